@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tests and the program need.
+set -euo pipefail
+PKGS=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6printsupport6
+  qt6-charts-dev libqt6charts6 qt6-image-formats-plugins qt6-qpa-plugins
+  libgl-dev libvulkan-dev
+  libsqlite3-dev sqlite3
+  libxlsxwriter-dev libminizip-dev zlib1g-dev libjpeg-dev libsodium-dev
+  fonts-noto-cjk qt6-translations-l10n
+  xvfb xauth x11-apps
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,43 @@
+#include "platform/programfolder.h"
+#include "platform/singleinstance.h"
+#include "shell/dataaccess.h"
+#include "shell/prompter.h"
+#include "shell/windows/dialogprompter.h"
+#include "shell/windows/loginfrm.h"
+#include "shell/windows/mainfrm.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // Standard buttons of the system boxes speak Chinese like the rest.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+    DialogPrompter prompter;
+    installPrompter(&prompter);
+    setProgramFolder(detectProgramFolder());
+
+    SingleInstanceLock lock;
+    if (!lock.tryAcquire()) {
+        ShowInfo(QStringLiteral("程序已运行，禁止二次运行！"));
+        return 0;
+    }
+
+    int code = 0;
+    {
+        auto *login = new TLoginfrm;
+        const bool ok = login->exec() == QDialog::Accepted;
+        delete login;
+        if (ok) {
+            Tmainfrm mainWindow;
+            mainWindow.showMaximized();
+            code = app.exec();
+        }
+    }
+    closeAllConnections();
+    return code;
+}

@@ -1,0 +1,152 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QTableView>
+#include <QVariant>
+#include <QVector>
+
+class QLineEdit;
+class GridFooter;
+
+// Header role that carries a column's field name; empty for a column
+// without a field (row numbers, computed texts). Title sorting needs it.
+constexpr int FieldNameRole = Qt::UserRole + 100;
+
+enum class FooterKind { None, Sum, Text };
+
+// One column of a data grid, bound to a field of the rows by name.
+struct GridColumn
+{
+    QString field;          // empty: no field (the grid shows the row number when rowNumber is set)
+    QString title;
+    int width = 80;
+    bool visible = true;
+    bool readOnly = false;
+    bool ellipsis = false;  // an ellipsis button in the cell (ellipsisClicked)
+    bool yesNo = false;     // a check box; exported as 是/否
+    bool rowNumber = false; // shows 1, 2, 3 … (only for a column without a field)
+    QString displayFormat;  // "#0" or "#0.00…" (MakeDisplayFormat); empty: the value as text
+    FooterKind footer = FooterKind::None;
+    QString footerText;     // FooterKind::Text
+    QColor background;      // invalid: default
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// All rows of a result (or rows typed in a bill) in memory, with the grid's
+// columns over them. Sorting and sums always cover every row.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit GridModel(QObject *parent = nullptr);
+
+    // Rows: one QVariant per field, in the order of `fields`.
+    void setRows(const QStringList &fields, QVector<QVector<QVariant>> rows);
+    void clearRows();
+    const QStringList &fields() const { return m_fields; }
+    int fieldIndex(const QString &field) const; // case-insensitive; -1 when missing
+
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    GridColumn &column(int c) { return m_columns[c]; }
+    int columnOf(const QString &field) const; // logical column bound to the field; -1 when none
+
+    // Row values by field; rows are in the current (possibly sorted) order.
+    QVariant value(int row, const QString &field) const;
+    bool setValue(int row, const QString &field, const QVariant &value);
+    int appendRow();                 // index of the new empty row
+    void insertRowAt(int row);
+    void removeRowAt(int row);
+    double sum(const QString &field) const; // over every row; null and text count 0
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // column -1 restores the order the rows came in.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // The text a cell shows (display format applied, yes/no as 是/否).
+    QString displayText(int row, int column) const;
+
+signals:
+    void valueEdited(int row, const QString &field); // typed by the user in the grid
+
+private:
+    QStringList m_fields;
+    QVector<QVector<QVariant>> m_rows;
+    QVector<int> m_arrival; // order in which rows came, for "unsorted"
+    QList<GridColumn> m_columns;
+    bool m_readOnly = false;
+    friend class DataGrid;
+};
+
+// The data grid of list, bill and report windows: columns bound to fields,
+// footers with sums over all rows, title-click sorting, in-place editing with
+// read-only and hidden columns, ellipsis buttons, row numbers.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    GridModel *gridModel() const { return m_model; }
+
+    void setColumns(const QList<GridColumn> &columns);
+    int columnCount() const;
+    GridColumn &column(int logical);
+    const GridColumn &column(int logical) const;
+    int columnOf(const QString &field) const;
+    // Visual order (0-based position on screen) of logical columns.
+    int visualPosition(int logical) const;
+    void moveColumnTo(int logical, int visualPosition);
+    void setColumnTitle(int logical, const QString &title);
+    void setColumnVisible(int logical, bool visible);
+    void setColumnWidthPx(int logical, int width);
+    int columnWidthPx(int logical) const;
+    bool isColumnVisible(int logical) const;
+    void setColumnDisplayFormat(int logical, const QString &format);
+
+    void setRows(const QStringList &fields, QVector<QVector<QVariant>> rows);
+    int rowCount() const;
+    QVariant value(int row, const QString &field) const;
+    bool setValue(int row, const QString &field, const QVariant &value);
+    int currentRowIndex() const;        // -1 when none
+    void setCurrentRowIndex(int row);
+
+    void setGridReadOnly(bool readOnly); // every column, whatever its own flag
+    bool isGridReadOnly() const;
+
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const;
+    double footerSum(const QString &field) const;
+    QString footerDisplayText(int logical) const; // as shown under the column
+
+    // The in-place editor while a cell is being typed, else nullptr.
+    QLineEdit *inPlaceEditor() const;
+
+signals:
+    // The user moved or resized a column (windows set LayoutChanged).
+    void columnLayoutChangedByUser();
+    void ellipsisClicked(int row, int logicalColumn);
+    void currentRowChanged(int row);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+
+private:
+    GridModel *m_model;
+    GridFooter *m_footer;
+    bool m_footerVisible = false;
+    bool m_programmaticLayout = false;
+};
+
+// The editor of the cell being typed in a grid, or nullptr.
+QLineEdit *FindGridEditor(DataGrid *grid);
+// Its current text, or "" when no cell is being typed.
+QString GetGridEditorText(DataGrid *grid);

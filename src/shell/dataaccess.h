@@ -1,0 +1,174 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// Connection names of the two data modules.
+inline const QString MainConnectionName = QStringLiteral("ADOConnection1"); // current account set
+inline const QString ConfigConnectionName = QStringLiteral("ADOConLog");    // Configs.qdb
+
+// The program's dataset: one statement with bound values and all its rows,
+// read at once, with a current row. Field names are matched without regard
+// to case. A failed open leaves it closed.
+class SqlQuery
+{
+public:
+    explicit SqlQuery(QString connectionName = MainConnectionName);
+
+    void setConnectionName(const QString &name);
+    const QString &connectionName() const { return m_connection; }
+
+    // Closes first. Values travel as bound parameters ("?" placeholders).
+    bool open(const QString &sql, const QVariantList &params = {});
+    void close();
+    bool isActive() const { return m_active; }
+    // Runs the same statement again and keeps the current row where possible.
+    bool requery();
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool first();
+    bool last();
+    bool next();
+    bool prior();
+    bool seek(int row);
+    bool eof() const { return m_rows.isEmpty() || m_row >= m_rows.size(); }
+    bool bof() const { return m_rows.isEmpty() || m_row < 0; }
+    int at() const { return m_row; }
+
+    int fieldIndex(const QString &field) const; // -1 when the result has no such field
+    int fieldCount() const { return m_record.count(); }
+    QString fieldName(int index) const { return m_record.fieldName(index); }
+    bool hasField(const QString &field) const { return fieldIndex(field) >= 0; }
+
+    // Values of the current row (null when there is no current row or field).
+    QVariant value(const QString &field) const;
+    QVariant value(int row, const QString &field) const;
+    QVariant valueAt(int row, int column) const;
+    QString text(const QString &field) const;      // null reads as ""
+    double number(const QString &field) const;     // null reads as 0
+    int integer(const QString &field) const;       // null reads as 0
+    bool flag(const QString &field) const;         // yes/no column
+
+    const QString &sql() const { return m_sql; }
+    const QVariantList &params() const { return m_params; }
+    QString lastError() const { return m_error; }
+    const QSqlRecord &record() const { return m_record; }
+
+private:
+    QString m_connection;
+    QString m_sql;
+    QVariantList m_params;
+    QSqlRecord m_record;
+    QVector<QVector<QVariant>> m_rows;
+    int m_row = -1;
+    bool m_active = false;
+    QString m_error;
+};
+
+// A prepared statement for statements run many times (engine loops).
+// Counts and fails like every other statement.
+class SqlStatement
+{
+public:
+    explicit SqlStatement(const QString &sql, const QString &connectionName = MainConnectionName);
+    ~SqlStatement();
+    bool exec(const QVariantList &params);
+    QString lastError() const { return m_error; }
+    // Rows of the last exec of a select.
+    bool nextRow();
+    QVariant value(int column) const;
+    QVariant value(const QString &field) const;
+    qint64 numRowsAffected() const;
+
+private:
+    struct Impl;
+    Impl *d;
+    QString m_error;
+};
+
+// All-or-nothing write. Only the outermost guard of a connection begins and
+// commits; a failure inside an inner guard, or any statement that fails while
+// a guard is open, makes the outermost roll back and its commit return false.
+// A guard destroyed without commit() counts as a failure.
+class Transaction
+{
+public:
+    explicit Transaction(const QString &connectionName = MainConnectionName);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool commit();
+    void fail();     // marks the whole write as failed
+    bool ok() const; // no failure so far
+    static bool active(const QString &connectionName = MainConnectionName);
+
+private:
+    QString m_connection;
+    bool m_done = false;
+    bool m_began = false;
+};
+
+// Runs one statement without a result; silent on failure.
+bool execStatement(const QString &connectionName, const QString &sql, const QVariantList &params = {});
+
+// The statement with its values filled in, for messages only.
+QString sqlForDisplay(const QString &sql, const QVariantList &params);
+
+// Test switch: the n-th statement from now (1-based) fails; 0 switches it off.
+void setFailAtStatement(int n);
+// Statements sent since the last setFailAtStatement (or start).
+int statementCount();
+
+// The connection text of a data file, for messages.
+QString JetConnectionText(const QString &relativePath, const QString &password);
+
+// Opens (or reopens) the named connection on a data file relative to the
+// program folder. The file must exist: a missing file shows the open-failure
+// message and creates nothing.
+bool OpenJetConnection(const QString &connectionName, const QString &relativePath, const QString &password);
+// Opens a data file by absolute path, without any message; readOnly for
+// inspecting a foreign file. Returns false when it cannot be opened.
+bool openDataFile(const QString &connectionName, const QString &absolutePath, bool readOnly = false);
+void closeConnection(const QString &connectionName);
+QSqlDatabase connection(const QString &connectionName = MainConnectionName);
+
+bool ConnectAccountSet();
+bool OpenSQL(SqlQuery &query, const QString &sql, const QVariantList &params = {});
+bool OpenSQLOnConnection(const QString &connectionName, SqlQuery &query, const QString &sql,
+                         const QVariantList &params = {});
+bool ExecuteSQL(const QString &sql, const QVariantList &params = {});
+bool ExecuteSQLOnConnection(const QString &connectionName, const QString &sql, const QVariantList &params = {});
+bool UseMainConnection(SqlQuery &query);
+bool UseConfigConnection(SqlQuery &query);
+
+// The configuration data module: connection to Configs.qdb.
+class Tfdmlog
+{
+public:
+    SqlQuery ADOTemp1{ConfigConnectionName};
+    bool connected = false;
+};
+// Creates it when missing (opening Configs.qdb; a failure shows its message
+// and the module still exists, unconnected).
+Tfdmlog &createTfdmlog();
+Tfdmlog *fdmlog();
+
+// The main data module: the shared connection to the current account set.
+class Tfdm
+{
+public:
+    SqlQuery adoTemp;
+    SqlQuery ADOTemp2;
+    SqlQuery ADOsys; // "select * from SysSetup where Autoid=1", held open by the main window
+    bool connected = false;
+};
+// Creates it when missing and connects it to AccountSetPath.
+Tfdm &createTfdm();
+Tfdm *fdm();
+
+// Closes and frees both connections (program end, file replacement).
+void closeAllConnections();

@@ -1,0 +1,114 @@
+#include "shell/sqlfunctions.h"
+
+#include "shell/sharedfunctions.h"
+
+#include <QDate>
+#include <QSqlDriver>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace {
+
+QString argText(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+// Round(x [, n]): half to even, like the rest of the program's rounding.
+void sqlRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    int n = 0;
+    if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL)
+        n = sqlite3_value_int(argv[1]);
+    const double x = sqlite3_value_double(argv[0]);
+    if (n < 0 || n > 9) {
+        sqlite3_result_double(ctx, x);
+        return;
+    }
+    sqlite3_result_double(ctx, RoundDecimals(n, x));
+}
+
+// Mid(s, start [, length]): 1-based, by characters.
+void sqlMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = argText(argv[0]);
+    const int start = qMax(1, sqlite3_value_int(argv[1]));
+    const int length = argc > 2 ? qMax(0, sqlite3_value_int(argv[2])) : -1;
+    resultText(ctx, s.mid(start - 1, length));
+}
+
+QDate argDate(sqlite3_value *v)
+{
+    const QString s = argText(v).trimmed();
+    QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(s.left(10), QStringLiteral("yyyy-M-d"));
+    return d;
+}
+
+void sqlYear(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDate d = argDate(argv[0]);
+    if (!d.isValid())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int(ctx, d.year());
+}
+
+void sqlMonth(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDate d = argDate(argv[0]);
+    if (!d.isValid())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int(ctx, d.month());
+}
+
+// Nz(x [, default]): x, or the default (empty text without one) when x is null.
+void sqlNz(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        sqlite3_result_value(ctx, argv[0]);
+    else if (argc > 1)
+        sqlite3_result_value(ctx, argv[1]);
+    else
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+}
+
+} // namespace
+
+bool registerSqlFunctions(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
+    if (!h)
+        return false;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    bool ok = true;
+    ok &= sqlite3_create_function_v2(h, "Round", 1, flags, nullptr, sqlRound, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "Round", 2, flags, nullptr, sqlRound, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "Mid", 2, flags, nullptr, sqlMid, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "Mid", 3, flags, nullptr, sqlMid, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "Year", 1, flags, nullptr, sqlYear, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "Month", 1, flags, nullptr, sqlMonth, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "Nz", 1, flags, nullptr, sqlNz, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "Nz", 2, flags, nullptr, sqlNz, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return ok;
+}

@@ -1,0 +1,177 @@
+#include "shell/windows/basewindows.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QChildEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+
+#include "shell/prompter.h"
+
+namespace {
+QPointer<QMdiArea> g_mdiArea;
+}
+
+Tbasemodfrm::Tbasemodfrm(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("basefrm"));
+    setAttribute(Qt::WA_DeleteOnClose, false); // openers free the dialog after reading its result
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    // The dialog sees every key of its controls first, however deep they sit.
+    qApp->installEventFilter(this);
+}
+
+Tbasemodfrm::~Tbasemodfrm() = default;
+
+void Tbasemodfrm::showEvent(QShowEvent *event)
+{
+    if (!m_titleSortDone) {
+        m_titleSortDone = true;
+        SetupTitleSort(this);
+    }
+    QDialog::showEvent(event);
+}
+
+bool Tbasemodfrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->window() == this && isVisible()) {
+            if (formKeyDown(static_cast<QKeyEvent *>(event)))
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool Tbasemodfrm::formKeyDown(QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return true;
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    default:
+        return false;
+    }
+}
+
+TBaseMdiFrm::TBaseMdiFrm(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("basefrm"));
+    resize(697, 459);
+}
+
+void TBaseMdiFrm::BcloseClick()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TBaseMdiFrm::showEvent(QShowEvent *event)
+{
+    static const char *done = "titleSortDone";
+    if (!property(done).toBool()) {
+        setProperty(done, true);
+        SetupTitleSort(this);
+    }
+    QWidget::showEvent(event);
+}
+
+void SetupTitleSort(QWidget *form)
+{
+    for (QTableView *grid : form->findChildren<QTableView *>()) {
+        if (grid->property("titleSortSetup").toBool())
+            continue;
+        grid->setProperty("titleSortSetup", true);
+        QHeaderView *header = grid->horizontalHeader();
+        header->setSectionsClickable(true);
+        header->setSortIndicatorShown(false);
+        grid->setSortingEnabled(false);
+        QObject::connect(header, &QHeaderView::sectionClicked, grid,
+                         [grid](int logical) { CycleTitleSort(grid, logical); });
+    }
+}
+
+void CycleTitleSort(QTableView *grid, int column)
+{
+    QAbstractItemModel *model = grid->model();
+    if (!model)
+        return;
+    const QString field = model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
+    if (field.isEmpty())
+        return;
+    QHeaderView *header = grid->horizontalHeader();
+    // State kept per grid: the sorted column and its direction.
+    const int sortedColumn = grid->property("titleSortColumn").isValid() ? grid->property("titleSortColumn").toInt() : -1;
+    const int state = sortedColumn == column ? grid->property("titleSortState").toInt() : 0; // 0 none, 1 desc, 2 asc
+    const int next = (state + 1) % 3;
+    bool ok = true;
+    if (next == 0) {
+        header->setSortIndicatorShown(false);
+        model->sort(-1, Qt::AscendingOrder);
+        grid->setProperty("titleSortColumn", -1);
+    } else {
+        const Qt::SortOrder order = next == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+        header->setSortIndicator(column, order);
+        header->setSortIndicatorShown(true);
+        model->sort(column, order);
+        ok = model->property("sortFailed").toBool() == false;
+        grid->setProperty("titleSortColumn", column);
+    }
+    grid->setProperty("titleSortState", next);
+    if (!ok)
+        ShowMsg(3, 1, QStringLiteral("数据库连接错误！请重新登录！"));
+}
+
+void setMainMdiArea(QMdiArea *area) { g_mdiArea = area; }
+QMdiArea *mainMdiArea() { return g_mdiArea; }
+
+QMdiSubWindow *addMdiChild(QWidget *child)
+{
+    QMdiArea *area = mainMdiArea();
+    if (!area) {
+        child->show();
+        return nullptr;
+    }
+    QMdiSubWindow *sub = area->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(child->size().expandedTo(QSize(697, 459)));
+    child->show();
+    sub->show();
+    for (QMdiSubWindow *w : area->subWindowList())
+        w->move(0, 0);
+    area->setActiveSubWindow(sub);
+    return sub;
+}
+
+void bringMdiChildToFront(QWidget *child)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget());
+    if (!sub) {
+        child->showNormal();
+        child->raise();
+        child->activateWindow();
+        return;
+    }
+    if (sub->isMinimized())
+        sub->showNormal();
+    if (!sub->isVisible())
+        sub->show();
+    if (!child->isVisible())
+        child->show();
+    sub->raise();
+    if (QMdiArea *area = mainMdiArea())
+        area->setActiveSubWindow(sub);
+    child->setFocus();
+}

@@ -1,0 +1,95 @@
+#pragma once
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+#include <typeinfo>
+
+#include "platform/windows/datagrid.h"
+
+class QTableView;
+class SqlQuery;
+
+// Fields every window of the program carries.
+struct Tbasefrm
+{
+    QString Caller;      // name of the window that opened this one
+    QString PickedValue; // value returned by the last picker or dialog this window called
+    QString SqlText;     // the statement being built
+    QString ResultCode;  // value a picker or manager hands back to its opener
+    bool Confirmed = false;
+    QString BillCode;
+    QString BillTitle;
+};
+
+// Base of the modal dialogs: Enter moves to the next control, Esc closes
+// (the result of the cancel button); the dialog sees keys before its controls.
+class Tbasemodfrm : public QDialog, public Tbasefrm
+{
+    Q_OBJECT
+public:
+    explicit Tbasemodfrm(QWidget *parent = nullptr);
+    ~Tbasemodfrm() override;
+
+    SqlQuery *TargetDataSet = nullptr; // the caller's query an add or edit dialog writes through
+
+protected:
+    // Runs before the focused control sees the key. Return true when handled.
+    // Descendants extend it and call the base for the keys they leave alone.
+    virtual bool formKeyDown(QKeyEvent *event);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_titleSortDone = false;
+};
+
+// Base of the child windows of the main window's document area.
+class TBaseMdiFrm : public QWidget, public Tbasefrm
+{
+    Q_OBJECT
+public:
+    explicit TBaseMdiFrm(QWidget *parent = nullptr);
+    bool LayoutChanged = false; // a grid column was moved or resized since the layout was loaded
+
+public slots:
+    void BcloseClick(); // the "关闭" button
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+// Title sorting: every column title of every table view in the window cycles
+// descending, ascending, unsorted, over every row. A column whose header
+// carries no field name (role FieldNameRole) does nothing.
+void SetupTitleSort(QWidget *form);
+void CycleTitleSort(QTableView *grid, int column);
+
+// The main window registers its document area here.
+void setMainMdiArea(QMdiArea *area);
+QMdiArea *mainMdiArea();
+
+// Adds a child window to the document area and moves every child window to
+// the top-left corner.
+QMdiSubWindow *addMdiChild(QWidget *child);
+// Brings the open window up: restored when minimised, shown, in front, focused.
+void bringMdiChildToFront(QWidget *child);
+
+// One window per class: an open one comes to the front, else a new one opens.
+template<typename T, typename... Args>
+T *OpenMdiChild(QPointer<T> &var, Args &&...args)
+{
+    if (QMdiArea *area = mainMdiArea()) {
+        for (QMdiSubWindow *sub : area->subWindowList()) {
+            if (sub->widget() && typeid(*sub->widget()) == typeid(T)) {
+                var = static_cast<T *>(sub->widget());
+                bringMdiChildToFront(var);
+                return var;
+            }
+        }
+    }
+    var = new T(std::forward<Args>(args)...);
+    addMdiChild(var);
+    return var;
+}

@@ -1,0 +1,141 @@
+#include "shell/windows/dialogprompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "shell/windows/oth_showmsgfrm.h"
+#include "shell/windows/oth_waitfrm.h"
+#include "shell/windows/oth_waithsfrm.h"
+
+namespace {
+bool isWaitWindow(const QWidget *w) { return qobject_cast<const TOth_waitfrm *>(w) || qobject_cast<const TOth_WaitHSfrm *>(w); }
+
+// Prompts sit over the window the user works in. A wait window is passed
+// over: it goes away at the next pass of the event loop and would take its
+// children along.
+QWidget *promptParent()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    while (w && isWaitWindow(w))
+        w = w->parentWidget();
+    return w;
+}
+
+// Texts may come with Windows line breaks.
+QString displayText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// Runs a system box modally and frees it; NoButton when it was closed some
+// other way or destroyed with its parent meanwhile.
+QMessageBox::StandardButton runSystemBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
+                                         QMessageBox::StandardButtons buttons)
+{
+    QPointer<QMessageBox> box = new QMessageBox(icon, caption, displayText(text), buttons, promptParent());
+    box->setTextFormat(Qt::PlainText);
+    box->exec();
+    if (!box)
+        return QMessageBox::NoButton;
+    const QMessageBox::StandardButton answer = box->standardButton(box->clickedButton());
+    delete box;
+    return answer;
+}
+
+// Paints the window now and lets it close, and free itself, as soon as the
+// event loop runs again: the caller's long operation keeps it on screen.
+void showAndRelease(QWidget *w)
+{
+    w->show();
+    w->repaint();
+    QMetaObject::invokeMethod(w, [w] { w->close(); }, Qt::QueuedConnection);
+}
+} // namespace
+
+int DialogPrompter::showMsg(int icon, int buttons, const QString &text, const QString &text2)
+{
+    QApplication::beep();
+    QPointer<TOth_showmsgfrm> box = new TOth_showmsgfrm(icon, buttons, displayText(text), displayText(text2), promptParent());
+    const int answer = box->exec(); // 0 as well when the box went down with its parent
+    delete box;
+    return answer;
+}
+
+void DialogPrompter::showInfo(const QString &text)
+{
+    runSystemBox(QMessageBox::Information, QStringLiteral("提示信息"), text, QMessageBox::Ok);
+}
+
+int DialogPrompter::askUser(int kind, const QString &text, const QString &caption)
+{
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    switch (kind) {
+    case 1:
+        icon = QMessageBox::Information;
+        buttons = QMessageBox::Ok;
+        break;
+    case 2:
+        icon = QMessageBox::Information;
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case 3:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case 4:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case 5:
+        icon = QMessageBox::Warning;
+        buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        break;
+    default:
+        return 0;
+    }
+    if (kind == 3 || kind == 4)
+        QApplication::beep();
+    switch (runSystemBox(icon, caption, text, buttons)) {
+    case QMessageBox::Ok:
+        return kind == 2 ? 1 : 0;
+    case QMessageBox::Yes:
+    case QMessageBox::Abort:
+        return 1;
+    case QMessageBox::No:
+        return kind == 4 ? 2 : 0;
+    case QMessageBox::Retry:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+bool DialogPrompter::askOkCancel(const QString &caption, const QString &text)
+{
+    return runSystemBox(QMessageBox::Information, caption, text, QMessageBox::Ok | QMessageBox::Cancel)
+           == QMessageBox::Ok;
+}
+
+void DialogPrompter::showWait(const QString &text, const QString &animationPath)
+{
+    delete TOth_waitfrm::live(); // one wait window at a time
+    QPointer<TOth_waitfrm> w = new TOth_waitfrm(promptParent());
+    w->start(text, animationPath);
+    if (w) // a report of a bad file runs the event loop; the parent may be gone
+        showAndRelease(w);
+}
+
+void DialogPrompter::showCostProgress(const QString &line1, const QString &line2, const QString &animationPath)
+{
+    delete TOth_WaitHSfrm::live();
+    QPointer<TOth_WaitHSfrm> w = new TOth_WaitHSfrm(promptParent());
+    w->start(line1, line2, animationPath);
+    if (w)
+        showAndRelease(w);
+}

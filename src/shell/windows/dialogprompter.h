@@ -1,0 +1,14 @@
+#pragma once
+#include "shell/prompter.h"
+
+// The prompter the program installs: every prompt is a real window.
+class DialogPrompter : public Prompter
+{
+public:
+    int showMsg(int icon, int buttons, const QString &text, const QString &text2) override;
+    void showInfo(const QString &text) override;
+    int askUser(int kind, const QString &text, const QString &caption) override;
+    bool askOkCancel(const QString &caption, const QString &text) override;
+    void showWait(const QString &text, const QString &animationPath) override;
+    void showCostProgress(const QString &line1, const QString &line2, const QString &animationPath) override;
+};
