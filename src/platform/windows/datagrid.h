@@ -1,12 +1,14 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QTableView>
 #include <QVariant>
 #include <QVector>
 
 class QLineEdit;
 class GridFooter;
+class GridDelegate;
 
 // Header role that carries a column's field name; empty for a column
 // without a field (row numbers, computed texts). Title sorting needs it.
@@ -48,7 +50,7 @@ public:
 
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
-    GridColumn &column(int c) { return m_columns[c]; }
+    GridColumn &column(int c) { m_columnFields.clear(); return m_columns[c]; } // the field may change
     int columnOf(const QString &field) const; // logical column bound to the field; -1 when none
 
     // Row values by field; rows are in the current (possibly sorted) order.
@@ -57,7 +59,7 @@ public:
     int appendRow();                 // index of the new empty row
     void insertRowAt(int row);
     void removeRowAt(int row);
-    double sum(const QString &field) const; // over every row; null and text count 0
+    double sum(const QString &field) const; // over every row; null and text that is no number count 0
 
     // QAbstractTableModel
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -71,16 +73,25 @@ public:
 
     // The text a cell shows (display format applied, yes/no as 是/否).
     QString displayText(int row, int column) const;
+    // The user may type in (or tick) cells of the column.
+    bool isColumnEditable(int column) const;
 
 signals:
     void valueEdited(int row, const QString &field); // typed by the user in the grid
 
 private:
+    int fieldOfColumn(int column) const;
+    void invalidateCaches();
+    void columnChanged(int column);
+
     QStringList m_fields;
+    QHash<QString, int> m_fieldIndex; // lower-case field name -> index in m_fields
     QVector<QVector<QVariant>> m_rows;
     QVector<int> m_arrival; // order in which rows came, for "unsorted"
     QList<GridColumn> m_columns;
     bool m_readOnly = false;
+    mutable QVector<int> m_columnFields;    // field index of each column (-1: none); empty when stale
+    mutable QHash<int, double> m_sumCache;  // field index -> sum over every row
     friend class DataGrid;
 };
 
@@ -138,12 +149,22 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    friend class GridDelegate;
+    int footerHeight() const;
+    void placeFooter();
+    void fitToViewport();
+    void moveToNextEditableCell();
+    void emitEllipsis(const QModelIndex &index);
+
     GridModel *m_model;
     GridFooter *m_footer;
+    GridDelegate *m_delegate;
     bool m_footerVisible = false;
     bool m_programmaticLayout = false;
+    bool m_inGeometries = false;
 };
 
 // The editor of the cell being typed in a grid, or nullptr.

@@ -16,10 +16,12 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
 AccountSetManagerOpener g_managerOpener;
+QPointer<TLoginfrm> g_liveLogin;
 
 const QString loginTitle = QStringLiteral("OlmetBrevan-用户登陆");
 const QString versionText = QStringLiteral("版本：2.3.1310");
@@ -47,6 +49,7 @@ void setAccountSetManagerOpener(AccountSetManagerOpener opener) { g_managerOpene
 TLoginfrm::TLoginfrm(QWidget *parent) : Tbasemodfrm(parent)
 {
     setObjectName(QStringLiteral("Loginfrm"));
+    g_liveLogin = this;
     setWindowTitle(loginTitle);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(520, 350);
@@ -333,6 +336,16 @@ void TLoginfrm::btSetupClick()
     if (!picked.isEmpty()) {
         zt->setText(picked);
         loginDialogState().AccountSetPicked = true;
+    }
+}
+
+void clearLoginAccountSetBox()
+{
+    if (g_liveLogin) {
+        g_liveLogin->zt->clear();
+        g_liveLogin->IniAccountSetNum.clear();
+        g_liveLogin->IniAccountSetName.clear();
+        g_liveLogin->IniAccountSetPath.clear();
     }
 }
 

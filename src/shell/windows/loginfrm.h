@@ -47,8 +47,12 @@ private:
     void FormShow();
     QString IniUserName, IniAccountSetNum, IniAccountSetName, IniAccountSetPath;
     bool m_shown = false;
+    friend void clearLoginAccountSetBox();
     bool m_closingByCancel = false;
 };
+
+// Clears the account-set box of the open login dialog (its set was deleted).
+void clearLoginAccountSetBox();
 
 // Re-login: true when the user logged in again.
 bool ShowLoginDialog(const QString &caller, bool relogin);

@@ -1,0 +1,319 @@
+#include "platform/fileservices.h"
+
+#include "platform/programfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <signal.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+QString withoutTrailingSeparators(QString path)
+{
+    path = normalizeStoredPath(path);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+// The key under which this process keeps the lock of a data file: the file's
+// real path, so that two spellings of one file share one lock.
+QString lockKey(const QString &file)
+{
+    const QFileInfo info(normalizeStoredPath(file));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString lockFilePath(const QString &key) { return key + QStringLiteral(".lock"); }
+
+struct HeldLock
+{
+    std::unique_ptr<QLockFile> lock;
+    int users = 0; // connections of this process on the file
+};
+
+std::map<QString, HeldLock> &heldLocks()
+{
+    static std::map<QString, HeldLock> locks;
+    return locks;
+}
+
+// The executable's file name of a running process, empty when it cannot be read.
+QString processExecutableName(qint64 pid)
+{
+    const QString target = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    if (target.isEmpty())
+        return {};
+    QString name = QFileInfo(target).fileName();
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (name.endsWith(deleted))
+        name.chop(deleted.size());
+    return name;
+}
+
+bool processAlive(qint64 pid, const QString &appName)
+{
+    if (pid <= 0)
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    // A pid taken over by another program no longer holds the lock.
+    const QString running = processExecutableName(pid);
+    return running.isEmpty() || appName.isEmpty() || running == QFileInfo(appName).fileName();
+}
+
+// True when a live process, or one on another host that cannot be checked,
+// holds the lock file.
+bool lockHeldByLiveProcess(const QString &lockPath)
+{
+    if (!QFileInfo::exists(lockPath))
+        return false;
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    QLockFile probe(lockPath);
+    if (!probe.getLockInfo(&pid, &host, &app))
+        return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return true;
+    return processAlive(pid, app);
+}
+
+std::function<bool()> &beforeRenameHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+// Flushes a file (or a folder's entry list) to the disk.
+bool syncToDisk(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A connection of its own, gone when the object goes.
+class PrivateConnection
+{
+public:
+    explicit PrivateConnection(const QString &file)
+        : m_name(QStringLiteral("compact-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        m_open = db.open();
+    }
+    ~PrivateConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool isOpen() const { return m_open; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+bool vacuumInto(const QString &file, const QString &target)
+{
+    PrivateConnection source(file);
+    if (!source.isOpen())
+        return false;
+    QSqlQuery q(source.db());
+    if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+        return false;
+    q.addBindValue(target);
+    return q.exec();
+}
+
+bool passesIntegrityCheck(const QString &file)
+{
+    PrivateConnection copy(file);
+    if (!copy.isOpen())
+        return false;
+    QSqlQuery q(copy.db());
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+        return false;
+    return q.value(0).toString() == QStringLiteral("ok") && !q.next();
+}
+
+// Compaction of a file nobody else holds; the caller removes the temporary file.
+bool compactInto(const QString &file, const QString &temp)
+{
+    if (!vacuumInto(file, temp) || !passesIntegrityCheck(temp))
+        return false;
+    QFile::setPermissions(temp, QFile::permissions(file));
+    if (!syncToDisk(temp, false))
+        return false;
+    if (beforeRenameHook() && !beforeRenameHook()())
+        return false;
+    std::error_code ec;
+    // rename(2) replaces the data file in one step: no reader ever sees half a file.
+    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(file).toStdString(), ec);
+    if (ec)
+        return false;
+    syncToDisk(QFileInfo(file).absolutePath(), true);
+    return true;
+}
+
+// The path with each existing folder or file name spelled as on disk, matched
+// without regard to case when the exact spelling does not exist.
+QString resolveSpelling(const QString &path)
+{
+    QString p = normalizeStoredPath(path);
+    p = QDir::isAbsolutePath(p) ? QDir::cleanPath(p) : resolveProgramPath(p);
+    const QStringList parts = QDir::cleanPath(p).split('/', Qt::SkipEmptyParts);
+    QString current;
+    for (const QString &part : parts) {
+        const QString exact = current + '/' + part;
+        if (QFileInfo::exists(exact)) {
+            current = exact;
+            continue;
+        }
+        QString found;
+        const QStringList entries = QDir(current.isEmpty() ? QStringLiteral("/") : current)
+                                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QString &e : entries) {
+            if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                found = e;
+                break;
+            }
+        }
+        current += '/' + (found.isEmpty() ? part : found);
+    }
+    return current.isEmpty() ? QStringLiteral("/") : current;
+}
+
+} // namespace
+
+void DeleteFolderTree(const QString &folder)
+{
+    const QString path = withoutTrailingSeparators(folder);
+    // An empty text would name the current folder, "/" the whole disk.
+    if (path.isEmpty() || path == QStringLiteral("/"))
+        return;
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return;
+    if (info.isSymLink()) { // the link goes, never what it points to
+        QFile::remove(path);
+        return;
+    }
+    QDir(path).removeRecursively();
+}
+
+QString GetTempFolder() { return QDir::tempPath() + '/'; }
+
+bool IsFileInUse(const QString &file)
+{
+    if (!QFileInfo::exists(normalizeStoredPath(file)))
+        return false;
+    const QString key = lockKey(file);
+    if (heldLocks().count(key))
+        return true;
+    return lockHeldByLiveProcess(lockFilePath(key));
+}
+
+bool lockDataFile(const QString &file)
+{
+    if (!QFileInfo::exists(normalizeStoredPath(file)))
+        return false;
+    const QString key = lockKey(file);
+    HeldLock &held = heldLocks()[key];
+    if (held.users > 0) {
+        ++held.users;
+        return true;
+    }
+    auto lock = std::make_unique<QLockFile>(lockFilePath(key));
+    // Only a lock whose process is gone is stale; age alone never is.
+    lock->setStaleLockTime(0);
+    bool locked = lock->tryLock(0);
+    if (!locked && lock->error() == QLockFile::LockFailedError && !lockHeldByLiveProcess(lockFilePath(key))) {
+        // A lock file left without readable owner; removal still fails while a process holds it.
+        lock->removeStaleLockFile();
+        locked = lock->tryLock(0);
+    }
+    if (!locked) {
+        heldLocks().erase(key);
+        return false;
+    }
+    held.lock = std::move(lock);
+    held.users = 1;
+    return true;
+}
+
+void unlockDataFile(const QString &file)
+{
+    auto it = heldLocks().find(lockKey(file));
+    if (it == heldLocks().end())
+        return;
+    if (--it->second.users <= 0)
+        heldLocks().erase(it); // QLockFile removes the lock file
+}
+
+bool CompactDataFile(const QString &file)
+{
+    // A data file reached through a link is compacted where it really lives.
+    const QString path = QFileInfo(normalizeStoredPath(file)).canonicalFilePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile() || IsFileInUse(path))
+        return false;
+    // Hold the file while compacting: nobody may open and write it before the replace.
+    if (!lockDataFile(path))
+        return false;
+    // In the data file's own folder, so that the final rename stays on one file system.
+    QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/~ACPXXXXXX.tmp"));
+    temp.setAutoRemove(false);
+    bool ok = false;
+    if (temp.open()) {
+        const QString tempPath = temp.fileName();
+        temp.close();
+        // VACUUM INTO accepts the empty file the unique name was reserved with.
+        ok = compactInto(path, tempPath);
+        if (!ok)
+            QFile::remove(tempPath);
+    }
+    unlockDataFile(path);
+    return ok;
+}
+
+void setCompactBeforeRenameHook(std::function<bool()> hook) { beforeRenameHook() = std::move(hook); }
+
+bool samePath(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ra = resolveSpelling(a);
+    const QString rb = resolveSpelling(b);
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(QFile::encodeName(ra).toStdString(),
+                                                  QFile::encodeName(rb).toStdString(), ec);
+    if (!ec)
+        return same;
+    // At least one does not exist: compare the spellings.
+    return ra == rb;
+}

@@ -1,0 +1,1043 @@
+#include "platform/windows/datagrid.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+bool isNumberType(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value as a number: numeric types, or text that reads as a number
+// (cells typed by hand or filled by a window as text).
+std::optional<double> numberOf(const QVariant &v)
+{
+    if (isNumberType(v))
+        return v.toDouble();
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+    }
+    return std::nullopt;
+}
+
+bool isYes(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (const auto n = numberOf(t))
+            return *n != 0;
+        return t == QStringLiteral("是") || t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+    }
+    return v.toDouble() != 0;
+}
+
+int decimalsOf(const QString &format)
+{
+    const int point = format.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int n = 0;
+    for (int i = point + 1; i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
+        ++n;
+    return n;
+}
+
+// "#0" / "#0.00": fixed decimals, no thousands separators. Without a
+// format: up to 15 significant digits, as a spreadsheet shows a number.
+QString formatNumber(double v, const QString &format)
+{
+    QString text = format.isEmpty() ? QString::number(v, 'g', 15) : QString::number(v, 'f', decimalsOf(format));
+    // A tiny negative rounds to "-0.00"; show it as zero.
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) + text.count(QLatin1Char('.')) == text.size() - 1)
+        text.remove(0, 1);
+    return text;
+}
+
+QString editText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+// Sort key of a value: nulls first, then numbers, then text (SQLite's order).
+struct SortKey
+{
+    int kind = 0; // 0 null, 1 number, 2 text
+    double number = 0;
+    QString text;
+};
+
+SortKey sortKeyOf(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (isNumberType(v))
+        return {1, v.toDouble(), {}};
+    if (v.typeId() == QMetaType::QDate)
+        return {2, 0, v.toDate().toString(Qt::ISODate)};
+    if (v.typeId() == QMetaType::QDateTime)
+        return {2, 0, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    return {2, 0, v.toString()};
+}
+
+// Text compares without regard to case, as the data files do (COLLATE NOCASE).
+bool sortLess(const SortKey &a, const SortKey &b)
+{
+    if (a.kind != b.kind)
+        return a.kind < b.kind;
+    if (a.kind == 1)
+        return a.number < b.number;
+    if (a.kind == 2)
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- GridModel
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void GridModel::invalidateCaches()
+{
+    m_columnFields.clear();
+    m_sumCache.clear();
+}
+
+int GridModel::fieldOfColumn(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return -1;
+    if (m_columnFields.size() != m_columns.size()) {
+        m_columnFields.resize(m_columns.size());
+        for (int c = 0; c < m_columns.size(); ++c)
+            m_columnFields[c] = m_columns[c].field.isEmpty() ? -1 : fieldIndex(m_columns[c].field);
+    }
+    return m_columnFields[column];
+}
+
+void GridModel::columnChanged(int column)
+{
+    m_columnFields.clear();
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, column), index(m_rows.size() - 1, column));
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void GridModel::setRows(const QStringList &fields, QVector<QVector<QVariant>> rows)
+{
+    beginResetModel();
+    m_fields = fields;
+    m_fieldIndex.clear();
+    for (int i = 0; i < fields.size(); ++i)
+        m_fieldIndex.insert(fields[i].toLower(), i);
+    m_rows = std::move(rows);
+    for (auto &row : m_rows)
+        row.resize(m_fields.size());
+    m_arrival.resize(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_arrival[i] = i;
+    invalidateCaches();
+    endResetModel();
+}
+
+void GridModel::clearRows()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_arrival.clear();
+    invalidateCaches();
+    endResetModel();
+}
+
+int GridModel::fieldIndex(const QString &field) const
+{
+    return m_fieldIndex.value(field.toLower(), -1);
+}
+
+void GridModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    invalidateCaches();
+    endResetModel();
+}
+
+int GridModel::columnOf(const QString &field) const
+{
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (!m_columns[c].field.isEmpty() && m_columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+QVariant GridModel::value(int row, const QString &field) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows[row][f];
+}
+
+bool GridModel::setValue(int row, const QString &field, const QVariant &value)
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || row < 0 || row >= m_rows.size())
+        return false;
+    m_rows[row][f] = value;
+    m_sumCache.remove(f);
+    if (!m_columns.isEmpty())
+        emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
+    return true;
+}
+
+int GridModel::appendRow()
+{
+    const int row = m_rows.size();
+    insertRowAt(row);
+    return row;
+}
+
+void GridModel::insertRowAt(int row)
+{
+    row = std::clamp(row, 0, int(m_rows.size()));
+    // The new row also stands before its neighbour in the arrival order, so
+    // "unsorted" keeps it where it was inserted.
+    const int arrival = row < m_rows.size() ? m_arrival[row] : m_rows.size();
+    beginInsertRows({}, row, row);
+    for (int &a : m_arrival) {
+        if (a >= arrival)
+            ++a;
+    }
+    m_rows.insert(row, QVector<QVariant>(m_fields.size()));
+    m_arrival.insert(row, arrival);
+    m_sumCache.clear();
+    endInsertRows();
+}
+
+void GridModel::removeRowAt(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginRemoveRows({}, row, row);
+    const int arrival = m_arrival[row];
+    m_rows.remove(row);
+    m_arrival.remove(row);
+    for (int &a : m_arrival) {
+        if (a > arrival)
+            --a;
+    }
+    m_sumCache.clear();
+    endRemoveRows();
+}
+
+double GridModel::sum(const QString &field) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return 0;
+    const auto cached = m_sumCache.constFind(f);
+    if (cached != m_sumCache.constEnd())
+        return *cached;
+    long double total = 0;
+    for (const auto &row : m_rows) {
+        if (const auto n = numberOf(row[f]))
+            total += *n;
+    }
+    m_sumCache.insert(f, double(total));
+    return double(total);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns.size();
+}
+
+QString GridModel::displayText(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return {};
+    const GridColumn &col = m_columns[column];
+    if (col.field.isEmpty())
+        return col.rowNumber ? QString::number(row + 1) : QString();
+    const int f = fieldOfColumn(column);
+    if (f < 0)
+        return {};
+    const QVariant &v = m_rows[row][f];
+    if (col.yesNo)
+        return isYes(v) ? QStringLiteral("是") : QStringLiteral("否");
+    if (v.isNull())
+        return {};
+    if (!col.displayFormat.isEmpty()) {
+        if (const auto n = numberOf(v))
+            return formatNumber(*n, col.displayFormat);
+    }
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return formatNumber(v.toDouble(), {});
+    return v.toString();
+}
+
+bool GridModel::isColumnEditable(int column) const
+{
+    if (m_readOnly || column < 0 || column >= m_columns.size())
+        return false;
+    return !m_columns[column].readOnly && fieldOfColumn(column) >= 0;
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+        return {};
+    const GridColumn &col = m_columns[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return col.yesNo ? QVariant() : QVariant(displayText(index.row(), index.column()));
+    case Qt::EditRole: {
+        const int f = fieldOfColumn(index.column());
+        return f < 0 ? QVariant() : m_rows[index.row()][f];
+    }
+    case Qt::CheckStateRole: {
+        const int f = fieldOfColumn(index.column());
+        if (!col.yesNo || f < 0)
+            return {};
+        return isYes(m_rows[index.row()][f]) ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole:
+        return int(col.alignment);
+    case Qt::BackgroundRole:
+        return col.background.isValid() ? QVariant(col.background) : QVariant();
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || !isColumnEditable(index.column()))
+        return false;
+    const GridColumn &col = m_columns[index.column()];
+    const int f = fieldOfColumn(index.column());
+    QVariant &cell = m_rows[index.row()][f];
+    QVariant typed;
+    if (col.yesNo) {
+        if (role != Qt::CheckStateRole && role != Qt::EditRole)
+            return false;
+        const bool yes = role == Qt::CheckStateRole ? value.toInt() == Qt::Checked : isYes(value);
+        typed = cell.typeId() == QMetaType::Bool ? QVariant(yes) : QVariant(yes ? 1 : 0);
+    } else {
+        if (role != Qt::EditRole)
+            return false;
+        typed = value;
+        // Typed text of a number column becomes a number, so sums and sorting see it.
+        if (value.typeId() == QMetaType::QString && (!col.displayFormat.isEmpty() || isNumberType(cell))) {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty())
+                typed = QVariant();
+            else if (const auto n = numberOf(text))
+                typed = *n;
+        }
+    }
+    const bool unchanged = cell == typed || (cell.isNull() && typed.typeId() == QMetaType::QString && typed.toString().isEmpty());
+    if (unchanged)
+        return true;
+    cell = typed;
+    m_sumCache.remove(f);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (fieldOfColumn(c) == f)
+            emit dataChanged(this->index(index.row(), c), this->index(index.row(), c));
+    }
+    emit valueEdited(index.row(), col.field);
+    return true;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isColumnEditable(index.column()))
+        f |= m_columns[index.column()].yesNo ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns[section].title;
+        if (role == FieldNameRole)
+            return m_columns[section].field;
+        return {};
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void GridModel::sort(int column, Qt::SortOrder order)
+{
+    const int n = m_rows.size();
+    // order[i] = the current row that goes to position i. Starting from the
+    // arrival order makes ties come out the same whatever the earlier sort.
+    QVector<int> perm(n);
+    for (int i = 0; i < n; ++i)
+        perm[m_arrival[i]] = i;
+    if (column >= 0) {
+        const int f = fieldOfColumn(column);
+        if (f < 0) {
+            // A column bound to a field the rows lack cannot be sorted.
+            const bool hasField = column < m_columns.size() && !m_columns[column].field.isEmpty();
+            setProperty("sortFailed", hasField);
+            return;
+        }
+        QVector<SortKey> keys(n);
+        for (int i = 0; i < n; ++i)
+            keys[i] = sortKeyOf(m_rows[i][f]);
+        if (order == Qt::AscendingOrder)
+            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return sortLess(keys[a], keys[b]); });
+        else
+            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return sortLess(keys[b], keys[a]); });
+    }
+    setProperty("sortFailed", false);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QVector<int> newPosition(n);
+    QVector<QVector<QVariant>> rows(n);
+    QVector<int> arrival(n);
+    for (int i = 0; i < n; ++i) {
+        newPosition[perm[i]] = i;
+        rows[i] = std::move(m_rows[perm[i]]);
+        arrival[i] = m_arrival[perm[i]];
+    }
+    m_rows = std::move(rows);
+    m_arrival = std::move(arrival);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before)
+        after << index(newPosition[i.row()], i.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// ---------------------------------------------------------------- footer
+
+// The footer row under the rows: one cell per visible column, following the
+// header's widths, order and horizontal scrolling.
+class GridFooter : public QWidget
+{
+public:
+    explicit GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        QStyleOptionViewItem opt;
+        opt.initFrom(m_grid);
+        const QColor line = QColor::fromRgba(QRgb(m_grid->style()->styleHint(QStyle::SH_Table_GridLineColor, &opt, m_grid)));
+        p.setPen(line);
+        p.drawLine(0, 0, width() - 1, 0);
+        const QHeaderView *header = m_grid->horizontalHeader();
+        struct Cell
+        {
+            QRect rect;
+            QString text;
+            Qt::Alignment align;
+        };
+        QList<Cell> cells;
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (header->isSectionHidden(logical))
+                continue;
+            const QRect rect(header->sectionViewportPosition(logical), 1, header->sectionSize(logical), height() - 1);
+            cells.append({rect, m_grid->footerDisplayText(logical),
+                          (m_grid->gridModel()->columns()[logical].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter});
+        }
+        // "合计：" under a narrow row-number column runs on over the empty footers beside it.
+        QList<QRect> textRects;
+        QList<bool> joined(cells.size(), false); // no line after this cell
+        for (int i = 0; i < cells.size(); ++i) {
+            QRect inner = cells[i].rect.adjusted(3, 0, -4, 0);
+            const int needed = fontMetrics().horizontalAdvance(cells[i].text);
+            for (int j = i + 1; j < cells.size() && cells[j].text.isEmpty() && inner.width() < needed; ++j) {
+                inner.setRight(cells[j].rect.right() - 4);
+                cells[i].align = Qt::AlignLeft | Qt::AlignVCenter;
+                joined[j - 1] = true;
+            }
+            textRects << inner;
+        }
+        for (int i = 0; i < cells.size(); ++i) {
+            if (!joined[i])
+                p.drawLine(cells[i].rect.right(), 0, cells[i].rect.right(), height());
+        }
+        p.setPen(palette().color(QPalette::ButtonText));
+        for (int i = 0; i < cells.size(); ++i) {
+            if (cells[i].text.isEmpty() || textRects[i].right() < 0 || textRects[i].left() > width())
+                continue;
+            p.drawText(textRects[i], int(cells[i].align),
+                       fontMetrics().elidedText(cells[i].text, Qt::ElideRight, textRects[i].width()));
+        }
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+// ---------------------------------------------------------------- delegate
+
+// Line editors for typed cells, centred check boxes for yes/no columns and
+// the "…" button of ellipsis columns.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QLineEdit *editor() const { return m_editor; }
+    const GridColumn &columnOf(const QModelIndex &index) const { return m_grid->gridModel()->columns()[index.column()]; }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const GridColumn &col = columnOf(index);
+        if (col.yesNo)
+            return nullptr;
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        edit->setAlignment((col.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        m_editor = edit;
+        return edit;
+    }
+
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (editor == m_editor)
+            m_editor = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            edit->setText(editText(index.data(Qt::EditRole)));
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            model->setData(index, edit->text(), Qt::EditRole);
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QRect r = option.rect;
+        if (hasButton(index))
+            r.setRight(buttonRect(option.rect).left() - 1);
+        editor->setGeometry(r);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const GridColumn &col = columnOf(index);
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        if (col.yesNo) {
+            QStyleOptionViewItem opt(option);
+            initStyleOption(&opt, index);
+            const bool checked = opt.checkState == Qt::Checked;
+            opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+            opt.text.clear();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, option.widget);
+            QStyleOptionViewItem box(opt);
+            box.rect = checkRect(option);
+            box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_HasFocus);
+            box.state |= checked ? QStyle::State_On : QStyle::State_Off;
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, option.widget);
+            return;
+        }
+        if (!hasButton(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QRect button = buttonRect(option.rect);
+        QStyleOptionViewItem cell(option);
+        cell.rect.setRight(button.left() - 1);
+        QStyledItemDelegate::paint(painter, cell, index);
+        painter->fillRect(QRect(button.left(), option.rect.top(), option.rect.right() - button.left() + 1, option.rect.height()),
+                          option.palette.base());
+        QStyleOptionButton b;
+        b.initFrom(option.widget);
+        b.rect = button;
+        b.state = QStyle::State_Enabled | QStyle::State_Raised;
+        style->drawControl(QStyle::CE_PushButtonBevel, &b, painter, option.widget);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::ButtonText));
+        painter->drawText(button, Qt::AlignCenter, QStringLiteral("…"));
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const GridColumn &col = columnOf(index);
+        const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                           || event->type() == QEvent::MouseButtonDblClick;
+        if (col.yesNo) {
+            if (!(model->flags(index) & Qt::ItemIsUserCheckable))
+                return false;
+            if (mouse) {
+                auto *me = static_cast<QMouseEvent *>(event);
+                if (me->button() != Qt::LeftButton || !checkRect(option).contains(me->position().toPoint()))
+                    return false;
+                if (event->type() != QEvent::MouseButtonRelease)
+                    return true;
+            } else if (event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                if (key != Qt::Key_Space && key != Qt::Key_Select)
+                    return false;
+            } else {
+                return false;
+            }
+            const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        if (mouse && hasButton(index)) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton && buttonRect(option.rect).contains(me->position().toPoint())) {
+                if (event->type() == QEvent::MouseButtonRelease)
+                    m_grid->emitEllipsis(index);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+protected:
+    // Enter commits and moves on (fast typing in bills); Ctrl+Enter in an
+    // ellipsis cell commits and asks for the picker.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            auto *editor = qobject_cast<QWidget *>(object);
+            if (editor && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+                const QModelIndex index = m_grid->currentIndex();
+                const bool ellipsis = (ke->modifiers() & Qt::ControlModifier) && hasButton(index);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (ellipsis)
+                    m_grid->emitEllipsis(index);
+                else
+                    m_grid->moveToNextEditableCell();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    bool hasButton(const QModelIndex &index) const
+    {
+        return index.isValid() && columnOf(index).ellipsis
+               && (index.flags() & Qt::ItemIsEditable);
+    }
+
+    static QRect buttonRect(const QRect &cell)
+    {
+        const int w = qMin(18, cell.width() / 2);
+        return QRect(cell.right() - w, cell.top() + 1, w, cell.height() - 2);
+    }
+
+    QRect checkRect(const QStyleOptionViewItem &option) const
+    {
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget),
+                         style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget));
+        return QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
+    }
+
+    DataGrid *m_grid;
+    mutable QPointer<QLineEdit> m_editor;
+};
+
+// ---------------------------------------------------------------- DataGrid
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent), m_model(new GridModel(this)), m_footer(nullptr), m_delegate(new GridDelegate(this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setHighlightSections(false);
+    header->setMinimumSectionSize(8);
+    m_footer = new GridFooter(this);
+    m_footer->hide();
+
+    auto layoutChanged = [this] {
+        if (!m_programmaticLayout)
+            emit columnLayoutChangedByUser();
+        m_footer->update();
+    };
+    connect(header, &QHeaderView::sectionResized, this, [this, layoutChanged](int logical, int, int newSize) {
+        if (!m_programmaticLayout && newSize > 0 && logical < m_model->m_columns.size())
+            m_model->m_columns[logical].width = newSize;
+        layoutChanged();
+    });
+    connect(header, &QHeaderView::sectionMoved, this, layoutChanged);
+
+    auto repaintFooter = [this] { m_footer->update(); };
+    connect(m_model, &QAbstractItemModel::dataChanged, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::modelReset, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, m_footer, repaintFooter);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+}
+
+void DataGrid::setColumns(const QList<GridColumn> &columns)
+{
+    QScopedValueRollback guard(m_programmaticLayout, true);
+    m_model->setColumns(columns);
+    QHeaderView *header = horizontalHeader();
+    for (int c = 0; c < columns.size(); ++c)
+        header->moveSection(header->visualIndex(c), c); // back to the design order
+    for (int c = 0; c < columns.size(); ++c) {
+        header->resizeSection(c, columns[c].width);
+        header->setSectionHidden(c, !columns[c].visible);
+    }
+    m_footer->update();
+}
+
+int DataGrid::columnCount() const { return m_model->columnCount(); }
+
+GridColumn &DataGrid::column(int logical)
+{
+    return m_model->column(logical);
+}
+
+const GridColumn &DataGrid::column(int logical) const
+{
+    return m_model->columns()[logical];
+}
+
+int DataGrid::columnOf(const QString &field) const { return m_model->columnOf(field); }
+
+int DataGrid::visualPosition(int logical) const { return horizontalHeader()->visualIndex(logical); }
+
+void DataGrid::moveColumnTo(int logical, int visualPosition)
+{
+    QScopedValueRollback guard(m_programmaticLayout, true);
+    QHeaderView *header = horizontalHeader();
+    const int from = header->visualIndex(logical);
+    if (from < 0 || visualPosition < 0 || visualPosition >= header->count())
+        return;
+    header->moveSection(from, visualPosition);
+}
+
+void DataGrid::setColumnTitle(int logical, const QString &title)
+{
+    if (logical < 0 || logical >= columnCount())
+        return;
+    m_model->m_columns[logical].title = title;
+    emit m_model->headerDataChanged(Qt::Horizontal, logical, logical);
+}
+
+void DataGrid::setColumnVisible(int logical, bool visible)
+{
+    if (logical < 0 || logical >= columnCount())
+        return;
+    QScopedValueRollback guard(m_programmaticLayout, true);
+    m_model->m_columns[logical].visible = visible;
+    horizontalHeader()->setSectionHidden(logical, !visible);
+    m_footer->update();
+}
+
+void DataGrid::setColumnWidthPx(int logical, int width)
+{
+    if (logical < 0 || logical >= columnCount())
+        return;
+    QScopedValueRollback guard(m_programmaticLayout, true);
+    m_model->m_columns[logical].width = width;
+    horizontalHeader()->resizeSection(logical, width);
+}
+
+int DataGrid::columnWidthPx(int logical) const
+{
+    if (logical < 0 || logical >= columnCount())
+        return 0;
+    // A hidden section reports 0; keep answering with the width it will show at.
+    const QHeaderView *header = horizontalHeader();
+    return header->isSectionHidden(logical) ? m_model->m_columns[logical].width : header->sectionSize(logical);
+}
+
+bool DataGrid::isColumnVisible(int logical) const
+{
+    return logical >= 0 && logical < columnCount() && !horizontalHeader()->isSectionHidden(logical);
+}
+
+void DataGrid::setColumnDisplayFormat(int logical, const QString &format)
+{
+    if (logical < 0 || logical >= columnCount())
+        return;
+    m_model->m_columns[logical].displayFormat = format;
+    m_model->columnChanged(logical);
+    m_footer->update();
+}
+
+void DataGrid::setRows(const QStringList &fields, QVector<QVector<QVariant>> rows)
+{
+    m_model->setRows(fields, std::move(rows));
+    // Like an opened data set, the grid stands on its first row.
+    if (m_model->rowCount() > 0)
+        setCurrentRowIndex(0);
+}
+
+int DataGrid::rowCount() const { return m_model->rowCount(); }
+
+QVariant DataGrid::value(int row, const QString &field) const { return m_model->value(row, field); }
+
+bool DataGrid::setValue(int row, const QString &field, const QVariant &value)
+{
+    return m_model->setValue(row, field, value);
+}
+
+int DataGrid::currentRowIndex() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void DataGrid::setCurrentRowIndex(int row)
+{
+    if (row < 0 || row >= rowCount()) {
+        setCurrentIndex({});
+        return;
+    }
+    int column = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (column < 0 || isColumnHidden(column)) {
+        const QHeaderView *header = horizontalHeader();
+        for (int v = 0; v < header->count() && column < 0; ++v) {
+            if (!header->isSectionHidden(header->logicalIndex(v)))
+                column = header->logicalIndex(v);
+        }
+    }
+    if (column < 0)
+        return;
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void DataGrid::setGridReadOnly(bool readOnly)
+{
+    if (readOnly && m_delegate->editor()) {
+        QLineEdit *editor = m_delegate->editor();
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    m_model->m_readOnly = readOnly;
+    viewport()->update();
+}
+
+bool DataGrid::isGridReadOnly() const { return m_model->m_readOnly; }
+
+void DataGrid::setFooterVisible(bool visible)
+{
+    if (m_footerVisible == visible)
+        return;
+    m_footerVisible = visible;
+    updateGeometries();
+}
+
+bool DataGrid::isFooterVisible() const { return m_footerVisible; }
+
+double DataGrid::footerSum(const QString &field) const { return m_model->sum(field); }
+
+QString DataGrid::footerDisplayText(int logical) const
+{
+    if (logical < 0 || logical >= columnCount())
+        return {};
+    const GridColumn &col = column(logical);
+    switch (col.footer) {
+    case FooterKind::Sum:
+        return col.field.isEmpty() ? QString() : formatNumber(footerSum(col.field), col.displayFormat);
+    case FooterKind::Text:
+        return col.footerText;
+    case FooterKind::None:
+        break;
+    }
+    return {};
+}
+
+QLineEdit *DataGrid::inPlaceEditor() const { return m_delegate->editor(); }
+
+int DataGrid::footerHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void DataGrid::placeFooter()
+{
+    if (!m_footer)
+        return;
+    if (!m_footerVisible) {
+        m_footer->hide();
+        return;
+    }
+    const QRect vg = viewport()->geometry();
+    m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), footerHeight());
+    m_footer->show();
+    m_footer->update();
+}
+
+// The table view sizes its headers and scroll bars for a viewport without a
+// bottom margin; redo that for the viewport left above the footer.
+void DataGrid::fitToViewport()
+{
+    const QRect vg = viewport()->geometry();
+    QHeaderView *top = horizontalHeader();
+    if (!top->isHidden())
+        top->setGeometry(vg.left(), vg.top() - top->height(), vg.width(), top->height());
+    QHeaderView *left = verticalHeader();
+    if (!left->isHidden())
+        left->setGeometry(vg.left() - left->width(), vg.top(), left->width(), vg.height());
+    verticalScrollBar()->setPageStep(vg.height());
+    verticalScrollBar()->setRange(0, qMax(0, left->length() - vg.height()));
+    horizontalScrollBar()->setPageStep(vg.width());
+    horizontalScrollBar()->setRange(0, qMax(0, top->length() - vg.width()));
+}
+
+void DataGrid::updateGeometries()
+{
+    if (m_inGeometries)
+        return; // our own margin change resizes the viewport
+    QScopedValueRollback guard(m_inGeometries, true);
+    QTableView::updateGeometries();
+    if (m_footerVisible) {
+        // A scroll bar that comes or goes changes the viewport again: fit once more.
+        for (int pass = 0; pass < 3; ++pass) {
+            const QMargins m = viewportMargins();
+            setViewportMargins(m.left(), m.top(), m.right(), footerHeight());
+            const QSize size = viewport()->size();
+            fitToViewport();
+            if (viewport()->size() == size)
+                break;
+        }
+    }
+    placeFooter();
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFooter();
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0 && m_footer)
+        m_footer->update();
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QModelIndex current = currentIndex();
+    if (enter && current.isValid()) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (m_model->columns()[current.column()].ellipsis && (current.flags() & Qt::ItemIsEditable)) {
+                emitEllipsis(current);
+                event->accept();
+                return;
+            }
+        } else if (!isGridReadOnly()) {
+            moveToNextEditableCell();
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::moveToNextEditableCell()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const QHeaderView *header = horizontalHeader();
+    QList<int> editable; // logical columns in visual order
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!header->isSectionHidden(logical) && m_model->isColumnEditable(logical))
+            editable << logical;
+    }
+    if (editable.isEmpty())
+        return;
+    const int here = header->visualIndex(current.column());
+    for (int logical : editable) {
+        if (header->visualIndex(logical) > here) {
+            setCurrentIndex(m_model->index(current.row(), logical));
+            return;
+        }
+    }
+    if (current.row() + 1 < rowCount())
+        setCurrentIndex(m_model->index(current.row() + 1, editable.first()));
+}
+
+void DataGrid::emitEllipsis(const QModelIndex &index)
+{
+    if (index.isValid())
+        emit ellipsisClicked(index.row(), index.column());
+}
+
+QLineEdit *FindGridEditor(DataGrid *grid)
+{
+    return grid ? grid->inPlaceEditor() : nullptr;
+}
+
+QString GetGridEditorText(DataGrid *grid)
+{
+    const QLineEdit *editor = FindGridEditor(grid);
+    return editor ? editor->text() : QString();
+}

@@ -1,0 +1,85 @@
+#pragma once
+#include <QString>
+
+class SqlQuery;
+
+// Rules of the account-set manager: one data file per set under the program
+// folder's data/<code>/, one Dbset row per set in Configs.qdb.
+
+enum class AccountSetStatus {
+    Ok,
+    InvalidCode,        // empty, or not only ASCII letters and digits
+    EmptyName,
+    CodeExists,         // also: the chosen file to attach lies in that code's folder
+    TemplateMissing,
+    CopyFailed,         // the data file could not be put in place
+    CreateFailed,
+    EmptyFile,          // attach: no file chosen
+    NotDataFile,        // attach: not a data file of this program
+    AttachFailed,
+    EmptyRename,
+    InUse,
+    WriteFailed,        // a Dbset write failed; its statement was shown already
+};
+
+// The text the windows show for a status; empty for Ok and WriteFailed.
+QString accountSetMessage(AccountSetStatus status);
+
+// One or more ASCII letters A-Z, a-z or digits 0-9, nothing else: the code
+// names a folder, so it is checked again before every file operation.
+bool isValidAccountSetCode(const QString &code);
+// "data/" + code + "/QXTStandData.qdb", as stored in Dbset.dbpath.
+QString accountSetDataPath(const QString &code);
+// True when Dbset has the code (compared without regard to case). A failing
+// lookup sets *failed.
+bool accountSetCodeExists(const QString &code, bool *failed = nullptr);
+
+// The manager's list: every Dbset row in the order of id. A failing
+// statement is shown with its text.
+bool OpenAccountSetList(SqlQuery &dbset);
+// Moves the list to the row with this code (compared without regard to
+// case); false when there is none.
+bool seekAccountSet(SqlQuery &dbset, const QString &code);
+
+// Makes the set the login's current one. In re-login mode choosing another
+// code marks the switch, which the login dialog must finish or end.
+void ChooseAccountSet(const QString &code, const QString &name, const QString &path, bool relogin);
+
+struct NewAccountSet
+{
+    QString code;
+    QString name;
+    QString company;
+    QString tel;
+    QString address;
+    QString createDate; // yyyy-MM-dd
+    bool example = false;
+};
+// Copies the empty or the example template to data/<code>/, writes the
+// company data into its settings row and adds the Dbset row. Either all of
+// it is there afterwards or none of it.
+AccountSetStatus CreateAccountSet(const NewAccountSet &set);
+
+AccountSetStatus RenameAccountSet(qint64 id, const QString &name);
+
+// The administrator password of the set's data file (relative path), checked
+// on a read-only connection of its own. False when the file cannot be read.
+bool adminPasswordMatches(const QString &relativePath, const QString &typed);
+
+// Deletes the set's folder, then its Dbset row; refused while its data file
+// is in use.
+AccountSetStatus DeleteAccountSet(qint64 id, const QString &code, const QString &relativePath);
+
+struct AttachedAccountSet
+{
+    QString file; // absolute path of the chosen data file
+    QString code;
+    QString name;
+};
+// Adds a data file of this program as a new set: copied to data/<code>/
+// unless it already is that set's data file. The chosen file is never
+// changed, moved or deleted.
+AccountSetStatus AttachAccountSet(const AttachedAccountSet &set);
+
+// Dbset.Fettle of a set from its settings row.
+QString fettleOf(bool sysover, bool sysstat);

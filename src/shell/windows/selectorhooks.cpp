@@ -1,0 +1,13 @@
+#include "shell/windows/selectorhooks.h"
+
+CodeSelector &warehouseSelector()
+{
+    static CodeSelector selector;
+    return selector;
+}
+
+CodeSelector &accountSelector()
+{
+    static CodeSelector selector;
+    return selector;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+
+// Party and account balances: a cache of the money ledger, exact again after
+// any RecalcBalance of the party or account.
+
+// Recomputes and stores one balance: kind "kh" (side 0 YsSum, side 1
+// YusSum), "gys" (side 0 YfSum, side 1 YufSum), each with BalSum, or "bank"
+// (balance; side ignored). A code of no row changes nothing; another kind
+// text does nothing. False on a database error.
+bool RecalcBalance(const QString &kind, const QString &code, int side);
+
+// The balance figures, without a database. Sums are those of the party's
+// rows with NoAccount off: P, G, Y over the side's own rows, W over its
+// write-off rows (Paysum for a customer, Getsum for a supplier).
+struct BalanceSums
+{
+    double pay = 0, get = 0, discount = 0, writeOff = 0;
+};
+double receivableOf(double opening, const BalanceSums &s);  // R0 - G + P - Y - W
+double advanceOf(double opening, const BalanceSums &s);     // U0 + G - P - W
+double payableOf(double opening, const BalanceSums &s);     // F0 + G - P - Y - W
+double prepaymentOf(double opening, const BalanceSums &s);  // V0 + P - G - W
+double accountBalanceOf(double opening, double get, double pay); // O + G - P
+
+// Open items (1 receivables of the customer, 2 payables of the supplier) or
+// advances not yet applied (3 of the customer, 4 of the supplier), summed
+// from the open-item views. result starts as "0". False on a database
+// error.
+bool GetOpenItemSum(const QString &customer, const QString &supplier, int kind, QString &result);
+
+// Money leaving an account. Kinds (new N, old O, balance B): 0 B >= N, 1 an
+// edited payment B + O >= N, 2 an edited receipt B + N >= O, 3 B >= N + O.
+// A shortfall refuses with its message only when SysSetup.Colum5 forbids a
+// balance below zero; no such account passes. True to go on.
+bool CheckAccountBalance(int kind, const QString &account, double newAmount, double oldAmount);
+
+// The main menu's 重算往来余额: asks, then every customer's and supplier's
+// two sides and every account's balance in one transaction. False when it
+// was declined or failed (nothing written then).
+bool RecalcAllBalances();

@@ -1,0 +1,449 @@
+#include "tradebills/recostdb.h"
+
+#include "platform/clock.h"
+#include "shell/dataaccess.h"
+#include "shell/prompter.h"
+#include "shell/settings.h"
+#include "shell/sharedfunctions.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString failureText() { return QStringLiteral("核算过程遇到错误，请联系开发商"); }
+
+double r6(double x) { return RoundDecimals(6, x); }
+
+QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString monthStart(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-01")); }
+
+bool is(const QString &code, const char *expected) { return code.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0; }
+
+// Dates are stored as yyyy-mm-dd; a stamp with a time still gives its day.
+QDate storedDate(const QVariant &v)
+{
+    const QString s = v.toString();
+    if (s.size() < 10)
+        return QDate::fromString(s.trimmed(), Qt::ISODate);
+    return QDate(QStringView(s).mid(0, 4).toInt(), QStringView(s).mid(5, 2).toInt(), QStringView(s).mid(8, 2).toInt());
+}
+
+// Runs a prepared statement and reads its first row; the rest is drained so
+// that the statement holds no read open into the commit.
+bool firstRow(SqlStatement &st, const QVariantList &params, QVariantList *row, int columns)
+{
+    if (!st.exec(params))
+        return false;
+    bool found = false;
+    while (st.nextRow()) {
+        if (!found && row) {
+            row->clear();
+            for (int c = 0; c < columns; ++c)
+                row->append(st.value(c));
+        }
+        found = true;
+    }
+    if (!found && row)
+        row->clear();
+    return true;
+}
+
+// The prepared statements of one run, reused pair after pair.
+class RecostSession
+{
+public:
+    explicit RecostSession(const QDate &nowDate) : m_mons(monthStart(nowDate)) {}
+
+    RecostOutcome recostPair(const QString &goods, const QString &warehouse, bool monthEnd, int year, int month,
+                             const std::function<bool()> &leaveQueue);
+    bool writeBackRowCost(const RecostLedgerRow &row, const QString &billCode, double cost);
+
+private:
+    bool readPair(const QString &goods, const QString &warehouse, RecostInput &input);
+    bool applyWrite(const RecostInput &input, const RecostRowWrite &w);
+    bool storeWaiting(const QVector<WaitingRow> &rows, bool monthTable);
+
+    QString m_mons;
+
+    SqlStatement m_opening{QStringLiteral(
+        "select Lastquan, Lastsums, Lastprice from V_MonOverGoods where Mons=? and Goodsnum=? and Cknum=? "
+        "order by Mons desc, Autoid desc limit 1")};
+    SqlStatement m_clearWaiting{QStringLiteral("delete from TempHsBill")};
+    // Costing order; Autoid settles equal stamps the same way every time.
+    SqlStatement m_ledger{QStringLiteral(
+        "select Autoid, Billnum, Rownum, Goodsnum, Cknum, Billdate, InQuantity, Incbsum, IncbPrice, OutQuantity, "
+        "OutcbPrice, Outcbsum, Colum1, OthIotype, OldBillnum, OldRownum from V_GoodsAllList "
+        "where Goodsnum=? and Cknum=? and SetAcc=0 order by Billdate, Indate, Rownum, Autoid")};
+    SqlStatement m_monthCost{QStringLiteral(
+        "select cbprice from T_GoodsMoncb where goodsnum=? and cbdate>=? and cbdate<? order by Autoid limit 1")};
+    SqlStatement m_soldLine{QStringLiteral(
+        "select OutcbPrice from V_GoodsAllList where Billnum=? and Rownum=? order by Autoid limit 1")};
+    // Rows and lines that already carry their cost are not rewritten.
+    SqlStatement m_outCost{QStringLiteral(
+        "update V_GoodsAllList set OutcbPrice=?, Outcbsum=? where Autoid=? "
+        "and (OutcbPrice is not ? or Outcbsum is not ?)")};
+    SqlStatement m_outCostAndPrice{QStringLiteral(
+        "update V_GoodsAllList set OutcbPrice=?, Outcbsum=?, OutPrice=?, Outsum=? where Autoid=? "
+        "and (OutcbPrice is not ? or Outcbsum is not ? or OutPrice is not ? or Outsum is not ?)")};
+    SqlStatement m_salesOutLine{QStringLiteral(
+        "update B_GoodsOutList set CPrice=?, CUnitsum=? where Billnum=? and Goodsnum=? and Cknum=? and Rownum=? "
+        "and (CPrice is not ? or CUnitsum is not ?)")};
+    SqlStatement m_returnLine{QStringLiteral(
+        "update B_GOutBackList set CPrice=?, CUnitsum=? where Billnum=? and Goodsnum=? and Cknum=? and Rownum=? "
+        "and (CPrice is not ? or CUnitsum is not ?)")};
+    SqlStatement m_otherOutLine{QStringLiteral(
+        "update B_OthGoodsOutlist set Price=?, Unitsum=? where Billnum=? and Goodsnum=? and Cknum=? and Rownum=? "
+        "and (Price is not ? or Unitsum is not ?)")};
+    SqlStatement m_otherOutTotal{QStringLiteral(
+        "update B_OthGoodsOut set totsum=coalesce((select sum(Unitsum) from B_OthGoodsOutList where Billnum=?),0) "
+        "where Billnum=?")};
+    // The line's Unitsum is its stored price times its stored quantity, read
+    // before this update sets the price.
+    SqlStatement m_stockTakeLine{QStringLiteral(
+        "update B_OthGoodsPdList set Price=?, PdPrice=?, Unitsum=Round(Price*Quantity,6), MoreUnitsum=? "
+        "where Billnum=? and Goodsnum=? and Cknum=? and Rownum=?")};
+    SqlStatement m_stockTakeTotal{QStringLiteral(
+        "update B_OthGoodsPd set totsum=coalesce((select sum(Unitsum) from B_OthGoodsPdList where Billnum=?),0), "
+        "Moresum=coalesce((select sum(MoreUnitsum) from B_OthGoodsPdList where Billnum=?),0) where Billnum=?")};
+    SqlStatement m_transferLine{QStringLiteral(
+        "update B_OthGoodsdbList set Price=?, Unitsum=? where Billnum=? and Goodsnum=? and Rownum=? "
+        "and (Price is not ? or Unitsum is not ?)")};
+    SqlStatement m_samePriceTransferLine{QStringLiteral(
+        "update B_OthGoodsdbList set Price=?, Unitsum=?, InPrice=?, InUnitsum=? where Billnum=? and Goodsnum=? "
+        "and Rownum=? and (Price is not ? or Unitsum is not ? or InPrice is not ? or InUnitsum is not ?)")};
+    SqlStatement m_receivingRow{QStringLiteral(
+        "update V_GoodsAllList set IncbPrice=?, Incbsum=?, InPrice=?, Insum=? where Billnum=? and Goodsnum=? "
+        "and Colum1='R' and Rownum=? and (IncbPrice is not ? or Incbsum is not ? or InPrice is not ? "
+        "or Insum is not ?)")};
+    SqlStatement m_receivingPair{QStringLiteral(
+        "select Goodsnum, Cknum from V_GoodsAllList where Billnum=? and Goodsnum=? and Colum1='R' and Rownum=? "
+        "order by Autoid limit 1")};
+    SqlStatement m_queueChanged{QStringLiteral(
+        "insert into Oth_GoodsEdit2 (Goodsnum, Cknum) select ?, ? "
+        "where not exists (select 1 from Oth_GoodsEdit2 where Goodsnum=? and Cknum=?)")};
+    SqlStatement m_transferTotal{QStringLiteral(
+        "update B_OthGoodsdb set OutSum=coalesce((select sum(Unitsum) from B_OthGoodsdbList where Billnum=?),0), "
+        "Insum=coalesce((select sum(InUnitsum) from B_OthGoodsdbList where Billnum=?),0) where Billnum=?")};
+    SqlStatement m_insertWaiting{QStringLiteral(
+        "insert into TempHsBill (billnum, Goodsnum, Cknum, Rownum, Outquan, oldoutprice, oldoutsum, cbprice, cbsum, "
+        "Ishs, colum1, colum2) values (?,?,?,?,?,?,?,?,?,?,?,?)")};
+    SqlStatement m_insertMonthPending{QStringLiteral(
+        "insert into TempMonHsbill (Billnum, goodsnum, cknum, Rownum, outquan, oldoutprice, oldoutsum, cbprice, "
+        "cbsum, colum1, colum2) values (?,?,?,?,?,?,?,?,?,?,?)")};
+    SqlStatement m_stock{QStringLiteral(
+        "update Stockpile set Quantity=?, Price=?, Unitsum=? where Goodsnum=? and Cknum=? "
+        "and (Quantity is not ? or Price is not ? or Unitsum is not ?)")};
+};
+
+bool RecostSession::readPair(const QString &goods, const QString &warehouse, RecostInput &input)
+{
+    QVariantList opening;
+    if (!firstRow(m_opening, {m_mons, goods, warehouse}, &opening, 3))
+        return false;
+    if (!opening.isEmpty())
+        input.opening = {opening[0].toDouble(), opening[1].toDouble(), opening[2].toDouble()};
+    if (!m_clearWaiting.exec({}))
+        return false;
+    if (!m_ledger.exec({goods, warehouse}))
+        return false;
+    while (m_ledger.nextRow()) {
+        RecostLedgerRow r;
+        r.autoid = m_ledger.value(0).toLongLong();
+        r.billnum = m_ledger.value(1).toString().trimmed();
+        r.rownum = m_ledger.value(2).toInt();
+        r.goodsnum = m_ledger.value(3).toString();
+        r.cknum = m_ledger.value(4).toString();
+        r.billdate = storedDate(m_ledger.value(5));
+        r.inQuantity = m_ledger.value(6).toDouble();
+        r.incbsum = m_ledger.value(7).toDouble();
+        r.incbPrice = m_ledger.value(8).toDouble();
+        r.outQuantity = m_ledger.value(9).toDouble();
+        r.outcbPrice = m_ledger.value(10).toDouble();
+        r.outcbsum = m_ledger.value(11).toDouble();
+        r.colum1 = m_ledger.value(12).toString().trimmed();
+        r.othIotype = m_ledger.value(13).toString().trimmed();
+        r.oldBillnum = m_ledger.value(14).toString().trimmed();
+        r.oldRownum = m_ledger.value(15).toInt();
+        input.rows.append(std::move(r));
+    }
+    return true;
+}
+
+bool RecostSession::applyWrite(const RecostInput &input, const RecostRowWrite &w)
+{
+    const RecostLedgerRow &r = input.rows[w.row];
+    if (w.ledger) {
+        const bool ok = w.billPrice
+                            ? m_outCostAndPrice.exec({w.outcbPrice, w.outcbsum, w.outPrice, w.outsum, r.autoid,
+                                                      w.outcbPrice, w.outcbsum, w.outPrice, w.outsum})
+                            : m_outCost.exec({w.outcbPrice, w.outcbsum, r.autoid, w.outcbPrice, w.outcbsum});
+        if (!ok)
+            return false;
+    }
+    switch (w.line) {
+    case RecostRowWrite::Line::None:
+        return true;
+    case RecostRowWrite::Line::WriteBack:
+        return writeBackRowCost(r, billCodeOf(r.billnum), w.lineCost);
+    case RecostRowWrite::Line::ReturnLine:
+        return m_returnLine.exec(
+            {w.linePrice, w.lineSum, r.billnum, r.goodsnum, r.cknum, r.rownum, w.linePrice, w.lineSum});
+    }
+    return true;
+}
+
+bool RecostSession::writeBackRowCost(const RecostLedgerRow &r, const QString &billCode, double x)
+{
+    const QString bill = r.billnum.trimmed();
+    const QString goods = r.goodsnum.trimmed();
+    const QString warehouse = r.cknum.trimmed();
+    const double price = r6(x);
+    const double amount = r6(x * r.outQuantity);
+    if (is(billCode, "XSCK"))
+        return m_salesOutLine.exec({price, amount, bill, goods, warehouse, r.rownum, price, amount});
+    if (is(billCode, "XSTH")) {
+        const double back = r6(x * -r.outQuantity);
+        return m_returnLine.exec({price, back, bill, goods, warehouse, r.rownum, price, back});
+    }
+    if (is(billCode, "QTCK"))
+        return m_otherOutLine.exec({price, amount, bill, goods, warehouse, r.rownum, price, amount})
+               && m_otherOutTotal.exec({bill, bill});
+    if (is(billCode, "CKPD") && is(r.colum1.trimmed(), "K"))
+        return m_stockTakeLine.exec({price, price, -amount, bill, goods, warehouse, r.rownum})
+               && m_stockTakeTotal.exec({bill, bill, bill});
+    if (is(billCode, "CKDB") && is(r.colum1.trimmed(), "C")) {
+        if (!is(r.othIotype.trimmed(), "T"))
+            return m_transferLine.exec({price, amount, bill, goods, r.rownum, price, amount})
+                   && m_transferTotal.exec({bill, bill, bill});
+        if (!m_samePriceTransferLine.exec(
+                {price, amount, price, amount, bill, goods, r.rownum, price, amount, price, amount}))
+            return false;
+        if (!m_receivingRow.exec({price, amount, price, amount, bill, goods, r.rownum, price, amount, price, amount}))
+            return false;
+        // The receiving pair is re-costed again only when its incoming cost
+        // moved, so transfers back and forth settle instead of re-queueing
+        // each other pass after pass.
+        if (m_receivingRow.numRowsAffected() > 0) {
+            QVariantList pair;
+            if (!firstRow(m_receivingPair, {bill, goods, r.rownum}, &pair, 2))
+                return false;
+            if (!pair.isEmpty()) {
+                const QString g = pair[0].toString(), w = pair[1].toString();
+                if (!m_queueChanged.exec({g, w, g, w}))
+                    return false;
+            }
+        }
+        return m_transferTotal.exec({bill, bill, bill});
+    }
+    return true;
+}
+
+bool RecostSession::storeWaiting(const QVector<WaitingRow> &rows, bool monthTable)
+{
+    for (const WaitingRow &w : rows) {
+        const QString date = w.colum2.isValid() ? isoDate(w.colum2) : QString();
+        const bool ok = !monthTable ? m_insertWaiting.exec({w.billnum, w.goodsnum, w.cknum, w.rownum, w.outquan,
+                                                     w.oldoutprice, w.oldoutsum, w.cbprice, w.cbsum,
+                                                     w.costed ? 1 : 0, w.colum1, date})
+                             : m_insertMonthPending.exec({w.billnum, w.goodsnum, w.cknum, w.rownum, w.outquan,
+                                                          w.oldoutprice, w.oldoutsum, w.cbprice, w.cbsum, w.colum1,
+                                                          date});
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+RecostOutcome RecostSession::recostPair(const QString &goods, const QString &warehouse, bool monthEnd, int year,
+                                        int month, const std::function<bool()> &leaveQueue)
+{
+    Transaction tx;
+    if (leaveQueue && !leaveQueue())
+        return RecostOutcome::Failed;
+
+    RecostInput input;
+    input.goodsnum = goods;
+    input.monthEnd = monthEnd;
+    input.year = year;
+    input.month = month;
+    if (!readPair(goods, warehouse, input))
+        return RecostOutcome::Failed;
+    ShowCostProgress(goods, warehouse, int(input.rows.size()), 1);
+    if (input.rows.isEmpty())
+        return tx.commit() ? RecostOutcome::Done : RecostOutcome::Failed;
+
+    bool readFailed = false;
+    const MonthCostLookup monthCost = [&](const QString &g, int y, int m) -> std::optional<double> {
+        const QDate from(y, m, 1);
+        QVariantList row;
+        if (!firstRow(m_monthCost, {g, isoDate(from), isoDate(from.addMonths(1))}, &row, 1)) {
+            readFailed = true;
+            return std::nullopt;
+        }
+        return row.isEmpty() ? std::nullopt : std::optional<double>(row[0].toDouble());
+    };
+    const SoldLineCostLookup soldLine = [&](const QString &bill, int line) -> std::optional<double> {
+        QVariantList row;
+        if (!firstRow(m_soldLine, {bill, line}, &row, 1)) {
+            readFailed = true;
+            return std::nullopt;
+        }
+        return row.isEmpty() ? std::nullopt : std::optional<double>(row[0].toDouble());
+    };
+    const RecostResult result = replayPair(input, monthCost, soldLine);
+    if (result.failed || readFailed)
+        return RecostOutcome::Failed;
+
+    for (const RecostRowWrite &w : result.writes)
+        if (!applyWrite(input, w))
+            return RecostOutcome::Failed;
+    if (!storeWaiting(result.waiting, false) || !storeWaiting(result.monthPending, true))
+        return RecostOutcome::Failed;
+    if (result.stock) {
+        const RecostStock &s = *result.stock;
+        if (!m_stock.exec({s.quantity, s.price, s.amount, goods, warehouse, s.quantity, s.price, s.amount}))
+            return RecostOutcome::Failed;
+    }
+    return tx.commit() ? RecostOutcome::Done : RecostOutcome::Failed;
+}
+
+QDate currentMonth() { return SettingDate(QStringLiteral("NowDate")); }
+
+} // namespace
+
+RecostOutcome RecostGoods(const QString &goods, const QString &warehouse, const QString &year, const QString &month,
+                          bool monthEnd)
+{
+    const QDate now = currentMonth();
+    if (!now.isValid())
+        return RecostOutcome::NotStarted;
+    RecostSession session(now);
+    const RecostOutcome outcome =
+        session.recostPair(goods, warehouse, monthEnd, year.trimmed().toInt(), month.trimmed().toInt(), {});
+    if (outcome == RecostOutcome::Failed)
+        ShowInfo(failureText());
+    return outcome;
+}
+
+RecostOutcome RecostAllGoods(const QString &mode)
+{
+    const QDate now = currentMonth();
+    if (!now.isValid())
+        return RecostOutcome::NotStarted;
+    auto fail = [] {
+        ShowInfo(failureText());
+        return RecostOutcome::Failed;
+    };
+    RecostSession session(now);
+    const bool queuedOnly = mode == QLatin1String("edit");
+
+    SqlQuery pairs;
+    if (!pairs.open(queuedOnly ? QStringLiteral("select Autoid, goodsnum, cknum from Oth_GoodsEdit order by Autoid")
+                               : QStringLiteral("select Autoid, Goodsnum, Cknum from Stockpile order by Autoid")))
+        return fail();
+    SqlStatement leaveById(QStringLiteral("delete from Oth_GoodsEdit where Autoid=?"));
+    SqlStatement leaveByPair(QStringLiteral("delete from Oth_GoodsEdit where goodsnum=? and cknum=?"));
+    for (int i = 0; i < pairs.recordCount(); ++i) {
+        const QVariant id = pairs.valueAt(i, 0);
+        const QString goods = pairs.valueAt(i, 1).toString();
+        const QString warehouse = pairs.valueAt(i, 2).toString();
+        const auto leave = [&] {
+            return queuedOnly ? leaveById.exec({id}) : leaveByPair.exec({goods, warehouse});
+        };
+        if (session.recostPair(goods.trimmed(), warehouse.trimmed(), false, 0, 0, leave) != RecostOutcome::Done)
+            return fail();
+    }
+    // Every stock row is done: pairs queued without one leave the queue too.
+    if (!queuedOnly && pairs.recordCount() > 0 && !ExecuteSQL(QStringLiteral("delete from Oth_GoodsEdit")))
+        return fail();
+
+    // Pairs whose incoming cost changed, until none is left; a chain of
+    // same-price transfers moves one link per pass, and no chain is longer
+    // than the stock rows there are.
+    SqlQuery count;
+    if (!count.open(QStringLiteral("select count(*) from Stockpile")))
+        return fail();
+    const int passes = qMax(1, count.valueAt(0, 0).toInt());
+    SqlStatement leaveChanged(QStringLiteral("delete from Oth_GoodsEdit2 where Autoid=?"));
+    for (int pass = 0; pass < passes; ++pass) {
+        SqlQuery changed;
+        if (!changed.open(QStringLiteral("select Autoid, Goodsnum, Cknum from Oth_GoodsEdit2 order by Autoid")))
+            return fail();
+        if (changed.isEmpty())
+            break;
+        for (int i = 0; i < changed.recordCount(); ++i) {
+            const QVariant id = changed.valueAt(i, 0);
+            const auto leave = [&] { return leaveChanged.exec({id}); };
+            if (session.recostPair(changed.valueAt(i, 1).toString().trimmed(),
+                                   changed.valueAt(i, 2).toString().trimmed(), false, 0, 0, leave)
+                != RecostOutcome::Done)
+                return fail();
+        }
+    }
+    return RecostOutcome::Done;
+}
+
+bool WriteBackRowCost(const RecostLedgerRow &row, const QString &billCode, double cost)
+{
+    RecostSession session{QDate()};
+    Transaction tx;
+    return session.writeBackRowCost(row, billCode, cost) && tx.commit();
+}
+
+RecostOutcome CloseGoodsMonth(const QString &goods, const QString &warehouse, const QString &year,
+                              const QString &month)
+{
+    const QDate now = currentMonth();
+    if (!now.isValid())
+        return RecostOutcome::NotStarted;
+    const QDate from(year.trimmed().toInt(), month.trimmed().toInt(), 1);
+    if (!from.isValid())
+        return RecostOutcome::Failed;
+
+    Transaction tx;
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select Lastquan, Lastsums from V_MonOverGoods where Mons=? and Goodsnum=? and Cknum=? "
+                               "order by Mons desc, Autoid desc limit 1"),
+                {monthStart(now), goods, warehouse}))
+        return RecostOutcome::Failed;
+    const double A0 = q.isEmpty() ? 0 : q.number(QStringLiteral("Lastquan"));
+    const double S0 = q.isEmpty() ? 0 : q.number(QStringLiteral("Lastsums"));
+
+    if (!q.open(QStringLiteral("select coalesce(sum(OutQuantity),0) as Outquan, coalesce(sum(Outcbsum),0) as outsum, "
+                               "coalesce(sum(InQuantity),0) as inquan, coalesce(sum(Incbsum),0) as insum "
+                               "from V_GoodsAllList where Goodsnum=? and Cknum=? and Billdate>=? and Billdate<? "
+                               "and SetAcc=0"),
+                {goods, warehouse, isoDate(from), isoDate(from.addMonths(1))}))
+        return RecostOutcome::Failed;
+    const double qty = A0 + q.number(QStringLiteral("inquan")) - q.number(QStringLiteral("Outquan"));
+    const double sum = S0 + q.number(QStringLiteral("insum")) - q.number(QStringLiteral("outsum"));
+    const double price = qty != 0 ? sum / qty : 0;
+
+    // Six decimals for the quantity, as the stock row keeps it.
+    const QVariantList figures = {RoundDecimals(6, qty), RoundDecimals(6, sum), RoundDecimals(6, price),
+                                  isoDate(CurrentDate())};
+    const QString next = monthStart(now.addDays(31));
+    if (!q.open(QStringLiteral("select Autoid from V_MonOverGoods where Mons=? and Goodsnum=? and Cknum=?"),
+                {next, goods, warehouse}))
+        return RecostOutcome::Failed;
+    const bool ok = q.isEmpty()
+                        ? ExecuteSQL(QStringLiteral("insert into V_MonOverGoods (Mons, Goodsnum, Cknum, Lastquan, "
+                                                    "Lastsums, Lastprice, overdate) values (?,?,?,?,?,?,?)"),
+                                     QVariantList{next, goods, warehouse} + figures)
+                        : ExecuteSQL(QStringLiteral("update V_MonOverGoods set Lastquan=?, Lastsums=?, Lastprice=?, "
+                                                    "overdate=? where Mons=? and Goodsnum=? and Cknum=?"),
+                                     figures + QVariantList{next, goods.trimmed(), warehouse.trimmed()});
+    if (!ok || !tx.commit())
+        return RecostOutcome::Failed;
+    return RecostOutcome::Done;
+}
+
+void RecostAllGoodsCommand()
+{
+    if (AskUser(2, QStringLiteral("是否重新核算商品成本？"), QStringLiteral("确认提示")) != 1)
+        return;
+    if (RecostAllGoods(QStringLiteral("all")) == RecostOutcome::Failed)
+        return;
+    ShowInfo(QStringLiteral("商品成本核算完成！"));
+}

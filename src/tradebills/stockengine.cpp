@@ -1,0 +1,146 @@
+#include "tradebills/stockengine.h"
+
+#include "platform/clock.h"
+#include "shell/dataaccess.h"
+#include "shell/prompter.h"
+#include "shell/sharedfunctions.h"
+
+#include <cmath>
+
+namespace {
+
+double r4(double x) { return RoundDecimals(4, x); }
+double r6(double x) { return RoundDecimals(6, x); }
+
+// The old program caught a floating-point fault here; C++ raises none, so
+// every result is checked instead.
+std::optional<StockRow> finiteOrFault(const StockRow &row)
+{
+    if (!std::isfinite(row.quantity) || !std::isfinite(row.price) || !std::isfinite(row.amount))
+        return std::nullopt;
+    return row;
+}
+
+} // namespace
+
+std::optional<StockRow> applyInMovement(const std::optional<StockRow> &current, double quantity, double amount)
+{
+    if (!current) {
+        if (quantity == 0)
+            return std::nullopt;
+        return finiteOrFault({quantity, r6(amount / quantity), r6(amount)});
+    }
+    const double q = current->quantity + quantity;
+    const double sum = current->amount + amount;
+    StockRow row;
+    row.quantity = q;
+    row.amount = r6(sum);
+    if (q == 0)
+        row.price = row.amount == 0 ? current->price : 0;
+    else if (sum == 0 || (q < 0 && sum > 0) || (q > 0 && sum < 0))
+        row.price = 0;
+    else
+        row.price = r6(sum / q);
+    return finiteOrFault(row);
+}
+
+std::optional<StockRow> applyOutMovement(const std::optional<StockRow> &current, double quantity, double amount)
+{
+    if (!current)
+        return finiteOrFault({-quantity, 0, 0});
+    const double q = current->quantity - quantity;
+    double sum = current->amount - amount;
+    double price = current->price;
+    if (q != 0)
+        price = sum / q;
+    else
+        sum = 0;
+    return finiteOrFault({r6(q), r6(price), r4(sum)});
+}
+
+std::optional<StockRow> applyStockPrice(const std::optional<StockRow> &current, double newPrice)
+{
+    if (!current)
+        return finiteOrFault({0, r6(newPrice), 0});
+    return finiteOrFault({current->quantity, r6(newPrice), r4(current->quantity * newPrice)});
+}
+
+namespace {
+
+struct StoredStock
+{
+    bool ok = false;           // the read worked
+    qint64 autoid = 0;         // row to edit when row is set
+    std::optional<StockRow> row;
+};
+
+// The pair's row; the last one should there ever be more.
+StoredStock readStock(const QString &goods, const QString &warehouse)
+{
+    StoredStock s;
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select Autoid,Quantity,Price,Unitsum from Stockpile where Goodsnum=? and Cknum=? "
+                               "order by Autoid"),
+                {goods, warehouse}))
+        return s;
+    s.ok = true;
+    if (q.last()) {
+        s.autoid = q.value(QStringLiteral("Autoid")).toLongLong();
+        s.row = StockRow{q.number(QStringLiteral("Quantity")), q.number(QStringLiteral("Price")),
+                         q.number(QStringLiteral("Unitsum"))};
+    }
+    return s;
+}
+
+bool writeStock(const StoredStock &stored, const QString &goods, const QString &warehouse, const StockRow &row)
+{
+    if (stored.row)
+        return ExecuteSQL(QStringLiteral("update Stockpile set Quantity=?,Price=?,Unitsum=? where Autoid=?"),
+                          {row.quantity, row.price, row.amount, stored.autoid});
+    return ExecuteSQL(QStringLiteral("insert into Stockpile (Goodsnum,Cknum,Quantity,Price,Unitsum) values (?,?,?,?,?)"),
+                      {goods, warehouse, row.quantity, row.price, row.amount});
+}
+
+} // namespace
+
+bool UpdateStock(const QString &goods, const QString &warehouse, int kind, double quantity, double price,
+                 double amount)
+{
+    Q_UNUSED(price); // callers pass it; the cost comes from the amount
+    Transaction tx;
+    const StoredStock stored = readStock(goods, warehouse);
+    if (!stored.ok)
+        return false;
+    if (kind == 0 || kind == 1) {
+        const std::optional<StockRow> row = kind == 1 ? applyInMovement(stored.row, quantity, amount)
+                                                      : applyOutMovement(stored.row, quantity, amount);
+        if (!row) {
+            ShowMsg(3, 1, QStringLiteral("核算时遇到被0整除错误！"));
+            return tx.commit();
+        }
+        if (!writeStock(stored, goods, warehouse, *row))
+            return false;
+    }
+    // Any other kind moves nothing but still queues the pair, as it always has.
+    return FlagGoodsEdited(goods, warehouse) && tx.commit();
+}
+
+bool SetStockPrice(const QString &goods, const QString &warehouse, double newPrice)
+{
+    // A stock row always names its goods item and warehouse.
+    if (goods.trimmed().isEmpty() || warehouse.trimmed().isEmpty())
+        return true;
+    Transaction tx;
+    const StoredStock stored = readStock(goods, warehouse);
+    if (!stored.ok)
+        return false;
+    const std::optional<StockRow> row = applyStockPrice(stored.row, newPrice);
+    return row && writeStock(stored, goods, warehouse, *row) && tx.commit();
+}
+
+bool FlagGoodsEdited(const QString &goods, const QString &warehouse)
+{
+    return ExecuteSQL(QStringLiteral("insert into Oth_GoodsEdit (goodsnum,cknum,indate) values (?,?,?) "
+                                     "on conflict (goodsnum,cknum) do nothing"),
+                      {goods, warehouse, CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+}

@@ -1,0 +1,453 @@
+#include "platform/windows/datagrid.h"
+#include "platform/windows/gridprinter.h"
+#include "shell/windows/basewindows.h"
+#include "support/scriptedprompter.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_DataGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void displayText_data();
+    void displayText();
+    void footerSumsEveryRow_data();
+    void footerSumsEveryRow();
+    void footerLeavesLastRowReachable();
+    void titleSortCycles();
+    void titleSortOnMissingFieldReports();
+    void editingRespectsReadOnly_data();
+    void editingRespectsReadOnly();
+    void typedNumberBecomesNumber();
+    void userResizeSignalsLayoutChange();
+    void editorTextWhileTyping();
+    void ellipsisButtonAndCtrlEnter();
+    void expandPageText_data();
+    void expandPageText();
+    void printToPdfPages_data();
+    void printToPdfPages();
+};
+
+namespace {
+
+GridColumn col(const QString &field, const QString &title, int width = 80)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    return c;
+}
+
+GridColumn rowNumberColumn()
+{
+    GridColumn c = col({}, QStringLiteral("序号"), 40);
+    c.rowNumber = true;
+    c.readOnly = true;
+    return c;
+}
+
+// A bill-like grid: 序号, goodsnum (ellipsis), goodsname, spec (grey, read-only), Quantity.
+void billGrid(DataGrid &grid, int rows)
+{
+    GridColumn goods = col(QStringLiteral("goodsnum"), QStringLiteral("商品编码*"));
+    goods.ellipsis = true;
+    GridColumn spec = col(QStringLiteral("spec"), QStringLiteral("规格型号"));
+    spec.readOnly = true;
+    GridColumn qty = col(QStringLiteral("Quantity"), QStringLiteral("数量*"));
+    qty.displayFormat = QStringLiteral("#0.00");
+    grid.setColumns({rowNumberColumn(), goods, col(QStringLiteral("goodsname"), QStringLiteral("商品名称*")), spec, qty});
+    QVector<QVector<QVariant>> data;
+    for (int i = 0; i < rows; ++i)
+        data.append({QStringLiteral("GS%1").arg(i + 1, 4, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i + 1),
+                     QStringLiteral("规格"), double(i + 1)});
+    grid.setRows({QStringLiteral("GOODSNUM"), QStringLiteral("goodsname"), QStringLiteral("spec"), QStringLiteral("quantity")},
+                 data);
+}
+
+QStringList columnTexts(const DataGrid &grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        out << grid.gridModel()->displayText(r, column);
+    return out;
+}
+
+} // namespace
+
+void tst_DataGrid::displayText_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("yesNo");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two decimals") << QVariant(3.14159) << "#0.00" << false << "3.14";
+    QTest::newRow("no thousands separator") << QVariant(1234567.891) << "#0.00" << false << "1234567.89";
+    QTest::newRow("no decimals") << QVariant(1234.4) << "#0" << false << "1234";
+    QTest::newRow("integer padded") << QVariant(qlonglong(7)) << "#0.0000" << false << "7.0000";
+    QTest::newRow("number typed as text") << QVariant(QStringLiteral(" 12.5")) << "#0.00" << false << "12.50";
+    QTest::newRow("text stays text") << QVariant(QStringLiteral("abc")) << "#0.00" << false << "abc";
+    QTest::newRow("null is empty") << QVariant() << "#0.00" << false << "";
+    QTest::newRow("tiny negative is zero") << QVariant(-0.001) << "#0.00" << false << "0.00";
+    QTest::newRow("no format, binary noise hidden") << QVariant(0.1 + 0.2) << "" << false << "0.3";
+    QTest::newRow("yes") << QVariant(1) << "" << true << "是";
+    QTest::newRow("no") << QVariant(0) << "" << true << "否";
+    QTest::newRow("yes/no never missing") << QVariant() << "" << true << "否";
+}
+
+void tst_DataGrid::displayText()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(bool, yesNo);
+    QFETCH(QString, expected);
+    GridModel model;
+    GridColumn c = col(QStringLiteral("v"), QStringLiteral("V"));
+    c.displayFormat = format;
+    c.yesNo = yesNo;
+    model.setColumns({rowNumberColumn(), c});
+    model.setRows({QStringLiteral("V")}, {{value}, {value}});
+    QCOMPARE(model.displayText(0, 1), expected);
+    QCOMPARE(model.displayText(1, 0), QStringLiteral("2"));
+    const QModelIndex cell = model.index(0, 1);
+    if (yesNo) {
+        QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(expected == QStringLiteral("是") ? Qt::Checked : Qt::Unchecked));
+        QVERIFY(cell.data(Qt::DisplayRole).toString().isEmpty()); // the check box alone
+    } else {
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), expected);
+    }
+}
+
+void tst_DataGrid::footerSumsEveryRow_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("afterEdit");
+    QTest::newRow("#0.00") << "#0.00" << "625.00" << "725.00";
+    QTest::newRow("#0") << "#0" << "625" << "725";
+    QTest::newRow("no format") << "" << "625" << "725";
+}
+
+void tst_DataGrid::footerSumsEveryRow()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QFETCH(QString, afterEdit);
+    DataGrid grid;
+    GridColumn first = rowNumberColumn();
+    first.footer = FooterKind::Text;
+    first.footerText = QStringLiteral("合计");
+    GridColumn amount = col(QStringLiteral("Unitsum"), QStringLiteral("金额*"));
+    amount.footer = FooterKind::Sum;
+    amount.displayFormat = format;
+    grid.setColumns({first, col(QStringLiteral("rem"), QStringLiteral("备注")), amount});
+    grid.setFooterVisible(true);
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.append({QString(), 0.125});
+    rows.append({QStringLiteral("text and null count nothing"), QStringLiteral("abc")});
+    rows.append({QString(), QVariant()});
+    grid.setRows({QStringLiteral("rem"), QStringLiteral("unitsum")}, rows);
+
+    QCOMPARE(grid.footerSum(QStringLiteral("UNITSUM")), 625.0);
+    QCOMPARE(grid.footerDisplayText(2), expected);
+    QCOMPARE(grid.footerDisplayText(0), QStringLiteral("合计"));
+    QCOMPARE(grid.footerDisplayText(1), QString());
+    // A change to one cell shows in the footer at once.
+    QVERIFY(grid.setValue(4999, QStringLiteral("Unitsum"), 100.125));
+    QCOMPARE(grid.footerDisplayText(2), afterEdit);
+}
+
+void tst_DataGrid::footerLeavesLastRowReachable()
+{
+    DataGrid grid;
+    billGrid(grid, 200);
+    grid.resize(500, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int without = grid.viewport()->height();
+    grid.setFooterVisible(true);
+    QVERIFY(grid.viewport()->height() < without);
+    grid.scrollToBottom();
+    const QRect last = grid.visualRect(grid.gridModel()->index(199, 1));
+    QVERIFY(last.isValid());
+    QVERIFY2(last.bottom() < grid.viewport()->height(), "the last row sits under the footer");
+    grid.setFooterVisible(false);
+    QCOMPARE(grid.viewport()->height(), without);
+}
+
+void tst_DataGrid::titleSortCycles()
+{
+    ScriptedPrompter prompter;
+    QWidget form;
+    auto *grid = new DataGrid(&form);
+    grid->setColumns({rowNumberColumn(), col(QStringLiteral("Price"), QStringLiteral("单价")),
+                      col(QStringLiteral("goodsname"), QStringLiteral("商品名称"))});
+    // Numbers sort as numbers; equal prices keep the order they came in.
+    grid->setRows({QStringLiteral("price"), QStringLiteral("goodsname")},
+                  {{10, "b"}, {9, "a"}, {100, "c"}, {9, "d"}, {QVariant(), "e"}});
+    SetupTitleSort(&form);
+    const QStringList arrival = {"b", "a", "c", "d", "e"};
+    grid->setCurrentRowIndex(1); // "a"
+
+    CycleTitleSort(grid, 0); // the row-number column does nothing
+    QCOMPARE(columnTexts(*grid, 2), arrival);
+    QCOMPARE(grid->horizontalHeader()->isSortIndicatorShown(), false);
+
+    CycleTitleSort(grid, 1);
+    QCOMPARE(columnTexts(*grid, 2), QStringList({"c", "b", "a", "d", "e"}));
+    QCOMPARE(columnTexts(*grid, 0), QStringList({"1", "2", "3", "4", "5"})); // row numbers follow the order
+    QCOMPARE(grid->value(grid->currentRowIndex(), QStringLiteral("goodsname")), QVariant("a"));
+    CycleTitleSort(grid, 1);
+    QCOMPARE(columnTexts(*grid, 2), QStringList({"e", "a", "d", "b", "c"}));
+    QCOMPARE(grid->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    CycleTitleSort(grid, 1);
+    QCOMPARE(columnTexts(*grid, 2), arrival);
+    QCOMPARE(grid->horizontalHeader()->isSortIndicatorShown(), false);
+    QVERIFY(prompter.calls().isEmpty());
+
+    // Clicking the title goes through the same cycle.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QHeaderView *header = grid->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(2) + 20, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(columnTexts(*grid, 2), QStringList({"e", "d", "c", "b", "a"}));
+}
+
+void tst_DataGrid::titleSortOnMissingFieldReports()
+{
+    ScriptedPrompter prompter;
+    DataGrid grid;
+    grid.setColumns({col(QStringLiteral("gone"), QStringLiteral("不在结果中")), col(QStringLiteral("x"), QStringLiteral("X"))});
+    grid.setRows({QStringLiteral("x")}, {{2}, {1}});
+    CycleTitleSort(&grid, 0);
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("数据库连接错误！请重新登录！")});
+    QCOMPARE(columnTexts(grid, 1), QStringList({"2", "1"}));
+}
+
+void tst_DataGrid::editingRespectsReadOnly_data()
+{
+    QTest::addColumn<bool>("columnReadOnly");
+    QTest::addColumn<bool>("gridReadOnly");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("editable") << false << false << true;
+    QTest::newRow("read-only column") << true << false << false;
+    QTest::newRow("read-only grid") << false << true << false;
+}
+
+void tst_DataGrid::editingRespectsReadOnly()
+{
+    QFETCH(bool, columnReadOnly);
+    QFETCH(bool, gridReadOnly);
+    QFETCH(bool, accepted);
+    DataGrid grid;
+    GridColumn text = col(QStringLiteral("rem"), QStringLiteral("备注"));
+    text.readOnly = columnReadOnly;
+    GridColumn flag = col(QStringLiteral("stop"), QStringLiteral("禁用"));
+    flag.yesNo = true;
+    flag.readOnly = columnReadOnly;
+    grid.setColumns({rowNumberColumn(), text, flag});
+    grid.setRows({QStringLiteral("rem"), QStringLiteral("stop")}, {{QStringLiteral("old"), 0}});
+    grid.setGridReadOnly(gridReadOnly);
+    GridModel *model = grid.gridModel();
+    QSignalSpy edited(model, &GridModel::valueEdited);
+
+    QCOMPARE(model->setData(model->index(0, 1), QStringLiteral("new"), Qt::EditRole), accepted);
+    QCOMPARE(model->setData(model->index(0, 2), Qt::Checked, Qt::CheckStateRole), accepted);
+    QCOMPARE(grid.value(0, QStringLiteral("rem")).toString(), accepted ? QStringLiteral("new") : QStringLiteral("old"));
+    QCOMPARE(model->displayText(0, 2), accepted ? QStringLiteral("是") : QStringLiteral("否"));
+    QCOMPARE(bool(model->flags(model->index(0, 1)) & Qt::ItemIsEditable), accepted);
+    QCOMPARE(bool(model->flags(model->index(0, 2)) & Qt::ItemIsUserCheckable), accepted);
+    QCOMPARE(edited.count(), accepted ? 2 : 0);
+    QVERIFY(!model->setData(model->index(0, 0), QStringLiteral("9"), Qt::EditRole)); // row numbers never
+
+    // The program's own writes pass and are not user edits.
+    QVERIFY(grid.setValue(0, QStringLiteral("REM"), QStringLiteral("set")));
+    QCOMPARE(grid.value(0, QStringLiteral("rem")).toString(), QStringLiteral("set"));
+    QCOMPARE(edited.count(), accepted ? 2 : 0);
+}
+
+void tst_DataGrid::typedNumberBecomesNumber()
+{
+    DataGrid grid;
+    billGrid(grid, 3); // quantities 1, 2, 3
+    GridModel *model = grid.gridModel();
+    QSignalSpy edited(model, &GridModel::valueEdited);
+    QVERIFY(model->setData(model->index(1, 4), QStringLiteral("12.5"), Qt::EditRole));
+    QCOMPARE(grid.value(1, QStringLiteral("quantity")).typeId(), int(QMetaType::Double));
+    QCOMPARE(grid.footerSum(QStringLiteral("Quantity")), 16.5);
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(edited.first().at(1).toString(), QStringLiteral("Quantity"));
+    // Committing the same value again is no edit.
+    QVERIFY(model->setData(model->index(1, 4), QStringLiteral("12.50"), Qt::EditRole));
+    QCOMPARE(edited.count(), 1);
+}
+
+void tst_DataGrid::userResizeSignalsLayoutChange()
+{
+    DataGrid grid;
+    billGrid(grid, 3);
+    grid.resize(600, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy changed(&grid, &DataGrid::columnLayoutChangedByUser);
+
+    // The program's own layout changes stay quiet.
+    grid.setColumnWidthPx(2, 120);
+    grid.moveColumnTo(4, 1);
+    grid.setColumnVisible(3, false);
+    grid.setColumnTitle(2, QStringLiteral("名称"));
+    grid.setColumns(grid.gridModel()->columns());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(grid.columnWidthPx(2), 120);
+    QCOMPARE(grid.visualPosition(4), 4); // setColumns restores the design order
+    QVERIFY(!grid.isColumnVisible(3));
+    QCOMPARE(grid.columnWidthPx(3), 80); // a hidden column keeps its width
+
+    // The user drags the right edge of the goods-code title.
+    QWidget *titles = grid.horizontalHeader()->viewport();
+    const int edge = grid.horizontalHeader()->sectionViewportPosition(1) + grid.columnWidthPx(1) - 1;
+    const int y = grid.horizontalHeader()->height() / 2;
+    QTest::mousePress(titles, Qt::LeftButton, {}, QPoint(edge, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + 30, y), titles->mapToGlobal(QPointF(edge + 30, y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(titles, &move);
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, QPoint(edge + 30, y));
+    QVERIFY(changed.count() > 0);
+    QCOMPARE(grid.columnWidthPx(1), 110);
+    QCOMPARE(grid.column(1).width, 110);
+}
+
+void tst_DataGrid::editorTextWhileTyping()
+{
+    DataGrid grid;
+    billGrid(grid, 2);
+    grid.resize(600, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    grid.setCurrentIndex(grid.gridModel()->index(0, 2)); // goodsname
+    QCOMPARE(GetGridEditorText(&grid), QString());
+    QCOMPARE(FindGridEditor(&grid), nullptr);
+
+    QTest::keyClicks(&grid, QStringLiteral("a"));
+    QLineEdit *editor = FindGridEditor(&grid);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("bc"));
+    QCOMPARE(GetGridEditorText(&grid), QStringLiteral("abc"));
+    QCOMPARE(grid.value(0, QStringLiteral("goodsname")).toString(), QStringLiteral("商品1")); // not committed yet
+
+    // Enter commits and moves on, past the read-only spec column, to the quantity.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(grid.value(0, QStringLiteral("goodsname")).toString(), QStringLiteral("abc"));
+    QCOMPARE(GetGridEditorText(&grid), QString());
+    QCOMPARE(grid.currentIndex(), grid.gridModel()->index(0, 4));
+    // From the last column Enter goes to the first editable column of the next row.
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QCOMPARE(grid.currentIndex(), grid.gridModel()->index(1, 1));
+    // A read-only cell opens no editor.
+    grid.setCurrentIndex(grid.gridModel()->index(1, 3));
+    QTest::keyClicks(&grid, QStringLiteral("x"));
+    QCOMPARE(FindGridEditor(&grid), nullptr);
+}
+
+void tst_DataGrid::ellipsisButtonAndCtrlEnter()
+{
+    DataGrid grid;
+    billGrid(grid, 3);
+    grid.resize(600, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy clicked(&grid, &DataGrid::ellipsisClicked);
+    const QRect cell = grid.visualRect(grid.gridModel()->index(2, 1));
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 5, cell.center().y()));
+    QCOMPARE(clicked.count(), 0); // the cell itself is no button
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.last(), QVariantList({2, 1}));
+
+    // Ctrl+Enter in the cell, and while its code is being typed (the typing is kept).
+    grid.setCurrentIndex(grid.gridModel()->index(1, 1));
+    QTest::keyClick(&grid, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(clicked.last(), QVariantList({1, 1}));
+    QTest::keyClicks(&grid, QStringLiteral("G"));
+    QVERIFY(FindGridEditor(&grid));
+    QTest::keyClicks(FindGridEditor(&grid), QStringLiteral("S9"));
+    QTest::keyClick(FindGridEditor(&grid), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(clicked.count(), 3);
+    QCOMPARE(grid.value(1, QStringLiteral("goodsnum")).toString(), QStringLiteral("GS9"));
+    QCOMPARE(grid.currentIndex(), grid.gridModel()->index(1, 1));
+
+    // A locked grid has no button.
+    grid.setGridReadOnly(true);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+    QTest::keyClick(&grid, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(clicked.count(), 3);
+}
+
+void tst_DataGrid::expandPageText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("list left") << "打印日期：&[date]" << "打印日期：2024-01-05";
+    QTest::newRow("page of pages") << "第 &[Page]页/共&[Pages]页" << "第 3页/共12页";
+    QTest::newRow("plain text") << "商 品 资 料" << "商 品 资 料";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_DataGrid::expandPageText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(GridPrinter::expandPageText(text, QDate(2024, 1, 5), 3, 12), expected);
+}
+
+void tst_DataGrid::printToPdfPages_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("empty grid") << 0 << 1;
+    QTest::newRow("one row") << 1 << 1;
+    // About 38 rows fit an A4 page at 10 pt (a few less on the first, under the text lines).
+    QTest::newRow("three pages") << 90 << 3;
+}
+
+void tst_DataGrid::printToPdfPages()
+{
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    // Chinese text needs a font that has it: no empty boxes on paper.
+    QVERIFY(QFontMetrics(GridPrinter::songtiFont(10)).inFontUcs4(U'宋'));
+
+    DataGrid grid;
+    billGrid(grid, rows);
+    grid.column(0).footer = FooterKind::Text;
+    grid.column(0).footerText = QStringLiteral("合计：");
+    grid.column(4).footer = FooterKind::Sum;
+    grid.setFooterVisible(true);
+    GridPrinter printer(GridPrinter::Style::List);
+    printer.setGrid(&grid);
+    printer.setTitle(QStringLiteral("商 品 资 料"));
+    printer.setTextLines({QStringLiteral("打印日期：2024-01-05"), QStringLiteral("操作员：Admin")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.pdf"));
+    QVERIFY(printer.printToPdf(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF"));
+    QCOMPARE(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))), pages);
+}
+
+QTEST_MAIN(tst_DataGrid)
+#include "tst_datagrid.moc"

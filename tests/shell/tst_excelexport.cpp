@@ -1,0 +1,461 @@
+#include "platform/windows/datagrid.h"
+#include "platform/xlsxread.h"
+#include "platform/xlsxwrite.h"
+#include "shell/windows/excelexport.h"
+#include "support/scriptedprompter.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+class tst_ExcelExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void exportWritesTheSheet();
+    void nothingExported_data();
+    void nothingExported();
+    void failureLeavesNoFile_data();
+    void failureLeavesNoFile();
+    void sheetName_data();
+    void sheetName();
+    void readsWorkbookFromAnotherWriter_data();
+    void readsWorkbookFromAnotherWriter();
+    void readerRefusesWhatIsNoWorkbook_data();
+    void readerRefusesWhatIsNoWorkbook();
+
+private:
+    QStringList m_askedDefaults;
+    QStringList m_opened;
+    QString m_answer; // the path the save question answers
+};
+
+namespace {
+
+using ZipEntries = QList<QPair<QByteArray, QByteArray>>;
+
+void writeZip(const QString &path, const ZipEntries &entries)
+{
+    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zf);
+    for (const auto &[name, data] : entries) {
+        QCOMPARE(zipOpenNewFileInZip64(zf, name.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION, 0),
+                 ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zf, data.constData(), unsigned(data.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    QCOMPARE(zipClose(zf, nullptr), ZIP_OK);
+}
+
+QByteArray zipEntry(const QString &path, const char *name)
+{
+    QByteArray out;
+    unzFile uf = unzOpen64(QFile::encodeName(path).constData());
+    if (uf && unzLocateFile(uf, name, 1) == UNZ_OK && unzOpenCurrentFile(uf) == UNZ_OK) {
+        char buffer[4096];
+        int n;
+        while ((n = unzReadCurrentFile(uf, buffer, sizeof buffer)) > 0)
+            out.append(buffer, n);
+        unzCloseCurrentFile(uf);
+    }
+    if (uf)
+        unzClose(uf);
+    return out;
+}
+
+// What the file says about one cell of the written sheet: its type
+// attribute, its number format code and whether its font is bold.
+struct CellStyle
+{
+    QString type;
+    QString numFmt;
+    bool bold = false;
+};
+
+CellStyle cellStyle(const QString &xlsx, const QString &ref)
+{
+    CellStyle out;
+    int style = 0;
+    QXmlStreamReader sheet(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (sheet.isStartElement() && sheet.name() == QLatin1String("c")
+            && sheet.attributes().value(QLatin1String("r")) == ref) {
+            out.type = sheet.attributes().value(QLatin1String("t")).toString();
+            style = sheet.attributes().value(QLatin1String("s")).toInt();
+        }
+    }
+    QHash<int, QString> codes{{0, QStringLiteral("General")}, {49, QStringLiteral("@")}};
+    QList<bool> boldFonts;
+    QList<QPair<int, int>> xfs; // numFmtId, fontId
+    QString section;
+    QXmlStreamReader styles(zipEntry(xlsx, "xl/styles.xml"));
+    while (!styles.atEnd()) {
+        styles.readNext();
+        if (!styles.isStartElement())
+            continue;
+        const auto name = styles.name();
+        const QXmlStreamAttributes a = styles.attributes();
+        if (name == QLatin1String("fonts") || name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs"))
+            section = name.toString();
+        else if (name == QLatin1String("numFmt"))
+            codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+        else if (name == QLatin1String("font") && section == QLatin1String("fonts"))
+            boldFonts.append(false);
+        else if (name == QLatin1String("b") && section == QLatin1String("fonts"))
+            boldFonts.last() = true;
+        else if (name == QLatin1String("xf") && section == QLatin1String("cellXfs"))
+            xfs.append({a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("fontId")).toInt()});
+    }
+    if (style < xfs.size()) {
+        out.numFmt = codes.value(xfs[style].first, QString::number(xfs[style].first));
+        out.bold = boldFonts.value(xfs[style].second);
+    }
+    return out;
+}
+
+// The rows of a sheet as the reader gives them, over the first `columns` columns.
+QList<QStringList> sheetRows(const XlsxReader &r, int fromRow, int toRow, int columns)
+{
+    QList<QStringList> out;
+    for (int row = fromRow; row <= toRow; ++row) {
+        QStringList cells;
+        for (int c = 1; c <= columns; ++c)
+            cells << r.cell(row, c);
+        out << cells;
+    }
+    return out;
+}
+
+GridColumn column(const QString &field, const QString &title, bool yesNo = false, bool visible = true)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = title;
+    c.yesNo = yesNo;
+    c.visible = visible;
+    c.rowNumber = field.isEmpty();
+    return c;
+}
+
+const QString exportTitle = QStringLiteral("销售[明细]:2024/01*?\\汇总'很长的标题用于检查工作表名称能否正确截断");
+
+} // namespace
+
+void tst_ExcelExport::init()
+{
+    m_askedDefaults.clear();
+    m_opened.clear();
+    setExcelExportPathAsker([this](const QString &defaultPath) {
+        m_askedDefaults << defaultPath;
+        return m_answer;
+    });
+    setExcelExportOpener([this](const QString &path) { m_opened << path; });
+}
+
+void tst_ExcelExport::cleanup()
+{
+    setExcelExportPathAsker({});
+    setExcelExportOpener({});
+}
+
+void tst_ExcelExport::exportWritesTheSheet()
+{
+    QTemporaryDir dir;
+    m_answer = dir.filePath(QStringLiteral("导出")); // typed without the extension
+    const QString written = dir.filePath(QStringLiteral("导出.xlsx"));
+    ScriptedPrompter p;
+
+    DataGrid grid;
+    grid.setColumns({column(QString(), QStringLiteral("序号")), column(QStringLiteral("Goodsname"), QStringLiteral("名称")),
+                     column(QStringLiteral("Stopped"), QStringLiteral("停用"), true),
+                     column(QStringLiteral("Price"), QStringLiteral("单价")),
+                     column(QStringLiteral("Memo"), QStringLiteral("备注"), false, false),
+                     column(QStringLiteral("Flag"), QStringLiteral("标记"))});
+    grid.moveColumnTo(3, 1); // the price stands second on screen
+    grid.setRows({"Goodsname", "Stopped", "Price", "Memo", "Flag"},
+                 {{QStringLiteral("可乐"), 1, 12.5, QVariant(), true},
+                  {QStringLiteral("雪碧"), 0, 3.0, QStringLiteral("00123"), QStringLiteral("False")},
+                  {QVariant(), QVariant(), 0.1, QStringLiteral("True"), QVariant()}});
+
+    QVERIFY(ExportGridToExcel(&grid, exportTitle, QStringLiteral("2024-01-01 至 2024-01-31"), QString()));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("导出完成！")});
+    QCOMPARE(p.last().function, QStringLiteral("ShowInfo"));
+    QCOMPARE(m_opened, QStringList{written});
+    QCOMPARE(m_askedDefaults.size(), 1);
+    QCOMPARE(QFileInfo(m_askedDefaults.first()).fileName(),
+             QStringLiteral("销售[明细]_2024_01___汇总'很长的标题用于检查工作表名称能否正确截断.xlsx"));
+    QCOMPARE(QFileInfo(m_askedDefaults.first()).absolutePath(),
+             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+
+    XlsxReader r;
+    QVERIFY(r.open(written));
+    QCOMPARE(r.sheetName(), QStringLiteral("销售_明细__2024_01___汇总'很长的标题用于检查工作"));
+    QCOMPARE(r.rowCount(), 6);
+    QCOMPARE(r.columnCount(), 6);
+    const QList<QStringList> expected{
+        {"", "", "", exportTitle, "", "2024-01-01 至 2024-01-31"},
+        {"", "", "", "", "", ""},
+        {"序号", "单价", "名称", "停用", "备注", "标记"},
+        {"1", "12.5", "可乐", "是", "", "是"},
+        {"2", "3", "雪碧", "否", "00123", "否"},
+        {"3", "0.1", "", "", "是", ""},
+    };
+    QCOMPARE(sheetRows(r, 1, 6, 6), expected);
+
+    for (const char *ref : {"D1", "F1", "A3", "F3"})
+        QVERIFY2(cellStyle(written, ref).bold, ref);
+    QVERIFY(!cellStyle(written, "B4").bold);
+    // Values go in as text in text-formatted cells; ordinals are numbers.
+    for (const char *ref : {"B4", "C4", "D4", "F4", "B5", "E5"}) {
+        const CellStyle s = cellStyle(written, ref);
+        QCOMPARE(s.type, QStringLiteral("s"));
+        QCOMPARE(s.numFmt, QStringLiteral("@"));
+    }
+    QCOMPARE(cellStyle(written, "A4").type, QString());
+    QCOMPARE(cellStyle(written, "A4").numFmt, QStringLiteral("General"));
+}
+
+void tst_ExcelExport::nothingExported_data()
+{
+    QTest::addColumn<bool>("withRows");
+    QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("a grid without rows") << false << QStringList{QStringLiteral("无数据或数据没有激活！")} << 0;
+    QTest::newRow("the save question cancelled") << true << QStringList{} << 1;
+}
+
+void tst_ExcelExport::nothingExported()
+{
+    QFETCH(bool, withRows);
+    QFETCH(QStringList, prompts);
+    QFETCH(int, questions);
+    QTemporaryDir dir;
+    m_answer = withRows ? QString() : dir.filePath(QStringLiteral("x.xlsx"));
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns({column(QString(), QStringLiteral("序号")), column(QStringLiteral("A"), QStringLiteral("甲")),
+                     column(QStringLiteral("B"), QStringLiteral("乙"))});
+    if (withRows)
+        grid.setRows({"A", "B"}, {{1, 2}});
+
+    QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    QCOMPARE(p.texts(), prompts);
+    if (!prompts.isEmpty()) {
+        QCOMPARE(p.last().function, QStringLiteral("ShowMsg"));
+        QCOMPARE(p.last().icon, 2);
+        QCOMPARE(p.last().buttons, 1);
+    }
+    QCOMPARE(m_askedDefaults.size(), questions);
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void tst_ExcelExport::failureLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a folder that does not exist")
+        << "missing/out.xlsx" << "短" << QStringLiteral("请确认本机是否安装了Excel软件。");
+    QTest::newRow("a text longer than a cell holds")
+        << "out.xlsx" << QString(40000, 'x') << QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！");
+}
+
+void tst_ExcelExport::failureLeavesNoFile()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(QString, memo);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    m_answer = dir.filePath(relativePath);
+    // An earlier export at the same path survives a failed one.
+    QFile old(m_answer);
+    if (old.open(QIODevice::WriteOnly)) {
+        old.write("earlier export");
+        old.close();
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    grid.setRows({"Memo"}, {{QStringLiteral("甲")}, {memo}});
+
+    QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(p.last().function, QStringLiteral("ShowInfo"));
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    if (QFile::exists(m_answer)) {
+        QFile f(m_answer);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier export"));
+    }
+}
+
+void tst_ExcelExport::sheetName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << "" << "Sheet1";
+    QTest::newRow("every forbidden character") << "a/b\\c[d]e:f*g?h" << "a_b_c_d_e_f_g_h";
+    QTest::newRow("apostrophe at either end") << "'库存'" << "_库存_";
+    QTest::newRow("31 characters stay") << QString(31, 'x') << QString(31, 'x');
+    const QString face = QStringLiteral("😀");
+    QTest::newRow("cut by characters, not halves of one") << face.repeated(40) << face.repeated(31);
+}
+
+void tst_ExcelExport::sheetName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    QCOMPARE(xlsxSheetName(title), expected);
+}
+
+namespace {
+
+// A workbook as another spreadsheet program writes it: shared strings with
+// rich text and phonetic runs, custom and built-in date formats, a time
+// format, a first sheet that is not named sheet1.xml, a prefix of its own for
+// the relationship namespace, cells without references.
+QString handMadeWorkbook(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("other.xlsx"));
+    const QByteArray ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    writeZip(path,
+             {{"[Content_Types].xml",
+               R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+               R"(<Default Extension="xml" ContentType="application/xml"/></Types>)"},
+              {"_rels/.rels",
+               R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+               R"(<Relationship Id="rId1" Type=")" + rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+              {"xl/workbook.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + ns + " xmlns:x=\"" + rel + "\"><workbookPr/><sheets>"
+               R"(<sheet name="入库数据" sheetId="1" x:id="rId7"/><sheet name="第二页" sheetId="2" x:id="rId8"/>)"
+               "</sheets></workbook>"},
+              {"xl/_rels/workbook.xml.rels",
+               R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+               R"(<Relationship Id="rId8" Type=")" + rel + R"(/worksheet" Target="worksheets/sheet1.xml"/>)"
+               R"(<Relationship Id="rId7" Type=")" + rel + R"(/worksheet" Target="/xl/worksheets/data.xml"/>)"
+               R"(<Relationship Id="rId9" Type=")" + rel + R"(/sharedStrings" Target="strings.xml"/>)"
+               R"(<Relationship Id="rId10" Type=")" + rel + R"(/styles" Target="styles.xml"/></Relationships>)"},
+              {"xl/strings.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst " + ns + " count=\"4\" uniqueCount=\"4\">"
+               "<si><t>编号</t></si>"
+               R"(<si><r><rPr><b/></rPr><t>商品</t></r><r><t xml:space="preserve">名称 </t></r></si>)"
+               R"(<si><t>東京</t><rPh sb="0" eb="2"><t>トウキョウ</t></rPh><phoneticPr fontId="1"/></si>)"
+               "<si><t>a_x000D_b</t></si></sst>"},
+              {"xl/styles.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet " + ns + ">"
+               R"(<numFmts count="2"><numFmt numFmtId="164" formatCode="yyyy/m/d;@"/>)"
+               R"(<numFmt numFmtId="165" formatCode="[$-F400]h:mm:ss\ AM/PM"/></numFmts>)"
+               R"(<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>)"
+               R"(<cellXfs count="6"><xf numFmtId="0"/><xf numFmtId="164" applyNumberFormat="1"/><xf numFmtId="14"/>)"
+               R"(<xf numFmtId="165"/><xf numFmtId="31"/><xf numFmtId="49"/></cellXfs></styleSheet>)"},
+              {"xl/worksheets/data.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + ns + "><dimension ref=\"A1:Z99\"/><sheetData>"
+               R"(<row r="2"><c r="B2" t="s"><v>0</v></c><c r="C2" t="s"><v>1</v></c><c r="D2" t="s"><v>2</v></c>)"
+               R"(<c r="E2" t="s"><v>3</v></c></row>)"
+               R"(<row r="3"><c r="B3" t="inlineStr"><is><t>可乐</t></is></c><c r="C3"><v>12.5</v></c>)"
+               R"(<c r="D3" s="0"><v>3</v></c><c r="E3"><v>0.10000000000000001</v></c><c r="F3"><v>6901234567890</v></c></row>)"
+               R"(<row r="4"><c r="B4" s="1"><v>45292</v></c><c r="C4" s="2"><v>45293.75</v></c><c r="D4" s="3"><v>0.5</v></c>)"
+               R"(<c r="E4" t="b"><v>1</v></c><c r="F4" s="4"><v>45294</v></c><c r="G4" s="1"><v>59</v></c>)"
+               R"(<c r="H4" s="1"><v>61</v></c></row>)"
+               R"(<row r="5"><c r="B5" t="str"><f>B3&amp;"!"</f><v>可乐!</v></c><c r="I5" s="5"/></row>)"
+               R"(<row r="6"><c r="C6"><v>1</v></c><c><v>2</v></c></row>)"
+               "</sheetData></worksheet>"},
+              {"xl/worksheets/sheet1.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + ns + "><sheetData>"
+               R"(<row r="1"><c r="A1" t="inlineStr"><is><t>第二页</t></is></c></row></sheetData></worksheet>)"}});
+    return path;
+}
+
+} // namespace
+
+void tst_ExcelExport::readsWorkbookFromAnotherWriter_data()
+{
+    QTest::addColumn<QString>("ref");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("shared string") << "B2" << "编号";
+    QTest::newRow("rich-text runs") << "C2" << "商品名称 ";
+    QTest::newRow("phonetic run left out") << "D2" << "東京";
+    QTest::newRow("escaped character") << "E2" << "a\rb";
+    QTest::newRow("inline string") << "B3" << "可乐";
+    QTest::newRow("decimal number") << "C3" << "12.5";
+    QTest::newRow("whole number") << "D3" << "3";
+    QTest::newRow("number stored long") << "E3" << "0.1";
+    QTest::newRow("bar code stored as a number") << "F3" << "6901234567890";
+    QTest::newRow("custom date format") << "B4" << "2024-01-01";
+    QTest::newRow("built-in date format, time of day dropped") << "C4" << "2024-01-02";
+    QTest::newRow("time format is no date") << "D4" << "0.5";
+    QTest::newRow("boolean") << "E4" << "TRUE";
+    QTest::newRow("Chinese built-in date format") << "F4" << "2024-01-03";
+    QTest::newRow("date before the 1900 leap day") << "G4" << "1900-02-28";
+    QTest::newRow("date after the 1900 leap day") << "H4" << "1900-03-01";
+    QTest::newRow("formula's cached text") << "B5" << "可乐!";
+    QTest::newRow("formatted cell without value") << "I5" << "";
+    QTest::newRow("cell without reference follows the previous one") << "D6" << "2";
+    QTest::newRow("outside the used range") << "A1" << "";
+}
+
+void tst_ExcelExport::readsWorkbookFromAnotherWriter()
+{
+    QFETCH(QString, ref);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    XlsxReader r;
+    QVERIFY(r.open(handMadeWorkbook(dir)));
+    QCOMPARE(r.error(), XlsxReader::Error::None);
+    QCOMPARE(r.sheetName(), QStringLiteral("入库数据"));
+    QCOMPARE(r.rowCount(), 5);    // rows 2 to 6
+    QCOMPARE(r.columnCount(), 8); // columns B to I
+    const int column = ref[0].unicode() - 'A' + 1;
+    QCOMPARE(r.cell(ref.mid(1).toInt(), column), expected);
+}
+
+void tst_ExcelExport::readerRefusesWhatIsNoWorkbook_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing file") << "missing" << int(XlsxReader::Error::CannotOpen);
+    QTest::newRow("text file") << "text" << int(XlsxReader::Error::NotXlsx);
+    QTest::newRow("old binary workbook") << "xls" << int(XlsxReader::Error::NotXlsx);
+    QTest::newRow("zip without a workbook") << "zip" << int(XlsxReader::Error::NotXlsx);
+    QTest::newRow("workbook without its sheet") << "nosheet" << int(XlsxReader::Error::Damaged);
+}
+
+void tst_ExcelExport::readerRefusesWhatIsNoWorkbook()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.xlsx"));
+    QFile f(path);
+    if (kind == "text" || kind == "xls") {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kind == "text" ? QByteArray("编号,名称\n1,可乐\n")
+                               : QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+        f.close();
+    } else if (kind == "zip") {
+        writeZip(path, {{"word/document.xml", "<document/>"}});
+    } else if (kind == "nosheet") {
+        writeZip(path, {{"xl/workbook.xml", R"(<workbook xmlns:r="urn:r"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"},
+                        {"xl/_rels/workbook.xml.rels",
+                         R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"}});
+    }
+    XlsxReader r;
+    QVERIFY(!r.open(path));
+    QCOMPARE(int(r.error()), error);
+    QCOMPARE(r.cell(1, 1), QString());
+}
+
+QTEST_MAIN(tst_ExcelExport)
+#include "tst_excelexport.moc"

@@ -1,0 +1,260 @@
+#include "shell/dataaccess.h"
+#include "shell/settings.h"
+#include "support/fixture.h"
+#include "support/scriptedprompter.h"
+#include "tradebills/balances.h"
+
+#include <QtTest>
+
+class tst_Balances : public QObject
+{
+    Q_OBJECT
+private slots:
+    void recalc_data();
+    void recalc();
+    void recalcOfUnknownCodeOrKindChangesNothing();
+    void balanceIsStoredThroughFifteenDigits();
+    void openItemSumsAreZeroWithoutItems();
+    void accountCheck_data();
+    void accountCheck();
+    void recalcAllAsksAndWritesEveryBalance();
+    void recalcAllFailingAtEachStatementChangesNothing();
+};
+
+namespace {
+
+// Customer KH0001 (opening receivable 100, advance 30), supplier SP0001
+// (opening payable 40, prepayment 10), account 0002 (opening 1000).
+void addParties(Fixture &f)
+{
+    QVERIFY(f.exec("insert into T_kh(khnum,khname,Qcys,Qcyus) values('KH0001','甲',100,30)"));
+    QVERIFY(f.exec("insert into T_gys(gysnum,gysname,Qcyf,Qcyuf) values('SP0001','乙',40,10)"));
+    QVERIFY(f.exec("insert into T_bankkey(num,Bankkey,orgbalance) values('0002','工商银行',1000)"));
+}
+
+// "billtype|PayGettype|Getsum|Paysum|yhsum|khnum|gysnum|banknum|NoAccount"
+bool addLedgerRows(Fixture &f, const QStringList &rows)
+{
+    for (const QString &row : rows) {
+        const QStringList c = row.split('|');
+        if (c.size() != 9)
+            return false;
+        if (!f.exec("insert into V_BankAllList(billtype,PayGettype,Getsum,Paysum,yhsum,khnum,gysnum,banknum,NoAccount) "
+                    "values(?,?,?,?,?,?,?,?,?)",
+                    {c[0], c[1], c[2].toDouble(), c[3].toDouble(), c[4].toDouble(), c[5], c[6], c[7], c[8].toInt()}))
+            return false;
+    }
+    return true;
+}
+
+QString balances(Fixture &f)
+{
+    return f.scalar("select (select YsSum||' '||YusSum||' '||BalSum from T_kh where khnum='KH0001')||' | '||"
+                    "(select YfSum||' '||YufSum||' '||BalSum from T_gys where gysnum='SP0001')||' | '||"
+                    "(select balance from T_bankkey where num='0002')")
+        .toString();
+}
+
+bool recalcAll()
+{
+    return RecalcBalance("kh", "KH0001", 0) && RecalcBalance("kh", "KH0001", 1) && RecalcBalance("gys", "SP0001", 0)
+           && RecalcBalance("gys", "SP0001", 1) && RecalcBalance("bank", "0002", 0);
+}
+
+} // namespace
+
+void tst_Balances::recalc_data()
+{
+    QTest::addColumn<QStringList>("ledger");
+    // receivable advance balance | payable prepayment balance | account
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no rows: the openings") << QStringList{} << "100.0 30.0 70.0 | 40.0 10.0 30.0 | 1000.0";
+    QTest::newRow("sale on credit, receipt into the account")
+        << QStringList{"销售出库单||0|500|0|KH0001|||0", "收款单|销售收款|300|0|0|KH0001||0002|0"}
+        << "300.0 30.0 270.0 | 40.0 10.0 30.0 | 1300.0";
+    QTest::newRow("discount and return lower the receivable")
+        << QStringList{"销售出库单||0|500|0|KH0001|||0", "收款单|销售收款|300|0|20|KH0001||0002|0",
+                       "销售退货单|销售退货|50|0|0|KH0001|||0"}
+        << "230.0 30.0 200.0 | 40.0 10.0 30.0 | 1300.0";
+    QTest::newRow("advance and write-off")
+        << QStringList{"销售出库单||0|500|0|KH0001|||0", "收款单|预收款|200|0|0|KH0001||0002|0",
+                       "核销单|预收款|120|120|0|KH0001|||0"}
+        << "480.0 110.0 370.0 | 40.0 10.0 30.0 | 1200.0";
+    QTest::newRow("advance refunded") << QStringList{"收款单|预收款|200|0|0|KH0001||0002|0",
+                                                     "收款单|预收款|0|50|0|KH0001||0002|0"}
+                                      << "100.0 180.0 -80.0 | 40.0 10.0 30.0 | 1150.0";
+    QTest::newRow("rows marked NoAccount count for the account only")
+        << QStringList{"其他收款单|房租|50|0|0|KH0001|SP0001|0002|1"}
+        << "100.0 30.0 70.0 | 40.0 10.0 30.0 | 1050.0";
+    QTest::newRow("purchase, payment, discount, prepayment and write-off")
+        << QStringList{"采购入库单|商品购入|800|0|0||SP0001||0", "付款单|采购付款|0|300|20||SP0001|0002|0",
+                       "付款单|预付款|0|100|0||SP0001|0002|0", "核销单|预付款|50|50|0||SP0001||0",
+                       "采购退货单|采购退货|0|30|0||SP0001||0"}
+        << "100.0 30.0 70.0 | 440.0 60.0 380.0 | 600.0";
+    QTest::newRow("account: payment and receipt")
+        << QStringList{"付款单|采购付款|0|300|0||||0", "收款单|销售收款|100|0|0|||0002|0",
+                       "付款单|采购付款|0|300|0|||0002|0"}
+        << "100.0 30.0 70.0 | 40.0 10.0 30.0 | 800.0";
+}
+
+void tst_Balances::recalc()
+{
+    QFETCH(QStringList, ledger);
+    Fixture f;
+    QVERIFY(f.open());
+    addParties(f);
+    QVERIFY(addLedgerRows(f, ledger));
+
+    QVERIFY(recalcAll());
+    QTEST(balances(f), "expected");
+}
+
+void tst_Balances::recalcOfUnknownCodeOrKindChangesNothing()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    addParties(f);
+    QVERIFY(addLedgerRows(f, {"销售出库单||0|500|0|KH0001|||0"}));
+    const QString before = f.dump();
+    QVERIFY(RecalcBalance("kh", "KH0009", 0));
+    QVERIFY(RecalcBalance("bank", "", 0));
+    QVERIFY(RecalcBalance("KH", "KH0001", 0)); // the kind text is exact
+    QVERIFY(RecalcBalance("kh", "KH0001", 2));
+    QCOMPARE(f.dump(), before);
+}
+
+// 0.1 + 0.2 sums to 0.30000000000000004; the stored balance is 0.3.
+void tst_Balances::balanceIsStoredThroughFifteenDigits()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("insert into T_bankkey(num,Bankkey) values('0003','零钱')"));
+    QVERIFY(addLedgerRows(f, {"收款单|销售收款|0.1|0|0|||0003|0", "收款单|销售收款|0.2|0|0|||0003|0"}));
+    QVERIFY(RecalcBalance("bank", "0003", 0));
+    QCOMPARE(f.scalar("select balance from T_bankkey where num='0003'").toDouble(), 0.3);
+}
+
+void tst_Balances::openItemSumsAreZeroWithoutItems()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    ScriptedPrompter p;
+    for (int kind = 0; kind <= 5; ++kind) {
+        QString result = "stale";
+        QVERIFY(GetOpenItemSum("KH0001", "SP0001", kind, result));
+        QCOMPARE(result, QStringLiteral("0"));
+    }
+    QVERIFY(p.calls().isEmpty());
+}
+
+void tst_Balances::accountCheck_data()
+{
+    QTest::addColumn<bool>("forbidden"); // SysSetup.Colum5
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<double>("newAmount");
+    QTest::addColumn<double>("oldAmount");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("text"); // empty: no prompt
+
+    // Account 0002 holds 800.004.
+    const QString head = QStringLiteral("无法执行：账户余额不足，系统禁止账户余额小于0");
+    const QString account = QStringLiteral("\r\r账户：0002 / 工商银行\r\r账户余额:");
+    QTest::newRow("0 enough") << true << 0 << "0002" << 800.0 << 0.0 << true << "";
+    QTest::newRow("0 refused") << true << 0 << "0002" << 900.0 << 0.0 << false << head + account + "800，本次支出：900";
+    QTest::newRow("0 allowed below zero") << false << 0 << "0002" << 900.0 << 0.0 << true << "";
+    QTest::newRow("1 old payment comes back") << true << 1 << "0002" << 900.0 << 500.0 << true << "";
+    QTest::newRow("1 refused") << true << 1 << "0002" << 900.0 << 50.5 << false
+                               << head + "。" + account + "850.5，本次支出：900";
+    QTest::newRow("2 refused") << true << 2 << "0002" << 100.0 << 1000.0 << false
+                               << head + "。" + account + "900，本次支出：1000";
+    QTest::newRow("3 refused") << true << 3 << "0002" << 500.0 << 400.0 << false
+                               << head + "。" + account + "800，本次支出：900";
+    QTest::newRow("other kind passes") << true << 4 << "0002" << 9000.0 << 0.0 << true << "";
+    QTest::newRow("no such account passes") << true << 0 << "0009" << 9000.0 << 0.0 << true << "";
+}
+
+void tst_Balances::accountCheck()
+{
+    QFETCH(bool, forbidden);
+    QFETCH(int, kind);
+    QFETCH(QString, account);
+    QFETCH(double, newAmount);
+    QFETCH(double, oldAmount);
+    QFETCH(QString, text);
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("insert into T_bankkey(num,Bankkey,balance) values('0002',' 工商银行 ',800.004)"));
+    QVERIFY(f.exec("update SysSetup set Colum5=? where Autoid=1", {forbidden ? 1 : 0}));
+    QVERIFY(OpenSettingsRow());
+    ScriptedPrompter p;
+
+    QTEST(CheckAccountBalance(kind, account, newAmount, oldAmount), "result");
+
+    if (text.isEmpty()) {
+        QVERIFY(p.calls().isEmpty());
+        return;
+    }
+    QCOMPARE(p.calls().size(), 1);
+    QCOMPARE(p.last().function, QStringLiteral("ShowInfo"));
+    QCOMPARE(p.last().text, text);
+}
+
+void tst_Balances::recalcAllAsksAndWritesEveryBalance()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    addParties(f);
+    QVERIFY(f.exec("insert into T_kh(khnum,Qcys) values('KH0002',5)"));
+    QVERIFY(addLedgerRows(f, {"销售出库单||0|500|0|KH0001|||0", "收款单|预收款|200|0|0|KH0001||0002|0",
+                              "采购入库单|商品购入|800|0|0||SP0001||0"}));
+    const QString before = f.dump();
+
+    {
+        ScriptedPrompter p({0});
+        QVERIFY(!RecalcAllBalances());
+        QCOMPARE(p.texts(), QStringList{"确定要重算往来余额?"});
+        QCOMPARE(p.last().caption, QStringLiteral("确认提示"));
+        QCOMPARE(f.dump(), before);
+    }
+
+    ScriptedPrompter p({1});
+    QVERIFY(RecalcAllBalances());
+    QCOMPARE(p.texts(), (QStringList{"确定要重算往来余额?", "正在重算往来余额......", "往来余额重算完成！"}));
+    QCOMPARE(p.calls().at(1).function, QStringLiteral("ShowWait"));
+    QCOMPARE(p.calls().at(2).function, QStringLiteral("ShowInfo"));
+    QCOMPARE(balances(f), QStringLiteral("600.0 230.0 370.0 | 840.0 10.0 830.0 | 1200.0"));
+    QCOMPARE(f.scalar("select YsSum||' '||BalSum from T_kh where khnum='KH0002'").toString(),
+             QStringLiteral("5.0 5.0"));
+}
+
+void tst_Balances::recalcAllFailingAtEachStatementChangesNothing()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    addParties(f);
+    QVERIFY(addLedgerRows(f, {"销售出库单||0|500|0|KH0001|||0", "付款单|采购付款|0|300|0||SP0001|0002|0"}));
+    const QString before = f.dump();
+
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 100, "the write never lands");
+        ScriptedPrompter p({1});
+        setFailAtStatement(n);
+        const bool ok = RecalcAllBalances();
+        const int sent = statementCount();
+        setFailAtStatement(0);
+        if (ok) {
+            QVERIFY(n > sent);
+            break;
+        }
+        QVERIFY(n <= sent);
+        QCOMPARE(f.dump(), before);
+        QCOMPARE(p.last().function, QStringLiteral("ShowMsg"));
+        QCOMPARE(p.last().text, QStringLiteral("往来余额重算失败！"));
+    }
+    QCOMPARE(balances(f), QStringLiteral("600.0 30.0 570.0 | -260.0 10.0 -270.0 | 700.0"));
+}
+
+QTEST_GUILESS_MAIN(tst_Balances)
+#include "tst_balances.moc"
