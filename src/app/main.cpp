@@ -1,14 +1,28 @@
 #include "platform/programfolder.h"
 #include "platform/singleinstance.h"
+#include "shell/commands.h"
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
 #include "shell/windows/dialogprompter.h"
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/mainfrm.h"
+#include "shell/windows/sysdbselfrm.h"
+#include "tradebills/balances.h"
+#include "tradebills/recostdb.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QTranslator>
+
+namespace {
+// The menu reaches the windows of every subsystem through the command table.
+void registerSubsystemCommands()
+{
+    registerCommand(QStringLiteral("N29"), [] { RecalcAllBalances(); });
+    registerCommand(QStringLiteral("N93"), [] { RecostAllGoodsCommand(); });
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -27,6 +41,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    setAccountSetManagerOpener(ShowAccountSetManager);
+    registerSubsystemCommands();
+
     int code = 0;
     {
         auto *login = new TLoginfrm;
@@ -34,6 +51,8 @@ int main(int argc, char *argv[])
         delete login;
         if (ok) {
             Tmainfrm mainWindow;
+            if (QScreen *screen = QGuiApplication::primaryScreen())
+                mainWindow.setGeometry(screen->availableGeometry());
             mainWindow.showMaximized();
             code = app.exec();
         }

@@ -1,5 +1,6 @@
 #include "shell/dataaccess.h"
 
+#include "platform/fileservices.h"
 #include "platform/programexit.h"
 #include "platform/programfolder.h"
 #include "shell/logincontext.h"
@@ -75,6 +76,13 @@ bool runQuery(QSqlQuery &q, const QString &connectionName, const QString &sql, c
         noteFailure(connectionName);
     }
     return ok;
+}
+
+// The data file each connection holds, so IsFileInUse sees it.
+QHash<QString, QString> &lockedFiles()
+{
+    static QHash<QString, QString> files;
+    return files;
 }
 
 std::unique_ptr<Tfdmlog> g_fdmlog;
@@ -433,6 +441,8 @@ bool openDataFile(const QString &connectionName, const QString &absolutePath, bo
         QSqlDatabase::removeDatabase(connectionName);
         return false;
     }
+    if (lockDataFile(absolutePath))
+        lockedFiles().insert(connectionName, absolutePath);
     return true;
 }
 
@@ -447,6 +457,9 @@ void closeConnection(const QString &connectionName)
     }
     QSqlDatabase::removeDatabase(connectionName);
     txStates().remove(connectionName);
+    const QString locked = lockedFiles().take(connectionName);
+    if (!locked.isEmpty())
+        unlockDataFile(locked);
 }
 
 QSqlDatabase connection(const QString &connectionName) { return QSqlDatabase::database(connectionName, false); }

@@ -5,6 +5,7 @@
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
 #include "tradebills/stockchecks.h"
+#include "tradebills/stockengine.h"
 
 #include <QStringList>
 
@@ -63,14 +64,17 @@ bool recalcParty(bool supplier, int side, const QString &code)
                        "from V_BankAllList where %4=? and NoAccount=0")
             .arg(QString::fromUtf16(p.opening), QString::fromUtf16(p.otherStored), table, codeColumn, own,
                  QString::fromUtf16(p.writeOffSum));
-    SqlQuery q;
-    if (!q.open(sql, {code, code, code}) || !q.first())
+    SqlStatement &q = engineStatement(sql);
+    if (!q.exec({code, code, code}))
         return false;
     // A missing sum or master value counts 0.
-    auto figure = [&q](int column) { return q.valueAt(0, column).toDouble(); };
-    const double opening = figure(0);
-    const double other = figure(1);
-    const BalanceSums sums{figure(2), figure(3), figure(4), figure(5)};
+    double figures[6] = {};
+    while (q.nextRow())
+        for (int c = 0; c < 6; ++c)
+            figures[c] = q.value(c).toDouble();
+    const double opening = figures[0];
+    const double other = figures[1];
+    const BalanceSums sums{figures[2], figures[3], figures[4], figures[5]};
 
     double value;
     if (!supplier)
@@ -78,22 +82,23 @@ bool recalcParty(bool supplier, int side, const QString &code)
     else
         value = side == 0 ? payableOf(opening, sums) : prepaymentOf(opening, sums);
     const double balance = p.receivableSide ? value - other : other - value;
-    return ExecuteSQL(QStringLiteral("update %1 set %2=?,BalSum=? where %3=?")
-                          .arg(table, QString::fromUtf16(p.target), codeColumn),
-                      {asStored(value), asStored(balance), code});
+    return engineStatement(
+               QStringLiteral("update %1 set %2=?,BalSum=? where %3=?").arg(table, QString::fromUtf16(p.target), codeColumn))
+        .exec({asStored(value), asStored(balance), code});
 }
 
 bool recalcAccount(const QString &code)
 {
-    SqlQuery q;
-    if (!q.open(QStringLiteral("select (select orgbalance from T_bankkey where num=?),sum(Getsum),sum(Paysum) "
-                               "from V_BankAllList where banknum=?"),
-                {code, code})
-        || !q.first())
+    SqlStatement &q = engineStatement(QStringLiteral(
+        "select (select orgbalance from T_bankkey where num=?),sum(Getsum),sum(Paysum) from V_BankAllList where banknum=?"));
+    if (!q.exec({code, code}))
         return false;
-    const double balance =
-        accountBalanceOf(q.valueAt(0, 0).toDouble(), q.valueAt(0, 1).toDouble(), q.valueAt(0, 2).toDouble());
-    return ExecuteSQL(QStringLiteral("update T_bankkey set balance=? where num=?"), {asStored(balance), code});
+    double figures[3] = {};
+    while (q.nextRow())
+        for (int c = 0; c < 3; ++c)
+            figures[c] = q.value(c).toDouble();
+    const double balance = accountBalanceOf(figures[0], figures[1], figures[2]);
+    return engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?")).exec({asStored(balance), code});
 }
 
 } // namespace

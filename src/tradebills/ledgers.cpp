@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "shell/dataaccess.h"
+#include "tradebills/stockengine.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -96,13 +97,13 @@ bool WriteGoodsLedgerRow(const GoodsLedgerRow &r)
     if (!allFinite({r.InQuantity, r.Insum, r.InPrice, r.Incbsum, r.IncbPrice, r.OutQuantity, r.Outsum, r.OutPrice,
                     r.Outcbsum, r.OutcbPrice}))
         return false;
-    return ExecuteSQL(
+    return engineStatement(
         QStringLiteral("insert into V_GoodsAllList (Billdate,Billnum,Rownum,Goodsnum,Cknum,"
                        "InQuantity,Insum,InPrice,Incbsum,IncbPrice,OutQuantity,Outsum,OutPrice,Outcbsum,OutcbPrice,"
                        "Iotype,OthIotype,Colum1,khnum,gysnum,zy,Indate,pjnum,ygnum,bmnum,czy,SetAcc,"
                        "OldBillnum,OldRownum,zjBillnum) "
-                       "values (?,?,?,?,?, ?,?,?,?,?,?,?,?,?,?, ?,?,?,?,?,?,?,?,?,?,?,?, ?,?,?)"),
-        {dateValue(r.Billdate), r.Billnum, r.Rownum, r.Goodsnum, r.Cknum,
+                       "values (?,?,?,?,?, ?,?,?,?,?,?,?,?,?,?, ?,?,?,?,?,?,?,?,?,?,?,?, ?,?,?)"))
+        .exec({dateValue(r.Billdate), r.Billnum, r.Rownum, r.Goodsnum, r.Cknum,
          r.InQuantity, r.Insum, r.InPrice, r.Incbsum, r.IncbPrice,
          r.OutQuantity, r.Outsum, r.OutPrice, r.Outcbsum, r.OutcbPrice,
          r.Iotype, r.OthIotype, r.Colum1, r.khnum, r.gysnum, r.zy, dateValue(r.Indate),
@@ -116,11 +117,11 @@ bool WriteMoneyLedgerRow(const MoneyLedgerRow &r)
     Transaction tx;
     if (!allFinite({r.Getsum, r.Paysum, r.yhsum}))
         return false;
-    return ExecuteSQL(
+    return engineStatement(
         QStringLiteral("insert into V_BankAllList (Billdate,Billnum,Rownum,banknum,billtype,PayGettype,"
                        "Getsum,Paysum,yhsum,khnum,gysnum,NoAccount,Iogoods,Indate,zy,pjnum,ygnum,bmnum,czy,SetAcc) "
-                       "values (?,?,?,?,?,?, ?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {dateValue(r.Billdate), r.Billnum, r.Rownum, r.banknum, r.billtype, r.PayGettype,
+                       "values (?,?,?,?,?,?, ?,?,?,?,?,?,?,?,?,?,?,?,?,?)"))
+        .exec({dateValue(r.Billdate), r.Billnum, r.Rownum, r.banknum, r.billtype, r.PayGettype,
          r.Getsum, r.Paysum, r.yhsum, r.khnum, r.gysnum, r.NoAccount ? 1 : 0, r.Iogoods ? 1 : 0,
          dateValue(r.Indate), r.zy, r.pjnum, r.ygnum, r.bmnum, r.czy, r.SetAcc ? 1 : 0})
            && tx.commit();
@@ -146,12 +147,13 @@ bool saveLastPrice(const QString &priceTable, const QString &partnerColumn, cons
         return false;
     const QString today = CurrentDate().toString(QStringLiteral("yyyy-MM-dd"));
     // Table and column names are constants of this file, never input.
-    return ExecuteSQL(QStringLiteral("insert into %1 (%2,goodsnum,LastPrice,LastRebate,Indate) values (?,?,?,?,?) "
-                                     "on conflict (%2,goodsnum) do update set LastPrice=excluded.LastPrice,"
-                                     "LastRebate=excluded.LastRebate,Indate=excluded.Indate")
-                          .arg(priceTable, partnerColumn),
-                      {partner, goods, price, rebate, today})
-           && ExecuteSQL(QStringLiteral("update T_Goods set %1=? where Goodsnum=?").arg(goodsColumn), {price, goods});
+    return engineStatement(QStringLiteral("insert into %1 (%2,goodsnum,LastPrice,LastRebate,Indate) values (?,?,?,?,?) "
+                                          "on conflict (%2,goodsnum) do update set LastPrice=excluded.LastPrice,"
+                                          "LastRebate=excluded.LastRebate,Indate=excluded.Indate")
+                               .arg(priceTable, partnerColumn))
+               .exec({partner, goods, price, rebate, today})
+           && engineStatement(QStringLiteral("update T_Goods set %1=? where Goodsnum=?").arg(goodsColumn))
+                  .exec({price, goods});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
+#include "tradebills/stockengine.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -51,14 +52,16 @@ struct PairStock
 PairStock readPairStock(const QString &goods, const QString &warehouse)
 {
     PairStock s;
-    SqlQuery q;
-    if (!OpenSQL(q, QStringLiteral("select Quantity from Stockpile where Goodsnum=? and Cknum=? order by Autoid"),
-                 {goods, warehouse}))
+    const QString sql = QStringLiteral("select Quantity from Stockpile where Goodsnum=? and Cknum=? order by Autoid");
+    SqlStatement &q = engineStatement(sql);
+    if (!q.exec({goods, warehouse})) {
+        ShowInfo(sqlForDisplay(sql, {goods, warehouse})); // as OpenSQL reports a failed read
         return s;
+    }
     s.ok = true;
-    if (q.last()) {
+    while (q.nextRow()) {
         s.found = true;
-        s.quantity = q.number(QStringLiteral("Quantity"));
+        s.quantity = q.value(0).toDouble();
     }
     return s;
 }

@@ -5,7 +5,12 @@
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
 
+#include <QHash>
+#include <QPointer>
+#include <QSqlDriver>
+
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -65,6 +70,24 @@ std::optional<StockRow> applyStockPrice(const std::optional<StockRow> &current, 
     return finiteOrFault({current->quantity, r6(newPrice), r4(current->quantity * newPrice)});
 }
 
+SqlStatement &engineStatement(const QString &sql)
+{
+    // Statements belong to the driver of the connection that prepared them;
+    // a reconnect makes a new driver, and the QPointer notices the old one
+    // is gone (its statements are finalized by then and safe to drop).
+    static QPointer<QSqlDriver> driver;
+    static QHash<QString, std::shared_ptr<SqlStatement>> statements;
+    QSqlDriver *current = connection().driver();
+    if (driver != current) {
+        statements.clear();
+        driver = current;
+    }
+    std::shared_ptr<SqlStatement> &slot = statements[sql];
+    if (!slot)
+        slot = std::make_shared<SqlStatement>(sql);
+    return *slot;
+}
+
 namespace {
 
 struct StoredStock
@@ -78,16 +101,14 @@ struct StoredStock
 StoredStock readStock(const QString &goods, const QString &warehouse)
 {
     StoredStock s;
-    SqlQuery q;
-    if (!q.open(QStringLiteral("select Autoid,Quantity,Price,Unitsum from Stockpile where Goodsnum=? and Cknum=? "
-                               "order by Autoid"),
-                {goods, warehouse}))
+    SqlStatement &q = engineStatement(QStringLiteral(
+        "select Autoid,Quantity,Price,Unitsum from Stockpile where Goodsnum=? and Cknum=? order by Autoid"));
+    if (!q.exec({goods, warehouse}))
         return s;
     s.ok = true;
-    if (q.last()) {
-        s.autoid = q.value(QStringLiteral("Autoid")).toLongLong();
-        s.row = StockRow{q.number(QStringLiteral("Quantity")), q.number(QStringLiteral("Price")),
-                         q.number(QStringLiteral("Unitsum"))};
+    while (q.nextRow()) {
+        s.autoid = q.value(0).toLongLong();
+        s.row = StockRow{q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
     }
     return s;
 }
@@ -95,10 +116,11 @@ StoredStock readStock(const QString &goods, const QString &warehouse)
 bool writeStock(const StoredStock &stored, const QString &goods, const QString &warehouse, const StockRow &row)
 {
     if (stored.row)
-        return ExecuteSQL(QStringLiteral("update Stockpile set Quantity=?,Price=?,Unitsum=? where Autoid=?"),
-                          {row.quantity, row.price, row.amount, stored.autoid});
-    return ExecuteSQL(QStringLiteral("insert into Stockpile (Goodsnum,Cknum,Quantity,Price,Unitsum) values (?,?,?,?,?)"),
-                      {goods, warehouse, row.quantity, row.price, row.amount});
+        return engineStatement(QStringLiteral("update Stockpile set Quantity=?,Price=?,Unitsum=? where Autoid=?"))
+            .exec({row.quantity, row.price, row.amount, stored.autoid});
+    return engineStatement(
+               QStringLiteral("insert into Stockpile (Goodsnum,Cknum,Quantity,Price,Unitsum) values (?,?,?,?,?)"))
+        .exec({goods, warehouse, row.quantity, row.price, row.amount});
 }
 
 } // namespace
@@ -140,7 +162,7 @@ bool SetStockPrice(const QString &goods, const QString &warehouse, double newPri
 
 bool FlagGoodsEdited(const QString &goods, const QString &warehouse)
 {
-    return ExecuteSQL(QStringLiteral("insert into Oth_GoodsEdit (goodsnum,cknum,indate) values (?,?,?) "
-                                     "on conflict (goodsnum,cknum) do nothing"),
-                      {goods, warehouse, CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    return engineStatement(QStringLiteral("insert into Oth_GoodsEdit (goodsnum,cknum,indate) values (?,?,?) "
+                                          "on conflict (goodsnum,cknum) do nothing"))
+        .exec({goods, warehouse, CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
 }

@@ -44,3 +44,9 @@ bool SetStockPrice(const QString &goods, const QString &warehouse, double newPri
 
 // Queues the pair in Oth_GoodsEdit unless it is queued already.
 bool FlagGoodsEdited(const QString &goods, const QString &warehouse);
+
+class SqlStatement;
+// The engine's fixed statements run for every bill line: each is prepared
+// once per open account-set connection, then only bound and run. A select
+// must be read to its end (nextRow() false) so that it holds no read lock.
+SqlStatement &engineStatement(const QString &sql);

@@ -1,3 +1,4 @@
+#include "platform/fileservices.h"
 #include "platform/programfolder.h"
 #include "shell/dataaccess.h"
 #include "shell/rights.h"
@@ -22,6 +23,7 @@ private slots:
     void sqlFunctions_data();
     void sqlFunctions();
     void connectionText();
+    void openDataFileCountsAsInUse();
 };
 
 void tst_DataAccess::openSqlFailureShowsStatement()
@@ -183,6 +185,16 @@ void tst_DataAccess::connectionText()
     QCOMPARE(JetConnectionText(QStringLiteral("data/T1/QXTStandData.qdb"), QString()),
              QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Jet OLEDB:Database Password=;Data Source=")
                  + f.folder() + QStringLiteral("data/T1/QXTStandData.qdb;Persist Security Info=True"));
+}
+
+void tst_DataAccess::openDataFileCountsAsInUse()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    const QString file = f.folder() + "data/T1/QXTStandData.qdb";
+    QVERIFY(IsFileInUse(file));
+    closeConnection(MainConnectionName);
+    QVERIFY(!IsFileInUse(file));
 }
 
 QTEST_GUILESS_MAIN(tst_DataAccess)

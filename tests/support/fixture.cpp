@@ -70,6 +70,8 @@ QString Fixture::addAccountSet(const QString &code, const QString &name, bool ex
 bool Fixture::open(const QString &code, const QString &user, const QString &group)
 {
     LoginContext &ctx = loginContext();
+    if (!connection(ConfigConnectionName).isOpen())
+        createTfdmlog();
     SqlQuery q(ConfigConnectionName);
     if (!q.open(QStringLiteral("select * from Dbset where dbnum=?"), {code}) || q.isEmpty())
         addAccountSet(code, QStringLiteral("测试账套"));

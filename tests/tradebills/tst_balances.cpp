@@ -132,7 +132,7 @@ void tst_Balances::balanceIsStoredThroughFifteenDigits()
     QVERIFY(f.exec("insert into T_bankkey(num,Bankkey) values('0003','零钱')"));
     QVERIFY(addLedgerRows(f, {"收款单|销售收款|0.1|0|0|||0003|0", "收款单|销售收款|0.2|0|0|||0003|0"}));
     QVERIFY(RecalcBalance("bank", "0003", 0));
-    QCOMPARE(f.scalar("select balance from T_bankkey where num='0003'").toDouble(), 0.3);
+    QCOMPARE(f.scalar("select balance=0.3 from T_bankkey where num='0003'").toInt(), 1); // exactly
 }
 
 void tst_Balances::openItemSumsAreZeroWithoutItems()

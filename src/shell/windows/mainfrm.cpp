@@ -1,16 +1,314 @@
 #include "shell/windows/mainfrm.h"
 
+#include "platform/programexit.h"
+#include "platform/programsettings.h"
+#include "platform/windows/helpwindow.h"
+#include "shell/commands.h"
+#include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "shell/prompter.h"
+#include "shell/rights.h"
+#include "shell/settings.h"
+#include "shell/systemservices.h"
+#include "shell/upgrade.h"
 #include "shell/windows/basewindows.h"
+#include "shell/windows/loginfrm.h"
+#include "shell/windows/syssetupfrm.h"
+#include "shell/windows/sysuserfrm.h"
+#include "shell/windows/syswaitfrm.h"
+#include "shell/windows/userpassfrm.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QUrl>
+
+namespace {
+QPointer<Tmainfrm> g_main;
+ExitBackupPrompt g_exitBackup;
+
+const QString mainCaption = QStringLiteral("TamselDorvik标准版");
+const QString serviceNotice = QStringLiteral("服务热线：400-000-0000");
+
+// A desktop program found on the PATH, or empty.
+QString findDesktopProgram(const QStringList &names)
+{
+    for (const QString &n : names) {
+        const QString path = QStandardPaths::findExecutable(n);
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+void startDesktopProgram(const QStringList &names)
+{
+    const QString program = findDesktopProgram(names);
+    if (program.isEmpty() || !QProcess::startDetached(program, {}))
+        ShowMsg(3, 1, QStringLiteral("文件损坏，请重新安装程序！"));
+}
+
+QPixmap backgroundPicture(const QSize &size)
+{
+    QPixmap pm(size.expandedTo(QSize(64, 64)));
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, pm.width(), pm.height());
+    g.setColorAt(0, QColor(34, 78, 140));
+    g.setColorAt(1, QColor(96, 148, 206));
+    p.fillRect(pm.rect(), g);
+    p.setPen(QColor(255, 255, 255, 60));
+    QFont f = p.font();
+    f.setPointSize(qMax(18, pm.height() / 14));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pm.rect().adjusted(0, 0, -40, -30), Qt::AlignRight | Qt::AlignBottom, mainCaption);
+    return pm;
+}
+} // namespace
+
+void setExitBackupPrompt(ExitBackupPrompt prompt) { g_exitBackup = std::move(prompt); }
+
+Tmainfrm *mainWindow() { return g_main; }
 
 Tmainfrm::Tmainfrm(QWidget *parent) : QMainWindow(parent)
 {
+    g_main = this;
     setObjectName(QStringLiteral("mainfrm"));
-    setWindowTitle(QStringLiteral("TamselDorvik标准版"));
+    setWindowTitle(mainCaption);
     m_area = new QMdiArea(this);
-    m_area->setBackground(QColor(58, 110, 165));
+    m_area->setObjectName(QStringLiteral("Image1"));
+    m_area->setBackground(backgroundPicture(QSize(1280, 800)));
     setCentralWidget(m_area);
     setMainMdiArea(m_area);
+
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    buildMenu(nullptr, mainMenu());
+
+    statusBar()->setObjectName(QStringLiteral("sbr1"));
+    statusBar()->setSizeGripEnabled(false);
+    const int widths[4] = {220, 300, 250, 150};
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new QLabel(this);
+        panel->setFixedWidth(widths[i]);
+        panel->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(panel);
+        m_panels << panel;
+    }
+    qApp->installEventFilter(this);
+    registerOwnCommands();
+    refreshCommandStates();
     resize(1024, 720);
+}
+
+Tmainfrm::~Tmainfrm()
+{
+    setMainMdiArea(nullptr);
+}
+
+void Tmainfrm::buildMenu(QMenu *parent, const QList<MenuEntry> &entries)
+{
+    for (const MenuEntry &e : entries) {
+        switch (e.kind) {
+        case MenuEntry::Separator:
+            if (parent)
+                parent->addSeparator();
+            break;
+        case MenuEntry::Submenu: {
+            QMenu *m = parent ? parent->addMenu(e.caption) : menuBar()->addMenu(e.caption);
+            m->setObjectName(e.component);
+            m->menuAction()->setObjectName(e.component);
+            buildMenu(m, e.children);
+            break;
+        }
+        case MenuEntry::Item: {
+            QAction *a = parent ? parent->addAction(e.caption) : menuBar()->addAction(e.caption);
+            a->setObjectName(e.component);
+            a->setVisible(!e.hiddenByDesign);
+            const QString component = e.component;
+            connect(a, &QAction::triggered, this, [component] { RunCommand(component); });
+            m_actions.insert(component, a);
+            break;
+        }
+        }
+    }
+}
+
+void Tmainfrm::registerOwnCommands()
+{
+    registerCommand(QStringLiteral("Cxdl"), [this] { CxdlClick(); });
+    registerCommand(QStringLiteral("N16"), [this] { close(); });
+    registerCommand(QStringLiteral("N1"), [this] { ShowPasswordChange(this); });
+    registerCommand(QStringLiteral("N2"), [this] { ShowUserList(this); });
+    registerCommand(QStringLiteral("N4"), [this] { ShowSettingsWindow(this); });
+    registerCommand(QStringLiteral("N160"), [this] { ShowLockScreen(this); });
+    registerCommand(QStringLiteral("N156"), [] {
+        startDesktopProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+                             QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")});
+    });
+    registerCommand(QStringLiteral("N165"), [] {
+        startDesktopProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"), QStringLiteral("kate"),
+                             QStringLiteral("kwrite"), QStringLiteral("mousepad"), QStringLiteral("pluma"),
+                             QStringLiteral("xed"), QStringLiteral("leafpad")});
+    });
+    registerCommand(QStringLiteral("N158"), [] {
+        if (!showHelpTopic(QStringLiteral("index.htm")))
+            ShowMsg(3, 1, QStringLiteral("帮助文件损坏，请重新安装程序！"));
+    });
+    registerCommand(QStringLiteral("N95"), [] {
+        QDesktopServices::openUrl(
+            QUrl(programSetting(QStringLiteral("Links/HomePage"), QStringLiteral("https://www.example.com/")).toString()));
+    });
+    registerCommand(QStringLiteral("N96"), [] {
+        QDesktopServices::openUrl(QUrl(
+            programSetting(QStringLiteral("Links/Feedback"), QStringLiteral("https://www.example.com/feedback")).toString()));
+    });
+}
+
+void Tmainfrm::refreshCommandStates()
+{
+    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it)
+        it.value()->setEnabled(hasCommand(it.key()));
+}
+
+void Tmainfrm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        // Let the window appear before the start asks anything.
+        QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
+    }
+}
+
+bool Tmainfrm::FormShow()
+{
+    const QString caption = mainCaption + QStringLiteral(" V") + ProgramVersionNumber;
+    qApp->setProperty("applicationTitle", caption);
+    setWindowTitle(caption);
+    refreshCommandStates();
+
+    if (!OpenSettingsRow())
+        return false;
+    const LoginContext &ctx = loginContext();
+    m_panels[2]->setText(QStringLiteral("当前用户：") + ctx.CurrentUser + '/' + ctx.CurrentUserGroup);
+    m_panels[0]->setText(serviceNotice);
+    WriteVersionRegistry();
+
+    Tfdm &dm = *fdm();
+    if (!OpenSQL(dm.adoTemp, QStringLiteral("select * from SysVersion where id=1")))
+        return false;
+    const QString v = dm.adoTemp.text(QStringLiteral("SysVernum")).trimmed();
+    bool isInt = false;
+    const int version = v.toInt(&isInt);
+    if (!isInt)
+        return false;
+    if (version < DataFileVersion.toInt()) {
+        const QString question = QStringLiteral("升级提示：当前账套数据库版本：'") + v + QStringLiteral("'需要升级到'")
+                                 + DataFileVersion + QStringLiteral("'，") + QStringLiteral("\r\r")
+                                 + QStringLiteral("必须升级 或取消后重新安装程序，是否升级？？");
+        if (AskUser(2, question, QStringLiteral("升级提示")) != 1) {
+            closeAllConnections();
+            ExitProgram(0);
+        }
+        if (!UpgradeDataFile(v))
+            return false;
+        OpenSettingsRow();
+    }
+
+    QString state;
+    const bool started = SettingFlag(QStringLiteral("SysStat"));
+    state = started ? QStringLiteral("启用") : QStringLiteral("未启用");
+    if (QAction *a = menuItem(QStringLiteral("N48")))
+        a->setVisible(!started);
+    const bool carriedOver = SettingFlag(QStringLiteral("Sysover"));
+    if (carriedOver)
+        state = QStringLiteral("已结转");
+    for (const char *c : {"N12", "N32", "N25"})
+        if (QAction *a = menuItem(QString::fromLatin1(c)))
+            a->setVisible(!carriedOver);
+    m_panels[1]->setText(QStringLiteral("账套名称:") + ctx.AccountSetName + QStringLiteral("  状态：") + state);
+    const QDate now = SettingDate(QStringLiteral("NowDate"));
+    m_panels[3]->setText(now.isValid() ? QStringLiteral("业务期间：") + now.toString(QStringLiteral("yyyy-MM"))
+                                       : QStringLiteral("业务期间：未启用"));
+    LoadDecimalPlaces();
+
+    if (hasCommand(QStringLiteral("N13")))
+        RunCommand(QStringLiteral("N13"));
+    WriteLog(QStringLiteral("进入系统"), QString(), QString());
+    if (SettingFlag(QStringLiteral("updowncall")) && started && hasCommand(QStringLiteral("N94")))
+        RunCommand(QStringLiteral("N94"));
+    return true;
+}
+
+bool Tmainfrm::closeChildWindows()
+{
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        if (!sub->close())
+            return false;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return m_area->subWindowList().isEmpty();
+}
+
+void Tmainfrm::CxdlClick()
+{
+    // Each child closes as on any close, so unsaved input is asked about
+    // before the connection can move to another account set.
+    if (!closeChildWindows())
+        return;
+    if (!ShowLoginDialog(objectName(), true))
+        return;
+    FormShow();
+}
+
+bool Tmainfrm::FormClose()
+{
+    if (SettingFlag(QStringLiteral("Outsysts"))) {
+        if (ShowMsg(1, 2, QStringLiteral("      确认退出系统吗？")) != 1)
+            return false;
+    }
+    if (SettingFlag(QStringLiteral("OutBackts")) && g_exitBackup)
+        g_exitBackup(objectName());
+    WriteLog(QStringLiteral("退出系统"), QString(), QString());
+    closeAllConnections();
+    return true;
+}
+
+void Tmainfrm::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    event->accept();
+}
+
+bool Tmainfrm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Alt+F4 reaching the program as a key does not close it.
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_F4 && (k->modifiers() & Qt::AltModifier)) {
+            if (auto *w = qobject_cast<QWidget *>(watched); w && w->window() == this)
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,17 +1,55 @@
 #pragma once
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
 
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMenu;
+struct MenuEntry;
 
-// The program's main window: the document area for every list, bill and
-// report window.
+// Offered on exit when the settings ask for it (the backup prompt of period
+// processing registers itself here).
+using ExitBackupPrompt = std::function<void(const QString &caller)>;
+void setExitBackupPrompt(ExitBackupPrompt prompt);
+
+// The program's main window: the command menu, the document area for every
+// list, bill and report window, and the status line.
 class Tmainfrm : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit Tmainfrm(QWidget *parent = nullptr);
+    ~Tmainfrm() override;
+
     QMdiArea *documentArea() const { return m_area; }
+    QAction *menuItem(const QString &component) const { return m_actions.value(component); }
+    QLabel *statusPanel(int index) const { return m_panels.value(index); }
+
+    // Start of work on the current account set; false when the start stopped.
+    bool FormShow();
+    // 重新登陆
+    void CxdlClick();
+    // Items whose window does not exist yet stay disabled.
+    void refreshCommandStates();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildMenu(QMenu *parent, const QList<MenuEntry> &entries);
+    void registerOwnCommands();
+    bool closeChildWindows();
+    bool FormClose(); // the exit questions; false when cancelled
+
     QMdiArea *m_area = nullptr;
+    QList<QLabel *> m_panels;
+    QHash<QString, QAction *> m_actions;
+    bool m_started = false;
+    bool m_closing = false;
 };
+
+Tmainfrm *mainWindow();

@@ -1,0 +1,66 @@
+// A customer's receivable recomputed from a money ledger of 1,000,000 rows,
+// 100,000 of them the customer's (sales, receipts, advances, write-offs and
+// a few rows that do not count for the balance), interleaved with the rows
+// of 99 other customers as the days went by.
+//
+// Baseline: one SELECT SUM(Paysum) over that customer's rows through the
+// same index.
+
+#include "benchsupport.h"
+
+#include "tradebills/balances.h"
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const bench::Options o = bench::options(app.arguments(), 9);
+    bench::Shop shop;
+    const int rows = bench::scaled(o, 1000000, 100);
+    QSqlDatabase db = shop.db();
+    db.transaction();
+    shop.run("with recursive c(n) as (select 1 union all select n+1 from c where n<100) "
+             "insert into T_kh(khnum,khname,Qcys,Qcyus) select printf('KH%05d',n), 'customer '||n, 100, 0 from c");
+    shop.run(QStringLiteral(
+                 "with recursive r(n) as (select 0 union all select n+1 from r where n<%1-1) "
+                 "insert into V_BankAllList(Billdate,Billnum,Rownum,banknum,billtype,PayGettype,Getsum,Paysum,yhsum,"
+                 "khnum,NoAccount,Iogoods,Indate) "
+                 "select '2024-03-'||printf('%02d',1+(n*28)/%1), printf('R%08d',n), 1, "
+                 "case when n%4=1 then '0001' else '' end, "
+                 "case n%20 when 1 then '收款单' when 5 then '收款单' when 9 then '收款单' when 13 then '收款单' "
+                 "when 17 then '核销单' when 7 then '其他收款单' else '销售出库单' end, "
+                 "case n%20 when 1 then '销售收款' when 5 then '预收款' when 9 then '销售收款' when 13 then '销售收款' "
+                 "else '' end, "
+                 "case when n%4=1 or n%20=17 then 10+n%13 else 0 end, "
+                 "case when n%4<>1 or n%20=17 then 20+n%17 else 0 end, "
+                 "case when n%20=9 then 1 else 0 end, "
+                 "printf('KH%05d',1+n%100), case when n%20=7 then 1 else 0 end, case when n%4=0 then 1 else 0 end, "
+                 "'2024-03-01 10:00:00' from r")
+                 .arg(rows));
+    db.commit();
+    shop.run("analyze");
+    const QString customer = QStringLiteral("KH00001");
+    std::printf("balance: %.0f money-ledger rows, %.0f of them the customer's, %d runs\n",
+                shop.number("select count(*) from V_BankAllList"),
+                shop.number("select count(*) from V_BankAllList where khnum='KH00001'"), o.runs);
+
+    SqlStatement sum(QStringLiteral("select sum(Paysum) from V_BankAllList where khnum=? and NoAccount=0"));
+    auto baseline = [&] {
+        if (!sum.exec({customer}))
+            qFatal("baseline failed");
+        while (sum.nextRow())
+            ;
+    };
+    auto engine = [&] {
+        if (!RecalcBalance(QStringLiteral("kh"), customer, 0))
+            qFatal("RecalcBalance failed");
+    };
+    baseline(); // both read the same warm pages
+    engine();
+    std::vector<double> e, b;
+    for (int run = 0; run < o.runs; ++run) {
+        e.push_back(bench::timed(engine));
+        b.push_back(bench::timed(baseline));
+    }
+    bench::report("(c) RecalcBalance(\"kh\", code, 0)", bench::medianOf(e), bench::medianOf(b), 1.5);
+    return 0;
+}

@@ -1,0 +1,153 @@
+#pragma once
+// What the engine benchmarks share: the size scale, a program folder of
+// their own made from the built template, a prompter that stays quiet, and
+// the median of repeated timings printed as a ratio to a baseline measured
+// in the same run, on the same connection (same journal settings).
+
+#include "platform/programfolder.h"
+#include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "shell/prompter.h"
+#include "shell/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+class QuietPrompter final : public Prompter
+{
+public:
+    int showMsg(int, int, const QString &, const QString &) override { return 1; }
+    void showInfo(const QString &text) override { std::fprintf(stderr, "info: %s\n", qPrintable(text)); }
+    int askUser(int, const QString &, const QString &) override { return 1; }
+    bool askOkCancel(const QString &, const QString &) override { return true; }
+    void showWait(const QString &, const QString &) override {}
+    void showCostProgress(const QString &, const QString &, const QString &) override {}
+};
+
+struct Options
+{
+    double scale = 1.0;
+    int runs = 5;
+};
+
+// --scale X and --runs N on the command line, or OLMET_BENCH_SCALE.
+inline Options options(const QStringList &args, int defaultRuns)
+{
+    Options o;
+    o.runs = defaultRuns;
+    bool ok = false;
+    const double envScale = qEnvironmentVariable("OLMET_BENCH_SCALE").toDouble(&ok);
+    if (ok && envScale > 0)
+        o.scale = envScale;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--scale"))
+            o.scale = qMax(0.0001, args[i + 1].toDouble());
+        else if (args[i] == QLatin1String("--runs"))
+            o.runs = qMax(1, args[i + 1].toInt());
+    }
+    return o;
+}
+
+inline int scaled(const Options &o, int full, int least = 1) { return qMax(least, int(full * o.scale + 0.5)); }
+
+// The built program folder: OLMET_PROGRAM_FOLDER, else build/program beside
+// build/bench where the benchmarks are built.
+inline QString templateFolder()
+{
+    const QString env = qEnvironmentVariable("OLMET_PROGRAM_FOLDER");
+    if (!env.isEmpty())
+        return QDir(env).absolutePath() + '/';
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../program")).absolutePath() + '/';
+}
+
+// A program folder with one empty account set, opened as the current set.
+class Shop
+{
+public:
+    Shop()
+    {
+        const QString from = templateFolder();
+        if (!QFile::exists(from + "data/QXTStandData.qdb"))
+            qFatal("no built template in %s (set OLMET_PROGRAM_FOLDER)", qPrintable(from));
+        const QString to = m_dir.path() + '/';
+        QDir().mkpath(to + "data");
+        QDir().mkpath(to + "other");
+        QFile::copy(from + "Configs.qdb", to + "Configs.qdb");
+        QFile::copy(from + "data/QXTStandData.qdb", to + "data/QXTStandData.qdb");
+        QFile(to + "data/QXTStandData.qdb").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        for (const QString &f : QDir(from + "other").entryList(QDir::Files))
+            QFile::copy(from + "other/" + f, to + "other/" + f);
+        setProgramFolder(to);
+        installPrompter(&m_prompter);
+        loginContext().AccountSetPath = QStringLiteral("data/QXTStandData.qdb");
+        loginContext().CurrentUser = QStringLiteral("Admin");
+        if (!createTfdm().connected)
+            qFatal("cannot open the account set");
+    }
+    ~Shop()
+    {
+        closeAllConnections();
+        installPrompter(nullptr);
+    }
+
+    QSqlDatabase db() const { return connection(); }
+
+    // Runs a statement of the data builder; any failure ends the benchmark.
+    void run(const QString &sql)
+    {
+        QSqlQuery q(db());
+        if (!q.exec(sql))
+            qFatal("%s\n%s", qPrintable(sql), qPrintable(q.lastError().text()));
+    }
+    double number(const QString &sql)
+    {
+        QSqlQuery q(db());
+        if (!q.exec(sql) || !q.next())
+            qFatal("%s", qPrintable(sql));
+        return q.value(0).toDouble();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QuietPrompter m_prompter;
+};
+
+inline double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Milliseconds of one call.
+inline double timed(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e6;
+}
+
+inline void report(const char *name, double engineMs, double baselineMs, double target)
+{
+    const double ratio = engineMs / baselineMs;
+    std::printf("%-44s engine %10.3f ms  baseline %10.3f ms  ratio %6.2f  (target <= %.1f%s)\n", name, engineMs,
+                baselineMs, ratio, target, ratio <= target ? "" : ", missed");
+    std::fflush(stdout);
+}
+
+} // namespace bench
