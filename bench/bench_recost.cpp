@@ -47,7 +47,7 @@ void build(bench::Shop &shop, int goods)
     shop.run(series + R"(
         , m as (select g.n as g, w.n as w, i.n as i, i.n%10 as k,
                        printf('GS%05d',g.n) as goods, 'CK'||w.n as wh,
-                       '2024-03-'||printf('%02d', 1 + (i.n*13 + g.n*7 + w.n) % 28) as day,
+                       '2024-03-'||printf('%02d', min(28, 1 + ((i.n - (i.n%10=8))*13 + g.n*7 + w.n) % 28 + (i.n%10=8)*(i.n%3))) as day,
                        g.n||'-'||w.n||'-'||i.n as tag
                 from g, w, i)
         insert into V_GoodsAllList(Billdate,Billnum,Rownum,Goodsnum,Cknum,InQuantity,Insum,InPrice,Incbsum,IncbPrice,
@@ -155,6 +155,8 @@ int main(int argc, char **argv)
     build(shop, goods);
     OpenSettingsRow();
     if (qEnvironmentVariableIsSet("BENCH_SYNC")) shop.run("pragma synchronous=" + qEnvironmentVariable("BENCH_SYNC"));
+    if (qEnvironmentVariableIsSet("BENCH_TEMP")) shop.run("pragma temp_store=" + qEnvironmentVariable("BENCH_TEMP"));
+    if (qEnvironmentVariableIsSet("BENCH_CACHE")) shop.run("pragma cache_size=" + qEnvironmentVariable("BENCH_CACHE"));
     std::printf("recost: %d pairs, %.0f ledger rows, %.0f out rows, %d runs\n", goods * 5,
                 shop.number("select count(*) from V_GoodsAllList"),
                 shop.number("select count(*) from V_GoodsAllList where OutQuantity<>0"), o.runs);
@@ -162,10 +164,12 @@ int main(int argc, char **argv)
     std::vector<double> stale, settled, base;
     for (int run = 0; run < o.runs; ++run) {
         makeStale(shop);
+        setFailAtStatement(0);
         stale.push_back(bench::timed([] {
             if (RecostAllGoods(QStringLiteral("all")) != RecostOutcome::Done)
                 qFatal("re-costing failed");
         }));
+        std::printf("statements %d\n", statementCount());
         std::printf("changes before settled run %.0f\n", shop.number("select total_changes()"));
         settled.push_back(bench::timed([] {
             if (RecostAllGoods(QStringLiteral("all")) != RecostOutcome::Done)
@@ -173,7 +177,9 @@ int main(int argc, char **argv)
         }));
         std::printf("changes after settled run %.0f\n", shop.number("select total_changes()"));
         if (qEnvironmentVariableIsSet("BENCH_COPY")) { shop.run("vacuum into '/tmp/recost_a.qdb'"); RecostAllGoods("all"); shop.run("vacuum into '/tmp/recost_b.qdb'"); }
+        setFailAtStatement(0);
         base.push_back(bench::timed([run] { baseline(2 + run); }));
+        std::printf("baseline statements %d\n", statementCount());
     }
     const double b = bench::medianOf(base);
     bench::report("(b) RecostAllGoods, every out cost stale", bench::medianOf(stale), b, 2);

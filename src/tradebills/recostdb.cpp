@@ -6,8 +6,10 @@
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
 
+#include <QSqlQuery>
+
 #include <functional>
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -49,14 +51,119 @@ bool firstRow(SqlStatement &st, const QVariantList &params, QVariantList *row, i
     return true;
 }
 
+// A run of RecostAllGoods writes in one transaction and gives each pair a
+// savepoint of it: a pair that fails is rolled back alone and the pairs
+// before it are committed when the run stops. Committing pair by pair would
+// write every ledger page once for each pair with a row on it. Inside a
+// caller's transaction the caller's guard decides, and the pairs nest in it.
+class RunTransaction
+{
+public:
+    RunTransaction()
+    {
+        if (Transaction::active())
+            return;
+        // A savepoint keeps the first copy of every page its pair changes;
+        // kept in memory that is a copy, in a temporary file a write.
+        QSqlQuery q(connection());
+        if (q.exec(QStringLiteral("pragma temp_store")) && q.next())
+            m_tempStore = q.value(0).toInt();
+        q.exec(QStringLiteral("pragma temp_store=memory"));
+        m_own = connection().transaction();
+    }
+    ~RunTransaction() { commit(); }
+    RunTransaction(const RunTransaction &) = delete;
+    RunTransaction &operator=(const RunTransaction &) = delete;
+
+    bool savepoints() const { return m_own; }
+    // False when the pairs done could not be committed (then none is).
+    bool commit()
+    {
+        bool ok = true;
+        if (m_own) {
+            m_own = false;
+            QSqlDatabase db = connection();
+            ok = db.commit();
+            if (!ok)
+                db.rollback();
+        }
+        if (m_tempStore >= 0) {
+            static const char *const stores[] = {"default", "file", "memory"};
+            QSqlQuery(connection()).exec(QStringLiteral("pragma temp_store=")
+                                         + QLatin1String(stores[qBound(0, m_tempStore, 2)]));
+            m_tempStore = -1;
+        }
+        return ok;
+    }
+
+private:
+    bool m_own = false;
+    int m_tempStore = -1;
+};
+
+// All or nothing for one pair: a savepoint of the run, or a transaction.
+class PairScope
+{
+public:
+    explicit PairScope(const RunTransaction *run)
+    {
+        if (run && run->savepoints())
+            m_savepoint = control(QStringLiteral("savepoint recost_pair"));
+        else
+            m_tx.emplace();
+    }
+    ~PairScope()
+    {
+        if (m_savepoint && !m_done)
+            rollback();
+    }
+    PairScope(const PairScope &) = delete;
+    PairScope &operator=(const PairScope &) = delete;
+
+    bool ok() const { return m_tx || m_savepoint; }
+    bool commit()
+    {
+        if (m_tx)
+            return m_tx->commit();
+        if (!m_savepoint)
+            return false;
+        m_done = true;
+        if (control(QStringLiteral("release recost_pair")))
+            return true;
+        rollback();
+        return false;
+    }
+
+private:
+    // Savepoint control runs beside the counted statements: it is how the
+    // re-costing's own statements are made all or nothing.
+    static bool control(const QString &sql)
+    {
+        QSqlQuery q(connection());
+        return q.exec(sql);
+    }
+    void rollback()
+    {
+        m_done = true;
+        control(QStringLiteral("rollback to recost_pair"));
+        control(QStringLiteral("release recost_pair"));
+    }
+
+    std::optional<Transaction> m_tx;
+    bool m_savepoint = false;
+    bool m_done = false;
+};
+
 // The prepared statements of one run, reused pair after pair.
 class RecostSession
 {
 public:
     explicit RecostSession(const QDate &nowDate) : m_mons(monthStart(nowDate)) {}
 
+    // leaveQueues runs first inside the pair's scope: the pair leaves the
+    // queues with its re-costing, or stays in them.
     RecostOutcome recostPair(const QString &goods, const QString &warehouse, bool monthEnd, int year, int month,
-                             const std::function<bool()> &leaveQueue);
+                             const RunTransaction *run, const std::function<bool()> &leaveQueues);
     bool writeBackRowCost(const RecostLedgerRow &row, const QString &billCode, double cost);
 
 private:
@@ -256,10 +363,10 @@ bool RecostSession::storeWaiting(const QVector<WaitingRow> &rows, bool monthTabl
 }
 
 RecostOutcome RecostSession::recostPair(const QString &goods, const QString &warehouse, bool monthEnd, int year,
-                                        int month, const std::function<bool()> &leaveQueue)
+                                        int month, const RunTransaction *run, const std::function<bool()> &leaveQueues)
 {
-    Transaction tx;
-    if (leaveQueue && !leaveQueue())
+    PairScope tx(run);
+    if (!tx.ok() || (leaveQueues && !leaveQueues()))
         return RecostOutcome::Failed;
 
     RecostInput input;
@@ -320,7 +427,7 @@ RecostOutcome RecostGoods(const QString &goods, const QString &warehouse, const 
         return RecostOutcome::NotStarted;
     RecostSession session(now);
     const RecostOutcome outcome =
-        session.recostPair(goods, warehouse, monthEnd, year.trimmed().toInt(), month.trimmed().toInt(), {});
+        session.recostPair(goods, warehouse, monthEnd, year.trimmed().toInt(), month.trimmed().toInt(), nullptr, {});
     if (outcome == RecostOutcome::Failed)
         ShowInfo(failureText());
     return outcome;
@@ -331,7 +438,10 @@ RecostOutcome RecostAllGoods(const QString &mode)
     const QDate now = currentMonth();
     if (!now.isValid())
         return RecostOutcome::NotStarted;
-    auto fail = [] {
+    RunTransaction run;
+    // The pairs done stay done; the queues keep every pair not yet done.
+    auto fail = [&run] {
+        run.commit();
         ShowInfo(failureText());
         return RecostOutcome::Failed;
     };
@@ -344,14 +454,18 @@ RecostOutcome RecostAllGoods(const QString &mode)
         return fail();
     SqlStatement leaveById(QStringLiteral("delete from Oth_GoodsEdit where Autoid=?"));
     SqlStatement leaveByPair(QStringLiteral("delete from Oth_GoodsEdit where goodsnum=? and cknum=?"));
+    // A pair re-costed now no longer waits for a changed incoming cost
+    // either; a change after its re-costing queues it again.
+    SqlStatement leaveChangedByPair(QStringLiteral("delete from Oth_GoodsEdit2 where Goodsnum=? and Cknum=?"));
     for (int i = 0; i < pairs.recordCount(); ++i) {
         const QVariant id = pairs.valueAt(i, 0);
         const QString goods = pairs.valueAt(i, 1).toString();
         const QString warehouse = pairs.valueAt(i, 2).toString();
         const auto leave = [&] {
-            return queuedOnly ? leaveById.exec({id}) : leaveByPair.exec({goods, warehouse});
+            return (queuedOnly ? leaveById.exec({id}) : leaveByPair.exec({goods, warehouse}))
+                   && leaveChangedByPair.exec({goods, warehouse});
         };
-        if (session.recostPair(goods.trimmed(), warehouse.trimmed(), false, 0, 0, leave) != RecostOutcome::Done)
+        if (session.recostPair(goods.trimmed(), warehouse.trimmed(), false, 0, 0, &run, leave) != RecostOutcome::Done)
             return fail();
     }
     // Every stock row is done: pairs queued without one leave the queue too.
@@ -376,10 +490,14 @@ RecostOutcome RecostAllGoods(const QString &mode)
             const QVariant id = changed.valueAt(i, 0);
             const auto leave = [&] { return leaveChanged.exec({id}); };
             if (session.recostPair(changed.valueAt(i, 1).toString().trimmed(),
-                                   changed.valueAt(i, 2).toString().trimmed(), false, 0, 0, leave)
+                                   changed.valueAt(i, 2).toString().trimmed(), false, 0, 0, &run, leave)
                 != RecostOutcome::Done)
                 return fail();
         }
+    }
+    if (!run.commit()) {
+        ShowInfo(failureText());
+        return RecostOutcome::Failed;
     }
     return RecostOutcome::Done;
 }

@@ -1,6 +1,7 @@
 #include "shell/commands.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "shell/users.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
@@ -13,6 +14,7 @@ private slots:
     void everyCheckedCommandHasItsRightsRow();
     void dispatch_data();
     void dispatch();
+    void clerkFollowsTheRightsEditor();
 };
 
 void tst_Commands::everyCheckedCommandHasItsRightsRow()
@@ -90,6 +92,36 @@ void tst_Commands::dispatch()
         QCOMPARE(ran, 0);
         QCOMPARE(p.texts(), QStringList{message});
     }
+}
+
+void tst_Commands::clerkFollowsTheRightsEditor()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(addUser({"CLERK", "pw", "pw", "操作员"}).saved());
+    QVERIFY(f.open("T1", "CLERK", "操作员"));
+    auto runs = [](const QString &component) {
+        int ran = 0;
+        registerCommand(component, [&] { ++ran; });
+        RunCommand(component);
+        unregisterCommand(component);
+        return ran == 1;
+    };
+    ScriptedPrompter p;
+    QVERIFY(!runs("N2")); // 用户及权限
+    QVERIFY(!runs("N5")); // 系统日志
+    QVERIFY(runs("N8"));  // 数据备份 stays open to a clerk
+    QCOMPARE(p.texts(), (QStringList{"您无权操作该功能！", "您无权操作该功能！"}));
+
+    // Admin grants 系统日志 and takes 商品资料 back in the rights editor.
+    QVERIFY(f.open("T1", "Admin"));
+    auto rowOf = [&](const QString &module) {
+        return f.scalar("select Autoid from UserMod where Username='CLERK' and Modname=?", {module}).toLongLong();
+    };
+    QVERIFY(writeRightChanges({{rowOf("系统日志"), "IsRun", "√"}, {rowOf("商品资料"), "IsRun", "ㄨ"}}));
+    QVERIFY(f.open("T1", "CLERK", "操作员"));
+    QVERIFY(runs("N5"));
+    QVERIFY(!runs("N6"));
 }
 
 QTEST_GUILESS_MAIN(tst_Commands)

@@ -13,6 +13,8 @@
 #include "shell/upgrade.h"
 #include "shell/windows/basewindows.h"
 #include "shell/windows/loginfrm.h"
+#include "shell/windows/oth_aboutfrm.h"
+#include "shell/windows/syslogfindfrm.h"
 #include "shell/windows/syssetupfrm.h"
 #include "shell/windows/sysuserfrm.h"
 #include "shell/windows/syswaitfrm.h"
@@ -153,6 +155,8 @@ void Tmainfrm::registerOwnCommands()
     registerCommand(QStringLiteral("N2"), [this] { ShowUserList(this); });
     registerCommand(QStringLiteral("N4"), [this] { ShowSettingsWindow(this); });
     registerCommand(QStringLiteral("N160"), [this] { ShowLockScreen(this); });
+    registerCommand(QStringLiteral("N5"), [this] { ShowLogQuery(objectName()); });
+    registerCommand(QStringLiteral("N162"), [this] { ShowAbout(objectName()); });
     registerCommand(QStringLiteral("N156"), [] {
         startDesktopProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
                              QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")});

@@ -48,11 +48,14 @@ protected:
         p.fillRect(header, band);
 
         // Two soft rings on the right of the header for some depth.
+        p.save();
+        p.setClipRect(header);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 28));
         p.drawEllipse(QPointF(all.width() - 40, 10), 80, 80);
         p.setBrush(QColor(255, 255, 255, 18));
         p.drawEllipse(QPointF(all.width() - 120, headerHeight + 6), 54, 54);
+        p.restore();
 
         // A thin accent line between header and body.
         QLinearGradient accent(header.bottomLeft(), header.bottomRight());

@@ -86,7 +86,8 @@ TSyslogfrm::TSyslogfrm(QWidget *parent) : TBaseMdiFrm(parent)
     titleLabel->setStyleSheet(QStringLiteral("color: #1f3b63;"));
     titleLabel->setAlignment(Qt::AlignCenter);
     auto *titleLayout = new QHBoxLayout(titleBand);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
+    // The title centres in the room left of the range label.
+    titleLayout->setContentsMargins(0, 0, rangeLabelOffset, 0);
     titleLayout->addWidget(titleLabel);
     // Placed by hand at a fixed distance from the right edge.
     rangeLabel = new QLabel(titleBand);
