@@ -20,21 +20,25 @@ int main(int argc, char **argv)
     db.transaction();
     shop.run("with recursive c(n) as (select 1 union all select n+1 from c where n<100) "
              "insert into T_kh(khnum,khname,Qcys,Qcyus) select printf('KH%05d',n), 'customer '||n, 100, 0 from c");
+    // Row n belongs to the customer when n%10 = 3, else to one of the 99
+    // others; t = (n/10)%20 picks the kind, so every customer gets each one.
     shop.run(QStringLiteral(
-                 "with recursive r(n) as (select 0 union all select n+1 from r where n<%1-1) "
+                 "with recursive r(n) as (select 0 union all select n+1 from r where n<%1-1), "
+                 "k(n, t) as (select n, (n/10)%20 from r) "
                  "insert into V_BankAllList(Billdate,Billnum,Rownum,banknum,billtype,PayGettype,Getsum,Paysum,yhsum,"
                  "khnum,NoAccount,Iogoods,Indate) "
                  "select '2024-03-'||printf('%02d',1+(n*28)/%1), printf('R%08d',n), 1, "
-                 "case when n%4=1 then '0001' else '' end, "
-                 "case n%20 when 1 then '收款单' when 5 then '收款单' when 9 then '收款单' when 13 then '收款单' "
+                 "case when t%4=1 then '0001' else '' end, "
+                 "case t when 1 then '收款单' when 5 then '收款单' when 9 then '收款单' when 13 then '收款单' "
                  "when 17 then '核销单' when 7 then '其他收款单' else '销售出库单' end, "
-                 "case n%20 when 1 then '销售收款' when 5 then '预收款' when 9 then '销售收款' when 13 then '销售收款' "
+                 "case t when 1 then '销售收款' when 5 then '预收款' when 9 then '销售收款' when 13 then '销售收款' "
                  "else '' end, "
-                 "case when n%4=1 or n%20=17 then 10+n%13 else 0 end, "
-                 "case when n%4<>1 or n%20=17 then 20+n%17 else 0 end, "
-                 "case when n%20=9 then 1 else 0 end, "
-                 "printf('KH%05d',1+n%100), case when n%20=7 then 1 else 0 end, case when n%4=0 then 1 else 0 end, "
-                 "'2024-03-01 10:00:00' from r")
+                 "case when t%4=1 or t=17 then 10+n%13 else 0 end, "
+                 "case when t%4<>1 or t=17 then 20+n%17 else 0 end, "
+                 "case when t=9 then 1 else 0 end, "
+                 "case when n%10=3 then 'KH00001' else printf('KH%05d',2+n%99) end, "
+                 "case when t=7 then 1 else 0 end, case when t%4=0 then 1 else 0 end, "
+                 "'2024-03-01 10:00:00' from k")
                  .arg(rows));
     db.commit();
     shop.run("analyze");

@@ -44,6 +44,8 @@ void build(bench::Shop &shop, int goods)
     // One row per (goods, warehouse, i); i%10 picks the kind: 0,2,4,6
     // purchase, 1,3,5,7 sale, 8 return of the sale before it, 9 a
     // same-price transfer to the next warehouse (or one more purchase).
+    // Days are spread over the month out of row order; a return is dated on
+    // its sale's day or up to two days later.
     shop.run(series + R"(
         , m as (select g.n as g, w.n as w, i.n as i, i.n%10 as k,
                        printf('GS%05d',g.n) as goods, 'CK'||w.n as wh,
@@ -154,9 +156,6 @@ int main(int argc, char **argv)
     const int goods = bench::scaled(o, 1000);
     build(shop, goods);
     OpenSettingsRow();
-    if (qEnvironmentVariableIsSet("BENCH_SYNC")) shop.run("pragma synchronous=" + qEnvironmentVariable("BENCH_SYNC"));
-    if (qEnvironmentVariableIsSet("BENCH_TEMP")) shop.run("pragma temp_store=" + qEnvironmentVariable("BENCH_TEMP"));
-    if (qEnvironmentVariableIsSet("BENCH_CACHE")) shop.run("pragma cache_size=" + qEnvironmentVariable("BENCH_CACHE"));
     std::printf("recost: %d pairs, %.0f ledger rows, %.0f out rows, %d runs\n", goods * 5,
                 shop.number("select count(*) from V_GoodsAllList"),
                 shop.number("select count(*) from V_GoodsAllList where OutQuantity<>0"), o.runs);
@@ -164,22 +163,15 @@ int main(int argc, char **argv)
     std::vector<double> stale, settled, base;
     for (int run = 0; run < o.runs; ++run) {
         makeStale(shop);
-        setFailAtStatement(0);
         stale.push_back(bench::timed([] {
             if (RecostAllGoods(QStringLiteral("all")) != RecostOutcome::Done)
                 qFatal("re-costing failed");
         }));
-        std::printf("statements %d\n", statementCount());
-        std::printf("changes before settled run %.0f\n", shop.number("select total_changes()"));
         settled.push_back(bench::timed([] {
             if (RecostAllGoods(QStringLiteral("all")) != RecostOutcome::Done)
                 qFatal("re-costing failed");
         }));
-        std::printf("changes after settled run %.0f\n", shop.number("select total_changes()"));
-        if (qEnvironmentVariableIsSet("BENCH_COPY")) { shop.run("vacuum into '/tmp/recost_a.qdb'"); RecostAllGoods("all"); shop.run("vacuum into '/tmp/recost_b.qdb'"); }
-        setFailAtStatement(0);
         base.push_back(bench::timed([run] { baseline(2 + run); }));
-        std::printf("baseline statements %d\n", statementCount());
     }
     const double b = bench::medianOf(base);
     bench::report("(b) RecostAllGoods, every out cost stale", bench::medianOf(stale), b, 2);

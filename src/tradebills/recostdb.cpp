@@ -6,10 +6,16 @@
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -165,13 +171,33 @@ public:
     RecostOutcome recostPair(const QString &goods, const QString &warehouse, bool monthEnd, int year, int month,
                              const RunTransaction *run, const std::function<bool()> &leaveQueues);
     bool writeBackRowCost(const RecostLedgerRow &row, const QString &billCode, double cost);
+    // The order of a pass over queued pairs (indexes into pairs): the
+    // pairs that sent a queued pair goods at the same price come before it,
+    // as far as this run has seen them; otherwise queue order.
+    QVector<int> passOrder(const QVector<QString> &pairs) const;
+    static QString pairKey(const QString &goods, const QString &warehouse)
+    {
+        return goods.trimmed().toUpper() + QLatin1Char('\n') + warehouse.trimmed().toUpper();
+    }
 
 private:
     bool readPair(const QString &goods, const QString &warehouse, RecostInput &input);
-    bool applyWrite(const RecostInput &input, const RecostRowWrite &w);
+    bool writeLedgerRow(const RecostInput &input, const RecostRowWrite &w);
+    bool writeLine(const RecostInput &input, const RecostRowWrite &w);
     bool storeWaiting(const QVector<WaitingRow> &rows, bool monthTable);
 
     QString m_mons;
+    // Same-price transfers that changed a receiving row in this run:
+    // issuing pair -> receiving pairs.
+    QHash<QString, QSet<QString>> m_receivers;
+    // OutPrice and Outsum of the pair's rows as read.
+    struct StoredBillPrice
+    {
+        double price = 0, sum = 0;
+    };
+    QVector<StoredBillPrice> m_billPrice;
+    // TempHsBill may hold rows (it is emptied for each pair that needs it).
+    bool m_waitingKept = true;
 
     SqlStatement m_opening{QStringLiteral(
         "select Lastquan, Lastsums, Lastprice from V_MonOverGoods where Mons=? and Goodsnum=? and Cknum=? "
@@ -180,19 +206,17 @@ private:
     // Costing order; Autoid settles equal stamps the same way every time.
     SqlStatement m_ledger{QStringLiteral(
         "select Autoid, Billnum, Rownum, Goodsnum, Cknum, Billdate, InQuantity, Incbsum, IncbPrice, OutQuantity, "
-        "OutcbPrice, Outcbsum, Colum1, OthIotype, OldBillnum, OldRownum from V_GoodsAllList "
+        "OutcbPrice, Outcbsum, Colum1, OthIotype, OldBillnum, OldRownum, OutPrice, Outsum from V_GoodsAllList "
         "where Goodsnum=? and Cknum=? and SetAcc=0 order by Billdate, Indate, Rownum, Autoid")};
     SqlStatement m_monthCost{QStringLiteral(
         "select cbprice from T_GoodsMoncb where goodsnum=? and cbdate>=? and cbdate<? order by Autoid limit 1")};
     SqlStatement m_soldLine{QStringLiteral(
         "select OutcbPrice from V_GoodsAllList where Billnum=? and Rownum=? order by Autoid limit 1")};
-    // Rows and lines that already carry their cost are not rewritten.
-    SqlStatement m_outCost{QStringLiteral(
-        "update V_GoodsAllList set OutcbPrice=?, Outcbsum=? where Autoid=? "
-        "and (OutcbPrice is not ? or Outcbsum is not ?)")};
+    // Rows and lines that already carry their cost are not rewritten (the
+    // ledger rows are compared as read).
+    SqlStatement m_outCost{QStringLiteral("update V_GoodsAllList set OutcbPrice=?, Outcbsum=? where Autoid=?")};
     SqlStatement m_outCostAndPrice{QStringLiteral(
-        "update V_GoodsAllList set OutcbPrice=?, Outcbsum=?, OutPrice=?, Outsum=? where Autoid=? "
-        "and (OutcbPrice is not ? or Outcbsum is not ? or OutPrice is not ? or Outsum is not ?)")};
+        "update V_GoodsAllList set OutcbPrice=?, Outcbsum=?, OutPrice=?, Outsum=? where Autoid=?")};
     SqlStatement m_salesOutLine{QStringLiteral(
         "update B_GoodsOutList set CPrice=?, CUnitsum=? where Billnum=? and Goodsnum=? and Cknum=? and Rownum=? "
         "and (CPrice is not ? or CUnitsum is not ?)")};
@@ -219,13 +243,12 @@ private:
     SqlStatement m_samePriceTransferLine{QStringLiteral(
         "update B_OthGoodsdbList set Price=?, Unitsum=?, InPrice=?, InUnitsum=? where Billnum=? and Goodsnum=? "
         "and Rownum=? and (Price is not ? or Unitsum is not ? or InPrice is not ? or InUnitsum is not ?)")};
+    // Names the receiving pair when its row took a new cost.
     SqlStatement m_receivingRow{QStringLiteral(
         "update V_GoodsAllList set IncbPrice=?, Incbsum=?, InPrice=?, Insum=? where Billnum=? and Goodsnum=? "
-        "and Colum1='R' and Rownum=? and (IncbPrice is not ? or Incbsum is not ? or InPrice is not ? "
-        "or Insum is not ?)")};
-    SqlStatement m_receivingPair{QStringLiteral(
-        "select Goodsnum, Cknum from V_GoodsAllList where Billnum=? and Goodsnum=? and Colum1='R' and Rownum=? "
-        "order by Autoid limit 1")};
+        "and Colum1='R' and Rownum=? "
+        "and (IncbPrice is not ? or Incbsum is not ? or InPrice is not ? or Insum is not ?) "
+        "returning Goodsnum, Cknum")};
     SqlStatement m_queueChanged{QStringLiteral(
         "insert into Oth_GoodsEdit2 (Goodsnum, Cknum) select ?, ? "
         "where not exists (select 1 from Oth_GoodsEdit2 where Goodsnum=? and Cknum=?)")};
@@ -250,10 +273,11 @@ bool RecostSession::readPair(const QString &goods, const QString &warehouse, Rec
         return false;
     if (!opening.isEmpty())
         input.opening = {opening[0].toDouble(), opening[1].toDouble(), opening[2].toDouble()};
-    if (!m_clearWaiting.exec({}))
+    if (m_waitingKept && !m_clearWaiting.exec({}))
         return false;
     if (!m_ledger.exec({goods, warehouse}))
         return false;
+    m_billPrice.clear();
     while (m_ledger.nextRow()) {
         RecostLedgerRow r;
         r.autoid = m_ledger.value(0).toLongLong();
@@ -273,21 +297,27 @@ bool RecostSession::readPair(const QString &goods, const QString &warehouse, Rec
         r.oldBillnum = m_ledger.value(14).toString().trimmed();
         r.oldRownum = m_ledger.value(15).toInt();
         input.rows.append(std::move(r));
+        m_billPrice.append({m_ledger.value(16).toDouble(), m_ledger.value(17).toDouble()});
     }
     return true;
 }
 
-bool RecostSession::applyWrite(const RecostInput &input, const RecostRowWrite &w)
+bool RecostSession::writeLedgerRow(const RecostInput &input, const RecostRowWrite &w)
 {
     const RecostLedgerRow &r = input.rows[w.row];
-    if (w.ledger) {
-        const bool ok = w.billPrice
-                            ? m_outCostAndPrice.exec({w.outcbPrice, w.outcbsum, w.outPrice, w.outsum, r.autoid,
-                                                      w.outcbPrice, w.outcbsum, w.outPrice, w.outsum})
-                            : m_outCost.exec({w.outcbPrice, w.outcbsum, r.autoid, w.outcbPrice, w.outcbsum});
-        if (!ok)
-            return false;
-    }
+    if (!w.ledger)
+        return true;
+    const StoredBillPrice &stored = m_billPrice[w.row];
+    if (w.outcbPrice == r.outcbPrice && w.outcbsum == r.outcbsum
+        && (!w.billPrice || (w.outPrice == stored.price && w.outsum == stored.sum)))
+        return true;
+    return w.billPrice ? m_outCostAndPrice.exec({w.outcbPrice, w.outcbsum, w.outPrice, w.outsum, r.autoid})
+                       : m_outCost.exec({w.outcbPrice, w.outcbsum, r.autoid});
+}
+
+bool RecostSession::writeLine(const RecostInput &input, const RecostRowWrite &w)
+{
+    const RecostLedgerRow &r = input.rows[w.row];
     switch (w.line) {
     case RecostRowWrite::Line::None:
         return true;
@@ -326,20 +356,17 @@ bool RecostSession::writeBackRowCost(const RecostLedgerRow &r, const QString &bi
         if (!m_samePriceTransferLine.exec(
                 {price, amount, price, amount, bill, goods, r.rownum, price, amount, price, amount}))
             return false;
-        if (!m_receivingRow.exec({price, amount, price, amount, bill, goods, r.rownum, price, amount, price, amount}))
-            return false;
         // The receiving pair is re-costed again only when its incoming cost
         // moved, so transfers back and forth settle instead of re-queueing
         // each other pass after pass.
-        if (m_receivingRow.numRowsAffected() > 0) {
-            QVariantList pair;
-            if (!firstRow(m_receivingPair, {bill, goods, r.rownum}, &pair, 2))
+        QVariantList pair;
+        if (!firstRow(m_receivingRow, {price, amount, price, amount, bill, goods, r.rownum, price, amount, price, amount},
+                      &pair, 2))
+            return false;
+        if (!pair.isEmpty()) {
+            if (!m_queueChanged.exec({pair[0], pair[1], pair[0], pair[1]}))
                 return false;
-            if (!pair.isEmpty()) {
-                const QString g = pair[0].toString(), w = pair[1].toString();
-                if (!m_queueChanged.exec({g, w, g, w}))
-                    return false;
-            }
+            m_receivers[pairKey(goods, warehouse)].insert(pairKey(pair[0].toString(), pair[1].toString()));
         }
         return m_transferTotal.exec({bill, bill, bill});
     }
@@ -368,17 +395,26 @@ RecostOutcome RecostSession::recostPair(const QString &goods, const QString &war
     PairScope tx(run);
     if (!tx.ok() || (leaveQueues && !leaveQueues()))
         return RecostOutcome::Failed;
+    const bool waitingWasKept = m_waitingKept;
+    m_waitingKept = true; // until this pair is committed
 
     RecostInput input;
     input.goodsnum = goods;
     input.monthEnd = monthEnd;
     input.year = year;
     input.month = month;
-    if (!readPair(goods, warehouse, input))
+    m_waitingKept = waitingWasKept;
+    const bool read = readPair(goods, warehouse, input);
+    m_waitingKept = true;
+    if (!read)
         return RecostOutcome::Failed;
     ShowCostProgress(goods, warehouse, int(input.rows.size()), 1);
-    if (input.rows.isEmpty())
-        return tx.commit() ? RecostOutcome::Done : RecostOutcome::Failed;
+    if (input.rows.isEmpty()) {
+        if (!tx.commit())
+            return RecostOutcome::Failed;
+        m_waitingKept = false;
+        return RecostOutcome::Done;
+    }
 
     bool readFailed = false;
     const MonthCostLookup monthCost = [&](const QString &g, int y, int m) -> std::optional<double> {
@@ -402,8 +438,18 @@ RecostOutcome RecostSession::recostPair(const QString &goods, const QString &war
     if (result.failed || readFailed)
         return RecostOutcome::Failed;
 
+    // The ledger rows first, in file order, while their pages are at hand;
+    // then the bill lines in the order the replay gave the costs.
+    QVector<int> byFileOrder(result.writes.size());
+    std::iota(byFileOrder.begin(), byFileOrder.end(), 0);
+    std::sort(byFileOrder.begin(), byFileOrder.end(), [&](int a, int b) {
+        return input.rows[result.writes[a].row].autoid < input.rows[result.writes[b].row].autoid;
+    });
+    for (int k : byFileOrder)
+        if (!writeLedgerRow(input, result.writes[k]))
+            return RecostOutcome::Failed;
     for (const RecostRowWrite &w : result.writes)
-        if (!applyWrite(input, w))
+        if (!writeLine(input, w))
             return RecostOutcome::Failed;
     if (!storeWaiting(result.waiting, false) || !storeWaiting(result.monthPending, true))
         return RecostOutcome::Failed;
@@ -412,7 +458,52 @@ RecostOutcome RecostSession::recostPair(const QString &goods, const QString &war
         if (!m_stock.exec({s.quantity, s.price, s.amount, goods, warehouse, s.quantity, s.price, s.amount}))
             return RecostOutcome::Failed;
     }
-    return tx.commit() ? RecostOutcome::Done : RecostOutcome::Failed;
+    if (!tx.commit())
+        return RecostOutcome::Failed;
+    m_waitingKept = !result.waiting.isEmpty();
+    return RecostOutcome::Done;
+}
+
+QVector<int> RecostSession::passOrder(const QVector<QString> &pairs) const
+{
+    const size_t n = size_t(pairs.size());
+    QHash<QString, int> indexOf;
+    for (size_t i = 0; i < n; ++i)
+        indexOf.insert(pairs[i], int(i));
+    std::vector<std::vector<int>> receivers(n);
+    std::vector<int> senders(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (const QString &r : m_receivers.value(pairs[i])) {
+            const int j = indexOf.value(r, -1);
+            if (j >= 0 && size_t(j) != i) {
+                receivers[i].push_back(j);
+                ++senders[size_t(j)];
+            }
+        }
+    QVector<int> order;
+    std::vector<bool> placed(n, false);
+    std::set<int> ready;
+    for (size_t i = 0; i < n; ++i)
+        if (senders[i] == 0)
+            ready.insert(int(i));
+    size_t next = 0; // a pair of a loop of transfers, when nothing else is ready
+    while (size_t(order.size()) < n) {
+        if (ready.empty()) {
+            while (placed[next])
+                ++next;
+            ready.insert(int(next));
+        }
+        const int i = *ready.begin();
+        ready.erase(ready.begin());
+        if (placed[size_t(i)])
+            continue;
+        placed[size_t(i)] = true;
+        order.append(i);
+        for (int j : receivers[size_t(i)])
+            if (--senders[size_t(j)] == 0 && !placed[size_t(j)])
+                ready.insert(j);
+    }
+    return order;
 }
 
 QDate currentMonth() { return SettingDate(QStringLiteral("NowDate")); }
@@ -472,9 +563,10 @@ RecostOutcome RecostAllGoods(const QString &mode)
     if (!queuedOnly && pairs.recordCount() > 0 && !ExecuteSQL(QStringLiteral("delete from Oth_GoodsEdit")))
         return fail();
 
-    // Pairs whose incoming cost changed, until none is left; a chain of
-    // same-price transfers moves one link per pass, and no chain is longer
-    // than the stock rows there are.
+    // Pairs whose incoming cost changed, pass after pass until none is left,
+    // at most as many passes as there are stock rows. A pass takes a pair
+    // after the queued pairs that send it goods, so a chain of same-price
+    // transfers settles in one pass once the run has seen its links.
     SqlQuery count;
     if (!count.open(QStringLiteral("select count(*) from Stockpile")))
         return fail();
@@ -486,7 +578,10 @@ RecostOutcome RecostAllGoods(const QString &mode)
             return fail();
         if (changed.isEmpty())
             break;
-        for (int i = 0; i < changed.recordCount(); ++i) {
+        QVector<QString> queued;
+        for (int i = 0; i < changed.recordCount(); ++i)
+            queued.append(RecostSession::pairKey(changed.valueAt(i, 1).toString(), changed.valueAt(i, 2).toString()));
+        for (int i : session.passOrder(queued)) {
             const QVariant id = changed.valueAt(i, 0);
             const auto leave = [&] { return leaveChanged.exec({id}); };
             if (session.recostPair(changed.valueAt(i, 1).toString().trimmed(),

@@ -208,12 +208,14 @@ void tst_Login::dateFormatQuestion()
     TLoginfrm dlg;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(p.calls().size(), asked ? 1 : 0);
+    QCOMPARE(p.calls().size(), asked ? 2 : 0);
     if (asked) {
-        QCOMPARE(p.last().function, QStringLiteral("AskUser"));
-        QCOMPARE(p.last().icon, 2);
-        QCOMPARE(p.last().caption, QStringLiteral("日期格式错误"));
-        QCOMPARE(p.last().text, QStringLiteral("您的系统日期格式不是标准系统日期格式：yyyy-MM-dd,操作时会产生错误！\r\r"
+        QCOMPARE(p.last().text, QStringLiteral("系统日期格式设置完成！"));
+        const auto &question = p.calls().first();
+        QCOMPARE(question.function, QStringLiteral("AskUser"));
+        QCOMPARE(question.icon, 2);
+        QCOMPARE(question.caption, QStringLiteral("日期格式错误"));
+        QCOMPARE(question.text, QStringLiteral("您的系统日期格式不是标准系统日期格式：yyyy-MM-dd,操作时会产生错误！\r\r"
                                                "是否将格式设置为标准格式日期？"));
         QCOMPARE(GetLocaleDateFormats().shortDate, QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(GetLocaleDateFormats().time, QStringLiteral("HH:mm:ss"));

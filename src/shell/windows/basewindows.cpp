@@ -5,6 +5,7 @@
 #include <QChildEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTableView>
 
 #include "shell/prompter.h"
@@ -132,6 +133,15 @@ void CycleTitleSort(QTableView *grid, int column)
     grid->setProperty("titleSortState", next);
     if (!ok)
         ShowMsg(3, 1, QStringLiteral("数据库连接错误！请重新登录！"));
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &text, const char *objectName, QSize minimumSize)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(objectName));
+    b->setAutoDefault(false);
+    b->setMinimumSize(minimumSize);
+    return b;
 }
 
 void setMainMdiArea(QMdiArea *area) { g_mdiArea = area; }

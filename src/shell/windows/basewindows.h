@@ -66,6 +66,10 @@ protected:
 void SetupTitleSort(QWidget *form);
 void CycleTitleSort(QTableView *grid, int column);
 
+// A button of a window's button row: named, never the default button.
+class QPushButton;
+QPushButton *makeButton(QWidget *parent, const QString &text, const char *objectName, QSize minimumSize);
+
 // The main window registers its document area here.
 void setMainMdiArea(QMdiArea *area);
 QMdiArea *mainMdiArea();

@@ -164,8 +164,12 @@ void TLoginfrm::FormShow()
         if (AskUser(2,
                     QStringLiteral("您的系统日期格式不是标准系统日期格式：yyyy-MM-dd,操作时会产生错误！\r\r是否将格式设置为标准格式日期？"),
                     QStringLiteral("日期格式错误"))
-            == 1)
-            SetLocaleDateFormats();
+            == 1) {
+            if (SetLocaleDateFormats())
+                ShowInfo(QStringLiteral("系统日期格式设置完成！"));
+            else
+                ShowInfo(QStringLiteral("设置系统日期格式失败，请重新启动电脑后再试！"));
+        }
     }
 
     qApp->setProperty("applicationTitle", QStringLiteral("TamselDorvik标准版登陆身份验证"));

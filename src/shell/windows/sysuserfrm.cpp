@@ -42,11 +42,7 @@ TSysuserfrm::TSysuserfrm(QWidget *parent) : Tbasemodfrm(parent)
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     auto makeButton = [this](const QString &text, const char *objectName) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(objectName));
-        b->setAutoDefault(false);
-        b->setMinimumSize(88, 28);
-        return b;
+        return ::makeButton(this, text, objectName, QSize(88, 28));
     };
     btadd = makeButton(QStringLiteral("新增(&A)"), "btadd");
     btedit = makeButton(QStringLiteral("修改(&E)"), "btedit");

@@ -88,11 +88,7 @@ TSysusermodfrm::TSysusermodfrm(const QString &user, const QString &group, QWidge
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     auto makeButton = [this](const QString &text, const char *objectName) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(objectName));
-        b->setAutoDefault(false);
-        b->setMinimumSize(72, 28);
-        return b;
+        return ::makeButton(this, text, objectName, QSize(72, 28));
     };
     btall = makeButton(QStringLiteral("全选"), "btall");
     btclear = makeButton(QStringLiteral("全清"), "btclear");

@@ -1,0 +1,20 @@
+#include "masterdata/windows/masterdatacommands.h"
+
+#include "masterdata/windows/fz_ck.h"
+#include "masterdata/windows/sel_ckfrm.h"
+#include "shell/commands.h"
+#include "shell/windows/mainfrm.h"
+#include "shell/windows/selectorhooks.h"
+
+void registerMasterDataCommands()
+{
+    registerCommand(QStringLiteral("N166"), [] { ShowWarehouseList(QStringLiteral("mainfrm")); });
+    warehouseSelector() = [](const QString &caller) {
+        QString code;
+        SelectWarehouse(caller, code);
+        return code;
+    };
+    // A main window built earlier learns of the new command.
+    if (Tmainfrm *main = mainWindow())
+        main->refreshCommandStates();
+}
