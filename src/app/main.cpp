@@ -7,6 +7,7 @@
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/mainfrm.h"
 #include "shell/windows/sysdbselfrm.h"
+#include "masterdata/windows/masterdatacommands.h"
 #include "tradebills/balances.h"
 #include "tradebills/recostdb.h"
 
@@ -21,6 +22,7 @@ void registerSubsystemCommands()
 {
     registerCommand(QStringLiteral("N29"), [] { RecalcAllBalances(); });
     registerCommand(QStringLiteral("N93"), [] { RecostAllGoodsCommand(); });
+    registerMasterDataCommands();
 }
 } // namespace
 

@@ -40,18 +40,6 @@ QString categoryTableName(const QString &table)
     return {};
 }
 
-std::optional<QList<CategoryRow>> categoryRows(const QString &table)
-{
-    const QString t = categoryTableName(table);
-    SqlQuery q;
-    if (t.isEmpty() || !OpenSQL(q, QStringLiteral("select * from %1 order by Autoid").arg(t)))
-        return std::nullopt;
-    QList<CategoryRow> rows;
-    for (q.first(); !q.eof(); q.next())
-        rows << rowOf(q);
-    return rows;
-}
-
 std::optional<CategoryRow> categoryByCode(const QString &table, const QString &code)
 {
     const QString t = categoryTableName(table);
@@ -85,6 +73,8 @@ bool EnsureCategoryRoot(const QString &table)
 
 QString nextCategoryCode(const QString &parent, const QString &lastChild, const QStringList &children)
 {
+    if (children.size() >= MaxChildCategories)
+        return {};
     QList<bool> used(MaxChildCategories + 1, false);
     for (const QString &c : children)
         used[serialOf(parent, c)] = true;

@@ -1,5 +1,4 @@
 #pragma once
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +22,6 @@ struct CategoryRow
     QString name;   // Sortname
 };
 
-// Every row in creation order (the order trees are built in); nullopt
-// when the table cannot be read.
-std::optional<QList<CategoryRow>> categoryRows(const QString &table);
 // The row of a code; nullopt when there is none or it cannot be read.
 std::optional<CategoryRow> categoryByCode(const QString &table, const QString &code);
 // Number of children of a category; -1 when it cannot be counted.
@@ -38,7 +34,7 @@ bool EnsureCategoryRoot(const QString &table);
 // The code of a new child of `parent`: the serial after the most recently
 // created child (`lastChild`, empty when there is none); when that would
 // pass 99 or is taken already, the lowest free serial. Empty when all 99
-// serials are in `children`.
+// serials are in `children` (or it holds 99 codes, whatever they are).
 QString nextCategoryCode(const QString &parent, const QString &lastChild, const QStringList &children);
 
 enum class AddCategoryResult {

@@ -10,10 +10,16 @@ namespace {
 double r6(double x) { return RoundDecimals(6, x); }
 double r8(double x) { return RoundDecimals(8, x); }
 
-bool is(const QString &code, const char *expected) { return code.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0; }
+bool is(const QString &code, const char *expected)
+{
+    return code.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
 
 // Bill number and line number: how a return names its sold line.
-QString lineKey(const QString &billnum, int rownum) { return billnum.toUpper() + QLatin1Char('\n') + QString::number(rownum); }
+QString lineKey(const QString &billnum, int rownum)
+{
+    return billnum.toUpper() + QLatin1Char('\n') + QString::number(rownum);
+}
 
 struct Running
 {

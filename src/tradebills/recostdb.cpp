@@ -26,7 +26,10 @@ double r6(double x) { return RoundDecimals(6, x); }
 QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString monthStart(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-01")); }
 
-bool is(const QString &code, const char *expected) { return code.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0; }
+bool is(const QString &code, const char *expected)
+{
+    return code.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
 
 // Dates are stored as yyyy-mm-dd; a stamp with a time still gives its day.
 QDate storedDate(const QVariant &v)
@@ -196,7 +199,8 @@ private:
         double price = 0, sum = 0;
     };
     QVector<StoredBillPrice> m_billPrice;
-    // TempHsBill may hold rows (it is emptied for each pair that needs it).
+    // TempHsBill may hold rows: the list of the last pair committed, or
+    // anything before the first pair. Emptied only when it may hold some.
     bool m_waitingKept = true;
 
     SqlStatement m_opening{QStringLiteral(
@@ -360,8 +364,9 @@ bool RecostSession::writeBackRowCost(const RecostLedgerRow &r, const QString &bi
         // moved, so transfers back and forth settle instead of re-queueing
         // each other pass after pass.
         QVariantList pair;
-        if (!firstRow(m_receivingRow, {price, amount, price, amount, bill, goods, r.rownum, price, amount, price, amount},
-                      &pair, 2))
+        const QVariantList receiving = {price, amount, price, amount, bill, goods, r.rownum,
+                                        price, amount, price, amount};
+        if (!firstRow(m_receivingRow, receiving, &pair, 2))
             return false;
         if (!pair.isEmpty()) {
             if (!m_queueChanged.exec({pair[0], pair[1], pair[0], pair[1]}))
@@ -377,13 +382,12 @@ bool RecostSession::storeWaiting(const QVector<WaitingRow> &rows, bool monthTabl
 {
     for (const WaitingRow &w : rows) {
         const QString date = w.colum2.isValid() ? isoDate(w.colum2) : QString();
-        const bool ok = !monthTable ? m_insertWaiting.exec({w.billnum, w.goodsnum, w.cknum, w.rownum, w.outquan,
-                                                     w.oldoutprice, w.oldoutsum, w.cbprice, w.cbsum,
-                                                     w.costed ? 1 : 0, w.colum1, date})
-                             : m_insertMonthPending.exec({w.billnum, w.goodsnum, w.cknum, w.rownum, w.outquan,
-                                                          w.oldoutprice, w.oldoutsum, w.cbprice, w.cbsum, w.colum1,
-                                                          date});
-        if (!ok)
+        QVariantList values = {w.billnum, w.goodsnum, w.cknum, w.rownum, w.outquan, w.oldoutprice, w.oldoutsum,
+                               w.cbprice, w.cbsum};
+        if (!monthTable)
+            values << (w.costed ? 1 : 0);
+        values << w.colum1 << date;
+        if (!(monthTable ? m_insertMonthPending : m_insertWaiting).exec(values))
             return false;
     }
     return true;
@@ -395,18 +399,13 @@ RecostOutcome RecostSession::recostPair(const QString &goods, const QString &war
     PairScope tx(run);
     if (!tx.ok() || (leaveQueues && !leaveQueues()))
         return RecostOutcome::Failed;
-    const bool waitingWasKept = m_waitingKept;
-    m_waitingKept = true; // until this pair is committed
 
     RecostInput input;
     input.goodsnum = goods;
     input.monthEnd = monthEnd;
     input.year = year;
     input.month = month;
-    m_waitingKept = waitingWasKept;
-    const bool read = readPair(goods, warehouse, input);
-    m_waitingKept = true;
-    if (!read)
+    if (!readPair(goods, warehouse, input))
         return RecostOutcome::Failed;
     ShowCostProgress(goods, warehouse, int(input.rows.size()), 1);
     if (input.rows.isEmpty()) {

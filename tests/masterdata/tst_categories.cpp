@@ -30,6 +30,7 @@ private slots:
     void addRowRefusedWhenAllUsed();
     void failedAddWritesNothing();
     void treeFollowsCreationOrder();
+    void ensureRootAppendsOnce();
     void dialogContinuousAddStopsAt99();
     void dialogNameChecks();
     void selectCategoryReturnsGridRow();
@@ -113,6 +114,7 @@ void tst_Categories::nextCode_data()
         << "00" << "0005" << serials("00", 1, 99, {7}) << "0007";
     QTest::newRow("all 99 used") << "0001" << "000150" << serials("0001", 1, 99) << "";
     QTest::newRow("odd newest code") << "00" << "XY" << QStringList{"XY", "0001"} << "0002";
+    QTest::newRow("99 children, one of them odd") << "00" << "XY" << (serials("00", 1, 98) << "XY") << "";
 }
 
 void tst_Categories::nextCode()
@@ -198,6 +200,17 @@ void tst_Categories::treeFollowsCreationOrder()
     // Built twice, the tree is not doubled.
     QVERIFY(BuildCategoryTree(&tree, "T_khsort"));
     QCOMPARE(tree.topLevelItem(0)->childCount(), 2);
+}
+
+void tst_Categories::ensureRootAppendsOnce()
+{
+    QVERIFY(EnsureCategoryRoot("T_goodssort"));
+    QCOMPARE(rows("select * from T_GoodsSort where Snum='00'"), 1); // the template's root stays
+    QVERIFY(f->exec("delete from T_GoodsSort"));
+    QVERIFY(EnsureCategoryRoot("T_goodssort"));
+    QVERIFY(EnsureCategoryRoot("T_goodssort"));
+    QCOMPARE(f->scalar("select group_concat(Snum||'|'||Pnum||'|'||Sortname) from T_GoodsSort").toString(),
+             QStringLiteral("00|0|全部类别"));
 }
 
 void tst_Categories::dialogContinuousAddStopsAt99()

@@ -159,7 +159,9 @@ private:
         r.Goodsnum = goods;
         r.Cknum = warehouse;
         // Saved in the order the test writes them.
-        r.Indate = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(++m_seq).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        r.Indate = QDateTime(QDate(2024, 1, 1), QTime(0, 0))
+                       .addSecs(++m_seq)
+                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return r;
     }
 };

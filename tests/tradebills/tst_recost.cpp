@@ -60,8 +60,7 @@ RecostLedgerRow adjust(const QString &bill, const char *date, double costChange)
     return r;
 }
 
-// The cost a row ends with: in its ledger row, and in its bill line (NAN: no
-// line written).
+// The cost a row ends with: in its ledger row, and in its bill line.
 struct RowCost
 {
     int row;
@@ -330,7 +329,7 @@ void tst_Recost::replay()
         QCOMPARE(w.ledger ? w.outcbsum : r.outcbsum, c.sum);
         switch (w.line) {
         case RecostRowWrite::Line::None:
-            QVERIFY(std::isnan(c.line));
+            QFAIL("a cost given to a row reaches its bill line");
             break;
         case RecostRowWrite::Line::WriteBack:
             QCOMPARE(RoundDecimals(6, w.lineCost), c.line);

@@ -66,7 +66,10 @@ private:
     QVector<Bought> m_bought;
     int m_bills = 0;
 
-    QString bill(const char *code) { return QString::fromLatin1(code) + QString::number(++m_bills).rightJustified(4, '0'); }
+    QString bill(const char *code)
+    {
+        return QString::fromLatin1(code) + QString::number(++m_bills).rightJustified(4, '0');
+    }
     QString anyDate(const QDate &first, int fromDay = 1)
     {
         return first.addDays(fromDay - 1 + m_random.bounded(first.daysInMonth() - fromDay + 1)).toString(Qt::ISODate);

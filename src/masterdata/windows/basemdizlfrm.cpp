@@ -51,6 +51,8 @@ TbaseMdizlfrm::TbaseMdizlfrm(QWidget *parent) : TBaseMdiFrm(parent)
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setMinimumWidth(52);
+        // The focus stays in the tree or grid, where 删除 looks for it.
+        b->setFocusPolicy(Qt::NoFocus);
         tools->addWidget(b);
         return b;
     };
@@ -109,12 +111,14 @@ TbaseMdizlfrm::TbaseMdizlfrm(QWidget *parent) : TBaseMdiFrm(parent)
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGridEh1->horizontalHeader()->setSectionsMovable(true);
-    // The selected row stays marked while another control has the focus.
-    QPalette gridPalette = DBGridEh1->palette();
-    gridPalette.setColor(QPalette::Inactive, QPalette::Highlight, gridPalette.color(QPalette::Active, QPalette::Highlight));
-    gridPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                         gridPalette.color(QPalette::Active, QPalette::HighlightedText));
-    DBGridEh1->setPalette(gridPalette);
+    // The selected node and row stay marked while another control has the focus.
+    for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *>{TreeView1, DBGridEh1}) {
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::HighlightedText));
+        view->setPalette(palette);
+    }
 
     splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("Splitter1"));

@@ -56,17 +56,11 @@ TBaseModSelfrm::TBaseModSelfrm(QWidget *parent) : Tbasemodfrm(parent)
     splitter->setSizes({160, 440});
     splitter->setChildrenCollapsible(false);
 
-    auto button = [this](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        b->setMinimumSize(84, 28);
-        return b;
-    };
-    Btaddlb = button(QStringLiteral("新增类别"), "Btaddlb");
-    Btsel = button(QStringLiteral("选择(&Z)"), "Btsel");
-    Btadd = button(QStringLiteral("新增(&A)"), "Btadd");
-    Btclose = button(QStringLiteral("取消(&C)"), "Btclose");
+    const QSize buttonSize(84, 28);
+    Btaddlb = makeButton(this, QStringLiteral("新增类别"), "Btaddlb", buttonSize);
+    Btsel = makeButton(this, QStringLiteral("选择(&Z)"), "Btsel", buttonSize);
+    Btadd = makeButton(this, QStringLiteral("新增(&A)"), "Btadd", buttonSize);
+    Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", buttonSize);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Btaddlb);
     buttons->addStretch(1);

@@ -53,18 +53,13 @@ TFz_ck_add::TFz_ck_add(QWidget *parent) : Tbasemodfrm(parent)
 
     chk1 = new QCheckBox(QStringLiteral("连续新增"), this);
     chk1->setObjectName(QStringLiteral("chk1"));
-    Btadd = new QPushButton(QStringLiteral("新增(&A)"), this);
-    Btadd->setObjectName(QStringLiteral("Btadd"));
-    Btclose = new QPushButton(QStringLiteral("取消(&C)"), this);
-    Btclose->setObjectName(QStringLiteral("Btclose"));
+    Btadd = makeButton(this, QStringLiteral("新增(&A)"), "Btadd", QSize(80, 28));
+    Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", QSize(80, 28));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(chk1);
     buttons->addStretch(1);
-    for (QPushButton *b : {Btadd, Btclose}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 28);
-        buttons->addWidget(b);
-    }
+    buttons->addWidget(Btadd);
+    buttons->addWidget(Btclose);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);

@@ -39,10 +39,8 @@ TFz_fladd::TFz_fladd(const QString &table, const QString &parentCode, QTreeWidge
     nameLabel->setBuddy(flname);
     chk1 = new QCheckBox(QStringLiteral("连续新增"), this);
     chk1->setObjectName(QStringLiteral("chk1"));
-    Btadd = new QPushButton(QStringLiteral("新增(&A)"), this);
-    Btadd->setObjectName(QStringLiteral("Btadd"));
-    Btclose = new QPushButton(QStringLiteral("取消(&C)"), this);
-    Btclose->setObjectName(QStringLiteral("Btclose"));
+    Btadd = makeButton(this, QStringLiteral("新增(&A)"), "Btadd", QSize(80, 28));
+    Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", QSize(80, 28));
 
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(nameLabel);
@@ -50,11 +48,8 @@ TFz_fladd::TFz_fladd(const QString &table, const QString &parentCode, QTreeWidge
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(chk1);
     buttons->addStretch(1);
-    for (QPushButton *b : {Btadd, Btclose}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 28);
-        buttons->addWidget(b);
-    }
+    buttons->addWidget(Btadd);
+    buttons->addWidget(Btclose);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 14);
     layout->setSpacing(12);
