@@ -1,4 +1,5 @@
 #include "platform/inifile.h"
+#include "platform/programexit.h"
 #include "platform/programsettings.h"
 #include "platform/singleinstance.h"
 #include "shell/dataaccess.h"
@@ -29,6 +30,8 @@ private slots:
     void dateFormatQuestion_data();
     void dateFormatQuestion();
     void secondInstanceRefused();
+    void reloginSwitchesSet();
+    void reloginCancelAfterSwitchEndsProgram();
 };
 
 namespace {
@@ -239,6 +242,80 @@ void tst_Login::secondInstanceRefused()
     stale.close();
     SingleInstanceLock third(staleName);
     QVERIFY(third.tryAcquire());
+}
+
+namespace {
+// Stands in for the manager: chooses set T2 and says so as the manager does.
+void chooseSecondSet()
+{
+    setAccountSetManagerOpener([](const QString &, const QString &, bool relogin) {
+        LoginContext &ctx = loginContext();
+        const QString old = ctx.AccountSetNum;
+        ctx.AccountSetNum = "T2";
+        ctx.AccountSetName = "二号店";
+        ctx.AccountSetPath = "data/T2/QXTStandData.qdb";
+        if (relogin && old != ctx.AccountSetNum)
+            loginDialogState().AccountSetSwitched = true;
+        return QStringLiteral("T2/二号店");
+    });
+}
+} // namespace
+
+void tst_Login::reloginSwitchesSet()
+{
+    Fixture f;
+    f.addAccountSet("T2", "二号店");
+    QVERIFY(f.open("T1"));
+    QVERIFY(f.exec("update SysSetup set Groupname='一号店公司' where Autoid=1"));
+    chooseSecondSet();
+    ScriptedPrompter p;
+    loginDialogState().ReloginMode = true;
+    TLoginfrm dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.zt->text(), QStringLiteral("T1/测试账套"));
+    dlg.btSetup->click();
+    QVERIFY(loginDialogState().AccountSetSwitched);
+    QCOMPARE(dlg.zt->text(), QStringLiteral("T2/二号店"));
+    dlg.btent->click();
+    setAccountSetManagerOpener({});
+    QVERIFY2(p.calls().isEmpty(), qPrintable(p.texts().join('|')));
+    QVERIFY(dlg.Confirmed);
+    QVERIFY(!loginDialogState().AccountSetSwitched);
+    // The shared connection now reaches the second set's file.
+    QCOMPARE(f.scalar("select Groupname from SysSetup where Autoid=1").toString(), QString());
+}
+
+void tst_Login::reloginCancelAfterSwitchEndsProgram()
+{
+    Fixture f;
+    f.addAccountSet("T2", "二号店");
+    QVERIFY(f.open("T1"));
+    chooseSecondSet();
+    ScriptedPrompter p;
+    loginDialogState().ReloginMode = true;
+    TLoginfrm dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.btSetup->click();
+    setAccountSetManagerOpener({});
+    struct Exited {};
+    int code = -1;
+    setProgramExitHandler([&](int c) {
+        code = c;
+        throw Exited{};
+    });
+    bool exited = false;
+    try {
+        dlg.btclose->click();
+    } catch (const Exited &) {
+        exited = true;
+    }
+    setProgramExitHandler({});
+    QVERIFY(exited);
+    QCOMPARE(code, 0);
+    QVERIFY(!connection().isOpen());
+    QVERIFY(!connection(ConfigConnectionName).isOpen());
 }
 
 QTEST_MAIN(tst_Login)
