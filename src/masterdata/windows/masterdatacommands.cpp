@@ -2,6 +2,7 @@
 
 #include "masterdata/windows/fz_ck.h"
 #include "masterdata/windows/sel_ckfrm.h"
+#include "masterdata/windows/z_wordbookfrm.h"
 #include "shell/commands.h"
 #include "shell/windows/mainfrm.h"
 #include "shell/windows/selectorhooks.h"
@@ -9,6 +10,7 @@
 void registerMasterDataCommands()
 {
     registerCommand(QStringLiteral("N166"), [] { ShowWarehouseList(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N89"), [] { ShowDictionary(QStringLiteral("mainfrm")); });
     warehouseSelector() = [](const QString &caller) {
         QString code;
         SelectWarehouse(caller, code);
