@@ -6,6 +6,7 @@
 #include "shell/dataaccess.h"
 #include "shell/windows/sharedwidgets.h"
 #include "support/fixture.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -43,30 +44,6 @@ private:
 };
 
 namespace {
-// A press first: a view reports a double-click only on the row it was pressed on.
-void doubleClickRow(DataGrid *grid, int row)
-{
-    const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-}
-
-// Runs `act` on the modal dialog of type T as soon as it is up.
-template<typename T>
-void whenModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dlg);
-        }
-    });
-    timer->start();
-}
-
 QStringList serials(const QString &parent, int from, int to, const QList<int> &skip = {})
 {
     QStringList out;

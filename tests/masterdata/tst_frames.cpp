@@ -6,6 +6,7 @@
 #include "shell/settings.h"
 #include "shell/windows/excelexport.h"
 #include "support/fixture.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 
 #include <QFile>
@@ -41,14 +42,6 @@ private:
 };
 
 namespace {
-// A press first: a view reports a double-click only on the row it was pressed on.
-void doubleClickRow(DataGrid *grid, int row)
-{
-    const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-}
-
 // A list with handlers that only count what reached them past the frame.
 class CountingList : public TbaseMdizlfrm
 {

@@ -9,6 +9,7 @@
 #include "shell/settings.h"
 #include "shell/windows/selectorhooks.h"
 #include "support/fixture.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -50,29 +51,6 @@ private:
 };
 
 namespace {
-// A press first: a view reports a double-click only on the row it was pressed on.
-void doubleClickRow(DataGrid *grid, int row)
-{
-    const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-}
-
-template<typename T>
-void whenModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dlg);
-        }
-    });
-    timer->start();
-}
-
 void fillDialog(TFz_ck_add *d, const QString &code, const QString &name, const QString &rem = {})
 {
     d->cknum->setText(code);

@@ -9,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/dataaccess.h"
 #include "support/fixture.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -46,21 +47,6 @@ private:
 };
 
 namespace {
-template<typename T>
-void whenModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dlg);
-        }
-    });
-    timer->start();
-}
-
 QStringList wordsOf(const DataGrid *grid)
 {
     QStringList out;

@@ -43,14 +43,7 @@ TbaseMdizlfrm::TbaseMdizlfrm(QWidget *parent) : TBaseMdiFrm(parent)
     tools->setContentsMargins(4, 2, 4, 2);
     tools->setSpacing(1);
     auto tool = [&](const QString &text, const char *name, QStyle::StandardPixmap icon) {
-        auto *b = new QToolButton(toolbar);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setIconSize(QSize(24, 24));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumWidth(52);
+        auto *b = makeToolButton(toolbar, text, name, icon);
         // The focus stays in the tree or grid, where 删除 looks for it.
         b->setFocusPolicy(Qt::NoFocus);
         tools->addWidget(b);

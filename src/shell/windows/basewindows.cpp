@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 #include <QTableView>
 
 #include "shell/prompter.h"
@@ -141,6 +143,19 @@ QPushButton *makeButton(QWidget *parent, const QString &text, const char *object
     b->setObjectName(QLatin1String(objectName));
     b->setAutoDefault(false);
     b->setMinimumSize(minimumSize);
+    return b;
+}
+
+QToolButton *makeToolButton(QWidget *toolbar, const QString &text, const char *objectName, int standardPixmap)
+{
+    auto *b = new QToolButton(toolbar);
+    b->setObjectName(QLatin1String(objectName));
+    b->setText(text);
+    b->setIcon(toolbar->style()->standardIcon(QStyle::StandardPixmap(standardPixmap)));
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(52);
     return b;
 }
 

@@ -70,6 +70,10 @@ void CycleTitleSort(QTableView *grid, int column);
 class QPushButton;
 QPushButton *makeButton(QWidget *parent, const QString &text, const char *objectName, QSize minimumSize);
 
+// A tool-bar button of a child window: a standard picture over its text.
+class QToolButton;
+QToolButton *makeToolButton(QWidget *toolbar, const QString &text, const char *objectName, int standardPixmap);
+
 // The main window registers its document area here.
 void setMainMdiArea(QMdiArea *area);
 QMdiArea *mainMdiArea();

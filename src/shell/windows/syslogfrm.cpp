@@ -51,14 +51,7 @@ TSyslogfrm::TSyslogfrm(QWidget *parent) : TBaseMdiFrm(parent)
     tools->setContentsMargins(4, 2, 4, 2);
     tools->setSpacing(2);
     auto tool = [&](const QString &text, const char *name, QStyle::StandardPixmap icon) {
-        auto *b = new QToolButton(toolbar);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setIconSize(QSize(24, 24));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumWidth(52);
+        auto *b = makeToolButton(toolbar, text, name, icon);
         tools->addWidget(b);
         return b;
     };
