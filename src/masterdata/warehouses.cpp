@@ -1,5 +1,6 @@
 #include "masterdata/warehouses.h"
 
+#include "masterdata/masterrecords.h"
 #include "masterdata/pinyin.h"
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
@@ -26,37 +27,17 @@ Outcome refused(const QString &message, WarehouseField focus = WarehouseField::N
     return {Outcome::Refused, message, focus, 0};
 }
 
-// 1 when the statement returns a row, 0 when none, -1 when it failed.
-int hasRows(const QString &sql, const QVariantList &params)
+// What keeps a warehouse from being deleted, in the order they are told.
+QList<UsageCheck> deleteChecks(const QString &code)
 {
-    SqlQuery q;
-    if (!OpenSQL(q, sql, params))
-        return -1;
-    return q.isEmpty() ? 0 : 1;
-}
-
-// The first reason the warehouse cannot be deleted; Done when there is none.
-Outcome deleteRefusal(const QString &code)
-{
-    struct Check
-    {
-        const char *sql;
-        QString message;
-    };
-    QList<Check> checks;
+    QList<UsageCheck> checks;
     // Before the start of use the opening stock is not in Stockpile yet.
     if (!SettingFlag(QStringLiteral("SysStat")))
-        checks.append({"select cknum from FirstStockpile where cknum=?", QStringLiteral("该仓库存在期初数据，无法删除!")});
-    checks.append({"select cknum from Stockpile where cknum=?", inUseMessage});
-    checks.append({"select cknum from V_GoodsAllList where cknum=?", inUseMessage});
-    for (const Check &c : checks) {
-        const int found = hasRows(QString::fromLatin1(c.sql), {code});
-        if (found < 0)
-            return {};
-        if (found > 0)
-            return refused(c.message);
-    }
-    return {Outcome::Done, {}, WarehouseField::None, 0};
+        checks.append({QStringLiteral("select cknum from FirstStockpile where cknum=?"), {code},
+                       QStringLiteral("该仓库存在期初数据，无法删除!")});
+    checks.append({QStringLiteral("select cknum from Stockpile where cknum=?"), {code}, inUseMessage});
+    checks.append({QStringLiteral("select cknum from V_GoodsAllList where cknum=?"), {code}, inUseMessage});
+    return checks;
 }
 
 // Shows what the outcome asks for and turns it into the window's answer.
@@ -132,32 +113,6 @@ Outcome updateInTransaction(qint64 autoid, const WarehouseInput &input, const QS
     return {Outcome::Done, {}, WarehouseField::None, autoid};
 }
 
-Outcome deleteInTransaction(qint64 autoid, const QString &code, const QString &name)
-{
-    Transaction tx;
-    const Outcome refusal = deleteRefusal(code);
-    if (refusal.kind != Outcome::Done)
-        return refusal.kind == Outcome::Refused && tx.commit() ? refusal : Outcome{};
-    if (!WriteLog(WarehouseModule, QStringLiteral("删除"), QStringLiteral("删除仓库：") + name.trimmed())
-        || !ExecuteSQL(QStringLiteral("delete from T_Storage where Autoid=?"), {autoid}) || !tx.commit())
-        return {};
-    return {Outcome::Done, {}, WarehouseField::None, autoid};
-}
-
-DeleteWarehouseResult reportDelete(const Outcome &o)
-{
-    switch (o.kind) {
-    case Outcome::Done:
-        return DeleteWarehouseResult::Deleted;
-    case Outcome::Refused:
-        ShowMsg(2, 1, o.message);
-        return DeleteWarehouseResult::Refused;
-    case Outcome::Failed:
-        break;
-    }
-    ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"));
-    return DeleteWarehouseResult::Failed;
-}
 } // namespace
 
 bool WarehouseCodeLocked(const QString &code)
@@ -188,14 +143,22 @@ SaveWarehouseResult UpdateWarehouse(qint64 autoid, const WarehouseInput &input, 
 
 DeleteWarehouseResult DeleteWarehouse(qint64 autoid, const QString &code, const QString &name)
 {
-    const QString c = code.trimmed();
-    // Checked before the question so that a refusal asks nothing, and again
-    // inside the write.
-    const Outcome refusal = deleteRefusal(c);
-    if (refusal.kind != Outcome::Done)
-        return reportDelete(refusal);
-    const QString question = QStringLiteral("确认删除仓库  \" ") + name + QStringLiteral(" \" 吗？");
-    if (ShowMsg(1, 2, question) != 1)
+    MasterDelete d;
+    d.table = QStringLiteral("T_Storage");
+    d.autoid = autoid;
+    d.checks = deleteChecks(code.trimmed());
+    d.question = deleteQuestion(QStringLiteral("仓库"), name);
+    d.logModule = WarehouseModule;
+    d.logDetail = QStringLiteral("删除仓库：") + name.trimmed();
+    switch (DeleteMasterRecord(d)) {
+    case MasterDeleteResult::Deleted:
+        return DeleteWarehouseResult::Deleted;
+    case MasterDeleteResult::Refused:
+        return DeleteWarehouseResult::Refused;
+    case MasterDeleteResult::Cancelled:
         return DeleteWarehouseResult::Cancelled;
-    return reportDelete(deleteInTransaction(autoid, c, name));
+    case MasterDeleteResult::Failed:
+        break;
+    }
+    return DeleteWarehouseResult::Failed;
 }
