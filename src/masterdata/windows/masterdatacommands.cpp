@@ -1,6 +1,8 @@
 #include "masterdata/windows/masterdatacommands.h"
 
+#include "masterdata/windows/fz_bank.h"
 #include "masterdata/windows/fz_ck.h"
+#include "masterdata/windows/sel_bankfrm.h"
 #include "masterdata/windows/sel_ckfrm.h"
 #include "masterdata/windows/z_wordbookfrm.h"
 #include "shell/commands.h"
@@ -11,6 +13,12 @@ void registerMasterDataCommands()
 {
     registerCommand(QStringLiteral("N166"), [] { ShowWarehouseList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N89"), [] { ShowDictionary(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N23"), [] { ShowAccountList(QStringLiteral("mainfrm")); });
+    accountSelector() = [](const QString &caller) {
+        QString code;
+        SelectAccount(caller, code);
+        return code;
+    };
     warehouseSelector() = [](const QString &caller) {
         QString code;
         SelectWarehouse(caller, code);

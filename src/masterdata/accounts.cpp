@@ -1,0 +1,258 @@
+#include "masterdata/accounts.h"
+
+#include "masterdata/masterrecords.h"
+#include "masterdata/pinyin.h"
+#include "shell/dataaccess.h"
+#include "shell/prompter.h"
+#include "shell/rights.h"
+#include "shell/settings.h"
+#include "shell/sharedfunctions.h"
+
+#include <optional>
+
+namespace {
+const QString codeTakenMessage = QStringLiteral("账户编号已存在，请重新输入！");
+const QString inUseMessage = QStringLiteral("该结算账户已在业务中使用，无法删除!");
+const QString deleteFailedMessage = QStringLiteral("删除失败，数据库连接错误！");
+
+// What one transaction found; messages are shown after it has ended.
+struct Outcome
+{
+    enum Kind { Done, Refused, Failed } kind = Failed;
+    QString message;
+    AccountField focus = AccountField::None;
+    qint64 autoid = 0;
+};
+
+Outcome refused(const QString &message, AccountField focus)
+{
+    return {Outcome::Refused, message, focus, 0};
+}
+
+SaveAccountResult report(const Outcome &o)
+{
+    switch (o.kind) {
+    case Outcome::Done:
+        return {true, AccountField::None, o.autoid};
+    case Outcome::Refused:
+        ShowMsg(2, 1, o.message);
+        return {false, o.focus, 0};
+    case Outcome::Failed:
+        break;
+    }
+    ShowMsg(3, 1, QStringLiteral("保存失败,请关闭程序后再试"));
+    return {};
+}
+
+// Code and name present. A code of blanks is no code; the name is taken
+// as typed.
+std::optional<Outcome> missingInput(const AccountInput &input)
+{
+    if (input.code.trimmed().isEmpty())
+        return refused(QStringLiteral("请输入账户编码！"), AccountField::Code);
+    if (input.name.isEmpty())
+        return refused(QStringLiteral("请输入账户名称！"), AccountField::Name);
+    return std::nullopt;
+}
+
+// The opening balance as typed; half-typed numbers read as 0. Text that is
+// no number (pasted past the key filter) gives nothing.
+std::optional<double> openingBalance(const QString &text)
+{
+    const QString normal = NormalizeNumberText(text.trimmed());
+    if (!IsNumber(normal))
+        return std::nullopt;
+    return normal.toDouble();
+}
+
+Outcome badBalance()
+{
+    return refused(QStringLiteral("期初余额必须是数字！"), AccountField::Balance);
+}
+
+// Only the program's own table and column names reach a statement.
+bool plainIdentifier(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+
+// What names an account by its code, the money ledger first: every table
+// with an account-code column (the bills of every kind, those added later
+// too), but not the settings' default account nor the account table. Empty
+// when the tables cannot be read.
+std::optional<QList<UsageCheck>> usageChecks(const QString &code)
+{
+    QList<UsageCheck> checks{{QStringLiteral("select banknum from V_BankAllList where banknum=?"), {code}, inUseMessage}};
+    SqlQuery q;
+    if (!OpenSQL(q, QStringLiteral("select m.name as tbl, p.name as col from sqlite_master m, pragma_table_info(m.name) p "
+                                   "where m.type='table' and lower(p.name) like '%banknum' "
+                                   "and lower(m.name) not in ('t_bankkey','syssetup','v_bankalllist') "
+                                   "order by m.name, p.cid")))
+        return std::nullopt;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString table = q.text(QStringLiteral("tbl"));
+        const QString column = q.text(QStringLiteral("col"));
+        if (!plainIdentifier(table) || !plainIdentifier(column))
+            return std::nullopt;
+        checks.append({QStringLiteral("select %2 from %1 where %2=?").arg(table, column), {code}, inUseMessage});
+    }
+    return checks;
+}
+
+Outcome addInTransaction(const AccountInput &input)
+{
+    const QString code = input.code.trimmed();
+    const QString name = input.name.trimmed();
+    Transaction tx;
+    const int taken = hasRows(QStringLiteral("select * from T_bankkey where num=?"), {code});
+    if (taken < 0)
+        return {};
+    if (taken > 0)
+        return tx.commit() ? refused(codeTakenMessage, AccountField::Code) : Outcome{};
+    const std::optional<double> balance = openingBalance(input.balance);
+    if (!balance)
+        return tx.commit() ? badBalance() : Outcome{};
+    if (!ExecuteSQL(QStringLiteral("insert into T_bankkey (num,Bankkey,keynum,orgbalance,balance,rem,py) "
+                                   "values (?,?,?,?,?,?,?)"),
+                    {code, name, input.keynum.trimmed(), *balance, *balance, input.rem, GetPinyin(input.name, 2, 255)}))
+        return {};
+    SqlQuery q;
+    if (!OpenSQL(q, QStringLiteral("select last_insert_rowid() as id")))
+        return {};
+    const qint64 autoid = q.value(QStringLiteral("id")).toLongLong();
+    if (!WriteLog(AccountDialogModule, QStringLiteral("新增"), QStringLiteral("新增结算账户：") + name) || !tx.commit())
+        return {};
+    return {Outcome::Done, {}, AccountField::None, autoid};
+}
+
+Outcome updateInTransaction(qint64 autoid, const AccountInput &input, const QString &originalCode)
+{
+    Transaction tx;
+    SqlQuery stored;
+    if (!OpenSQL(stored, QStringLiteral("select num,balance from T_bankkey where Autoid=?"), {autoid}) || stored.isEmpty())
+        return {};
+    // A code the ledger, a bill or the start of use holds stays as it is, so
+    // nothing is left naming a code that no account has.
+    const QString storedCode = stored.text(QStringLiteral("num"));
+    QString code = input.code.trimmed();
+    if (code != storedCode && AccountCodeLocked(storedCode, stored.number(QStringLiteral("balance"))))
+        code = storedCode;
+    if (code != originalCode) {
+        const int taken = hasRows(QStringLiteral("select * from T_bankkey where num=? and Autoid<>?"), {code, autoid});
+        if (taken < 0)
+            return {};
+        if (taken > 0)
+            return tx.commit() ? refused(codeTakenMessage, AccountField::Code) : Outcome{};
+    }
+    QString sql = QStringLiteral("update T_bankkey set num=?,Bankkey=?,keynum=?,rem=?,py=?");
+    QVariantList params{code, input.name.trimmed(), input.keynum.trimmed(), input.rem, GetPinyin(input.name, 2, 255)};
+    // After the start of use the balance comes from the ledger.
+    if (!SettingFlag(QStringLiteral("SysStat"))) {
+        const std::optional<double> balance = openingBalance(input.balance);
+        if (!balance)
+            return tx.commit() ? badBalance() : Outcome{};
+        sql += QStringLiteral(",orgbalance=?,balance=?");
+        params << *balance << *balance;
+    }
+    params << autoid;
+    if (!ExecuteSQL(sql + QStringLiteral(" where Autoid=?"), params)
+        || !WriteLog(AccountDialogModule, QStringLiteral("修改"), QString()) || !tx.commit())
+        return {};
+    return {Outcome::Done, {}, AccountField::None, autoid};
+}
+} // namespace
+
+bool EnsureCashAccount()
+{
+    const int found = hasRows(QStringLiteral("select * from T_bankkey where num=?"), {CashAccountCode});
+    if (found != 0)
+        return found > 0;
+    return ExecuteSQL(QStringLiteral("insert into T_bankkey (num,Bankkey,py) values (?,?,?)"),
+                      {CashAccountCode, CashAccountName, QStringLiteral("XJ")});
+}
+
+bool AccountInUse(const QString &code)
+{
+    const auto checks = usageChecks(code.trimmed());
+    return !checks || AnyUsage(*checks);
+}
+
+bool AccountCodeLocked(const QString &code, double balance)
+{
+    if (code.trimmed() == CashAccountCode)
+        return true;
+    if (AccountInUse(code))
+        return true;
+    return SettingFlag(QStringLiteral("SysStat")) && balance != 0;
+}
+
+bool AccountCodeTaken(const QString &code, qint64 exceptAutoid)
+{
+    return hasRows(QStringLiteral("select * from T_bankkey where num=? and Autoid<>?"), {code.trimmed(), exceptAutoid}) != 0;
+}
+
+SaveAccountResult AddAccount(const AccountInput &input)
+{
+    if (const auto missing = missingInput(input))
+        return report(*missing);
+    return report(addInTransaction(input));
+}
+
+SaveAccountResult UpdateAccount(qint64 autoid, const AccountInput &input, const QString &originalCode)
+{
+    if (const auto missing = missingInput(input))
+        return report(*missing);
+    return report(updateInTransaction(autoid, input, originalCode.trimmed()));
+}
+
+DeleteAccountResult DeleteAccount(qint64 autoid)
+{
+    SqlQuery row;
+    if (!OpenSQL(row, QStringLiteral("select num,Bankkey from T_bankkey where Autoid=?"), {autoid})) {
+        ShowMsg(3, 1, deleteFailedMessage);
+        return DeleteAccountResult::Failed;
+    }
+    if (row.isEmpty()) {
+        ShowMsg(2, 1, QStringLiteral("无账户数据！"));
+        return DeleteAccountResult::Refused;
+    }
+    const QString code = row.text(QStringLiteral("num")).trimmed();
+    const QString name = row.text(QStringLiteral("Bankkey"));
+    const auto inUse = usageChecks(code);
+    if (!inUse) {
+        ShowMsg(3, 1, deleteFailedMessage);
+        return DeleteAccountResult::Failed;
+    }
+
+    MasterDelete d;
+    d.table = QStringLiteral("T_bankkey");
+    d.autoid = autoid;
+    d.checks.append({QStringLiteral("select Autoid from T_bankkey where Autoid=? and trim(num)=? and trim(Bankkey)=?"),
+                     {autoid, CashAccountCode, CashAccountName},
+                     QStringLiteral("现金账户是系统内置账户，不能删除！")});
+    d.checks.append(*inUse);
+    if (SettingFlag(QStringLiteral("SysStat")))
+        d.checks.append({QStringLiteral("select Autoid from T_bankkey where Autoid=? and coalesce(balance,0)<>0"), {autoid},
+                         QStringLiteral("该账户中余额不为0 ，不能删除！")});
+    d.question = QStringLiteral("确认删除 \" ") + name + QStringLiteral(" \" 账户吗？");
+    d.logModule = AccountListModule;
+    d.logDetail = QStringLiteral("删除结算账户：") + name.trimmed();
+    d.failureText = deleteFailedMessage;
+    switch (DeleteMasterRecord(d)) {
+    case MasterDeleteResult::Deleted:
+        return DeleteAccountResult::Deleted;
+    case MasterDeleteResult::Refused:
+        return DeleteAccountResult::Refused;
+    case MasterDeleteResult::Cancelled:
+        return DeleteAccountResult::Cancelled;
+    case MasterDeleteResult::Failed:
+        break;
+    }
+    return DeleteAccountResult::Failed;
+}
