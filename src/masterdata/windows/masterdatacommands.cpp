@@ -1,7 +1,9 @@
 #include "masterdata/windows/masterdatacommands.h"
 
 #include "masterdata/windows/fz_bank.h"
+#include "masterdata/windows/fz_bm.h"
 #include "masterdata/windows/fz_ck.h"
+#include "masterdata/windows/fz_yg.h"
 #include "masterdata/windows/sel_bankfrm.h"
 #include "masterdata/windows/sel_ckfrm.h"
 #include "masterdata/windows/z_wordbookfrm.h"
@@ -13,6 +15,8 @@ void registerMasterDataCommands()
 {
     registerCommand(QStringLiteral("N166"), [] { ShowWarehouseList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N89"), [] { ShowDictionary(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N20"), [] { ShowDepartmentList(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N21"), [] { ShowEmployeeList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N23"), [] { ShowAccountList(QStringLiteral("mainfrm")); });
     accountSelector() = [](const QString &caller) {
         QString code;
