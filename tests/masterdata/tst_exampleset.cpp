@@ -45,6 +45,10 @@ void tst_ExampleSet::pinyinMatchesNames_data()
     QTest::newRow("warehouses") << "T_Storage" << "ckname" << 2;
     QTest::newRow("accounts") << "T_bankkey" << "Bankkey" << 2;
     QTest::newRow("words") << "Z_wordbook" << "Words" << 1;
+    QTest::newRow("departments") << "T_Dept" << "bmname" << 2;
+    QTest::newRow("employees") << "T_Employee" << "ygname" << 3;
+    QTest::newRow("income/expense items") << "T_IOitem" << "ioname" << 2;
+    QTest::newRow("fee items") << "T_fare" << "fyname" << 2;
 }
 
 // The rows are typed into the seed by hand; the program finds them by the
@@ -75,6 +79,8 @@ void tst_ExampleSet::referencesResolve_data()
     QTest::newRow("customer balance") << "select khnum from T_kh where Balances <> Qcys - Qcyus";
     QTest::newRow("supplier balance") << "select gysnum from T_gys where Balances <> Qcyf - Qcyuf";
     QTest::newRow("cash account") << "select 1 where not exists (select * from T_bankkey where num='0001' and Bankkey='现金')";
+    QTest::newRow("employee department")
+        << "select ygnum from T_Employee e where bmname <> (select bmname from T_Dept d where d.bmnum=e.bmnum)";
     QTest::newRow("barcodes unique")
         << "select Bar from T_Goods where Bar <> '' group by Bar having count(*) > 1";
 }

@@ -3,6 +3,8 @@
 #include "masterdata/windows/fz_bank.h"
 #include "masterdata/windows/fz_bm.h"
 #include "masterdata/windows/fz_ck.h"
+#include "masterdata/windows/fz_fy.h"
+#include "masterdata/windows/fz_qtsz.h"
 #include "masterdata/windows/fz_yg.h"
 #include "masterdata/windows/sel_bankfrm.h"
 #include "masterdata/windows/sel_ckfrm.h"
@@ -18,6 +20,8 @@ void registerMasterDataCommands()
     registerCommand(QStringLiteral("N20"), [] { ShowDepartmentList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N21"), [] { ShowEmployeeList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N23"), [] { ShowAccountList(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N27"), [] { ShowFeeItemList(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N28"), [] { ShowIOItemList(QStringLiteral("mainfrm")); });
     accountSelector() = [](const QString &caller) {
         QString code;
         SelectAccount(caller, code);

@@ -1,0 +1,312 @@
+#include "masterdata/items.h"
+
+#include "masterdata/masterrecords.h"
+#include "masterdata/pinyin.h"
+#include "masterdata/quickfind.h"
+#include "shell/dataaccess.h"
+#include "shell/prompter.h"
+#include "shell/rights.h"
+
+#include <optional>
+
+namespace {
+const QString listFailedMessage = QStringLiteral("数据库连接错误！请重新登录！");
+const QString ioCodeTakenMessage = QStringLiteral("项目编码已存在，请重新输入！");
+const QString feeNameTakenMessage = QStringLiteral("费用项目已存在，请重新输入！");
+
+// What one transaction found; messages are shown after it has ended.
+struct Outcome
+{
+    enum Kind { Done, Refused, Failed } kind = Failed;
+    QString message;
+    ItemField focus = ItemField::None;
+    qint64 autoid = 0;
+};
+
+Outcome refused(const QString &message, ItemField focus)
+{
+    return {Outcome::Refused, message, focus, 0};
+}
+
+Outcome done(qint64 autoid) { return {Outcome::Done, {}, ItemField::None, autoid}; }
+
+// Shows what the outcome asks for and turns it into the window's answer.
+SaveItemResult report(const Outcome &o)
+{
+    switch (o.kind) {
+    case Outcome::Done:
+        return {true, ItemField::None, o.autoid};
+    case Outcome::Refused:
+        ShowMsg(2, 1, o.message);
+        return {false, o.focus, 0};
+    case Outcome::Failed:
+        break;
+    }
+    ShowMsg(3, 1, QStringLiteral("保存失败,请关闭程序后再试"));
+    return {};
+}
+
+// A refusal found inside a transaction: the reads end cleanly, or the
+// whole write counts as failed.
+Outcome refusedIn(Transaction &tx, const QString &message, ItemField focus)
+{
+    return tx.commit() ? refused(message, focus) : Outcome{};
+}
+
+std::optional<qint64> lastInsertId()
+{
+    SqlQuery q;
+    if (!OpenSQL(q, QStringLiteral("select last_insert_rowid() as id")))
+        return std::nullopt;
+    return q.value(QStringLiteral("id")).toLongLong();
+}
+
+// The text stored in one field of one row; nullopt when the row is gone or
+// cannot be read.
+std::optional<QString> storedText(const QString &sql, qint64 autoid)
+{
+    SqlQuery q;
+    if (!OpenSQL(q, sql, {autoid}) || q.isEmpty())
+        return std::nullopt;
+    return q.text(QStringLiteral("v"));
+}
+
+DeleteItemResult deleteResult(MasterDeleteResult r)
+{
+    switch (r) {
+    case MasterDeleteResult::Deleted:
+        return DeleteItemResult::Deleted;
+    case MasterDeleteResult::Refused:
+        return DeleteItemResult::Refused;
+    case MasterDeleteResult::Cancelled:
+        return DeleteItemResult::Cancelled;
+    case MasterDeleteResult::Failed:
+        break;
+    }
+    return DeleteItemResult::Failed;
+}
+
+bool openList(SqlQuery &query, const QString &sql)
+{
+    if (query.open(sql))
+        return true;
+    ShowMsg(3, 1, listFailedMessage);
+    return false;
+}
+
+// --- income/expense items ---------------------------------------------------
+
+// Code and name present; text of blanks counts as none, since both are
+// stored trimmed and the name is what bills pick the item by.
+std::optional<Outcome> missingIOInput(const IOItemInput &input)
+{
+    if (input.code.trimmed().isEmpty())
+        return refused(QStringLiteral("请输入项目编码！"), ItemField::Code);
+    if (input.name.trimmed().isEmpty())
+        return refused(QStringLiteral("请输入收支项目名称！"), ItemField::Name);
+    return std::nullopt;
+}
+
+// 1 taken, 0 free, -1 unreadable.
+int ioCodeTaken(const QString &code)
+{
+    return hasRows(QStringLiteral("select * from T_IOitem where ionum=?"), {code});
+}
+
+Outcome addIOInTransaction(const IOItemInput &input)
+{
+    const QString code = input.code.trimmed();
+    const QString name = input.name.trimmed();
+    Transaction tx;
+    const int taken = ioCodeTaken(code);
+    if (taken < 0)
+        return {};
+    if (taken > 0)
+        return refusedIn(tx, ioCodeTakenMessage, ItemField::Code);
+    if (!ExecuteSQL(QStringLiteral("insert into T_IOitem (ionum,ioname,iotype,rem,py) values (?,?,?,?,?)"),
+                    {code, name, input.type, input.rem.trimmed(), GetPinyin(name, 2, 255)}))
+        return {};
+    const std::optional<qint64> autoid = lastInsertId();
+    if (!autoid || !WriteLog(IOItemLogModule, QStringLiteral("新增"), QStringLiteral("新增项目：") + input.name)
+        || !tx.commit())
+        return {};
+    return done(*autoid);
+}
+
+Outcome updateIOInTransaction(qint64 autoid, const IOItemInput &input)
+{
+    const QString code = input.code.trimmed();
+    const QString name = input.name.trimmed();
+    Transaction tx;
+    const std::optional<QString> stored = storedText(QStringLiteral("select ionum as v from T_IOitem where Autoid=?"), autoid);
+    if (!stored)
+        return {};
+    if (code != *stored) {
+        const int taken = ioCodeTaken(code);
+        if (taken < 0)
+            return {};
+        if (taken > 0)
+            return refusedIn(tx, ioCodeTakenMessage, ItemField::Code);
+    }
+    if (!ExecuteSQL(QStringLiteral("update T_IOitem set ionum=?,ioname=?,iotype=?,rem=?,py=? where Autoid=?"),
+                    {code, name, input.type, input.rem.trimmed(), GetPinyin(name, 2, 255), autoid})
+        || !WriteLog(IOItemLogModule, QStringLiteral("修改"), QString()) || !tx.commit())
+        return {};
+    return done(autoid);
+}
+
+// --- fee items ----------------------------------------------------------------
+
+// The name is the fee item's key (unique, stored trimmed): blanks are no name.
+std::optional<Outcome> missingFeeInput(const FeeItemInput &input)
+{
+    if (input.name.trimmed().isEmpty())
+        return refused(QStringLiteral("请输入费用项目名称！"), ItemField::Name);
+    return std::nullopt;
+}
+
+int feeNameTaken(const QString &name)
+{
+    return hasRows(QStringLiteral("select * from T_Fare where fyname=?"), {name});
+}
+
+Outcome addFeeInTransaction(const FeeItemInput &input)
+{
+    const QString name = input.name.trimmed();
+    Transaction tx;
+    const int taken = feeNameTaken(name);
+    if (taken < 0)
+        return {};
+    if (taken > 0)
+        return refusedIn(tx, feeNameTakenMessage, ItemField::Name);
+    if (!ExecuteSQL(QStringLiteral("insert into T_fare (fyname,rem,py) values (?,?,?)"),
+                    {name, input.rem, GetPinyin(name, 2, 255)}))
+        return {};
+    const std::optional<qint64> autoid = lastInsertId();
+    if (!autoid || !WriteLog(FeeItemCaption, QStringLiteral("新增"), QStringLiteral("新增项目：") + input.name)
+        || !tx.commit())
+        return {};
+    return done(*autoid);
+}
+
+Outcome updateFeeInTransaction(qint64 autoid, const FeeItemInput &input)
+{
+    const QString name = input.name.trimmed();
+    Transaction tx;
+    const std::optional<QString> stored = storedText(QStringLiteral("select fyname as v from T_fare where Autoid=?"), autoid);
+    if (!stored)
+        return {};
+    if (name != *stored) {
+        const int taken = feeNameTaken(name);
+        if (taken < 0)
+            return {};
+        if (taken > 0)
+            return refusedIn(tx, feeNameTakenMessage, ItemField::Name);
+    }
+    if (!ExecuteSQL(QStringLiteral("update T_fare set fyname=?,rem=?,py=? where Autoid=?"),
+                    {name, input.rem, GetPinyin(name, 2, 255), autoid})
+        || !WriteLog(FeeItemCaption, QStringLiteral("修改"), QString()) || !tx.commit())
+        return {};
+    return done(autoid);
+}
+
+} // namespace
+
+QString IOItemTypeOfKind(int kind) { return kind == 1 ? IncomeType : ExpenseType; }
+
+bool OpenIOItemList(SqlQuery &query)
+{
+    return openList(query, QStringLiteral("select * from T_IOitem order by ionum asc"));
+}
+
+bool IOItemCodeLocked(const QString &name)
+{
+    return hasRows(QStringLiteral("select Paygettype from V_BankAllList where Paygettype=?"), {name.trimmed()}) != 0;
+}
+
+SaveItemResult AddIOItem(const IOItemInput &input)
+{
+    if (const auto missing = missingIOInput(input))
+        return report(*missing);
+    return report(addIOInTransaction(input));
+}
+
+SaveItemResult UpdateIOItem(qint64 autoid, const IOItemInput &input)
+{
+    if (const auto missing = missingIOInput(input))
+        return report(*missing);
+    return report(updateIOInTransaction(autoid, input));
+}
+
+DeleteItemResult DeleteIOItem(qint64 autoid, const QString &name)
+{
+    MasterDelete d;
+    d.table = QStringLiteral("T_IOitem");
+    d.autoid = autoid;
+    // The ledger keeps the name it stored; an item renamed since can go.
+    d.checks = {{QStringLiteral("select * from V_BankAllList where Paygettype=?"), {name.trimmed()},
+                 QStringLiteral("该项目已在业务中使用，无法删除!")}};
+    d.question = deleteQuestion(QStringLiteral("收支项目"), name);
+    d.logModule = IOItemLogModule;
+    d.logDetail = QStringLiteral("删除项目：") + name.trimmed();
+    return deleteResult(DeleteMasterRecord(d));
+}
+
+bool OpenIOItemChoices(SqlQuery &query, int kind, const QString &find)
+{
+    FindConditions where;
+    if (kind == 1)
+        where.add(QStringLiteral("iotype=?"), {IncomeType});
+    else if (kind == 0)
+        where.add(QStringLiteral("iotype=?"), {ExpenseType});
+    where.contains({QStringLiteral("ionum"), QStringLiteral("py"), QStringLiteral("ioname")}, find);
+    return OpenSQL(query, QStringLiteral("select * from T_IOitem") + where.where() + QStringLiteral(" order by Autoid"),
+                   where.params());
+}
+
+bool OpenFeeItemList(SqlQuery &query)
+{
+    // Nothing writes fynum, so creation order decides among equal numbers.
+    return openList(query, QStringLiteral("select * from T_fare order by fynum asc, Autoid asc"));
+}
+
+bool FeeItemNameTaken(const QString &name)
+{
+    if (feeNameTaken(name.trimmed()) <= 0)
+        return false;
+    ShowMsg(2, 1, feeNameTakenMessage);
+    return true;
+}
+
+SaveItemResult AddFeeItem(const FeeItemInput &input)
+{
+    if (const auto missing = missingFeeInput(input))
+        return report(*missing);
+    return report(addFeeInTransaction(input));
+}
+
+SaveItemResult UpdateFeeItem(qint64 autoid, const FeeItemInput &input)
+{
+    if (const auto missing = missingFeeInput(input))
+        return report(*missing);
+    return report(updateFeeInTransaction(autoid, input));
+}
+
+DeleteItemResult DeleteFeeItem(qint64 autoid, const QString &name)
+{
+    MasterDelete d;
+    d.table = QStringLiteral("T_fare");
+    d.autoid = autoid;
+    d.question = deleteQuestion(QStringLiteral("费用项目"), name);
+    d.logModule = FeeItemCaption;
+    d.logDetail = QStringLiteral("删除项目：") + name.trimmed();
+    return deleteResult(DeleteMasterRecord(d));
+}
+
+bool OpenFeeItemChoices(SqlQuery &query, const QString &find)
+{
+    FindConditions where;
+    where.contains({QStringLiteral("py"), QStringLiteral("fyname")}, find);
+    return OpenSQL(query, QStringLiteral("select * from T_fare") + where.where() + QStringLiteral(" order by Autoid"),
+                   where.params());
+}
