@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <unzip.h>
 
@@ -174,23 +175,22 @@ bool isDateFormatCode(const QString &code)
     return letters.contains('m') && !letters.contains('h') && !letters.contains('s');
 }
 
-// One flag per cell format (the s attribute of a cell): a date format.
-bool parseStyles(const QByteArray &data, QList<bool> *dateStyles)
+// The number format id of each cell format (the s attribute of a cell) and
+// the custom format codes by id.
+bool parseStyles(const QByteArray &data, QList<int> *styleFormats, QHash<int, QString> *codes)
 {
-    QHash<int, QString> codes;
     QXmlStreamReader xml(data);
     bool inCellXfs = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
             if (xml.name() == QLatin1String("numFmt")) {
-                codes.insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(),
-                             xml.attributes().value(QLatin1String("formatCode")).toString());
+                codes->insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(),
+                              xml.attributes().value(QLatin1String("formatCode")).toString());
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-                const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                dateStyles->append(codes.contains(id) ? isDateFormatCode(codes.value(id)) : isBuiltInDateFormat(id));
+                styleFormats->append(xml.attributes().value(QLatin1String("numFmtId")).toInt());
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
             inCellXfs = false;
@@ -206,7 +206,14 @@ QString generalNumber(double v)
 {
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return QString::number(qint64(v));
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+    // Fifteen significant digits, as a number reads when taken as text:
+    // 0.30000000000000004 is 0.3. An exponent is written 1E-5, 1.5E20.
+    QString s = QString::number(v, 'g', 15);
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return s;
+    const int exponent = s.mid(e + 1).toInt();
+    return s.left(e) + QLatin1Char('E') + QString::number(exponent);
 }
 
 QString serialDate(double serial, bool date1904)
@@ -245,23 +252,182 @@ bool parseCellRef(QStringView ref, int *row, int *column)
     return true;
 }
 
+
 quint64 cellKey(int row, int column) { return (quint64(row) << 20) | quint64(column); }
 
+// Formats a cell may name by id alone that show a number otherwise than
+// its value reads.
+QString builtInNumberFormat(int id)
+{
+    switch (id) {
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    default: return QString();
+    }
+}
+
+// |v| at the given decimals, rounded half away from zero after rounding to
+// the fifteen significant digits a cell shows (2.675 shows as 2.68).
+QString fixedDigits(double v, int decimals)
+{
+    const QString e = QString::number(std::fabs(v), 'e', 14); // d.dddddddddddddde±xx
+    QString digits = e.left(1) + e.mid(2, 14);
+    const int integerDigits = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt() + 1;
+    const int keep = integerDigits + decimals;
+    QString n;
+    if (keep >= 0) {
+        while (digits.size() <= keep)
+            digits += QLatin1Char('0');
+        n = digits.left(keep);
+        if (digits[keep] >= QLatin1Char('5')) {
+            int i = int(n.size()) - 1;
+            while (i >= 0 && n[i] == QLatin1Char('9'))
+                n[i--] = QLatin1Char('0');
+            if (i < 0)
+                n.prepend(QLatin1Char('1'));
+            else
+                n[i] = QChar(n[i].unicode() + 1);
+        }
+    }
+    while (n.size() <= decimals)
+        n.prepend(QLatin1Char('0'));
+    QString whole = n.left(n.size() - decimals);
+    while (whole.size() > 1 && whole[0] == QLatin1Char('0'))
+        whole.remove(0, 1);
+    return decimals > 0 ? whole + QLatin1Char('.') + n.right(decimals) : whole;
+}
+
+QString withThousands(const QString &number)
+{
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? number : number.left(point);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return point < 0 ? whole : whole + number.mid(point);
+}
+
+// The number as a format of fixed decimals, thousands separators, percent
+// and literal text shows it; empty for any other format (fractions,
+// exponents, dates, text), which shows the value.
+QString shownNumber(double v, const QString &code)
+{
+    QStringList sections;
+    QString current;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const qsizetype end = code.indexOf(c == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char(']'), i + 1);
+            const qsizetype to = end < 0 ? code.size() - 1 : end;
+            current += code.mid(i, to - i + 1);
+            i = to;
+        } else if (c == QLatin1Char('\\') && i + 1 < code.size()) {
+            current += code.mid(i, 2);
+            ++i;
+        } else if (c == QLatin1Char(';')) {
+            sections << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    sections << current;
+    // A second section is for negative numbers (shown without their sign), a
+    // third for zero.
+    int which = 0;
+    if (v < 0 && sections.size() >= 2)
+        which = 1;
+    else if (v == 0 && sections.size() >= 3)
+        which = 2;
+    const bool signShown = which == 0 && v < 0;
+    const QString section = sections[which];
+
+    QString prefix, suffix;
+    int decimals = 0;
+    bool numberSeen = false, afterPoint = false, thousands = false, percent = false;
+    auto literal = [&](const QString &s) { (numberSeen ? suffix : prefix) += s; };
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = section.indexOf(QLatin1Char('"'), i + 1);
+            literal(section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1));
+            i = end < 0 ? section.size() : end;
+        } else if (c == QLatin1Char('[')) {
+            // [Red] and other colours show nothing; [$¥-804] shows its symbol.
+            const qsizetype end = section.indexOf(QLatin1Char(']'), i + 1);
+            const QString inside = section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1);
+            if (inside.startsWith(QLatin1Char('$')))
+                literal(inside.mid(1).section(QLatin1Char('-'), 0, 0));
+            i = end < 0 ? section.size() : end;
+        } else if (c == QLatin1Char('\\')) {
+            if (i + 1 < section.size())
+                literal(section.mid(++i, 1));
+        } else if (c == QLatin1Char('_')) {
+            ++i; // room for a character: shown as a blank
+            literal(QStringLiteral(" "));
+        } else if (c == QLatin1Char('*')) {
+            ++i; // fill character
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('?')) {
+            numberSeen = true;
+            if (afterPoint)
+                ++decimals;
+        } else if (c == QLatin1Char('.')) {
+            if (numberSeen || (i + 1 < section.size() && QStringView(u"0#?").contains(section[i + 1])))
+                afterPoint = numberSeen = true;
+            else
+                literal(QStringLiteral("."));
+        } else if (c == QLatin1Char(',')) {
+            if (numberSeen && !afterPoint)
+                thousands = true;
+        } else if (c == QLatin1Char('%')) {
+            percent = true;
+            literal(QStringLiteral("%"));
+        } else if (c.isLetter() || c == QLatin1Char('@') || c == QLatin1Char('/')) {
+            return QString(); // General, exponents, dates, text, fractions
+        } else {
+            literal(QString(c));
+        }
+    }
+    if (!numberSeen)
+        return QString();
+    QString number = fixedDigits(percent ? v * 100 : v, decimals);
+    if (thousands)
+        number = withThousands(number);
+    const bool zero = std::none_of(number.cbegin(), number.cend(),
+                                   [](QChar d) { return d >= QLatin1Char('1') && d <= QLatin1Char('9'); });
+    return (signShown && !zero ? QStringLiteral("-") : QString()) + prefix + number + suffix;
+}
+
 } // namespace
+
+bool XlsxReader::fail(Error e)
+{
+    m_error = e;
+    m_sheets.clear();
+    m_shared.clear();
+    m_styleFormats.clear();
+    m_formatCodes.clear();
+    m_dateStyles.clear();
+    clearSheet();
+    return false;
+}
+
+void XlsxReader::clearSheet()
+{
+    m_sheetIndex = -1;
+    m_cells.clear();
+    m_firstRow = m_lastRow = m_firstColumn = m_lastColumn = 0;
+}
 
 bool XlsxReader::open(const QString &path)
 {
     m_error = Error::None;
-    m_sheetName.clear();
-    m_cells.clear();
-    m_firstRow = m_lastRow = m_firstColumn = m_lastColumn = 0;
-    auto fail = [this](Error e) {
-        m_error = e;
-        m_cells.clear();
-        m_sheetName.clear();
-        m_firstRow = m_lastRow = m_firstColumn = m_lastColumn = 0;
-        return false;
-    };
+    m_path = path;
+    m_date1904 = false;
+    fail(Error::None);
 
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
@@ -274,7 +440,6 @@ bool XlsxReader::open(const QString &path)
     if (!zip.read(QStringLiteral("xl/workbook.xml"), &data))
         return fail(Error::Damaged);
     QList<QPair<QString, QString>> sheets; // name, relationship id
-    bool date1904 = false;
     {
         QXmlStreamReader xml(data);
         while (!xml.atEnd()) {
@@ -283,7 +448,7 @@ bool XlsxReader::open(const QString &path)
                 continue;
             if (xml.name() == QLatin1String("workbookPr")) {
                 const QStringView v = xml.attributes().value(QLatin1String("date1904"));
-                date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+                m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
             } else if (xml.name() == QLatin1String("sheet")) {
                 QString id;
                 // r:id, whatever prefix the writer chose for its namespace
@@ -300,35 +465,80 @@ bool XlsxReader::open(const QString &path)
         return fail(Error::Damaged);
     const QList<Relationship> rels = parseRelationships(data);
 
-    QString sheetPart;
+    int firstWorksheet = -1;
     for (const auto &[name, id] : sheets) {
+        Sheet sheet{name, QString(), false};
         for (const Relationship &r : rels) {
-            if (r.id == id && r.type.endsWith(QLatin1String("/worksheet"))) {
-                m_sheetName = name;
-                sheetPart = workbookPart(r.target);
+            if (r.id == id) {
+                sheet.part = workbookPart(r.target);
+                sheet.hasCells = r.type.endsWith(QLatin1String("/worksheet"));
                 break;
             }
         }
-        if (!sheetPart.isEmpty())
-            break;
+        if (sheet.hasCells && firstWorksheet < 0)
+            firstWorksheet = int(m_sheets.size());
+        m_sheets.append(sheet);
     }
-    if (sheetPart.isEmpty())
+    if (firstWorksheet < 0)
         return fail(Error::Damaged);
 
-    QStringList shared;
     const Relationship *sharedRel = relationshipOfType(rels, QLatin1String("/sharedStrings"));
     const QString sharedPart = sharedRel ? workbookPart(sharedRel->target) : QStringLiteral("xl/sharedStrings.xml");
-    if (zip.contains(sharedPart) && (!zip.read(sharedPart, &data) || !parseSharedStrings(data, &shared)))
+    if (zip.contains(sharedPart) && (!zip.read(sharedPart, &data) || !parseSharedStrings(data, &m_shared)))
         return fail(Error::Damaged);
 
-    QList<bool> dateStyles;
     const Relationship *stylesRel = relationshipOfType(rels, QLatin1String("/styles"));
     const QString stylesPart = stylesRel ? workbookPart(stylesRel->target) : QStringLiteral("xl/styles.xml");
-    if (zip.contains(stylesPart) && (!zip.read(stylesPart, &data) || !parseStyles(data, &dateStyles)))
+    if (zip.contains(stylesPart)
+        && (!zip.read(stylesPart, &data) || !parseStyles(data, &m_styleFormats, &m_formatCodes)))
         return fail(Error::Damaged);
+    for (const int id : std::as_const(m_styleFormats))
+        m_dateStyles.append(m_formatCodes.contains(id) ? isDateFormatCode(m_formatCodes.value(id))
+                                                       : isBuiltInDateFormat(id));
 
-    if (!zip.read(sheetPart, &data))
-        return fail(Error::Damaged);
+    return loadSheet(firstWorksheet) || fail(Error::Damaged);
+}
+
+QStringList XlsxReader::sheetNames() const
+{
+    QStringList out;
+    for (const Sheet &s : m_sheets)
+        out << s.name;
+    return out;
+}
+
+QString XlsxReader::sheetName() const
+{
+    return m_sheetIndex < 0 ? QString() : m_sheets[m_sheetIndex].name;
+}
+
+bool XlsxReader::selectSheet(int index)
+{
+    if (index < 0 || index >= m_sheets.size()) {
+        clearSheet();
+        return false;
+    }
+    if (loadSheet(index))
+        return true;
+    clearSheet();
+    m_error = Error::Damaged;
+    return false;
+}
+
+bool XlsxReader::loadSheet(int index)
+{
+    clearSheet();
+    const Sheet &sheet = m_sheets[index];
+    if (!sheet.hasCells) {
+        m_sheetIndex = index;
+        return true;
+    }
+    QByteArray data;
+    {
+        const ZipArchive zip(m_path);
+        if (!zip.isOpen() || !zip.read(sheet.part, &data))
+            return false;
+    }
     QXmlStreamReader xml(data);
     int row = 0, column = 0;
     while (!xml.atEnd()) {
@@ -371,35 +581,38 @@ bool XlsxReader::open(const QString &path)
                 xml.skipCurrentElement(); // formula, extensions
         }
 
-        QString text;
+        Cell cell;
         if (type == QLatin1String("s")) {
             bool ok = false;
-            const int index = value.toInt(&ok);
-            if (!ok || index < 0 || index >= shared.size())
-                return fail(Error::Damaged);
-            text = shared[index];
+            const int i = value.toInt(&ok);
+            if (!ok || i < 0 || i >= m_shared.size())
+                return false;
+            cell.value = m_shared[i];
         } else if (type == QLatin1String("inlineStr")) {
-            text = inlineText;
+            cell.value = inlineText;
         } else if (type == QLatin1String("b")) {
-            text = value.isEmpty() ? QString() : value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            cell.value = value.isEmpty() ? QString() : value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-            text = decodeEscapes(value);
+            cell.value = decodeEscapes(value);
         } else if (type == QLatin1String("d")) {
             const QString datePart = value.section('T', 0, 0); // ISO date and time
-            text = datePart.isEmpty() ? value : datePart;
+            cell.value = datePart.isEmpty() ? value : datePart;
         } else if (!value.isEmpty()) {
             bool ok = false;
             const double number = value.toDouble(&ok);
-            if (!ok)
-                text = value;
-            else if (style >= 0 && style < dateStyles.size() && dateStyles[style])
-                text = serialDate(number, date1904);
-            else
-                text = generalNumber(number);
+            if (!ok) {
+                cell.value = value;
+            } else if (style >= 0 && style < m_dateStyles.size() && m_dateStyles[style]) {
+                cell.value = serialDate(number, m_date1904);
+            } else {
+                cell.value = generalNumber(number);
+                cell.number = number;
+                cell.style = style;
+            }
         }
 
-        if (!text.isEmpty())
-            m_cells.insert(cellKey(row, column), text);
+        if (!cell.value.isEmpty())
+            m_cells.insert(cellKey(row, column), cell);
         // A formatted cell without a value belongs to the used range as well.
         if (m_firstRow == 0 || row < m_firstRow)
             m_firstRow = row;
@@ -408,8 +621,11 @@ bool XlsxReader::open(const QString &path)
             m_firstColumn = column;
         m_lastColumn = qMax(m_lastColumn, column);
     }
-    if (xml.hasError())
-        return fail(Error::Damaged);
+    if (xml.hasError()) {
+        clearSheet();
+        return false;
+    }
+    m_sheetIndex = index;
     return true;
 }
 
@@ -421,5 +637,20 @@ QString XlsxReader::cell(int row, int column) const
 {
     if (row <= 0 || column <= 0)
         return QString();
-    return m_cells.value(cellKey(row, column));
+    return m_cells.value(cellKey(row, column)).value;
+}
+
+QString XlsxReader::text(int row, int column) const
+{
+    if (row <= 0 || column <= 0)
+        return QString();
+    const Cell c = m_cells.value(cellKey(row, column));
+    if (c.style < 0 || c.style >= m_styleFormats.size())
+        return c.value;
+    const int id = m_styleFormats[c.style];
+    const QString code = m_formatCodes.contains(id) ? m_formatCodes.value(id) : builtInNumberFormat(id);
+    if (code.isEmpty())
+        return c.value;
+    const QString shown = shownNumber(c.number, code);
+    return shown.isEmpty() ? c.value : shown;
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
-// Reads the first worksheet of an .xlsx workbook into memory: every cell as
-// the text a user would take from it (shared and inline strings, numbers in
+// Reads an .xlsx workbook: the names of its sheets, and one sheet at a time
+// into memory. Each cell has a value (shared and inline strings, numbers in
 // their shortest general form, TRUE/FALSE, date-formatted numbers as
-// yyyy-mm-dd).
+// yyyy-mm-dd) and a text, the value as the cell's number format shows it.
 class XlsxReader
 {
 public:
@@ -16,20 +18,64 @@ public:
         Damaged     // a workbook whose parts cannot be read
     };
 
+    // Reads the workbook and its first worksheet.
     bool open(const QString &path);
     Error error() const { return m_error; }
 
-    QString sheetName() const { return m_sheetName; }
+    // Every sheet of the workbook in workbook order, chart sheets included.
+    QStringList sheetNames() const;
+    int sheetCount() const { return int(m_sheets.size()); }
+    // Reads the sheet at index (0-based) in place of the current one. A sheet
+    // that holds no cells (a chart sheet) reads as empty. False, with the
+    // error Damaged and no sheet, when its part cannot be read.
+    bool selectSheet(int index);
+    int sheetIndex() const { return m_sheetIndex; } // -1 when none is read
+    QString sheetName() const;
+
     // Size of the used range: from its first to its last used row (column),
     // as a spreadsheet counts it; an empty sheet counts one row and one column.
+    // A cell with a format but no value is used; the <dimension> a writer
+    // stores is not trusted, as it may be stale.
     int rowCount() const;
     int columnCount() const;
-    // Cell text by absolute position (A1 is 1, 1); "" for an empty cell.
+    // The last used row (column) by absolute number; 1 on an empty sheet.
+    int lastRow() const { return qMax(m_lastRow, 1); }
+    int lastColumn() const { return qMax(m_lastColumn, 1); }
+
+    // Cell value by absolute position (A1 is 1, 1); "" for an empty cell.
     QString cell(int row, int column) const;
+    // Cell text as shown: fixed decimals, thousands separators, percent and
+    // literal text of the number format applied; other cells as their value.
+    QString text(int row, int column) const;
 
 private:
+    struct Sheet
+    {
+        QString name;
+        QString part;      // path inside the archive
+        bool hasCells = false; // a worksheet (not a chart sheet)
+    };
+    struct Cell
+    {
+        QString value;
+        double number = 0;
+        int style = -1; // numeric cells only
+    };
+
+    bool loadSheet(int index);
+    void clearSheet();
+    bool fail(Error e);
+
     Error m_error = Error::None;
-    QString m_sheetName;
-    QHash<quint64, QString> m_cells;
+    QString m_path;
+    QList<Sheet> m_sheets;
+    QStringList m_shared;
+    QList<int> m_styleFormats;        // number format id of each cell format
+    QHash<int, QString> m_formatCodes; // custom number formats by id
+    QList<bool> m_dateStyles;
+    bool m_date1904 = false;
+
+    int m_sheetIndex = -1;
+    QHash<quint64, Cell> m_cells;
     int m_firstRow = 0, m_lastRow = 0, m_firstColumn = 0, m_lastColumn = 0;
 };
