@@ -4,6 +4,7 @@
 #include "masterdata/windows/fz_bm.h"
 #include "masterdata/windows/fz_ck.h"
 #include "masterdata/windows/fz_fy.h"
+#include "masterdata/windows/fz_goods.h"
 #include "masterdata/windows/fz_qtsz.h"
 #include "masterdata/windows/fz_yg.h"
 #include "masterdata/windows/sel_bankfrm.h"
@@ -15,6 +16,7 @@
 
 void registerMasterDataCommands()
 {
+    registerCommand(QStringLiteral("N6"), [] { ShowGoodsList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N166"), [] { ShowWarehouseList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N89"), [] { ShowDictionary(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N20"), [] { ShowDepartmentList(QStringLiteral("mainfrm")); });

@@ -1,0 +1,318 @@
+#include "masterdata/goods.h"
+
+#include "masterdata/masterrecords.h"
+#include "masterdata/pinyin.h"
+#include "platform/clock.h"
+#include "shell/dataaccess.h"
+#include "shell/prompter.h"
+#include "shell/rights.h"
+#include "shell/settings.h"
+
+#include <QSqlRecord>
+
+#include <optional>
+
+namespace {
+const QString codeTakenMessage = QStringLiteral("商品编号重复，请重新输入！");
+const QString autoCodeTakenMessage = QStringLiteral("自动编码取值错误，请手动录入商品编码！");
+const QString barTakenMessage = QStringLiteral("输入的条形码存在重复数据，请重新录入！");
+const QString codeInUseMessage = QStringLiteral("该商品存在业务记录，商品编号不能修改！");
+const QString openingStockMessage = QStringLiteral("该商品已存在期初库存数据，无法删除!");
+const QString stockMessage = QStringLiteral("该商品数据已被使用，无法删除!");
+const QString ledgerMessage = QStringLiteral("该商品存在业务记录，无法删除!");
+const QString saveFailedMessage = QStringLiteral("保存失败,请关闭程序后再试");
+
+// Every bill-line table that names goods; only those the file has are read.
+const QStringList knownLineTables = {
+    QStringLiteral("B_Ginorderlist"),   QStringLiteral("B_Goodsinlist"),     QStringLiteral("B_GinbackList"),
+    QStringLiteral("B_Goutorderlist"),  QStringLiteral("B_GoodsOutList"),    QStringLiteral("B_Goutbacklist"),
+    QStringLiteral("B_othGoodsinlist"), QStringLiteral("B_othGoodsoutlist"), QStringLiteral("B_othGoodsdbList"),
+    QStringLiteral("B_OthGoodsPDList"), QStringLiteral("B_othGoodstjlist"),
+};
+
+// What one transaction found; messages are shown after it has ended.
+struct Outcome
+{
+    enum Kind { Done, Refused, AutoCodeTaken, Failed } kind = Failed;
+    QString message;
+    GoodsField focus = GoodsField::None;
+    qint64 autoid = 0;
+    QString code;
+};
+
+Outcome refused(const QString &message, GoodsField focus)
+{
+    return {Outcome::Refused, message, focus, 0, {}};
+}
+
+SaveGoodsResult report(const Outcome &o)
+{
+    switch (o.kind) {
+    case Outcome::Done:
+        return {true, GoodsField::None, false, o.autoid, o.code};
+    case Outcome::Refused:
+        ShowMsg(2, 1, o.message);
+        return {false, o.focus, false, 0, {}};
+    case Outcome::AutoCodeTaken:
+        ShowMsg(2, 1, autoCodeTakenMessage);
+        return {false, GoodsField::Code, true, 0, {}};
+    case Outcome::Failed:
+        break;
+    }
+    ShowMsg(3, 1, saveFailedMessage);
+    return {};
+}
+
+// A code of blanks is no code; the name is taken as typed.
+std::optional<Outcome> missingInput(const GoodsInput &input)
+{
+    if (input.code.trimmed().isEmpty())
+        return refused(QStringLiteral("必须商品编码！"), GoodsField::Code);
+    if (input.name.isEmpty())
+        return refused(QStringLiteral("必须商品名称！"), GoodsField::Name);
+    return std::nullopt;
+}
+
+// -1 when the check could not be made. `except` leaves the edited row out,
+// so that keeping its own code, name or barcode (in another case) is no
+// duplicate.
+int taken(const char *field, const QString &value, qint64 except = 0)
+{
+    return hasRows(QStringLiteral("select Autoid from T_Goods where %1=? and Autoid<>?").arg(QLatin1String(field)),
+                   {value, except});
+}
+
+// The duplicate-name question: true when the save goes on.
+bool nameAccepted(const QString &name, qint64 except, bool &failed)
+{
+    const int found = taken("Goodsname", name, except);
+    if (found < 0) {
+        failed = true;
+        return false;
+    }
+    return found == 0 || ShowMsg(1, 2, QStringLiteral("已包含重复的商品名称，是否继续保存！")) == 1;
+}
+
+QVariantList fieldValues(const GoodsInput &in)
+{
+    const GoodsCategory category = goodsCategoryOf(in.categoryText, in.categoryCode);
+    return {in.code.trimmed(), in.name.trimmed(), in.spec.trimmed(), in.units.trimmed(), category.code,
+            category.name, in.minStock, in.maxStock, in.bar.trimmed(), in.defSupnum, in.defSupname.trimmed(),
+            in.defCknum, in.defCkname.trimmed(), in.candi.trimmed(), in.hw.trimmed(), in.rem.trimmed(), in.jhprice,
+            in.lsprice, in.xsprice, in.pfprice, in.vipprice, in.oneprice, in.twoprice, in.treprice,
+            in.stop ? 1 : 0, GetPinyin(in.name, 2, 255)};
+}
+
+const QString fieldList = QStringLiteral("Goodsnum,Goodsname,spec,units,snum,sortname,Minstock,Maxstock,Bar,"
+                                         "DefSupnum,Defsupname,Defcknum,DefCkname,candi,hw,rem,jhprice,lsprice,"
+                                         "xsprice,pfprice,Vipprice,oneprice,twoprice,treprice,stop,py");
+
+Outcome addInTransaction(const GoodsInput &input, bool autoCode)
+{
+    const QString code = input.code.trimmed();
+    const QString bar = input.bar.trimmed();
+    Transaction tx;
+    const int codeTaken = taken("Goodsnum", code);
+    if (codeTaken < 0)
+        return {};
+    if (codeTaken > 0) {
+        if (!tx.commit())
+            return {};
+        return autoCode ? Outcome{Outcome::AutoCodeTaken, {}, GoodsField::Code, 0, {}}
+                        : refused(codeTakenMessage, GoodsField::Code);
+    }
+    if (!bar.isEmpty()) {
+        const int barTaken = taken("Bar", bar);
+        if (barTaken < 0)
+            return {};
+        if (barTaken > 0)
+            return tx.commit() ? refused(barTakenMessage, GoodsField::Bar) : Outcome{};
+    }
+    QVariantList values = fieldValues(input);
+    values << CurrentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString sql = QStringLiteral("insert into T_Goods (%1,selected,lrdate) values (%2,0,?)")
+                            .arg(fieldList, QStringLiteral("?,").repeated(int(values.size()) - 2) + u'?');
+    if (!ExecuteSQL(sql, values))
+        return {};
+    SqlQuery q;
+    if (!OpenSQL(q, QStringLiteral("select last_insert_rowid() as id")))
+        return {};
+    const qint64 autoid = q.value(QStringLiteral("id")).toLongLong();
+    if (!WriteLog(GoodsModule, QStringLiteral("新增"), QStringLiteral("新增商品：") + input.name.trimmed())
+        || !tx.commit())
+        return {};
+    return {Outcome::Done, {}, GoodsField::None, autoid, code};
+}
+
+Outcome updateInTransaction(qint64 autoid, const GoodsInput &input, bool checkCode, bool checkBar)
+{
+    const QString code = input.code.trimmed();
+    Transaction tx;
+    SqlQuery stored;
+    if (!OpenSQL(stored, QStringLiteral("select Goodsnum from T_Goods where Autoid=?"), {autoid}) || stored.isEmpty())
+        return {};
+    // A rename must not leave stock, ledger or bill rows under the old code.
+    const QString storedCode = stored.text(QStringLiteral("Goodsnum"));
+    if (code != storedCode && GoodsCodeInUse(storedCode))
+        return tx.commit() ? refused(codeInUseMessage, GoodsField::Code) : Outcome{};
+    if (checkCode) {
+        const int found = taken("Goodsnum", code, autoid);
+        if (found < 0)
+            return {};
+        if (found > 0)
+            return tx.commit() ? refused(codeTakenMessage, GoodsField::Code) : Outcome{};
+    }
+    if (checkBar) {
+        const int found = taken("Bar", input.bar.trimmed(), autoid);
+        if (found < 0)
+            return {};
+        if (found > 0)
+            return tx.commit() ? refused(barTakenMessage, GoodsField::Bar) : Outcome{};
+    }
+    QVariantList values = fieldValues(input);
+    values << autoid;
+    const QString sql = QStringLiteral("update T_Goods set %1=?,selected=0 where Autoid=?")
+                            .arg(fieldList.split(u',').join(QStringLiteral("=?,")));
+    if (!ExecuteSQL(sql, values) || !WriteLog(GoodsModule, QStringLiteral("修改"), QString()) || !tx.commit())
+        return {};
+    return {Outcome::Done, {}, GoodsField::None, autoid, code};
+}
+
+// What keeps a goods item from being deleted, in the order they are told.
+QList<UsageCheck> deleteChecks(const QString &code)
+{
+    QList<UsageCheck> checks;
+    const bool started = SettingFlag(QStringLiteral("SysStat"));
+    // Before the start of use the opening stock is not in Stockpile yet.
+    if (!started)
+        checks.append({QStringLiteral("select Goodsnum from FirstStockpile where goodsnum=?"), {code},
+                       openingStockMessage});
+    checks.append({QStringLiteral("select Goodsnum from Stockpile where goodsnum=?"), {code}, stockMessage});
+    checks.append({QStringLiteral("select goodsnum from V_GoodsAllList where goodsnum=?"), {code}, ledgerMessage});
+    // Opening stock without a stock row, and bill lines without ledger
+    // rows (orders), would name a goods item that is gone.
+    if (started)
+        checks.append({QStringLiteral("select Goodsnum from FirstStockpile where goodsnum=?"), {code}, stockMessage});
+    for (const QString &table : GoodsLineTables())
+        checks.append({QStringLiteral("select goodsnum from %1 where goodsnum=?").arg(table), {code}, ledgerMessage});
+    return checks;
+}
+} // namespace
+
+QStringList GoodsLineTables()
+{
+    QSqlDatabase db = connection();
+    const QStringList present = db.tables();
+    QStringList out;
+    for (const QString &known : knownLineTables) {
+        for (const QString &table : present) {
+            if (table.compare(known, Qt::CaseInsensitive) == 0 && db.record(table).contains(QStringLiteral("goodsnum"))) {
+                out << table;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+bool GoodsCodeInUse(const QString &code)
+{
+    const QString c = code.trimmed();
+    QList<UsageCheck> checks = {
+        {QStringLiteral("select Goodsnum from Stockpile where goodsnum=?"), {c}, {}},
+        {QStringLiteral("select goodsnum from V_GoodsAllList where goodsnum=?"), {c}, {}},
+        {QStringLiteral("select Goodsnum from FirstStockpile where goodsnum=?"), {c}, {}},
+    };
+    for (const QString &table : GoodsLineTables())
+        checks.append({QStringLiteral("select goodsnum from %1 where goodsnum=?").arg(table), {c}, {}});
+    return AnyUsage(checks);
+}
+
+bool GoodsCodeLocked(const QString &code)
+{
+    const QString c = code.trimmed();
+    return c.left(2).compare(QLatin1String("gs"), Qt::CaseInsensitive) == 0 || GoodsCodeInUse(c);
+}
+
+GoodsCategory goodsCategoryOf(const QString &text, const QString &code)
+{
+    if (text.trimmed().isEmpty() || text == QStringLiteral("全部商品"))
+        return {QStringLiteral("00"), QStringLiteral("未分类")};
+    return {code, text.trimmed()};
+}
+
+SaveGoodsResult AddGoods(const GoodsInput &input, bool autoCode)
+{
+    if (const auto missing = missingInput(input))
+        return report(*missing);
+    const QString code = input.code.trimmed();
+    const int codeTaken = taken("Goodsnum", code);
+    if (codeTaken < 0)
+        return report({});
+    if (codeTaken > 0)
+        return report(autoCode ? Outcome{Outcome::AutoCodeTaken, {}, GoodsField::Code, 0, {}}
+                               : refused(codeTakenMessage, GoodsField::Code));
+    bool failed = false;
+    if (!nameAccepted(input.name.trimmed(), 0, failed))
+        return failed ? report({}) : SaveGoodsResult{false, GoodsField::Name, false, 0, {}};
+    const QString bar = input.bar.trimmed();
+    if (!bar.isEmpty()) {
+        const int barTaken = taken("Bar", bar);
+        if (barTaken != 0)
+            return report(barTaken < 0 ? Outcome{} : refused(barTakenMessage, GoodsField::Bar));
+    }
+    return report(addInTransaction(input, autoCode));
+}
+
+SaveGoodsResult UpdateGoods(qint64 autoid, const GoodsInput &input, const QString &originalCode)
+{
+    if (const auto missing = missingInput(input))
+        return report(*missing);
+    SqlQuery stored;
+    if (!OpenSQL(stored, QStringLiteral("select Goodsname,Bar from T_Goods where Autoid=?"), {autoid})
+        || stored.isEmpty())
+        return report({});
+    const QString code = input.code.trimmed();
+    const bool checkCode = code != originalCode.trimmed();
+    if (checkCode) {
+        const int found = taken("Goodsnum", code, autoid);
+        if (found != 0)
+            return report(found < 0 ? Outcome{} : refused(codeTakenMessage, GoodsField::Code));
+    }
+    const QString name = input.name.trimmed();
+    if (name != stored.text(QStringLiteral("Goodsname"))) {
+        bool failed = false;
+        if (!nameAccepted(name, autoid, failed))
+            return failed ? report({}) : SaveGoodsResult{false, GoodsField::Name, false, 0, {}};
+    }
+    const QString bar = input.bar.trimmed();
+    const bool checkBar = !bar.isEmpty() && bar != stored.text(QStringLiteral("Bar"));
+    if (checkBar) {
+        const int found = taken("Bar", bar, autoid);
+        if (found != 0)
+            return report(found < 0 ? Outcome{} : refused(barTakenMessage, GoodsField::Bar));
+    }
+    return report(updateInTransaction(autoid, input, checkCode, checkBar));
+}
+
+DeleteGoodsResult DeleteGoods(qint64 autoid, const QString &code, const QString &name)
+{
+    MasterDelete d;
+    d.table = QStringLiteral("T_Goods");
+    d.autoid = autoid;
+    d.checks = deleteChecks(code.trimmed());
+    d.question = deleteQuestion(QStringLiteral("商品"), name);
+    d.logModule = GoodsModule;
+    d.logDetail = QStringLiteral("删除商品：") + name.trimmed();
+    switch (DeleteMasterRecord(d)) {
+    case MasterDeleteResult::Deleted:
+        return DeleteGoodsResult::Deleted;
+    case MasterDeleteResult::Refused:
+        return DeleteGoodsResult::Refused;
+    case MasterDeleteResult::Cancelled:
+        return DeleteGoodsResult::Cancelled;
+    case MasterDeleteResult::Failed:
+        break;
+    }
+    return DeleteGoodsResult::Failed;
+}
