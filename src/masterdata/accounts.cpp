@@ -15,44 +15,14 @@ const QString codeTakenMessage = QStringLiteral("账户编号已存在，请重�
 const QString inUseMessage = QStringLiteral("该结算账户已在业务中使用，无法删除!");
 const QString deleteFailedMessage = QStringLiteral("删除失败，数据库连接错误！");
 
-// What one transaction found; messages are shown after it has ended.
-struct Outcome
-{
-    enum Kind { Done, Refused, Failed } kind = Failed;
-    QString message;
-    AccountField focus = AccountField::None;
-    qint64 autoid = 0;
-};
-
-Outcome refused(const QString &message, AccountField focus)
-{
-    return {Outcome::Refused, message, focus, 0};
-}
-
-SaveAccountResult report(const Outcome &o)
-{
-    switch (o.kind) {
-    case Outcome::Done:
-        return {true, AccountField::None, o.autoid};
-    case Outcome::Refused:
-        ShowMsg(2, 1, o.message);
-        return {false, o.focus, 0};
-    case Outcome::Failed:
-        break;
-    }
-    ShowMsg(3, 1, QStringLiteral("保存失败,请关闭程序后再试"));
-    return {};
-}
+using Outcome = SaveOutcome<AccountField>;
 
 // Code and name present. A code of blanks is no code; the name is taken
 // as typed.
 std::optional<Outcome> missingInput(const AccountInput &input)
 {
-    if (input.code.trimmed().isEmpty())
-        return refused(QStringLiteral("请输入账户编码！"), AccountField::Code);
-    if (input.name.isEmpty())
-        return refused(QStringLiteral("请输入账户名称！"), AccountField::Name);
-    return std::nullopt;
+    return missingCodeOrName<AccountField>(input.code, QStringLiteral("请输入账户编码！"), input.name,
+                                           QStringLiteral("请输入账户名称！"));
 }
 
 // The opening balance as typed; half-typed numbers read as 0. Text that is
@@ -67,19 +37,7 @@ std::optional<double> openingBalance(const QString &text)
 
 Outcome badBalance()
 {
-    return refused(QStringLiteral("期初余额必须是数字！"), AccountField::Balance);
-}
-
-// Only the program's own table and column names reach a statement.
-bool plainIdentifier(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name) {
-        if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('_')))
-            return false;
-    }
-    return true;
+    return Outcome::refused(QStringLiteral("期初余额必须是数字！"), AccountField::Balance);
 }
 
 // What names an account by its code, the money ledger first: every table
@@ -89,18 +47,15 @@ bool plainIdentifier(const QString &name)
 std::optional<QList<UsageCheck>> usageChecks(const QString &code)
 {
     QList<UsageCheck> checks{{QStringLiteral("select banknum from V_BankAllList where banknum=?"), {code}, inUseMessage}};
-    SqlQuery q;
-    if (!OpenSQL(q, QStringLiteral("select m.name as tbl, p.name as col from sqlite_master m, pragma_table_info(m.name) p "
-                                   "where m.type='table' and lower(p.name) like '%banknum' "
-                                   "and lower(m.name) not in ('t_bankkey','syssetup','v_bankalllist') "
-                                   "order by m.name, p.cid")))
+    const auto columns =
+        ColumnsLike(QStringLiteral("%banknum"),
+                    {QStringLiteral("t_bankkey"), QStringLiteral("syssetup"), QStringLiteral("v_bankalllist")});
+    if (!columns)
         return std::nullopt;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString table = q.text(QStringLiteral("tbl"));
-        const QString column = q.text(QStringLiteral("col"));
-        if (!plainIdentifier(table) || !plainIdentifier(column))
+    for (const TableColumn &c : *columns) {
+        if (!PlainIdentifier(c.table) || !PlainIdentifier(c.column))
             return std::nullopt;
-        checks.append({QStringLiteral("select %2 from %1 where %2=?").arg(table, column), {code}, inUseMessage});
+        checks.append({QStringLiteral("select %2 from %1 where %2=?").arg(c.table, c.column), {code}, inUseMessage});
     }
     return checks;
 }
@@ -110,25 +65,17 @@ Outcome addInTransaction(const AccountInput &input)
     const QString code = input.code.trimmed();
     const QString name = input.name.trimmed();
     Transaction tx;
-    const int taken = hasRows(QStringLiteral("select * from T_bankkey where num=?"), {code});
-    if (taken < 0)
-        return {};
-    if (taken > 0)
-        return tx.commit() ? refused(codeTakenMessage, AccountField::Code) : Outcome{};
+    if (const auto refusal = refusalIfFound(tx, hasRows(QStringLiteral("select * from T_bankkey where num=?"), {code}),
+                                            codeTakenMessage, AccountField::Code))
+        return *refusal;
     const std::optional<double> balance = openingBalance(input.balance);
     if (!balance)
-        return tx.commit() ? badBalance() : Outcome{};
+        return refusedIn(tx, badBalance());
     if (!ExecuteSQL(QStringLiteral("insert into T_bankkey (num,Bankkey,keynum,orgbalance,balance,rem,py) "
                                    "values (?,?,?,?,?,?,?)"),
                     {code, name, input.keynum.trimmed(), *balance, *balance, input.rem, GetPinyin(input.name, 2, 255)}))
         return {};
-    SqlQuery q;
-    if (!OpenSQL(q, QStringLiteral("select last_insert_rowid() as id")))
-        return {};
-    const qint64 autoid = q.value(QStringLiteral("id")).toLongLong();
-    if (!WriteLog(AccountDialogModule, QStringLiteral("新增"), QStringLiteral("新增结算账户：") + name) || !tx.commit())
-        return {};
-    return {Outcome::Done, {}, AccountField::None, autoid};
+    return commitAdd<AccountField>(tx, AccountDialogModule, QStringLiteral("新增结算账户：") + name);
 }
 
 Outcome updateInTransaction(qint64 autoid, const AccountInput &input, const QString &originalCode)
@@ -144,11 +91,10 @@ Outcome updateInTransaction(qint64 autoid, const AccountInput &input, const QStr
     if (code != storedCode && AccountCodeLocked(storedCode, stored.number(QStringLiteral("balance"))))
         code = storedCode;
     if (code != originalCode) {
-        const int taken = hasRows(QStringLiteral("select * from T_bankkey where num=? and Autoid<>?"), {code, autoid});
-        if (taken < 0)
-            return {};
-        if (taken > 0)
-            return tx.commit() ? refused(codeTakenMessage, AccountField::Code) : Outcome{};
+        if (const auto refusal =
+                refusalIfFound(tx, TakenByOther(QStringLiteral("T_bankkey"), QStringLiteral("num"), code, autoid),
+                               codeTakenMessage, AccountField::Code))
+            return *refusal;
     }
     QString sql = QStringLiteral("update T_bankkey set num=?,Bankkey=?,keynum=?,rem=?,py=?");
     QVariantList params{code, input.name.trimmed(), input.keynum.trimmed(), input.rem, GetPinyin(input.name, 2, 255)};
@@ -156,7 +102,7 @@ Outcome updateInTransaction(qint64 autoid, const AccountInput &input, const QStr
     if (!SettingFlag(QStringLiteral("SysStat"))) {
         const std::optional<double> balance = openingBalance(input.balance);
         if (!balance)
-            return tx.commit() ? badBalance() : Outcome{};
+            return refusedIn(tx, badBalance());
         sql += QStringLiteral(",orgbalance=?,balance=?");
         params << *balance << *balance;
     }
@@ -164,7 +110,7 @@ Outcome updateInTransaction(qint64 autoid, const AccountInput &input, const QStr
     if (!ExecuteSQL(sql + QStringLiteral(" where Autoid=?"), params)
         || !WriteLog(AccountDialogModule, QStringLiteral("修改"), QString()) || !tx.commit())
         return {};
-    return {Outcome::Done, {}, AccountField::None, autoid};
+    return Outcome::done(autoid);
 }
 } // namespace
 
@@ -194,21 +140,17 @@ bool AccountCodeLocked(const QString &code, double balance)
 
 bool AccountCodeTaken(const QString &code, qint64 exceptAutoid)
 {
-    return hasRows(QStringLiteral("select * from T_bankkey where num=? and Autoid<>?"), {code.trimmed(), exceptAutoid}) != 0;
+    return TakenByOther(QStringLiteral("T_bankkey"), QStringLiteral("num"), code.trimmed(), exceptAutoid) != 0;
 }
 
 SaveAccountResult AddAccount(const AccountInput &input)
 {
-    if (const auto missing = missingInput(input))
-        return report(*missing);
-    return report(addInTransaction(input));
+    return reportSave(missingInput(input), [&] { return addInTransaction(input); });
 }
 
 SaveAccountResult UpdateAccount(qint64 autoid, const AccountInput &input, const QString &originalCode)
 {
-    if (const auto missing = missingInput(input))
-        return report(*missing);
-    return report(updateInTransaction(autoid, input, originalCode.trimmed()));
+    return reportSave(missingInput(input), [&] { return updateInTransaction(autoid, input, originalCode.trimmed()); });
 }
 
 DeleteAccountResult DeleteAccount(qint64 autoid)
@@ -244,15 +186,5 @@ DeleteAccountResult DeleteAccount(qint64 autoid)
     d.logModule = AccountListModule;
     d.logDetail = QStringLiteral("删除结算账户：") + name.trimmed();
     d.failureText = deleteFailedMessage;
-    switch (DeleteMasterRecord(d)) {
-    case MasterDeleteResult::Deleted:
-        return DeleteAccountResult::Deleted;
-    case MasterDeleteResult::Refused:
-        return DeleteAccountResult::Refused;
-    case MasterDeleteResult::Cancelled:
-        return DeleteAccountResult::Cancelled;
-    case MasterDeleteResult::Failed:
-        break;
-    }
-    return DeleteAccountResult::Failed;
+    return DeleteMasterRecord(d);
 }

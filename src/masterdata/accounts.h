@@ -1,4 +1,6 @@
 #pragma once
+#include "masterdata/masterrecords.h"
+
 #include <QString>
 
 // Settlement accounts (T_bankkey): the cash box and the bank accounts. The
@@ -40,12 +42,7 @@ struct AccountInput
 
 enum class AccountField { None, Code, Name, Balance };
 
-struct SaveAccountResult
-{
-    bool saved = false;
-    AccountField focus = AccountField::None; // the edit to focus after a refusal
-    qint64 autoid = 0;                       // the row written
-};
+using SaveAccountResult = SaveResult<AccountField>;
 
 // Adds an account with its log row, all or nothing. Its balance is the
 // opening balance.
@@ -56,7 +53,7 @@ SaveAccountResult AddAccount(const AccountInput &input);
 // balance is also the balance; after it both stay as stored.
 SaveAccountResult UpdateAccount(qint64 autoid, const AccountInput &input, const QString &originalCode);
 
-enum class DeleteAccountResult { Deleted, Refused, Cancelled, Failed };
+using DeleteAccountResult = MasterDeleteResult;
 
 // The delete of the list: the cash account, use in the ledger or bills,
 // a balance after the start of use, then the question, then the row and

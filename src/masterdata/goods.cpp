@@ -20,7 +20,6 @@ const QString codeInUseMessage = QStringLiteral("该商品存在业务记录，�
 const QString openingStockMessage = QStringLiteral("该商品已存在期初库存数据，无法删除!");
 const QString stockMessage = QStringLiteral("该商品数据已被使用，无法删除!");
 const QString ledgerMessage = QStringLiteral("该商品存在业务记录，无法删除!");
-const QString saveFailedMessage = QStringLiteral("保存失败,请关闭程序后再试");
 
 // Every bill-line table that names goods; only those the file has are read.
 const QStringList knownLineTables = {
@@ -30,47 +29,30 @@ const QStringList knownLineTables = {
     QStringLiteral("B_OthGoodsPDList"), QStringLiteral("B_othGoodstjlist"),
 };
 
-// What one transaction found; messages are shown after it has ended.
-struct Outcome
-{
-    enum Kind { Done, Refused, AutoCodeTaken, Failed } kind = Failed;
-    QString message;
-    GoodsField focus = GoodsField::None;
-    qint64 autoid = 0;
-    QString code;
-};
+using Outcome = SaveOutcome<GoodsField>;
 
-Outcome refused(const QString &message, GoodsField focus)
+// The window's answer; `code` is the code written, told only when saved.
+SaveGoodsResult report(const Outcome &o, const QString &code = {})
 {
-    return {Outcome::Refused, message, focus, 0, {}};
+    const SaveResult<GoodsField> r = reportSave(o);
+    return {r.saved, r.focus, r.autoCodeTaken, r.autoid, r.saved ? code : QString()};
 }
 
-SaveGoodsResult report(const Outcome &o)
+// The code is taken. One proposed by 自动编码 the user must type instead.
+Outcome codeTakenRefusal(bool autoCode)
 {
-    switch (o.kind) {
-    case Outcome::Done:
-        return {true, GoodsField::None, false, o.autoid, o.code};
-    case Outcome::Refused:
-        ShowMsg(2, 1, o.message);
-        return {false, o.focus, false, 0, {}};
-    case Outcome::AutoCodeTaken:
-        ShowMsg(2, 1, autoCodeTakenMessage);
-        return {false, GoodsField::Code, true, 0, {}};
-    case Outcome::Failed:
-        break;
-    }
-    ShowMsg(3, 1, saveFailedMessage);
-    return {};
+    if (!autoCode)
+        return Outcome::refused(codeTakenMessage, GoodsField::Code);
+    Outcome o = Outcome::refused(autoCodeTakenMessage, GoodsField::Code);
+    o.autoCodeTaken = true;
+    return o;
 }
 
 // A code of blanks is no code; the name is taken as typed.
 std::optional<Outcome> missingInput(const GoodsInput &input)
 {
-    if (input.code.trimmed().isEmpty())
-        return refused(QStringLiteral("必须商品编码！"), GoodsField::Code);
-    if (input.name.isEmpty())
-        return refused(QStringLiteral("必须商品名称！"), GoodsField::Name);
-    return std::nullopt;
+    return missingCodeOrName<GoodsField>(input.code, QStringLiteral("必须商品编码！"), input.name,
+                                         QStringLiteral("必须商品名称！"));
 }
 
 // -1 when the check could not be made. `except` leaves the edited row out,
@@ -78,8 +60,7 @@ std::optional<Outcome> missingInput(const GoodsInput &input)
 // duplicate.
 int taken(const char *field, const QString &value, qint64 except = 0)
 {
-    return hasRows(QStringLiteral("select Autoid from T_Goods where %1=? and Autoid<>?").arg(QLatin1String(field)),
-                   {value, except});
+    return TakenByOther(QStringLiteral("T_Goods"), QLatin1String(field), value, except);
 }
 
 // The duplicate-name question: true when the save goes on.
@@ -112,21 +93,11 @@ Outcome addInTransaction(const GoodsInput &input, bool autoCode)
     const QString code = input.code.trimmed();
     const QString bar = input.bar.trimmed();
     Transaction tx;
-    const int codeTaken = taken("Goodsnum", code);
-    if (codeTaken < 0)
-        return {};
-    if (codeTaken > 0) {
-        if (!tx.commit())
-            return {};
-        return autoCode ? Outcome{Outcome::AutoCodeTaken, {}, GoodsField::Code, 0, {}}
-                        : refused(codeTakenMessage, GoodsField::Code);
-    }
+    if (const auto refusal = refusalIfFound(tx, taken("Goodsnum", code), codeTakenRefusal(autoCode)))
+        return *refusal;
     if (!bar.isEmpty()) {
-        const int barTaken = taken("Bar", bar);
-        if (barTaken < 0)
-            return {};
-        if (barTaken > 0)
-            return tx.commit() ? refused(barTakenMessage, GoodsField::Bar) : Outcome{};
+        if (const auto refusal = refusalIfFound(tx, taken("Bar", bar), barTakenMessage, GoodsField::Bar))
+            return *refusal;
     }
     QVariantList values = fieldValues(input);
     values << CurrentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -134,14 +105,7 @@ Outcome addInTransaction(const GoodsInput &input, bool autoCode)
                             .arg(fieldList, QStringLiteral("?,").repeated(int(values.size()) - 2) + u'?');
     if (!ExecuteSQL(sql, values))
         return {};
-    SqlQuery q;
-    if (!OpenSQL(q, QStringLiteral("select last_insert_rowid() as id")))
-        return {};
-    const qint64 autoid = q.value(QStringLiteral("id")).toLongLong();
-    if (!WriteLog(GoodsModule, QStringLiteral("新增"), QStringLiteral("新增商品：") + input.name.trimmed())
-        || !tx.commit())
-        return {};
-    return {Outcome::Done, {}, GoodsField::None, autoid, code};
+    return commitAdd<GoodsField>(tx, GoodsModule, QStringLiteral("新增商品：") + input.name.trimmed());
 }
 
 Outcome updateInTransaction(qint64 autoid, const GoodsInput &input, bool checkCode, bool checkBar)
@@ -154,20 +118,16 @@ Outcome updateInTransaction(qint64 autoid, const GoodsInput &input, bool checkCo
     // A rename must not leave stock, ledger or bill rows under the old code.
     const QString storedCode = stored.text(QStringLiteral("Goodsnum"));
     if (code != storedCode && GoodsCodeInUse(storedCode))
-        return tx.commit() ? refused(codeInUseMessage, GoodsField::Code) : Outcome{};
+        return refusedIn(tx, Outcome::refused(codeInUseMessage, GoodsField::Code));
     if (checkCode) {
-        const int found = taken("Goodsnum", code, autoid);
-        if (found < 0)
-            return {};
-        if (found > 0)
-            return tx.commit() ? refused(codeTakenMessage, GoodsField::Code) : Outcome{};
+        if (const auto refusal =
+                refusalIfFound(tx, taken("Goodsnum", code, autoid), codeTakenMessage, GoodsField::Code))
+            return *refusal;
     }
     if (checkBar) {
-        const int found = taken("Bar", input.bar.trimmed(), autoid);
-        if (found < 0)
-            return {};
-        if (found > 0)
-            return tx.commit() ? refused(barTakenMessage, GoodsField::Bar) : Outcome{};
+        if (const auto refusal =
+                refusalIfFound(tx, taken("Bar", input.bar.trimmed(), autoid), barTakenMessage, GoodsField::Bar))
+            return *refusal;
     }
     QVariantList values = fieldValues(input);
     values << autoid;
@@ -175,7 +135,7 @@ Outcome updateInTransaction(qint64 autoid, const GoodsInput &input, bool checkCo
                             .arg(fieldList.split(u',').join(QStringLiteral("=?,")));
     if (!ExecuteSQL(sql, values) || !WriteLog(GoodsModule, QStringLiteral("修改"), QString()) || !tx.commit())
         return {};
-    return {Outcome::Done, {}, GoodsField::None, autoid, code};
+    return Outcome::done(autoid);
 }
 
 // What keeps a goods item from being deleted, in the order they are told.
@@ -250,8 +210,7 @@ SaveGoodsResult AddGoods(const GoodsInput &input, bool autoCode)
     if (codeTaken < 0)
         return report({});
     if (codeTaken > 0)
-        return report(autoCode ? Outcome{Outcome::AutoCodeTaken, {}, GoodsField::Code, 0, {}}
-                               : refused(codeTakenMessage, GoodsField::Code));
+        return report(codeTakenRefusal(autoCode));
     bool failed = false;
     if (!nameAccepted(input.name.trimmed(), 0, failed))
         return failed ? report({}) : SaveGoodsResult{false, GoodsField::Name, false, 0, {}};
@@ -259,9 +218,9 @@ SaveGoodsResult AddGoods(const GoodsInput &input, bool autoCode)
     if (!bar.isEmpty()) {
         const int barTaken = taken("Bar", bar);
         if (barTaken != 0)
-            return report(barTaken < 0 ? Outcome{} : refused(barTakenMessage, GoodsField::Bar));
+            return report(barTaken < 0 ? Outcome{} : Outcome::refused(barTakenMessage, GoodsField::Bar));
     }
-    return report(addInTransaction(input, autoCode));
+    return report(addInTransaction(input, autoCode), code);
 }
 
 SaveGoodsResult UpdateGoods(qint64 autoid, const GoodsInput &input, const QString &originalCode)
@@ -277,7 +236,7 @@ SaveGoodsResult UpdateGoods(qint64 autoid, const GoodsInput &input, const QStrin
     if (checkCode) {
         const int found = taken("Goodsnum", code, autoid);
         if (found != 0)
-            return report(found < 0 ? Outcome{} : refused(codeTakenMessage, GoodsField::Code));
+            return report(found < 0 ? Outcome{} : Outcome::refused(codeTakenMessage, GoodsField::Code));
     }
     const QString name = input.name.trimmed();
     if (name != stored.text(QStringLiteral("Goodsname"))) {
@@ -290,9 +249,9 @@ SaveGoodsResult UpdateGoods(qint64 autoid, const GoodsInput &input, const QStrin
     if (checkBar) {
         const int found = taken("Bar", bar, autoid);
         if (found != 0)
-            return report(found < 0 ? Outcome{} : refused(barTakenMessage, GoodsField::Bar));
+            return report(found < 0 ? Outcome{} : Outcome::refused(barTakenMessage, GoodsField::Bar));
     }
-    return report(updateInTransaction(autoid, input, checkCode, checkBar));
+    return report(updateInTransaction(autoid, input, checkCode, checkBar), code);
 }
 
 DeleteGoodsResult DeleteGoods(qint64 autoid, const QString &code, const QString &name)
@@ -304,15 +263,5 @@ DeleteGoodsResult DeleteGoods(qint64 autoid, const QString &code, const QString 
     d.question = deleteQuestion(QStringLiteral("商品"), name);
     d.logModule = GoodsModule;
     d.logDetail = QStringLiteral("删除商品：") + name.trimmed();
-    switch (DeleteMasterRecord(d)) {
-    case MasterDeleteResult::Deleted:
-        return DeleteGoodsResult::Deleted;
-    case MasterDeleteResult::Refused:
-        return DeleteGoodsResult::Refused;
-    case MasterDeleteResult::Cancelled:
-        return DeleteGoodsResult::Cancelled;
-    case MasterDeleteResult::Failed:
-        break;
-    }
-    return DeleteGoodsResult::Failed;
+    return DeleteMasterRecord(d);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "masterdata/masterrecords.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -71,7 +73,7 @@ SaveGoodsResult AddGoods(const GoodsInput &input, bool autoCode);
 // and barcode only when they differ from the stored ones.
 SaveGoodsResult UpdateGoods(qint64 autoid, const GoodsInput &input, const QString &originalCode);
 
-enum class DeleteGoodsResult { Deleted, Refused, Cancelled, Failed };
+using DeleteGoodsResult = MasterDeleteResult;
 
 // The delete of the list: the checks of opening stock (before the start of
 // use), stock and ledger rows, then those that keep opening stock and bill

@@ -14,52 +14,7 @@ const QString listFailedMessage = QStringLiteral("数据库连接错误！请重
 const QString ioCodeTakenMessage = QStringLiteral("项目编码已存在，请重新输入！");
 const QString feeNameTakenMessage = QStringLiteral("费用项目已存在，请重新输入！");
 
-// What one transaction found; messages are shown after it has ended.
-struct Outcome
-{
-    enum Kind { Done, Refused, Failed } kind = Failed;
-    QString message;
-    ItemField focus = ItemField::None;
-    qint64 autoid = 0;
-};
-
-Outcome refused(const QString &message, ItemField focus)
-{
-    return {Outcome::Refused, message, focus, 0};
-}
-
-Outcome done(qint64 autoid) { return {Outcome::Done, {}, ItemField::None, autoid}; }
-
-// Shows what the outcome asks for and turns it into the window's answer.
-SaveItemResult report(const Outcome &o)
-{
-    switch (o.kind) {
-    case Outcome::Done:
-        return {true, ItemField::None, o.autoid};
-    case Outcome::Refused:
-        ShowMsg(2, 1, o.message);
-        return {false, o.focus, 0};
-    case Outcome::Failed:
-        break;
-    }
-    ShowMsg(3, 1, QStringLiteral("保存失败,请关闭程序后再试"));
-    return {};
-}
-
-// A refusal found inside a transaction: the reads end cleanly, or the
-// whole write counts as failed.
-Outcome refusedIn(Transaction &tx, const QString &message, ItemField focus)
-{
-    return tx.commit() ? refused(message, focus) : Outcome{};
-}
-
-std::optional<qint64> lastInsertId()
-{
-    SqlQuery q;
-    if (!OpenSQL(q, QStringLiteral("select last_insert_rowid() as id")))
-        return std::nullopt;
-    return q.value(QStringLiteral("id")).toLongLong();
-}
+using Outcome = SaveOutcome<ItemField>;
 
 // The text stored in one field of one row; nullopt when the row is gone or
 // cannot be read.
@@ -69,21 +24,6 @@ std::optional<QString> storedText(const QString &sql, qint64 autoid)
     if (!OpenSQL(q, sql, {autoid}) || q.isEmpty())
         return std::nullopt;
     return q.text(QStringLiteral("v"));
-}
-
-DeleteItemResult deleteResult(MasterDeleteResult r)
-{
-    switch (r) {
-    case MasterDeleteResult::Deleted:
-        return DeleteItemResult::Deleted;
-    case MasterDeleteResult::Refused:
-        return DeleteItemResult::Refused;
-    case MasterDeleteResult::Cancelled:
-        return DeleteItemResult::Cancelled;
-    case MasterDeleteResult::Failed:
-        break;
-    }
-    return DeleteItemResult::Failed;
 }
 
 bool openList(SqlQuery &query, const QString &sql)
@@ -100,11 +40,8 @@ bool openList(SqlQuery &query, const QString &sql)
 // stored trimmed and the name is what bills pick the item by.
 std::optional<Outcome> missingIOInput(const IOItemInput &input)
 {
-    if (input.code.trimmed().isEmpty())
-        return refused(QStringLiteral("请输入项目编码！"), ItemField::Code);
-    if (input.name.trimmed().isEmpty())
-        return refused(QStringLiteral("请输入收支项目名称！"), ItemField::Name);
-    return std::nullopt;
+    return missingCodeOrName<ItemField>(input.code, QStringLiteral("请输入项目编码！"), input.name.trimmed(),
+                                        QStringLiteral("请输入收支项目名称！"));
 }
 
 // 1 taken, 0 free, -1 unreadable.
@@ -118,19 +55,12 @@ Outcome addIOInTransaction(const IOItemInput &input)
     const QString code = input.code.trimmed();
     const QString name = input.name.trimmed();
     Transaction tx;
-    const int taken = ioCodeTaken(code);
-    if (taken < 0)
-        return {};
-    if (taken > 0)
-        return refusedIn(tx, ioCodeTakenMessage, ItemField::Code);
+    if (const auto refusal = refusalIfFound(tx, ioCodeTaken(code), ioCodeTakenMessage, ItemField::Code))
+        return *refusal;
     if (!ExecuteSQL(QStringLiteral("insert into T_IOitem (ionum,ioname,iotype,rem,py) values (?,?,?,?,?)"),
                     {code, name, input.type, input.rem.trimmed(), GetPinyin(name, 2, 255)}))
         return {};
-    const std::optional<qint64> autoid = lastInsertId();
-    if (!autoid || !WriteLog(IOItemLogModule, QStringLiteral("新增"), QStringLiteral("新增项目：") + input.name)
-        || !tx.commit())
-        return {};
-    return done(*autoid);
+    return commitAdd<ItemField>(tx, IOItemLogModule, QStringLiteral("新增项目：") + input.name);
 }
 
 Outcome updateIOInTransaction(qint64 autoid, const IOItemInput &input)
@@ -142,17 +72,14 @@ Outcome updateIOInTransaction(qint64 autoid, const IOItemInput &input)
     if (!stored)
         return {};
     if (code != *stored) {
-        const int taken = ioCodeTaken(code);
-        if (taken < 0)
-            return {};
-        if (taken > 0)
-            return refusedIn(tx, ioCodeTakenMessage, ItemField::Code);
+        if (const auto refusal = refusalIfFound(tx, ioCodeTaken(code), ioCodeTakenMessage, ItemField::Code))
+            return *refusal;
     }
     if (!ExecuteSQL(QStringLiteral("update T_IOitem set ionum=?,ioname=?,iotype=?,rem=?,py=? where Autoid=?"),
                     {code, name, input.type, input.rem.trimmed(), GetPinyin(name, 2, 255), autoid})
         || !WriteLog(IOItemLogModule, QStringLiteral("修改"), QString()) || !tx.commit())
         return {};
-    return done(autoid);
+    return Outcome::done(autoid);
 }
 
 // --- fee items ----------------------------------------------------------------
@@ -161,7 +88,7 @@ Outcome updateIOInTransaction(qint64 autoid, const IOItemInput &input)
 std::optional<Outcome> missingFeeInput(const FeeItemInput &input)
 {
     if (input.name.trimmed().isEmpty())
-        return refused(QStringLiteral("请输入费用项目名称！"), ItemField::Name);
+        return Outcome::refused(QStringLiteral("请输入费用项目名称！"), ItemField::Name);
     return std::nullopt;
 }
 
@@ -174,19 +101,12 @@ Outcome addFeeInTransaction(const FeeItemInput &input)
 {
     const QString name = input.name.trimmed();
     Transaction tx;
-    const int taken = feeNameTaken(name);
-    if (taken < 0)
-        return {};
-    if (taken > 0)
-        return refusedIn(tx, feeNameTakenMessage, ItemField::Name);
+    if (const auto refusal = refusalIfFound(tx, feeNameTaken(name), feeNameTakenMessage, ItemField::Name))
+        return *refusal;
     if (!ExecuteSQL(QStringLiteral("insert into T_fare (fyname,rem,py) values (?,?,?)"),
                     {name, input.rem, GetPinyin(name, 2, 255)}))
         return {};
-    const std::optional<qint64> autoid = lastInsertId();
-    if (!autoid || !WriteLog(FeeItemCaption, QStringLiteral("新增"), QStringLiteral("新增项目：") + input.name)
-        || !tx.commit())
-        return {};
-    return done(*autoid);
+    return commitAdd<ItemField>(tx, FeeItemCaption, QStringLiteral("新增项目：") + input.name);
 }
 
 Outcome updateFeeInTransaction(qint64 autoid, const FeeItemInput &input)
@@ -197,17 +117,14 @@ Outcome updateFeeInTransaction(qint64 autoid, const FeeItemInput &input)
     if (!stored)
         return {};
     if (name != *stored) {
-        const int taken = feeNameTaken(name);
-        if (taken < 0)
-            return {};
-        if (taken > 0)
-            return refusedIn(tx, feeNameTakenMessage, ItemField::Name);
+        if (const auto refusal = refusalIfFound(tx, feeNameTaken(name), feeNameTakenMessage, ItemField::Name))
+            return *refusal;
     }
     if (!ExecuteSQL(QStringLiteral("update T_fare set fyname=?,rem=?,py=? where Autoid=?"),
                     {name, input.rem, GetPinyin(name, 2, 255), autoid})
         || !WriteLog(FeeItemCaption, QStringLiteral("修改"), QString()) || !tx.commit())
         return {};
-    return done(autoid);
+    return Outcome::done(autoid);
 }
 
 } // namespace
@@ -226,16 +143,12 @@ bool IOItemCodeLocked(const QString &name)
 
 SaveItemResult AddIOItem(const IOItemInput &input)
 {
-    if (const auto missing = missingIOInput(input))
-        return report(*missing);
-    return report(addIOInTransaction(input));
+    return reportSave(missingIOInput(input), [&] { return addIOInTransaction(input); });
 }
 
 SaveItemResult UpdateIOItem(qint64 autoid, const IOItemInput &input)
 {
-    if (const auto missing = missingIOInput(input))
-        return report(*missing);
-    return report(updateIOInTransaction(autoid, input));
+    return reportSave(missingIOInput(input), [&] { return updateIOInTransaction(autoid, input); });
 }
 
 DeleteItemResult DeleteIOItem(qint64 autoid, const QString &name)
@@ -249,7 +162,7 @@ DeleteItemResult DeleteIOItem(qint64 autoid, const QString &name)
     d.question = deleteQuestion(QStringLiteral("收支项目"), name);
     d.logModule = IOItemLogModule;
     d.logDetail = QStringLiteral("删除项目：") + name.trimmed();
-    return deleteResult(DeleteMasterRecord(d));
+    return DeleteMasterRecord(d);
 }
 
 bool OpenIOItemChoices(SqlQuery &query, int kind, const QString &find)
@@ -280,16 +193,12 @@ bool FeeItemNameTaken(const QString &name)
 
 SaveItemResult AddFeeItem(const FeeItemInput &input)
 {
-    if (const auto missing = missingFeeInput(input))
-        return report(*missing);
-    return report(addFeeInTransaction(input));
+    return reportSave(missingFeeInput(input), [&] { return addFeeInTransaction(input); });
 }
 
 SaveItemResult UpdateFeeItem(qint64 autoid, const FeeItemInput &input)
 {
-    if (const auto missing = missingFeeInput(input))
-        return report(*missing);
-    return report(updateFeeInTransaction(autoid, input));
+    return reportSave(missingFeeInput(input), [&] { return updateFeeInTransaction(autoid, input); });
 }
 
 DeleteItemResult DeleteFeeItem(qint64 autoid, const QString &name)
@@ -300,7 +209,7 @@ DeleteItemResult DeleteFeeItem(qint64 autoid, const QString &name)
     d.question = deleteQuestion(QStringLiteral("费用项目"), name);
     d.logModule = FeeItemCaption;
     d.logDetail = QStringLiteral("删除项目：") + name.trimmed();
-    return deleteResult(DeleteMasterRecord(d));
+    return DeleteMasterRecord(d);
 }
 
 bool OpenFeeItemChoices(SqlQuery &query, const QString &find)

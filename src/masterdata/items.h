@@ -1,4 +1,6 @@
 #pragma once
+#include "masterdata/masterrecords.h"
+
 #include <QString>
 
 class SqlQuery;
@@ -22,14 +24,9 @@ QString IOItemTypeOfKind(int kind);
 
 enum class ItemField { None, Code, Name };
 
-struct SaveItemResult
-{
-    bool saved = false;
-    ItemField focus = ItemField::None; // the edit to focus after a refusal
-    qint64 autoid = 0;                 // the row written
-};
+using SaveItemResult = SaveResult<ItemField>;
 
-enum class DeleteItemResult { Deleted, Refused, Cancelled, Failed };
+using DeleteItemResult = MasterDeleteResult;
 
 // --- income/expense items ---------------------------------------------------
 

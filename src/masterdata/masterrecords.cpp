@@ -27,16 +27,19 @@ CheckResult firstRefusal(const QList<UsageCheck> &checks)
     return {CheckOutcome::Clear, {}};
 }
 
-// Only the program's own table names reach the statement.
-bool plainName(const QString &name)
+// The schema scan behind ColumnsLike, with the exceptions bound.
+QString columnsLikeSql(qsizetype exceptCount)
 {
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name) {
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')) || c.unicode() > 127)
-            return false;
+    QString sql =
+        QStringLiteral("select m.name as tbl, p.name as col from sqlite_master m, pragma_table_info(m.name) p "
+                       "where m.type='table' and lower(p.name) like ?");
+    if (exceptCount > 0) {
+        QStringList marks;
+        for (qsizetype i = 0; i < exceptCount; ++i)
+            marks << QStringLiteral("?");
+        sql += QStringLiteral(" and lower(m.name) not in (%1)").arg(marks.join(QLatin1Char(',')));
     }
-    return true;
+    return sql + QStringLiteral(" order by m.name, p.cid");
 }
 } // namespace
 
@@ -46,6 +49,72 @@ int hasRows(const QString &sql, const QVariantList &params)
     if (!OpenSQL(q, sql, params))
         return -1;
     return q.isEmpty() ? 0 : 1;
+}
+
+int TakenByOther(const QString &table, const QString &column, const QVariant &value, qint64 exceptAutoid)
+{
+    return hasRows(QStringLiteral("select * from %1 where %2=? and Autoid<>?").arg(table, column),
+                   {value, exceptAutoid});
+}
+
+std::optional<qint64> lastInsertId()
+{
+    SqlQuery q;
+    if (!OpenSQL(q, QStringLiteral("select last_insert_rowid() as id")) || q.isEmpty())
+        return std::nullopt;
+    return q.value(QStringLiteral("id")).toLongLong();
+}
+
+bool PlainIdentifier(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+
+std::optional<QList<TableColumn>> ColumnsLike(const QString &pattern, const QStringList &exceptTables)
+{
+    QVariantList params{pattern};
+    for (const QString &t : exceptTables)
+        params << t;
+    SqlQuery q;
+    if (!OpenSQL(q, columnsLikeSql(exceptTables.size()), params))
+        return std::nullopt;
+    QList<TableColumn> out;
+    for (q.first(); !q.eof(); q.next())
+        out.append({q.text(QStringLiteral("tbl")), q.text(QStringLiteral("col"))});
+    return out;
+}
+
+UsageCheck ColumnsLikeCheck(const QString &pattern, const QString &refusal)
+{
+    return {columnsLikeSql(0), {pattern}, refusal};
+}
+
+std::optional<qint64> commitAddedRow(Transaction &tx, const QString &logModule, const QString &logDetail)
+{
+    const std::optional<qint64> autoid = lastInsertId();
+    if (!autoid || !WriteLog(logModule, QStringLiteral("新增"), logDetail) || !tx.commit())
+        return std::nullopt;
+    return autoid;
+}
+
+void showSaveMessage(SaveKind kind, const QString &refusal)
+{
+    switch (kind) {
+    case SaveKind::Done:
+        return;
+    case SaveKind::Refused:
+        ShowMsg(2, 1, refusal);
+        return;
+    case SaveKind::Failed:
+        break;
+    }
+    ShowMsg(3, 1, QStringLiteral("保存失败,请关闭程序后再试"));
 }
 
 bool AnyUsage(const QList<UsageCheck> &checks)
@@ -71,7 +140,7 @@ MasterDeleteResult DeleteMasterRecord(const MasterDelete &d)
         ShowMsg(2, 1, before.refusal);
         return MasterDeleteResult::Refused;
     }
-    if (before.outcome == CheckOutcome::Failed || !plainName(d.table)) {
+    if (before.outcome == CheckOutcome::Failed || !PlainIdentifier(d.table)) {
         ShowMsg(3, 1, d.failureText);
         return MasterDeleteResult::Failed;
     }

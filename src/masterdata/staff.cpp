@@ -14,70 +14,12 @@
 #include <optional>
 
 namespace {
-const QString failedSaveMessage = QStringLiteral("保存失败,请关闭程序后再试");
 const QString departmentCodeTaken = QStringLiteral("部门编号已存在，请重新输入！");
 const QString employeeCodeTaken = QStringLiteral("员工编号以存在，请重新输入！");
 const QString employeeInUse = QStringLiteral("该员工存在业务记录，无法删除!");
 const QString ledgers[] = {QStringLiteral("V_GoodsAllList"), QStringLiteral("V_BankAllList")};
 
-// What one transaction found; messages are shown after it has ended.
-struct Outcome
-{
-    enum Kind { Done, Refused, Failed } kind = Failed;
-    QString message;
-    StaffField focus = StaffField::None;
-    qint64 autoid = 0;
-    bool autoCodeTaken = false;
-};
-
-Outcome refused(const QString &message, StaffField focus = StaffField::None)
-{
-    return {Outcome::Refused, message, focus, 0, false};
-}
-
-Outcome done(qint64 autoid) { return {Outcome::Done, {}, StaffField::None, autoid, false}; }
-
-// Shows what the outcome asks for and turns it into the window's answer.
-SaveStaffResult report(const Outcome &o)
-{
-    switch (o.kind) {
-    case Outcome::Done:
-        return {true, StaffField::None, o.autoid, false};
-    case Outcome::Refused:
-        ShowMsg(2, 1, o.message);
-        return {false, o.focus, 0, o.autoCodeTaken};
-    case Outcome::Failed:
-        break;
-    }
-    ShowMsg(3, 1, failedSaveMessage);
-    return {};
-}
-
-// A refusal found inside a transaction that wrote nothing.
-Outcome refusedAfter(Transaction &tx, const Outcome &refusal) { return tx.commit() ? refusal : Outcome{}; }
-
-std::optional<qint64> lastInsertId()
-{
-    SqlQuery q;
-    if (!OpenSQL(q, QStringLiteral("select last_insert_rowid() as id")) || q.isEmpty())
-        return std::nullopt;
-    return q.value(QStringLiteral("id")).toLongLong();
-}
-
-DeleteStaffResult deleteResult(MasterDeleteResult r)
-{
-    switch (r) {
-    case MasterDeleteResult::Deleted:
-        return DeleteStaffResult::Deleted;
-    case MasterDeleteResult::Refused:
-        return DeleteStaffResult::Refused;
-    case MasterDeleteResult::Cancelled:
-        return DeleteStaffResult::Cancelled;
-    case MasterDeleteResult::Failed:
-        break;
-    }
-    return DeleteStaffResult::Failed;
-}
+using Outcome = SaveOutcome<StaffField>;
 
 // --- departments ------------------------------------------------------------
 
@@ -93,11 +35,8 @@ QList<UsageCheck> departmentUsage(const QString &code)
 // Code of blanks is no code; the name is tested as typed.
 std::optional<Outcome> missingDepartmentInput(const DepartmentInput &input)
 {
-    if (input.code.trimmed().isEmpty())
-        return refused(QStringLiteral("请输入部门编号！"), StaffField::Code);
-    if (input.name.isEmpty())
-        return refused(QStringLiteral("请输入部门名称！"), StaffField::Name);
-    return std::nullopt;
+    return missingCodeOrName<StaffField>(input.code, QStringLiteral("请输入部门编号！"), input.name,
+                                         QStringLiteral("请输入部门名称！"));
 }
 
 Outcome addDepartmentInTransaction(const DepartmentInput &input)
@@ -105,19 +44,13 @@ Outcome addDepartmentInTransaction(const DepartmentInput &input)
     const QString code = input.code.trimmed();
     const QString name = input.name.trimmed();
     Transaction tx;
-    const int taken = hasRows(QStringLiteral("select * from T_Dept where bmnum=?"), {code});
-    if (taken < 0)
-        return {};
-    if (taken > 0)
-        return refusedAfter(tx, refused(departmentCodeTaken, StaffField::Code));
+    if (const auto refusal = refusalIfFound(tx, hasRows(QStringLiteral("select * from T_Dept where bmnum=?"), {code}),
+                                            departmentCodeTaken, StaffField::Code))
+        return *refusal;
     if (!ExecuteSQL(QStringLiteral("insert into T_Dept (bmnum,bmname,rem,py) values (?,?,?,?)"),
                     {code, name, input.rem, GetPinyin(name, 2, 255)}))
         return {};
-    const std::optional<qint64> autoid = lastInsertId();
-    if (!autoid || !WriteLog(DepartmentModule, QStringLiteral("新增"), QStringLiteral("新增部门：") + name)
-        || !tx.commit())
-        return {};
-    return done(*autoid);
+    return commitAdd<StaffField>(tx, DepartmentModule, QStringLiteral("新增部门：") + name);
 }
 
 Outcome updateDepartmentInTransaction(qint64 autoid, const DepartmentInput &input, const QString &originalCode)
@@ -132,11 +65,10 @@ Outcome updateDepartmentInTransaction(qint64 autoid, const DepartmentInput &inpu
     const QString oldName = stored.text(QStringLiteral("bmname")).trimmed();
     if (code != originalCode) {
         // The record's own code in another case is no duplicate.
-        const int taken = hasRows(QStringLiteral("select * from T_Dept where bmnum=? and Autoid<>?"), {code, autoid});
-        if (taken < 0)
-            return {};
-        if (taken > 0)
-            return refusedAfter(tx, refused(QStringLiteral("编号已存在，请重新输入！"), StaffField::Code));
+        if (const auto refusal =
+                refusalIfFound(tx, TakenByOther(QStringLiteral("T_Dept"), QStringLiteral("bmnum"), code, autoid),
+                               QStringLiteral("编号已存在，请重新输入！"), StaffField::Code))
+            return *refusal;
     }
     if (!ExecuteSQL(QStringLiteral("update T_Dept set bmnum=?,bmname=?,rem=?,py=? where Autoid=?"),
                     {code, name, input.rem, GetPinyin(name, 2, 255), autoid}))
@@ -149,22 +81,10 @@ Outcome updateDepartmentInTransaction(qint64 autoid, const DepartmentInput &inpu
         return {};
     if (!WriteLog(DepartmentModule, QStringLiteral("修改"), QString()) || !tx.commit())
         return {};
-    return done(autoid);
+    return Outcome::done(autoid);
 }
 
 // --- employees --------------------------------------------------------------
-
-// Only the program's own table names reach a statement.
-bool plainTableName(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name) {
-        if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('_')))
-            return false;
-    }
-    return true;
-}
 
 // Ledger rows first, then every other table that names a handler (bill
 // headers, also those of bills that write no ledger row, such as orders).
@@ -173,22 +93,21 @@ QList<UsageCheck> employeeUsage(const QString &code)
     QList<UsageCheck> checks;
     for (const QString &ledger : ledgers)
         checks.append({QStringLiteral("select ygnum from %1 where ygnum=?").arg(ledger), {code}, employeeInUse});
-    const QString tablesSql = QStringLiteral(
-        "select m.name as name from sqlite_master m join pragma_table_info(m.name) p "
-        "where m.type='table' and p.name='ygnum' collate nocase order by m.name");
-    SqlQuery tables;
-    if (!OpenSQL(tables, tablesSql)) {
-        // Unknown tables count as naming the employee.
-        checks.append({tablesSql, {}, employeeInUse});
+    // The employee table itself, and the ledgers checked above.
+    QStringList leftOut{QStringLiteral("t_employee")};
+    for (const QString &ledger : ledgers)
+        leftOut << ledger.toLower();
+    const auto tables = ColumnsLike(QStringLiteral("ygnum"), leftOut);
+    if (!tables) {
+        // Unknown tables count as naming the employee: the scan again, which
+        // finds T_Employee itself whenever it can be read.
+        checks.append(ColumnsLikeCheck(QStringLiteral("ygnum"), employeeInUse));
         return checks;
     }
-    for (tables.first(); !tables.eof(); tables.next()) {
-        const QString table = tables.text(QStringLiteral("name"));
-        const bool known = table.compare(QStringLiteral("T_Employee"), Qt::CaseInsensitive) == 0
-                           || table.compare(ledgers[0], Qt::CaseInsensitive) == 0
-                           || table.compare(ledgers[1], Qt::CaseInsensitive) == 0;
-        if (!known && plainTableName(table))
-            checks.append({QStringLiteral("select ygnum from \"%1\" where ygnum=?").arg(table), {code}, employeeInUse});
+    for (const TableColumn &t : *tables) {
+        if (PlainIdentifier(t.table))
+            checks.append(
+                {QStringLiteral("select ygnum from \"%1\" where ygnum=?").arg(t.table), {code}, employeeInUse});
     }
     return checks;
 }
@@ -203,11 +122,8 @@ QString dateValue(const QString &text) { return isBlankDate(text) ? QString() : 
 
 std::optional<Outcome> missingEmployeeInput(const EmployeeInput &input)
 {
-    if (input.code.trimmed().isEmpty())
-        return refused(QStringLiteral("请输入员工编号！"), StaffField::Code);
-    if (input.name.trimmed().isEmpty())
-        return refused(QStringLiteral("请输入员工名称！"), StaffField::Name);
-    return std::nullopt;
+    return missingCodeOrName<StaffField>(input.code, QStringLiteral("请输入员工编号！"), input.name.trimmed(),
+                                         QStringLiteral("请输入员工名称！"));
 }
 
 // A date half typed or out of the calendar would be stored as it stands.
@@ -218,7 +134,7 @@ std::optional<Outcome> badDate(const EmployeeInput &input)
                                                      {input.outdate, StaffField::ContractDate}};
     for (const auto &[text, field] : dates) {
         if (!isBlankDate(text) && !validDate(text))
-            return refused(QStringLiteral("日期格式不正确，请重新输入！"), field);
+            return Outcome::refused(QStringLiteral("日期格式不正确，请重新输入！"), field);
     }
     return std::nullopt;
 }
@@ -252,18 +168,16 @@ Outcome addEmployeeInTransaction(const EmployeeInput &input, bool autoCode)
     const QString code = input.code.trimmed();
     const QString name = input.name.trimmed();
     Transaction tx;
-    const int taken = hasRows(QStringLiteral("select * from T_Employee where ygnum=?"), {code});
-    if (taken < 0)
-        return {};
-    if (taken > 0) {
-        if (!autoCode)
-            return refusedAfter(tx, refused(employeeCodeTaken, StaffField::Code));
-        Outcome o = refused(QStringLiteral("自动编码取值错误，请手动录入员工编码！"), StaffField::Code);
-        o.autoCodeTaken = true;
-        return refusedAfter(tx, o);
+    Outcome codeRefusal = Outcome::refused(employeeCodeTaken, StaffField::Code);
+    if (autoCode) {
+        codeRefusal.message = QStringLiteral("自动编码取值错误，请手动录入员工编码！");
+        codeRefusal.autoCodeTaken = true;
     }
+    if (const auto refusal =
+            refusalIfFound(tx, hasRows(QStringLiteral("select * from T_Employee where ygnum=?"), {code}), codeRefusal))
+        return *refusal;
     if (const auto bad = badDate(input))
-        return refusedAfter(tx, *bad);
+        return refusedIn(tx, *bad);
     QStringList columns;
     QVariantList values;
     employeeColumns(input, columns, values);
@@ -276,11 +190,7 @@ Outcome addEmployeeInTransaction(const EmployeeInput &input, bool autoCode)
                         .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                     values))
         return {};
-    const std::optional<qint64> autoid = lastInsertId();
-    if (!autoid || !WriteLog(EmployeeModule, QStringLiteral("新增"), QStringLiteral("新增员工：") + name)
-        || !tx.commit())
-        return {};
-    return done(*autoid);
+    return commitAdd<StaffField>(tx, EmployeeModule, QStringLiteral("新增员工：") + name);
 }
 
 Outcome updateEmployeeInTransaction(qint64 autoid, const EmployeeInput &input)
@@ -295,17 +205,15 @@ Outcome updateEmployeeInTransaction(qint64 autoid, const EmployeeInput &input)
     if (code != storedCode) {
         // Bills and ledger rows would be left naming a code that is gone.
         if (EmployeeCodeLocked(storedCode))
-            return refusedAfter(tx, refused(QStringLiteral("该员工编码不能修改！"), StaffField::Code));
+            return refusedIn(tx, Outcome::refused(QStringLiteral("该员工编码不能修改！"), StaffField::Code));
         // The record's own code in another case is no duplicate.
-        const int taken =
-            hasRows(QStringLiteral("select * from T_Employee where ygnum=? and Autoid<>?"), {code, autoid});
-        if (taken < 0)
-            return {};
-        if (taken > 0)
-            return refusedAfter(tx, refused(employeeCodeTaken, StaffField::Code));
+        if (const auto refusal =
+                refusalIfFound(tx, TakenByOther(QStringLiteral("T_Employee"), QStringLiteral("ygnum"), code, autoid),
+                               employeeCodeTaken, StaffField::Code))
+            return *refusal;
     }
     if (const auto bad = badDate(input))
-        return refusedAfter(tx, *bad);
+        return refusedIn(tx, *bad);
     QStringList columns;
     QVariantList values;
     employeeColumns(input, columns, values);
@@ -317,7 +225,7 @@ Outcome updateEmployeeInTransaction(qint64 autoid, const EmployeeInput &input)
                     values)
         || !WriteLog(EmployeeModule, QStringLiteral("修改"), QStringLiteral("修改：") + name) || !tx.commit())
         return {};
-    return done(autoid);
+    return Outcome::done(autoid);
 }
 
 } // namespace
@@ -336,16 +244,13 @@ bool CheckDepartmentCodeFree(const QString &code)
 
 SaveStaffResult AddDepartment(const DepartmentInput &input)
 {
-    if (const auto missing = missingDepartmentInput(input))
-        return report(*missing);
-    return report(addDepartmentInTransaction(input));
+    return reportSave(missingDepartmentInput(input), [&] { return addDepartmentInTransaction(input); });
 }
 
 SaveStaffResult UpdateDepartment(qint64 autoid, const DepartmentInput &input, const QString &originalCode)
 {
-    if (const auto missing = missingDepartmentInput(input))
-        return report(*missing);
-    return report(updateDepartmentInTransaction(autoid, input, originalCode));
+    return reportSave(missingDepartmentInput(input),
+                      [&] { return updateDepartmentInTransaction(autoid, input, originalCode); });
 }
 
 DeleteStaffResult DeleteDepartment(qint64 autoid, const QString &code, const QString &name)
@@ -357,7 +262,7 @@ DeleteStaffResult DeleteDepartment(qint64 autoid, const QString &code, const QSt
     d.question = deleteQuestion(QStringLiteral("部门"), name);
     d.logModule = DepartmentModule;
     d.logDetail = QStringLiteral("删除部门：") + name.trimmed();
-    return deleteResult(DeleteMasterRecord(d));
+    return DeleteMasterRecord(d);
 }
 
 DepartmentRef DepartmentByName(const QString &name)
@@ -412,16 +317,12 @@ QString NewEmployeeCode()
 
 SaveStaffResult AddEmployee(const EmployeeInput &input, bool autoCode)
 {
-    if (const auto missing = missingEmployeeInput(input))
-        return report(*missing);
-    return report(addEmployeeInTransaction(input, autoCode));
+    return reportSave(missingEmployeeInput(input), [&] { return addEmployeeInTransaction(input, autoCode); });
 }
 
 SaveStaffResult UpdateEmployee(qint64 autoid, const EmployeeInput &input)
 {
-    if (const auto missing = missingEmployeeInput(input))
-        return report(*missing);
-    return report(updateEmployeeInTransaction(autoid, input));
+    return reportSave(missingEmployeeInput(input), [&] { return updateEmployeeInTransaction(autoid, input); });
 }
 
 DeleteStaffResult DeleteEmployee(qint64 autoid, const QString &code, const QString &name)
@@ -433,7 +334,7 @@ DeleteStaffResult DeleteEmployee(qint64 autoid, const QString &code, const QStri
     d.question = deleteQuestion(QStringLiteral("员工"), name);
     d.logModule = EmployeeModule;
     d.logDetail = QStringLiteral("删除员工：") + name.trimmed();
-    return deleteResult(DeleteMasterRecord(d));
+    return DeleteMasterRecord(d);
 }
 
 StaffQuery EmployeeListQuery(bool allDepartments, const QString &departmentCode, const QString &text)

@@ -1,4 +1,6 @@
 #pragma once
+#include "masterdata/masterrecords.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -13,15 +15,9 @@ inline const QString EmployeeModule = QStringLiteral("员工资料");
 
 enum class StaffField { None, Code, Name, BirthDate, EntryDate, ContractDate };
 
-struct SaveStaffResult
-{
-    bool saved = false;
-    StaffField focus = StaffField::None; // the edit to focus after a refusal
-    qint64 autoid = 0;                   // the row written
-    bool autoCodeTaken = false;          // the automatic code is in use: the dialog unticks 自动编码
-};
+using SaveStaffResult = SaveResult<StaffField>;
 
-enum class DeleteStaffResult { Deleted, Refused, Cancelled, Failed };
+using DeleteStaffResult = MasterDeleteResult;
 
 // A statement with its bound values, for the lists and selectors.
 struct StaffQuery

@@ -1,4 +1,6 @@
 #pragma once
+#include "masterdata/masterrecords.h"
+
 #include <QString>
 
 // Warehouses (T_Storage): the checks, save and delete behind the warehouse
@@ -20,12 +22,7 @@ struct WarehouseInput
 
 enum class WarehouseField { None, Code, Name };
 
-struct SaveWarehouseResult
-{
-    bool saved = false;
-    WarehouseField focus = WarehouseField::None; // the edit to focus after a refusal
-    qint64 autoid = 0;                           // the row written
-};
+using SaveWarehouseResult = SaveResult<WarehouseField>;
 
 // Adds a warehouse with its log row, all or nothing.
 SaveWarehouseResult AddWarehouse(const WarehouseInput &input);
@@ -35,7 +32,7 @@ SaveWarehouseResult AddWarehouse(const WarehouseInput &input);
 SaveWarehouseResult UpdateWarehouse(qint64 autoid, const WarehouseInput &input, const QString &originalCode,
                                     bool codeEditable);
 
-enum class DeleteWarehouseResult { Deleted, Refused, Cancelled, Failed };
+using DeleteWarehouseResult = MasterDeleteResult;
 
 // The delete of the list: the checks of opening stock (before the start of
 // use), stock and ledger rows, the question, then the row and its log row

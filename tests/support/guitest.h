@@ -2,6 +2,7 @@
 #include "platform/windows/datagrid.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -14,17 +15,24 @@ inline void doubleClickRow(DataGrid *grid, int row)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
 }
 
-// Runs `act` on the modal dialog of type T as soon as it is up.
+// Runs `act` on the modal dialog of type T as soon as it is up. A check
+// that fails inside `act` returns early and would leave the dialog up for
+// good: it is closed after a while, so the test fails instead of hanging.
 template<typename T>
-void whenModal(std::function<void(T *)> act)
+void whenModal(std::function<void(T *)> act, int closeAfterMs = 30000)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act, closeAfterMs] {
         if (auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            QPointer<T> guard(dlg);
             act(dlg);
+            QTimer::singleShot(closeAfterMs, [guard] {
+                if (guard && guard->isVisible())
+                    guard->close();
+            });
         }
     });
     timer->start();

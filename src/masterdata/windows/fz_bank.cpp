@@ -2,6 +2,7 @@
 
 #include "masterdata/accounts.h"
 #include "masterdata/windows/fz_bank_add.h"
+#include "masterdata/windows/masterforms.h"
 #include "masterdata/windows/querygrid.h"
 #include "platform/windows/datagrid.h"
 #include "shell/logincontext.h"
@@ -12,42 +13,30 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QToolButton>
 
 QPointer<TFz_bank> Fz_bank;
 
 namespace {
-GridColumn column(const char *field, const QString &title, int width, FooterKind footer = FooterKind::None)
+// A money column, summed in the footer.
+GridColumn sumColumn(const char *field, const QString &title, int width)
 {
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    c.footer = footer;
-    if (footer == FooterKind::Sum)
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    GridColumn c = readOnlyColumn(field, title, width);
+    c.footer = FooterKind::Sum;
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return c;
 }
 } // namespace
 
 TFz_bank::TFz_bank(QWidget *parent) : TbaseMdizlfrm(parent)
 {
-    setObjectName(QStringLiteral("Fz_bank"));
-    setWindowTitle(QStringLiteral("结算账户"));
     Fz_bank = this;
-    Label1->setText(QStringLiteral("结算账户资料"));
-    for (QToolButton *b : {Baddlb, Bout})
-        b->hide();
-    setQuickFindVisible(false);
-    setCategoryTreeVisible(false);
-    DBGridEh1->setColumns({column("num", QStringLiteral("账户编码"), 90),
-                           column("Bankkey", QStringLiteral("账户名称"), 160),
-                           column("keynum", QStringLiteral("账号"), 170),
-                           column("orgbalance", QStringLiteral("期初余额"), 100, FooterKind::Sum),
-                           column("balance", QStringLiteral("余额"), 100, FooterKind::Sum),
-                           column("rem", QStringLiteral("备注"), 200)});
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    setUpFlatList(this, "Fz_bank", QStringLiteral("结算账户"), QStringLiteral("结算账户资料"), {Baddlb, Bout},
+                  {readOnlyColumn("num", QStringLiteral("账户编码"), 90),
+                   readOnlyColumn("Bankkey", QStringLiteral("账户名称"), 160),
+                   readOnlyColumn("keynum", QStringLiteral("账号"), 170),
+                   sumColumn("orgbalance", QStringLiteral("期初余额"), 100),
+                   sumColumn("balance", QStringLiteral("余额"), 100),
+                   readOnlyColumn("rem", QStringLiteral("备注"), 200)});
 }
 
 TFz_bank::~TFz_bank()

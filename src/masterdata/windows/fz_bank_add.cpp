@@ -1,6 +1,8 @@
 #include "masterdata/windows/fz_bank_add.h"
 
 #include "masterdata/accounts.h"
+#include "masterdata/windows/masterforms.h"
+#include "masterdata/windows/querygrid.h"
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
@@ -17,28 +19,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString caption = QStringLiteral("现金银行");
-
-void seekAutoid(SqlQuery &query, qint64 autoid)
-{
-    for (int r = 0; r < query.recordCount(); ++r) {
-        if (query.value(r, QStringLiteral("Autoid")).toLongLong() == autoid) {
-            query.seek(r);
-            return;
-        }
-    }
-}
-
-QLineEdit *lineEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMinimumWidth(220);
-    return e;
-}
 } // namespace
 
 TFz_bank_add::TFz_bank_add(QWidget *parent) : Tbasemodfrm(parent)
@@ -48,51 +31,28 @@ TFz_bank_add::TFz_bank_add(QWidget *parent) : Tbasemodfrm(parent)
 
     group = new QGroupBox(QStringLiteral("结算账户"), this);
     group->setObjectName(QStringLiteral("group"));
-    num = lineEdit(group, "num");
-    meybank = lineEdit(group, "meybank");
-    keynum = lineEdit(group, "keynum");
-    balance = lineEdit(group, "balance");
+    num = namedLineEdit(group, "num");
+    meybank = namedLineEdit(group, "meybank");
+    keynum = namedLineEdit(group, "keynum");
+    balance = namedLineEdit(group, "balance");
     balance->setText(QStringLiteral("0"));
-    rem = lineEdit(group, "rem");
+    rem = namedLineEdit(group, "rem");
     installNumericKeyFilter(balance, 4, 2);
 
     auto *fields = new QGridLayout(group);
-    fields->setHorizontalSpacing(8);
-    fields->setVerticalSpacing(10);
     fields->setContentsMargins(16, 16, 16, 12);
-    const QList<QPair<QString, QLineEdit *>> rows = {{QStringLiteral("账户编码*："), num},
-                                                     {QStringLiteral("账户名称*："), meybank},
-                                                     {QStringLiteral("帐    号 ："), keynum},
-                                                     {QStringLiteral("期初余额 ："), balance},
-                                                     {QStringLiteral("备    注 ："), rem}};
-    for (int r = 0; r < rows.size(); ++r) {
-        auto *label = new QLabel(rows[r].first, group);
-        label->setBuddy(rows[r].second);
-        if (rows[r].second == balance)
-            balanceLabel = label;
-        fields->addWidget(label, r, 0, Qt::AlignRight);
-        fields->addWidget(rows[r].second, r, 1);
-    }
+    const QList<QLabel *> labels = addFieldRows(fields, group,
+                                                {{QStringLiteral("账户编码*："), num},
+                                                 {QStringLiteral("账户名称*："), meybank},
+                                                 {QStringLiteral("帐    号 ："), keynum},
+                                                 {QStringLiteral("期初余额 ："), balance},
+                                                 {QStringLiteral("备    注 ："), rem}});
+    balanceLabel = labels.at(3); // hidden with the balance after the start of use
 
-    chk1 = new QCheckBox(QStringLiteral("连续新增"), this);
-    chk1->setObjectName(QStringLiteral("chk1"));
-    Btadd = makeButton(this, QStringLiteral("新增(&A)"), "Btadd", QSize(80, 28));
-    Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", QSize(80, 28));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chk1);
-    buttons->addStretch(1);
-    buttons->addWidget(Btadd);
-    buttons->addWidget(Btclose);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 14);
-    layout->setSpacing(14);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(380, 280)));
+    QHBoxLayout *buttons = addDialogButtons(this, "chk1", chk1, Btadd, Btclose);
+    stackDialog(this, {20, 16, 20, 14}, 14, {group, buttons}, {380, 280});
 
     connect(Btadd, &QPushButton::clicked, this, &TFz_bank_add::BtaddClick);
-    connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
     connect(balance, &QLineEdit::editingFinished, this, [this] {
         const QString normal = NormalizeNumberText(balance->text());
         if (normal != balance->text())
@@ -103,15 +63,10 @@ TFz_bank_add::TFz_bank_add(QWidget *parent) : Tbasemodfrm(parent)
 void TFz_bank_add::setMode(const QString &mode)
 {
     Mode = mode;
-    if (Mode == QLatin1String("add")) {
-        setWindowTitle(caption + QStringLiteral("-新增"));
-        Btadd->setText(QStringLiteral("新增(&A)"));
+    if (showDialogMode(this, caption, Mode == QLatin1String("add"), Btadd, chk1)) {
         num->setFocus();
         return;
     }
-    setWindowTitle(caption + QStringLiteral("-编辑"));
-    Btadd->setText(QStringLiteral("保存(&A)"));
-    chk1->hide();
     if (!TargetDataSet || TargetDataSet->eof() || TargetDataSet->bof())
         return;
     m_autoid = TargetDataSet->value(QStringLiteral("Autoid")).toLongLong();
@@ -174,10 +129,7 @@ void TFz_bank_add::BtaddClick()
         return;
     }
     Confirmed = true;
-    if (TargetDataSet) {
-        TargetDataSet->requery();
-        seekAutoid(*TargetDataSet, result.autoid);
-    }
+    requeryAt(TargetDataSet, result.autoid);
     if (add && chk1->isChecked()) {
         for (QLineEdit *e : {num, meybank, keynum, balance, rem})
             e->clear();

@@ -2,41 +2,22 @@
 
 #include "masterdata/staff.h"
 #include "masterdata/windows/fz_bm_add.h"
+#include "masterdata/windows/masterforms.h"
 #include "masterdata/windows/querygrid.h"
 #include "platform/windows/datagrid.h"
 #include "shell/prompter.h"
 
-#include <QHeaderView>
 #include <QLabel>
-#include <QToolButton>
 
 QPointer<TFz_bm> Fz_bm;
 
-namespace {
-GridColumn column(const char *field, const QString &title, int width)
-{
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-} // namespace
-
 TFz_bm::TFz_bm(QWidget *parent) : TbaseMdizlfrm(parent)
 {
-    setObjectName(QStringLiteral("Fz_bm"));
-    setWindowTitle(DepartmentModule);
     Fz_bm = this;
-    Label1->setText(DepartmentModule);
-    for (QToolButton *b : {Baddlb, Btal, Bprint, Bout})
-        b->hide();
-    setQuickFindVisible(false);
-    setCategoryTreeVisible(false);
-    DBGridEh1->setColumns({column("bmnum", QStringLiteral("编码"), 110), column("bmname", QStringLiteral("部门名称"), 180),
-                           column("rem", QStringLiteral("备注"), 260)});
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    setUpPlainList(this, "Fz_bm", DepartmentModule,
+                   {readOnlyColumn("bmnum", QStringLiteral("编码"), 110),
+                    readOnlyColumn("bmname", QStringLiteral("部门名称"), 180),
+                    readOnlyColumn("rem", QStringLiteral("备注"), 260)});
 }
 
 TFz_bm::~TFz_bm()

@@ -1,6 +1,8 @@
 #include "masterdata/windows/fz_bm_add.h"
 
 #include "masterdata/staff.h"
+#include "masterdata/windows/masterforms.h"
+#include "masterdata/windows/querygrid.h"
 #include "shell/dataaccess.h"
 #include "shell/sharedfunctions.h"
 
@@ -9,23 +11,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString caption = QStringLiteral("部门");
-
-void seekAutoid(SqlQuery &query, qint64 autoid)
-{
-    for (int r = 0; r < query.recordCount(); ++r) {
-        if (query.value(r, QStringLiteral("Autoid")).toLongLong() == autoid) {
-            query.seek(r);
-            return;
-        }
-    }
-}
 } // namespace
 
 TFz_bm_add::TFz_bm_add(QWidget *parent) : Tbasemodfrm(parent)
@@ -34,59 +24,27 @@ TFz_bm_add::TFz_bm_add(QWidget *parent) : Tbasemodfrm(parent)
     setWindowTitle(caption);
 
     auto *group = new QGroupBox(QStringLiteral("基本资料"), this);
-    bmnum = new QLineEdit(group);
-    bmnum->setObjectName(QStringLiteral("bmnum"));
-    bmname = new QLineEdit(group);
-    bmname->setObjectName(QStringLiteral("bmname"));
-    rem = new QLineEdit(group);
-    rem->setObjectName(QStringLiteral("rem"));
-    auto *fields = new QGridLayout(group);
-    fields->setHorizontalSpacing(8);
-    fields->setVerticalSpacing(10);
-    const QList<QPair<QString, QLineEdit *>> rows = {{QStringLiteral("部门编码*："), bmnum},
-                                                     {QStringLiteral("部门名称*："), bmname},
-                                                     {QStringLiteral("备    注 ："), rem}};
-    for (int r = 0; r < rows.size(); ++r) {
-        auto *label = new QLabel(rows[r].first, group);
-        label->setBuddy(rows[r].second);
-        fields->addWidget(label, r, 0, Qt::AlignRight);
-        fields->addWidget(rows[r].second, r, 1);
-        rows[r].second->setMinimumWidth(220);
-    }
+    bmnum = namedLineEdit(group, "bmnum");
+    bmname = namedLineEdit(group, "bmname");
+    rem = namedLineEdit(group, "rem");
+    addFieldRows(new QGridLayout(group), group,
+                 {{QStringLiteral("部门编码*："), bmnum},
+                  {QStringLiteral("部门名称*："), bmname},
+                  {QStringLiteral("备    注 ："), rem}});
 
-    chk1 = new QCheckBox(QStringLiteral("连续新增"), this);
-    chk1->setObjectName(QStringLiteral("chk1"));
-    Btadd = makeButton(this, QStringLiteral("新增(&A)"), "Btadd", QSize(80, 28));
-    Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", QSize(80, 28));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chk1);
-    buttons->addStretch(1);
-    buttons->addWidget(Btadd);
-    buttons->addWidget(Btclose);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 14);
-    layout->setSpacing(14);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(370, 210)));
+    QHBoxLayout *buttons = addDialogButtons(this, "chk1", chk1, Btadd, Btclose);
+    stackDialog(this, {20, 16, 20, 14}, 14, {group, buttons}, {370, 210});
 
     connect(Btadd, &QPushButton::clicked, this, &TFz_bm_add::BtaddClick);
-    connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFz_bm_add::setMode(const QString &mode)
 {
     Mode = mode;
-    if (Mode == QLatin1String("add")) {
-        setWindowTitle(caption + QStringLiteral("-新增"));
-        Btadd->setText(QStringLiteral("新增(&A)"));
+    if (showDialogMode(this, caption, Mode == QLatin1String("add"), Btadd, chk1)) {
         bmnum->setFocus();
         return;
     }
-    setWindowTitle(caption + QStringLiteral("-编辑"));
-    Btadd->setText(QStringLiteral("保存(&A)"));
-    chk1->hide();
     if (!TargetDataSet || TargetDataSet->eof() || TargetDataSet->bof())
         return;
     m_autoid = TargetDataSet->value(QStringLiteral("Autoid")).toLongLong();
@@ -139,10 +97,7 @@ void TFz_bm_add::BtaddClick()
         return;
     }
     Confirmed = true;
-    if (TargetDataSet) {
-        TargetDataSet->requery();
-        seekAutoid(*TargetDataSet, result.autoid);
-    }
+    requeryAt(TargetDataSet, result.autoid);
     if (add && chk1->isChecked()) {
         bmnum->clear();
         bmname->clear();

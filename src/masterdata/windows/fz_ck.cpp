@@ -2,41 +2,22 @@
 
 #include "masterdata/warehouses.h"
 #include "masterdata/windows/fz_ck_add.h"
+#include "masterdata/windows/masterforms.h"
 #include "masterdata/windows/querygrid.h"
 #include "platform/windows/datagrid.h"
 #include "shell/prompter.h"
 
-#include <QHeaderView>
 #include <QLabel>
-#include <QToolButton>
 
 QPointer<TFz_ck> Fz_ck;
 
-namespace {
-GridColumn column(const char *field, const QString &title, int width)
-{
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-} // namespace
-
 TFz_ck::TFz_ck(QWidget *parent) : TbaseMdizlfrm(parent)
 {
-    setObjectName(QStringLiteral("Fz_ck"));
-    setWindowTitle(WarehouseModule);
     Fz_ck = this;
-    Label1->setText(WarehouseModule);
-    for (QToolButton *b : {Baddlb, Btal, Bprint, Bout})
-        b->hide();
-    setQuickFindVisible(false);
-    setCategoryTreeVisible(false);
-    DBGridEh1->setColumns({column("cknum", QStringLiteral("仓库编码"), 110), column("ckname", QStringLiteral("仓库名称"), 180),
-                           column("rem", QStringLiteral("备注"), 260)});
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    setUpPlainList(this, "Fz_ck", WarehouseModule,
+                   {readOnlyColumn("cknum", QStringLiteral("仓库编码"), 110),
+                    readOnlyColumn("ckname", QStringLiteral("仓库名称"), 180),
+                    readOnlyColumn("rem", QStringLiteral("备注"), 260)});
 }
 
 TFz_ck::~TFz_ck()

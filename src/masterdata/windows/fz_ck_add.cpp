@@ -1,29 +1,19 @@
 #include "masterdata/windows/fz_ck_add.h"
 
 #include "masterdata/warehouses.h"
+#include "masterdata/windows/masterforms.h"
+#include "masterdata/windows/querygrid.h"
 #include "shell/dataaccess.h"
 #include "shell/sharedfunctions.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString caption = QStringLiteral("仓库");
-
-void seekAutoid(SqlQuery &query, qint64 autoid)
-{
-    for (int r = 0; r < query.recordCount(); ++r) {
-        if (query.value(r, QStringLiteral("Autoid")).toLongLong() == autoid) {
-            query.seek(r);
-            return;
-        }
-    }
-}
 } // namespace
 
 TFz_ck_add::TFz_ck_add(QWidget *parent) : Tbasemodfrm(parent)
@@ -31,59 +21,28 @@ TFz_ck_add::TFz_ck_add(QWidget *parent) : Tbasemodfrm(parent)
     setObjectName(QStringLiteral("Fz_ck_add"));
     setWindowTitle(caption);
 
-    cknum = new QLineEdit(this);
-    cknum->setObjectName(QStringLiteral("cknum"));
-    ckname = new QLineEdit(this);
-    ckname->setObjectName(QStringLiteral("ckname"));
-    rem = new QLineEdit(this);
-    rem->setObjectName(QStringLiteral("rem"));
+    cknum = namedLineEdit(this, "cknum");
+    ckname = namedLineEdit(this, "ckname");
+    rem = namedLineEdit(this, "rem");
     auto *fields = new QGridLayout;
-    fields->setHorizontalSpacing(8);
-    fields->setVerticalSpacing(10);
-    const QList<QPair<QString, QLineEdit *>> rows = {{QStringLiteral("仓库编码*："), cknum},
-                                                     {QStringLiteral("仓库名称*："), ckname},
-                                                     {QStringLiteral("备    注："), rem}};
-    for (int r = 0; r < rows.size(); ++r) {
-        auto *label = new QLabel(rows[r].first, this);
-        label->setBuddy(rows[r].second);
-        fields->addWidget(label, r, 0, Qt::AlignRight);
-        fields->addWidget(rows[r].second, r, 1);
-        rows[r].second->setMinimumWidth(220);
-    }
+    addFieldRows(fields, this,
+                 {{QStringLiteral("仓库编码*："), cknum},
+                  {QStringLiteral("仓库名称*："), ckname},
+                  {QStringLiteral("备    注："), rem}});
 
-    chk1 = new QCheckBox(QStringLiteral("连续新增"), this);
-    chk1->setObjectName(QStringLiteral("chk1"));
-    Btadd = makeButton(this, QStringLiteral("新增(&A)"), "Btadd", QSize(80, 28));
-    Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", QSize(80, 28));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chk1);
-    buttons->addStretch(1);
-    buttons->addWidget(Btadd);
-    buttons->addWidget(Btclose);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(16);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(360, 190)));
+    QHBoxLayout *buttons = addDialogButtons(this, "chk1", chk1, Btadd, Btclose);
+    stackDialog(this, {24, 20, 24, 16}, 16, {fields, buttons}, {360, 190});
 
     connect(Btadd, &QPushButton::clicked, this, &TFz_ck_add::BtaddClick);
-    connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFz_ck_add::setMode(const QString &mode)
 {
     Mode = mode;
-    if (Mode == QLatin1String("add")) {
-        setWindowTitle(caption + QStringLiteral("-新增"));
-        Btadd->setText(QStringLiteral("新增(&A)"));
+    if (showDialogMode(this, caption, Mode == QLatin1String("add"), Btadd, chk1)) {
         cknum->setFocus();
         return;
     }
-    setWindowTitle(caption + QStringLiteral("-编辑"));
-    Btadd->setText(QStringLiteral("保存(&A)"));
-    chk1->hide();
     if (!TargetDataSet || TargetDataSet->eof() || TargetDataSet->bof())
         return;
     m_autoid = TargetDataSet->value(QStringLiteral("Autoid")).toLongLong();
@@ -109,10 +68,7 @@ void TFz_ck_add::BtaddClick()
         return;
     }
     Confirmed = true;
-    if (TargetDataSet) {
-        TargetDataSet->requery();
-        seekAutoid(*TargetDataSet, result.autoid);
-    }
+    requeryAt(TargetDataSet, result.autoid);
     if (add && chk1->isChecked()) {
         cknum->clear();
         ckname->clear();

@@ -2,40 +2,21 @@
 
 #include "masterdata/items.h"
 #include "masterdata/windows/fz_fy_add.h"
+#include "masterdata/windows/masterforms.h"
 #include "masterdata/windows/querygrid.h"
 #include "platform/windows/datagrid.h"
 #include "shell/prompter.h"
 
-#include <QHeaderView>
 #include <QLabel>
-#include <QToolButton>
 
 QPointer<TFz_fy> Fz_fy;
 
-namespace {
-GridColumn column(const char *field, const QString &title, int width)
-{
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-} // namespace
-
 TFz_fy::TFz_fy(QWidget *parent) : TbaseMdizlfrm(parent)
 {
-    setObjectName(QStringLiteral("Fz_fy"));
-    setWindowTitle(FeeItemCaption);
     Fz_fy = this;
-    Label1->setText(FeeItemCaption);
-    for (QToolButton *b : {Baddlb, Btal, Bprint, Bout})
-        b->hide();
-    setQuickFindVisible(false);
-    setCategoryTreeVisible(false);
-    DBGridEh1->setColumns({column("fyname", QStringLiteral("费用项目"), 200), column("rem", QStringLiteral("说明"), 300)});
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    setUpPlainList(this, "Fz_fy", FeeItemCaption,
+                   {readOnlyColumn("fyname", QStringLiteral("费用项目"), 200),
+                    readOnlyColumn("rem", QStringLiteral("说明"), 300)});
 }
 
 TFz_fy::~TFz_fy()

@@ -1,6 +1,8 @@
 #include "masterdata/windows/fz_fy_add.h"
 
 #include "masterdata/items.h"
+#include "masterdata/windows/masterforms.h"
+#include "masterdata/windows/querygrid.h"
 #include "shell/dataaccess.h"
 #include "shell/sharedfunctions.h"
 
@@ -9,22 +11,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-void seekAutoid(SqlQuery &query, qint64 autoid)
-{
-    for (int r = 0; r < query.recordCount(); ++r) {
-        if (query.value(r, QStringLiteral("Autoid")).toLongLong() == autoid) {
-            query.seek(r);
-            return;
-        }
-    }
-}
-} // namespace
 
 TFz_fy_add::TFz_fy_add(QWidget *parent) : Tbasemodfrm(parent)
 {
@@ -32,56 +20,24 @@ TFz_fy_add::TFz_fy_add(QWidget *parent) : Tbasemodfrm(parent)
     setWindowTitle(FeeItemCaption);
 
     auto *group = new QGroupBox(QStringLiteral("资料"), this);
-    fyname = new QLineEdit(group);
-    fyname->setObjectName(QStringLiteral("fyname"));
-    rem = new QLineEdit(group);
-    rem->setObjectName(QStringLiteral("rem"));
-    auto *fields = new QGridLayout(group);
-    fields->setHorizontalSpacing(8);
-    fields->setVerticalSpacing(10);
-    const QList<QPair<QString, QLineEdit *>> rows = {{QStringLiteral("费用项目*："), fyname},
-                                                     {QStringLiteral("说    明 ："), rem}};
-    for (int r = 0; r < rows.size(); ++r) {
-        auto *label = new QLabel(rows[r].first, group);
-        label->setBuddy(rows[r].second);
-        fields->addWidget(label, r, 0, Qt::AlignRight);
-        fields->addWidget(rows[r].second, r, 1);
-        rows[r].second->setMinimumWidth(220);
-    }
+    fyname = namedLineEdit(group, "fyname");
+    rem = namedLineEdit(group, "rem");
+    addFieldRows(new QGridLayout(group), group,
+                 {{QStringLiteral("费用项目*："), fyname}, {QStringLiteral("说    明 ："), rem}});
 
-    chk1 = new QCheckBox(QStringLiteral("连续新增"), this);
-    chk1->setObjectName(QStringLiteral("chk1"));
-    Btadd = makeButton(this, QStringLiteral("新增(&A)"), "Btadd", QSize(80, 28));
-    Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", QSize(80, 28));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chk1);
-    buttons->addStretch(1);
-    buttons->addWidget(Btadd);
-    buttons->addWidget(Btclose);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->setSpacing(14);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(360, 180)));
+    QHBoxLayout *buttons = addDialogButtons(this, "chk1", chk1, Btadd, Btclose);
+    stackDialog(this, {20, 16, 20, 16}, 14, {group, buttons}, {360, 180});
 
     connect(Btadd, &QPushButton::clicked, this, &TFz_fy_add::BtaddClick);
-    connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFz_fy_add::setMode(const QString &mode)
 {
     Mode = mode;
-    if (Mode == QLatin1String("add")) {
-        setWindowTitle(FeeItemCaption + QStringLiteral("-新增"));
-        Btadd->setText(QStringLiteral("新增(&A)"));
+    if (showDialogMode(this, FeeItemCaption, Mode == QLatin1String("add"), Btadd, chk1)) {
         fyname->setFocus();
         return;
     }
-    setWindowTitle(FeeItemCaption + QStringLiteral("-编辑"));
-    Btadd->setText(QStringLiteral("保存(&A)"));
-    chk1->hide();
     if (!TargetDataSet || TargetDataSet->eof() || TargetDataSet->bof())
         return;
     m_autoid = TargetDataSet->value(QStringLiteral("Autoid")).toLongLong();
@@ -129,10 +85,7 @@ void TFz_fy_add::BtaddClick()
         return;
     }
     Confirmed = true;
-    if (TargetDataSet) {
-        TargetDataSet->requery();
-        seekAutoid(*TargetDataSet, result.autoid);
-    }
+    requeryAt(TargetDataSet, result.autoid);
     if (add && chk1->isChecked()) {
         fyname->clear();
         rem->clear();

@@ -30,17 +30,6 @@ CategoryListSetup goodsSetup()
     return s;
 }
 
-GridColumn column(const char *field, const QString &title, int width, bool yesNo = false)
-{
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    c.yesNo = yesNo;
-    return c;
-}
-
 const QString goodsQuery = QStringLiteral("select * from T_Goods");
 const QString goodsOrder = QStringLiteral(" order by goodsnum asc");
 } // namespace
@@ -54,17 +43,28 @@ TFz_goods::TFz_goods(QWidget *parent) : TCategoryListfrm(goodsSetup(), parent)
     btin->show();
     zdnum->show();
     DBGridEh1->setColumns({
-        column("goodsnum", QStringLiteral("商品编码"), 90),  column("goodsname", QStringLiteral("商品名称"), 140),
-        column("spec", QStringLiteral("规格型号"), 90),      column("units", QStringLiteral("单位"), 50),
-        column("snum", QStringLiteral("类别编码"), 70),      column("sortname", QStringLiteral("类别"), 90),
-        column("Minstock", QStringLiteral("最低库存"), 70),  column("Maxstock", QStringLiteral("最高库存"), 70),
-        column("Bar", QStringLiteral("条形码"), 100),        column("candi", QStringLiteral("产地"), 80),
-        column("hw", QStringLiteral("货位"), 60),            column("defcknum", QStringLiteral("仓库编码"), 70),
-        column("defckname", QStringLiteral("默认仓库"), 90), column("rem", QStringLiteral("备注"), 120),
-        column("jhprice", QStringLiteral("进货参考价"), 80), column("lsprice", QStringLiteral("零售参考价"), 80),
-        column("pfprice", QStringLiteral("批发参考价"), 80), column("vipprice", QStringLiteral("会员客户价"), 80),
-        column("oneprice", QStringLiteral("一级客户价"), 80), column("twoprice", QStringLiteral("二级客户价"), 80),
-        column("treprice", QStringLiteral("三级客户价"), 80), column("stop", QStringLiteral("禁用"), 40, true),
+        readOnlyColumn("goodsnum", QStringLiteral("商品编码"), 90),
+        readOnlyColumn("goodsname", QStringLiteral("商品名称"), 140),
+        readOnlyColumn("spec", QStringLiteral("规格型号"), 90),
+        readOnlyColumn("units", QStringLiteral("单位"), 50),
+        readOnlyColumn("snum", QStringLiteral("类别编码"), 70),
+        readOnlyColumn("sortname", QStringLiteral("类别"), 90),
+        readOnlyColumn("Minstock", QStringLiteral("最低库存"), 70),
+        readOnlyColumn("Maxstock", QStringLiteral("最高库存"), 70),
+        readOnlyColumn("Bar", QStringLiteral("条形码"), 100),
+        readOnlyColumn("candi", QStringLiteral("产地"), 80),
+        readOnlyColumn("hw", QStringLiteral("货位"), 60),
+        readOnlyColumn("defcknum", QStringLiteral("仓库编码"), 70),
+        readOnlyColumn("defckname", QStringLiteral("默认仓库"), 90),
+        readOnlyColumn("rem", QStringLiteral("备注"), 120),
+        readOnlyColumn("jhprice", QStringLiteral("进货参考价"), 80),
+        readOnlyColumn("lsprice", QStringLiteral("零售参考价"), 80),
+        readOnlyColumn("pfprice", QStringLiteral("批发参考价"), 80),
+        readOnlyColumn("vipprice", QStringLiteral("会员客户价"), 80),
+        readOnlyColumn("oneprice", QStringLiteral("一级客户价"), 80),
+        readOnlyColumn("twoprice", QStringLiteral("二级客户价"), 80),
+        readOnlyColumn("treprice", QStringLiteral("三级客户价"), 80),
+        yesNoColumn("stop", QStringLiteral("禁用"), 40),
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "masterdata/goods.h"
 #include "masterdata/windows/autocodeedit.h"
+#include "masterdata/windows/masterforms.h"
+#include "masterdata/windows/querygrid.h"
 #include "masterdata/windows/sel_ckfrm.h"
 #include "masterdata/windows/sel_lbfrm.h"
 #include "masterdata/windows/sel_wordbookfrm.h"
@@ -29,13 +31,6 @@ const QString modifiedQuestion = QStringLiteral("资料已被修改是否保存�
 
 QString g_lastAddedCode;
 
-QLineEdit *lineEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 // A stored figure as the edit shows it: no trailing zeros.
 QString numberText(double v)
 {
@@ -52,16 +47,6 @@ double numberOf(const QLineEdit *e)
 {
     const QString text = NormalizeNumberText(e->text().trimmed());
     return IsNumber(text) ? text.trimmed().toDouble() : 0.0;
-}
-
-void seekAutoid(SqlQuery &query, qint64 autoid)
-{
-    for (int r = 0; r < query.recordCount(); ++r) {
-        if (query.value(r, QStringLiteral("Autoid")).toLongLong() == autoid) {
-            query.seek(r);
-            return;
-        }
-    }
 }
 
 // An edit with a small browse button at its right.
@@ -86,25 +71,25 @@ TFz_goods_add::TFz_goods_add(QWidget *parent) : Tbasemodfrm(parent)
     setObjectName(QStringLiteral("Fz_goods_add"));
     setWindowTitle(caption);
 
-    Goodsnum = lineEdit(this, "Goodsnum");
+    Goodsnum = namedLineEdit(this, "Goodsnum");
     Goodsnum->setToolTip(QStringLiteral("(编码请使用字母或数字的组合，便于查询)"));
-    Goodsname = lineEdit(this, "Goodsname");
-    spec = lineEdit(this, "spec");
-    sort = lineEdit(this, "sort");
-    Minstock = lineEdit(this, "Minstock");
-    Maxstock = lineEdit(this, "Maxstock");
-    hw = lineEdit(this, "hw");
-    candi = lineEdit(this, "candi");
-    bar = lineEdit(this, "bar");
-    Ck = lineEdit(this, "Ck");
-    rem = lineEdit(this, "rem");
-    jhpric = lineEdit(this, "jhpric");
-    lspric = lineEdit(this, "lspric");
-    pfpric = lineEdit(this, "pfpric");
-    vippric = lineEdit(this, "vippric");
-    onepric = lineEdit(this, "onepric");
-    twopric = lineEdit(this, "twopric");
-    trepric = lineEdit(this, "trepric");
+    Goodsname = namedLineEdit(this, "Goodsname");
+    spec = namedLineEdit(this, "spec");
+    sort = namedLineEdit(this, "sort");
+    Minstock = namedLineEdit(this, "Minstock");
+    Maxstock = namedLineEdit(this, "Maxstock");
+    hw = namedLineEdit(this, "hw");
+    candi = namedLineEdit(this, "candi");
+    bar = namedLineEdit(this, "bar");
+    Ck = namedLineEdit(this, "Ck");
+    rem = namedLineEdit(this, "rem");
+    jhpric = namedLineEdit(this, "jhpric");
+    lspric = namedLineEdit(this, "lspric");
+    pfpric = namedLineEdit(this, "pfpric");
+    vippric = namedLineEdit(this, "vippric");
+    onepric = namedLineEdit(this, "onepric");
+    twopric = namedLineEdit(this, "twopric");
+    trepric = namedLineEdit(this, "trepric");
     stop = new QCheckBox(QStringLiteral("禁用"), this);
     stop->setObjectName(QStringLiteral("stop"));
     Units = new QComboBox(this);
@@ -114,7 +99,7 @@ TFz_goods_add::TFz_goods_add(QWidget *parent) : Tbasemodfrm(parent)
     Units->setToolTip(QStringLiteral("双击显示详细资料"));
     Autonum = new QCheckBox(QStringLiteral("自动编码"), this);
     Autonum->setObjectName(QStringLiteral("Autonum"));
-    costMethod = lineEdit(this, "costMethod");
+    costMethod = namedLineEdit(this, "costMethod");
     costMethod->setText(QStringLiteral("移动加权平均法"));
     costMethod->setEnabled(false);
 
@@ -426,10 +411,7 @@ bool TFz_goods_add::save()
         return false;
     }
     Confirmed = true;
-    if (TargetDataSet) {
-        TargetDataSet->requery();
-        seekAutoid(*TargetDataSet, result.autoid);
-    }
+    requeryAt(TargetDataSet, result.autoid);
     // What was typed is saved: nothing is left to ask about.
     Modified = false;
     if (!add) {

@@ -2,41 +2,23 @@
 
 #include "masterdata/items.h"
 #include "masterdata/windows/fz_qtsz_add.h"
+#include "masterdata/windows/masterforms.h"
 #include "masterdata/windows/querygrid.h"
 #include "platform/windows/datagrid.h"
 #include "shell/prompter.h"
 
-#include <QHeaderView>
 #include <QLabel>
-#include <QToolButton>
 
 QPointer<TFz_qtsz> Fz_qtsz;
 
-namespace {
-GridColumn column(const char *field, const QString &title, int width)
-{
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-} // namespace
-
 TFz_qtsz::TFz_qtsz(QWidget *parent) : TbaseMdizlfrm(parent)
 {
-    setObjectName(QStringLiteral("Fz_qtsz"));
-    setWindowTitle(IOItemCaption);
     Fz_qtsz = this;
-    Label1->setText(IOItemCaption);
-    for (QToolButton *b : {Baddlb, Btal, Bprint, Bout})
-        b->hide();
-    setQuickFindVisible(false);
-    setCategoryTreeVisible(false);
-    DBGridEh1->setColumns({column("ionum", QStringLiteral("编码"), 100), column("ioname", QStringLiteral("其他收支项目"), 180),
-                           column("iotype", QStringLiteral("收支类别"), 80), column("rem", QStringLiteral("说明"), 240)});
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    setUpPlainList(this, "Fz_qtsz", IOItemCaption,
+                   {readOnlyColumn("ionum", QStringLiteral("编码"), 100),
+                    readOnlyColumn("ioname", QStringLiteral("其他收支项目"), 180),
+                    readOnlyColumn("iotype", QStringLiteral("收支类别"), 80),
+                    readOnlyColumn("rem", QStringLiteral("说明"), 240)});
 }
 
 TFz_qtsz::~TFz_qtsz()

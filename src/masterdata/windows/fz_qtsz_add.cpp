@@ -1,6 +1,8 @@
 #include "masterdata/windows/fz_qtsz_add.h"
 
 #include "masterdata/items.h"
+#include "masterdata/windows/masterforms.h"
+#include "masterdata/windows/querygrid.h"
 #include "shell/dataaccess.h"
 #include "shell/sharedfunctions.h"
 
@@ -9,22 +11,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-void seekAutoid(SqlQuery &query, qint64 autoid)
-{
-    for (int r = 0; r < query.recordCount(); ++r) {
-        if (query.value(r, QStringLiteral("Autoid")).toLongLong() == autoid) {
-            query.seek(r);
-            return;
-        }
-    }
-}
-} // namespace
 
 Tfz_qtsz_add::Tfz_qtsz_add(QWidget *parent) : Tbasemodfrm(parent)
 {
@@ -32,64 +20,32 @@ Tfz_qtsz_add::Tfz_qtsz_add(QWidget *parent) : Tbasemodfrm(parent)
     setWindowTitle(IOItemCaption);
 
     auto *group = new QGroupBox(QStringLiteral("其他收支项目资料"), this);
-    Ionum = new QLineEdit(group);
-    Ionum->setObjectName(QStringLiteral("Ionum"));
-    ioname = new QLineEdit(group);
-    ioname->setObjectName(QStringLiteral("ioname"));
+    Ionum = namedLineEdit(group, "Ionum");
+    ioname = namedLineEdit(group, "ioname");
     iotype = new QComboBox(group);
     iotype->setObjectName(QStringLiteral("iotype"));
     iotype->addItems({IncomeType, ExpenseType});
-    rem = new QLineEdit(group);
-    rem->setObjectName(QStringLiteral("rem"));
-    auto *fields = new QGridLayout(group);
-    fields->setHorizontalSpacing(8);
-    fields->setVerticalSpacing(10);
-    const QList<QPair<QString, QWidget *>> rows = {{QStringLiteral("编    码*："), Ionum},
-                                                   {QStringLiteral("收支项目*："), ioname},
-                                                   {QStringLiteral("收支类别*："), iotype},
-                                                   {QStringLiteral("说    明 ："), rem}};
-    for (int r = 0; r < rows.size(); ++r) {
-        auto *label = new QLabel(rows[r].first, group);
-        label->setBuddy(rows[r].second);
-        fields->addWidget(label, r, 0, Qt::AlignRight);
-        fields->addWidget(rows[r].second, r, 1);
-        rows[r].second->setMinimumWidth(220);
-    }
+    rem = namedLineEdit(group, "rem");
+    addFieldRows(new QGridLayout(group), group,
+                 {{QStringLiteral("编    码*："), Ionum},
+                  {QStringLiteral("收支项目*："), ioname},
+                  {QStringLiteral("收支类别*："), iotype},
+                  {QStringLiteral("说    明 ："), rem}});
 
-    chk1 = new QCheckBox(QStringLiteral("连续新增"), this);
-    chk1->setObjectName(QStringLiteral("chk1"));
-    Btadd = makeButton(this, QStringLiteral("新增(&A)"), "Btadd", QSize(80, 28));
-    Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", QSize(80, 28));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chk1);
-    buttons->addStretch(1);
-    buttons->addWidget(Btadd);
-    buttons->addWidget(Btclose);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->setSpacing(14);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(380, 250)));
+    QHBoxLayout *buttons = addDialogButtons(this, "chk1", chk1, Btadd, Btclose);
+    stackDialog(this, {20, 16, 20, 16}, 14, {group, buttons}, {380, 250});
 
     connect(Btadd, &QPushButton::clicked, this, &Tfz_qtsz_add::BtaddClick);
-    connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tfz_qtsz_add::setMode(const QString &mode, int kind)
 {
     Mode = mode;
-    if (Mode == QLatin1String("add")) {
-        setWindowTitle(IOItemCaption + QStringLiteral("-新增"));
-        Btadd->setText(QStringLiteral("新增(&A)"));
+    if (showDialogMode(this, IOItemCaption, Mode == QLatin1String("add"), Btadd, chk1)) {
         iotype->setCurrentText(IOItemTypeOfKind(kind));
         Ionum->setFocus();
         return;
     }
-    setWindowTitle(IOItemCaption + QStringLiteral("-编辑"));
-    Btadd->setText(QStringLiteral("保存(&A)"));
-    chk1->hide();
     if (!TargetDataSet || TargetDataSet->eof() || TargetDataSet->bof())
         return;
     m_autoid = TargetDataSet->value(QStringLiteral("Autoid")).toLongLong();
@@ -115,10 +71,7 @@ void Tfz_qtsz_add::BtaddClick()
         return;
     }
     Confirmed = true;
-    if (TargetDataSet) {
-        TargetDataSet->requery();
-        seekAutoid(*TargetDataSet, result.autoid);
-    }
+    requeryAt(TargetDataSet, result.autoid);
     if (add && chk1->isChecked()) {
         // The type keeps its choice for the next item.
         Ionum->clear();

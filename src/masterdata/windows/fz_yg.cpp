@@ -22,17 +22,6 @@ QPointer<TFz_yg> Fz_yg;
 namespace {
 const QString rootText = QStringLiteral("所有部门");
 
-GridColumn column(const char *field, const QString &title, int width, bool yesNo = false)
-{
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    c.yesNo = yesNo;
-    return c;
-}
-
 void showImage(QTreeWidgetItem *node, bool selected)
 {
     if (!node)
@@ -84,16 +73,18 @@ TFz_yg::TFz_yg(QWidget *parent) : TbaseMdizlfrm(parent)
     Label1->setText(EmployeeModule);
     Baddlb->setText(QStringLiteral("新增部门"));
     zdnum->show();
-    DBGridEh1->setColumns({column("ygnum", QStringLiteral("员工编码"), 80), column("ygname", QStringLiteral("姓名"), 80),
-                           column("bmnum", QStringLiteral("部门编码"), 70), column("bmname", QStringLiteral("所属部门"), 90),
-                           column("tel", QStringLiteral("电话"), 90), column("phone", QStringLiteral("手机"), 90),
-                           column("add", QStringLiteral("住址"), 140), column("sex", QStringLiteral("性别"), 40),
-                           column("sr", QStringLiteral("出生年月"), 80), column("zwsort", QStringLiteral("职务类型"), 70),
-                           column("zw", QStringLiteral("职务"), 70), column("sfznum", QStringLiteral("身份证号"), 140),
-                           column("jg", QStringLiteral("籍贯"), 70), column("email", QStringLiteral("E-mail"), 120),
-                           column("wh", QStringLiteral("文化程度"), 70), column("indate", QStringLiteral("入职日期"), 80),
-                           column("outdate", QStringLiteral("离职日期"), 80), column("rem", QStringLiteral("备注"), 120),
-                           column("stop", QStringLiteral("离职"), 40, true)});
+    DBGridEh1->setColumns(
+        {readOnlyColumn("ygnum", QStringLiteral("员工编码"), 80), readOnlyColumn("ygname", QStringLiteral("姓名"), 80),
+         readOnlyColumn("bmnum", QStringLiteral("部门编码"), 70),
+         readOnlyColumn("bmname", QStringLiteral("所属部门"), 90), readOnlyColumn("tel", QStringLiteral("电话"), 90),
+         readOnlyColumn("phone", QStringLiteral("手机"), 90), readOnlyColumn("add", QStringLiteral("住址"), 140),
+         readOnlyColumn("sex", QStringLiteral("性别"), 40), readOnlyColumn("sr", QStringLiteral("出生年月"), 80),
+         readOnlyColumn("zwsort", QStringLiteral("职务类型"), 70), readOnlyColumn("zw", QStringLiteral("职务"), 70),
+         readOnlyColumn("sfznum", QStringLiteral("身份证号"), 140), readOnlyColumn("jg", QStringLiteral("籍贯"), 70),
+         readOnlyColumn("email", QStringLiteral("E-mail"), 120), readOnlyColumn("wh", QStringLiteral("文化程度"), 70),
+         readOnlyColumn("indate", QStringLiteral("入职日期"), 80),
+         readOnlyColumn("outdate", QStringLiteral("离职日期"), 80), readOnlyColumn("rem", QStringLiteral("备注"), 120),
+         yesNoColumn("stop", QStringLiteral("离职"), 40)});
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { treeSelected(current); });
 }

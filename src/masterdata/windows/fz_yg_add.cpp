@@ -2,6 +2,8 @@
 
 #include "masterdata/staff.h"
 #include "masterdata/windows/autocodeedit.h"
+#include "masterdata/windows/masterforms.h"
+#include "masterdata/windows/querygrid.h"
 #include "masterdata/windows/sel_bmfrm.h"
 #include "masterdata/windows/sel_wordbookfrm.h"
 #include "platform/clock.h"
@@ -16,22 +18,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 const QString caption = QStringLiteral("员工");
-
-void seekAutoid(SqlQuery &query, qint64 autoid)
-{
-    for (int r = 0; r < query.recordCount(); ++r) {
-        if (query.value(r, QStringLiteral("Autoid")).toLongLong() == autoid) {
-            query.seek(r);
-            return;
-        }
-    }
-}
 
 QToolButton *pickButton(QWidget *parent, const char *name)
 {
@@ -82,38 +73,33 @@ TFz_yg_add::TFz_yg_add(QWidget *parent) : Tbasemodfrm(parent)
     setObjectName(QStringLiteral("Fz_yg_add"));
     setWindowTitle(caption);
 
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
     auto dateEdit = [this](const char *name) {
         auto *e = new DateMaskEdit(this);
         e->setObjectName(QLatin1String(name));
         return e;
     };
-    ygnum = edit("ygnum");
-    ygname = edit("ygname");
+    ygnum = namedLineEdit(this, "ygnum");
+    ygname = namedLineEdit(this, "ygname");
     sex = new QComboBox(this);
     sex->setObjectName(QStringLiteral("sex"));
     sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    bmname = edit("bmname");
+    bmname = namedLineEdit(this, "bmname");
     btbm = pickButton(this, "btbm");
     zwlx = new QComboBox(this);
     zwlx->setObjectName(QStringLiteral("zwlx"));
     zwlx->addItems(PostTypes);
     zwlx->setCurrentIndex(-1);
-    zw = edit("zw");
+    zw = namedLineEdit(this, "zw");
     btzw = pickButton(this, "btzw");
-    wh = edit("wh");
+    wh = namedLineEdit(this, "wh");
     btwh = pickButton(this, "btwh");
-    jg = edit("jg");
-    sfznum = edit("sfznum");
-    add = edit("add");
-    tel = edit("tel");
-    phone = edit("phone");
-    Email = edit("Email");
-    rem = edit("rem");
+    jg = namedLineEdit(this, "jg");
+    sfznum = namedLineEdit(this, "sfznum");
+    add = namedLineEdit(this, "add");
+    tel = namedLineEdit(this, "tel");
+    phone = namedLineEdit(this, "phone");
+    Email = namedLineEdit(this, "Email");
+    rem = namedLineEdit(this, "rem");
     sr = dateEdit("sr");
     indate = dateEdit("indate");
     outdate = dateEdit("outdate");
@@ -161,23 +147,8 @@ TFz_yg_add::TFz_yg_add(QWidget *parent) : Tbasemodfrm(parent)
     marks->addStretch(1);
     marks->addWidget(zt);
 
-    cb1 = new QCheckBox(QStringLiteral("连续新增"), this);
-    cb1->setObjectName(QStringLiteral("cb1"));
-    Btadd = makeButton(this, QStringLiteral("新增(&A)"), "Btadd", QSize(80, 28));
-    Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", QSize(80, 28));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cb1);
-    buttons->addStretch(1);
-    buttons->addWidget(Btadd);
-    buttons->addWidget(Btclose);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 14);
-    layout->setSpacing(12);
-    layout->addLayout(fields);
-    layout->addLayout(marks);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(600, 400)));
+    QHBoxLayout *buttons = addDialogButtons(this, "cb1", cb1, Btadd, Btclose);
+    stackDialog(this, {20, 16, 20, 14}, 12, {fields, marks, buttons}, {600, 400});
 
     m_autoCode = new AutoCodeEdit(ygnum, Autonum, ygname, QStringLiteral("T_Employee"), QStringLiteral("ygnum"),
                                   QStringLiteral("YG"));
@@ -185,16 +156,13 @@ TFz_yg_add::TFz_yg_add(QWidget *parent) : Tbasemodfrm(parent)
     connect(btzw, &QToolButton::clicked, this, &TFz_yg_add::btzwClick);
     connect(btwh, &QToolButton::clicked, this, &TFz_yg_add::btwhClick);
     connect(Btadd, &QPushButton::clicked, this, &TFz_yg_add::BtaddClick);
-    connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFz_yg_add::setMode(const QString &mode, const QString &departmentCode, const QString &departmentName,
                          bool autoCode)
 {
     Mode = mode;
-    if (Mode == QLatin1String("add")) {
-        setWindowTitle(caption + QStringLiteral("-新增"));
-        Btadd->setText(QStringLiteral("新增(&A)"));
+    if (showDialogMode(this, caption, Mode == QLatin1String("add"), Btadd, cb1)) {
         indate->setDate(CurrentDate().toString(QStringLiteral("yyyy-MM-dd")));
         stop->hide();
         bmname->setText(departmentName);
@@ -208,9 +176,6 @@ void TFz_yg_add::setMode(const QString &mode, const QString &departmentCode, con
         }
         return;
     }
-    setWindowTitle(caption + QStringLiteral("-编辑"));
-    Btadd->setText(QStringLiteral("保存(&A)"));
-    cb1->hide();
     Autonum->hide();
     stop->show();
     zt->setText(QStringLiteral("状态：编辑"));
@@ -332,10 +297,7 @@ void TFz_yg_add::BtaddClick()
         return;
     }
     Confirmed = true;
-    if (TargetDataSet) {
-        TargetDataSet->requery();
-        seekAutoid(*TargetDataSet, result.autoid);
-    }
+    requeryAt(TargetDataSet, result.autoid);
     if (adding && cb1->isChecked()) {
         clearForNext();
         return;

@@ -5,6 +5,8 @@
 #include "masterdata/windows/fz_ck.h"
 #include "masterdata/windows/fz_fy.h"
 #include "masterdata/windows/fz_goods.h"
+#include "masterdata/windows/fz_gys.h"
+#include "masterdata/windows/fz_kh.h"
 #include "masterdata/windows/fz_qtsz.h"
 #include "masterdata/windows/fz_yg.h"
 #include "masterdata/windows/sel_bankfrm.h"
@@ -17,6 +19,8 @@
 void registerMasterDataCommands()
 {
     registerCommand(QStringLiteral("N6"), [] { ShowGoodsList(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N163"), [] { ShowCustomerList(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N164"), [] { ShowSupplierList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N166"), [] { ShowWarehouseList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N89"), [] { ShowDictionary(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N20"), [] { ShowDepartmentList(QStringLiteral("mainfrm")); });

@@ -75,3 +75,33 @@ QVariant currentGridValue(const DataGrid *grid, const QString &field)
     const int row = grid->currentRowIndex();
     return row < 0 ? QVariant() : grid->value(row, field);
 }
+
+GridColumn readOnlyColumn(const char *field, const QString &title, int width)
+{
+    GridColumn c;
+    c.field = QLatin1String(field);
+    c.title = title;
+    c.width = width;
+    c.readOnly = true;
+    return c;
+}
+
+GridColumn yesNoColumn(const char *field, const QString &title, int width)
+{
+    GridColumn c = readOnlyColumn(field, title, width);
+    c.yesNo = true;
+    return c;
+}
+
+void requeryAt(SqlQuery *query, qint64 autoid)
+{
+    if (!query)
+        return;
+    query->requery();
+    for (int r = 0; r < query->recordCount(); ++r) {
+        if (query->value(r, autoidField).toLongLong() == autoid) {
+            query->seek(r);
+            return;
+        }
+    }
+}

@@ -1,23 +1,18 @@
 #pragma once
-#include "masterdata/windows/basemodselfrm.h"
-#include "shell/dataaccess.h"
+#include "masterdata/windows/masterforms.h"
 
 // "现金银行账户选择": picks a settlement account by code, name or pinyin
 // initials, whatever its balance; can add one on the spot.
-class TSel_bankfrm : public TBaseModSelfrm
+class TSel_bankfrm : public TFlatModSelfrm
 {
     Q_OBJECT
 public:
     explicit TSel_bankfrm(QWidget *parent = nullptr);
 
-    SqlQuery ADOQuery1;
-
-    void BtselClick() override;
-    void BtaddClick() override;
-    void Edit1Change(const QString &text) override;
-
 protected:
-    void FormShow() override;
+    void openAll() override;
+    void openMatching(const QString &text) override;
+    void addRecord() override;
 };
 
 // Shows the account selector; code becomes the chosen num, or empty.

@@ -1,23 +1,18 @@
 #pragma once
-#include "masterdata/windows/basemodselfrm.h"
-#include "shell/dataaccess.h"
+#include "masterdata/windows/masterforms.h"
 
 // "部门选择": picks a department by code, name or pinyin initials; can add
 // one on the spot.
-class TSel_bmfrm : public TBaseModSelfrm
+class TSel_bmfrm : public TFlatModSelfrm
 {
     Q_OBJECT
 public:
     explicit TSel_bmfrm(QWidget *parent = nullptr);
 
-    SqlQuery ADOQuery1;
-
-    void BtselClick() override;
-    void BtaddClick() override;
-    void Edit1Change(const QString &text) override;
-
 protected:
-    void FormShow() override;
+    void openAll() override;
+    void openMatching(const QString &text) override;
+    void addRecord() override;
 };
 
 // Shows the department selector; code becomes the chosen bmnum, or empty.

@@ -1,23 +1,18 @@
 #pragma once
-#include "masterdata/windows/basemodselfrm.h"
-#include "shell/dataaccess.h"
+#include "masterdata/windows/masterforms.h"
 
 // "仓库选择": picks a warehouse by code, name or pinyin initials; can add
 // one on the spot.
-class TSel_ckfrm : public TBaseModSelfrm
+class TSel_ckfrm : public TFlatModSelfrm
 {
     Q_OBJECT
 public:
     explicit TSel_ckfrm(QWidget *parent = nullptr);
 
-    SqlQuery ADOQuery1;
-
-    void BtselClick() override;
-    void BtaddClick() override;
-    void Edit1Change(const QString &text) override;
-
 protected:
-    void FormShow() override;
+    void openAll() override;
+    void openMatching(const QString &text) override;
+    void addRecord() override;
 };
 
 // Shows the warehouse selector; code becomes the chosen cknum, or empty.

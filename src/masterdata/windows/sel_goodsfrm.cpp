@@ -27,16 +27,6 @@ const QString allWarehouses = QStringLiteral("全部仓库");
 const QString goodsRootName = QStringLiteral("全部商品");
 const QString selectedField = QStringLiteral("selected");
 const QString codeField = QStringLiteral("goodsnum");
-
-GridColumn column(const char *field, const QString &title, int width)
-{
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
 } // namespace
 
 TSel_goodsfrm::TSel_goodsfrm(const QString &warehouseCode, bool multiSelect, QWidget *parent)
@@ -73,19 +63,21 @@ TSel_goodsfrm::TSel_goodsfrm(const QString &warehouseCode, bool multiSelect, QWi
         }
     }
 
-    GridColumn tick = column("selected", QStringLiteral("选择"), 40);
+    GridColumn tick = readOnlyColumn("selected", QStringLiteral("选择"), 40);
     tick.yesNo = true;
     tick.readOnly = false;
     tick.alignment = Qt::AlignCenter;
-    GridColumn quantity = column("Quantity", QStringLiteral("库存数量"), 80);
+    GridColumn quantity = readOnlyColumn("Quantity", QStringLiteral("库存数量"), 80);
     quantity.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    GridColumn supplier = column("defsupname", QStringLiteral("默认供应商"), 100);
+    GridColumn supplier = readOnlyColumn("defsupname", QStringLiteral("默认供应商"), 100);
     supplier.visible = false;
-    DBGridEh1->setColumns({tick, column("goodsnum", QStringLiteral("商品编码"), 90),
-                           column("goodsname", QStringLiteral("商品名称"), 150), column("spec", QStringLiteral("规格型号"), 90),
-                           column("Units", QStringLiteral("单位"), 50), column("Sortname", QStringLiteral("类别名称"), 90),
-                           quantity, column("bar", QStringLiteral("条形码"), 100), column("candi", QStringLiteral("产地"), 80),
-                           column("rem", QStringLiteral("备注"), 120), supplier});
+    DBGridEh1->setColumns(
+        {tick, readOnlyColumn("goodsnum", QStringLiteral("商品编码"), 90),
+         readOnlyColumn("goodsname", QStringLiteral("商品名称"), 150),
+         readOnlyColumn("spec", QStringLiteral("规格型号"), 90), readOnlyColumn("Units", QStringLiteral("单位"), 50),
+         readOnlyColumn("Sortname", QStringLiteral("类别名称"), 90), quantity,
+         readOnlyColumn("bar", QStringLiteral("条形码"), 100), readOnlyColumn("candi", QStringLiteral("产地"), 80),
+         readOnlyColumn("rem", QStringLiteral("备注"), 120), supplier});
     // Only the tick column takes input; ticks stay in the grid's rows.
     DBGridEh1->setGridReadOnly(false);
     DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);

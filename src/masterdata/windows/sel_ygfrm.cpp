@@ -14,28 +14,17 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-namespace {
-GridColumn column(const char *field, const QString &title, int width)
-{
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-} // namespace
-
 TSel_ygfrm::TSel_ygfrm(QWidget *parent) : TBaseModSelfrm(parent)
 {
     setObjectName(QStringLiteral("Sel_ygfrm"));
     setWindowTitle(QStringLiteral("员工选择"));
     Btadd->setText(QStringLiteral("新增员工"));
     Btaddlb->setText(QStringLiteral("新增部门"));
-    DBGridEh1->setColumns({column("ygnum", QStringLiteral("编码"), 70), column("ygname", QStringLiteral("员工名称"), 90),
-                           column("sex", QStringLiteral("性别"), 40), column("bmname", QStringLiteral("部门"), 90),
-                           column("Tel", QStringLiteral("电话"), 90), column("phone", QStringLiteral("手机"), 90),
-                           column("rem", QStringLiteral("备注"), 100), column("zwsort", QStringLiteral("职务类型"), 70)});
+    DBGridEh1->setColumns(
+        {readOnlyColumn("ygnum", QStringLiteral("编码"), 70), readOnlyColumn("ygname", QStringLiteral("员工名称"), 90),
+         readOnlyColumn("sex", QStringLiteral("性别"), 40), readOnlyColumn("bmname", QStringLiteral("部门"), 90),
+         readOnlyColumn("Tel", QStringLiteral("电话"), 90), readOnlyColumn("phone", QStringLiteral("手机"), 90),
+         readOnlyColumn("rem", QStringLiteral("备注"), 100), readOnlyColumn("zwsort", QStringLiteral("职务类型"), 70)});
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     resize(720, 440);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,

@@ -1,0 +1,48 @@
+#pragma once
+#include "masterdata/parties.h"
+#include "masterdata/windows/categorylistfrm.h"
+#include "platform/windows/datagrid.h"
+#include "shell/dataaccess.h"
+
+// The customer and supplier lists: the category tree, the records with
+// their opening and current amounts summed in the footers, quick find,
+// print, export, import and the column layout.
+class TPartyListfrm : public TCategoryListfrm
+{
+    Q_OBJECT
+public:
+    // columns: the grid's design (the first column carries "合计").
+    TPartyListfrm(PartyKind kind, const QList<GridColumn> &columns, QWidget *parent = nullptr);
+
+    SqlQuery ADOQuery1; // the rows shown
+
+    PartyKind kind() const { return m_kind; }
+
+    bool BaddClick() override;
+    bool BeditClick() override;
+    bool BdelClick() override;
+    bool BprintClick() override;
+    bool BtalClick() override;
+    void BflashClick() override;
+    void btinClick() override;
+    void QfindChange(const QString &text) override;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    void categorySelected() override;
+
+private:
+    void loadAll();
+    void applyStateColumns();
+    void showGrid();
+    void setStatus(const QString &text);
+    QString countText() const;
+    void deleteCurrentParty();
+
+    PartyKind m_kind;
+    const PartyKindInfo &m_info;
+};
+
+// A column of the lists and selectors: read-only, bound to a field.
+GridColumn partyColumn(const char *field, const QString &title, int width, bool yesNo = false);
