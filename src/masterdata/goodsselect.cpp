@@ -11,7 +11,7 @@ namespace {
 QStringList searchFields(int mode)
 {
     switch (GoodsSearchMode(mode)) {
-    case GoodsSearchMode::Spec:
+    case GoodsSearchMode::Model:
         return {QStringLiteral("T_Goods.spec")};
     case GoodsSearchMode::Category:
         return {QStringLiteral("T_Goods.snum"), QStringLiteral("T_Goods.sortname")};

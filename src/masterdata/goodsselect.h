@@ -8,7 +8,7 @@
 // The search modes, in the order of the selector's mode box.
 enum class GoodsSearchMode {
     CodeNamePinyin = 0, // code, pinyin initials and name
-    Spec = 1,           // specification and model
+    Model = 1,          // 规格型号
     Category = 2,       // category code and name
     Origin = 3,         // place of origin
 };

@@ -11,8 +11,6 @@
 #include "shell/sharedfunctions.h"
 
 namespace {
-const QString saveFailed = QStringLiteral("保存失败,请关闭程序后再试");
-
 PartyKindInfo customerInfo()
 {
     PartyKindInfo k;
@@ -110,68 +108,22 @@ PartyKindInfo supplierInfo()
 
 bool started() { return SettingFlag(QStringLiteral("SysStat")); }
 
-// Only names the schema gives reach a statement as text.
-bool plainIdentifier(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name) {
-        if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('_')))
-            return false;
-    }
-    return true;
-}
+using Outcome = SaveOutcome<PartyField>;
 
-// What one transaction found; messages are shown after it has ended.
-struct Outcome
+// The code is taken. One proposed by 自动编码 the user must type instead.
+Outcome codeTakenRefusal(const PartyKindInfo &k, bool autoCode)
 {
-    enum Kind { Done, Refused, Declined, Failed } kind = Failed;
-    QString message;
-    PartyField focus = PartyField::None;
-    bool autoCodeTaken = false;
-    qint64 autoid = 0;
-};
-
-Outcome refused(const QString &message, PartyField focus)
-{
-    Outcome o;
-    o.kind = Outcome::Refused;
-    o.message = message;
-    o.focus = focus;
+    Outcome o = Outcome::refused(autoCode ? k.autoCodeTaken : k.codeTaken, PartyField::Code);
+    o.autoCodeTaken = autoCode;
     return o;
 }
 
-SavePartyResult report(const Outcome &o)
-{
-    SavePartyResult r;
-    switch (o.kind) {
-    case Outcome::Done:
-        r.saved = true;
-        r.autoid = o.autoid;
-        return r;
-    case Outcome::Refused:
-        ShowMsg(2, 1, o.message);
-        [[fallthrough]];
-    case Outcome::Declined:
-        r.focus = o.focus;
-        r.autoCodeTaken = o.autoCodeTaken;
-        return r;
-    case Outcome::Failed:
-        break;
-    }
-    ShowMsg(3, 1, saveFailed);
-    return r;
-}
-
-// Code and name present. Suppliers take the text as typed, but a code of
+// Code and name present. Suppliers take the name as typed, but a code of
 // blanks is no code for either kind.
 std::optional<Outcome> missingInput(const PartyKindInfo &k, const PartyInput &input)
 {
-    if (input.code.trimmed().isEmpty())
-        return refused(k.emptyCode, PartyField::Code);
-    if ((k.trimmedChecks ? input.name.trimmed() : input.name).isEmpty())
-        return refused(k.emptyName, PartyField::Name);
-    return std::nullopt;
+    return missingCodeOrName<PartyField>(input.code, k.emptyCode, k.trimmedChecks ? input.name.trimmed() : input.name,
+                                         k.emptyName);
 }
 
 // Opening amounts are never negative (the dialog's edits refuse a sign).
@@ -180,17 +132,18 @@ std::optional<Outcome> negativeOpening(const PartyKindInfo &k, const PartyInput 
     if (started())
         return std::nullopt;
     if (input.openingDebit < 0)
-        return refused(k.negativeDebit, PartyField::OpeningDebit);
+        return Outcome::refused(k.negativeDebit, PartyField::OpeningDebit);
     if (input.openingCredit < 0)
-        return refused(k.negativeCredit, PartyField::OpeningCredit);
+        return Outcome::refused(k.negativeCredit, PartyField::OpeningCredit);
     return std::nullopt;
 }
 
-// 1 when another record (not `self`) has the code, 0 when none, -1 on failure.
-int codeTaken(const PartyKindInfo &k, const QString &code, qint64 self = 0)
+// The checks of the input before any statement runs.
+std::optional<Outcome> inputRefusal(const PartyKindInfo &k, const PartyInput &input)
 {
-    return hasRows(QStringLiteral("select Autoid from %1 where %2=? and Autoid<>?").arg(k.table, k.codeField),
-                   {code, self});
+    if (auto missing = missingInput(k, input))
+        return missing;
+    return negativeOpening(k, input);
 }
 
 // Field names and values of a save; the opening amounts only before the
@@ -243,34 +196,16 @@ Assignments assignmentsOf(const PartyKindInfo &k, const PartyInput &input)
 
 Outcome addInTransaction(const PartyKindInfo &k, const PartyInput &input, bool autoCode)
 {
-    const QString code = input.code.trimmed();
     Transaction tx;
-    const int taken = codeTaken(k, code);
-    if (taken < 0)
-        return {};
-    if (taken > 0) {
-        if (!tx.commit())
-            return {};
-        Outcome o = refused(autoCode ? k.autoCodeTaken : k.codeTaken, PartyField::Code);
-        o.autoCodeTaken = autoCode;
-        return o;
-    }
+    const int taken = TakenByOther(k.table, k.codeField, input.code.trimmed(), 0);
+    if (const auto refusal = refusalIfFound(tx, taken, codeTakenRefusal(k, autoCode)))
+        return *refusal;
     Assignments a = assignmentsOf(k, input);
     a.set(QStringLiteral("lrdate"), CurrentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const QString marks = QStringList(a.fields.size(), QStringLiteral("?")).join(u',');
     if (!ExecuteSQL(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.table, a.fields.join(u','), marks), a.values))
         return {};
-    SqlQuery q;
-    if (!OpenSQL(q, QStringLiteral("select last_insert_rowid() as id")))
-        return {};
-    const qint64 autoid = q.value(QStringLiteral("id")).toLongLong();
-    if (!WriteLog(k.module, QStringLiteral("新增"), QStringLiteral("新增") + k.noun + u'：' + input.name.trimmed())
-        || !tx.commit())
-        return {};
-    Outcome o;
-    o.kind = Outcome::Done;
-    o.autoid = autoid;
-    return o;
+    return commitAdd<PartyField>(tx, k.module, QStringLiteral("新增") + k.noun + u'：' + input.name.trimmed());
 }
 
 Outcome updateInTransaction(const PartyKindInfo &k, qint64 autoid, const PartyInput &input,
@@ -287,11 +222,8 @@ Outcome updateInTransaction(const PartyKindInfo &k, qint64 autoid, const PartyIn
     const QString storedCode = stored.text(QStringLiteral("code"));
     const QString compared = k.trimmedChecks ? code : input.code;
     if (compared != originalCode) {
-        const int taken = codeTaken(k, code, autoid);
-        if (taken < 0)
-            return {};
-        if (taken > 0)
-            return tx.commit() ? refused(k.codeTaken, PartyField::Code) : Outcome{};
+        if (const auto refusal = refusalIfFound(tx, TakenByOther(k.table, k.codeField, code, autoid), k.codeTaken, PartyField::Code))
+            return *refusal;
     }
     // The dialog locks such a code; a rename here would leave ledger and
     // bill rows naming a record that is gone.
@@ -306,10 +238,7 @@ Outcome updateInTransaction(const PartyKindInfo &k, qint64 autoid, const PartyIn
     if (!ExecuteSQL(QStringLiteral("update %1 set %2 where Autoid=?").arg(k.table, sets.join(u',')), values)
         || !WriteLog(k.module, QStringLiteral("修改"), QString()) || !tx.commit())
         return {};
-    Outcome o;
-    o.kind = Outcome::Done;
-    o.autoid = autoid;
-    return o;
+    return Outcome::done(autoid);
 }
 } // namespace
 
@@ -337,16 +266,12 @@ std::optional<QList<UsageCheck>> partyUsageChecks(PartyKind kind, const QString 
                        {code}, k.inUse});
     // Bill tables are found in the schema, so that bills added later are
     // covered too. Codes are one record in any letter case.
-    const QString tablesSql = QStringLiteral("select m.name as name from sqlite_master m join pragma_table_info(m.name) p "
-                                             "where m.type='table' and m.name like 'B\\_%' escape '\\' "
-                                             "and p.name=? collate nocase order by m.name");
-    SqlQuery tables;
-    if (!OpenSQL(tables, tablesSql, {k.codeField}))
+    const auto columns = ColumnsLike(k.codeField.toLower());
+    if (!columns)
         return std::nullopt;
-    for (tables.first(); !tables.eof(); tables.next()) {
-        const QString table = tables.text(QStringLiteral("name"));
-        if (plainIdentifier(table))
-            checks.append({QStringLiteral("select %1 from %2 where %1=? collate nocase").arg(k.codeField, table), {code},
+    for (const TableColumn &c : *columns) {
+        if (c.table.startsWith(QLatin1String("B_"), Qt::CaseInsensitive) && PlainIdentifier(c.table))
+            checks.append({QStringLiteral("select %1 from %2 where %1=? collate nocase").arg(k.codeField, c.table), {code},
                            k.inUse});
     }
     return checks;
@@ -385,41 +310,24 @@ QString partyCategoryName(PartyKind kind, const QString &code)
 SavePartyResult AddParty(PartyKind kind, const PartyInput &input, bool autoCode)
 {
     const PartyKindInfo &k = partyKindInfo(kind);
-    if (const auto missing = missingInput(k, input))
-        return report(*missing);
-    if (const auto negative = negativeOpening(k, input))
-        return report(*negative);
+    if (const auto refusal = inputRefusal(k, input))
+        return reportSave(*refusal);
     // Checked before the question, so that a taken code asks nothing.
-    const QString code = input.code.trimmed();
-    const int taken = codeTaken(k, code);
-    if (taken < 0)
-        return report({});
-    if (taken > 0) {
-        Outcome o = refused(autoCode ? k.autoCodeTaken : k.codeTaken, PartyField::Code);
-        o.autoCodeTaken = autoCode;
-        return report(o);
-    }
-    const int nameTaken =
-        hasRows(QStringLiteral("select Autoid from %1 where %2=?").arg(k.table, k.nameField), {input.name.trimmed()});
+    if (const int taken = TakenByOther(k.table, k.codeField, input.code.trimmed(), 0); taken != 0)
+        return reportSave(taken < 0 ? Outcome{} : codeTakenRefusal(k, autoCode));
+    const int nameTaken = TakenByOther(k.table, k.nameField, input.name.trimmed(), 0);
     if (nameTaken < 0)
-        return report({});
-    if (nameTaken > 0 && AskUser(3, k.duplicateName, QStringLiteral("数据重复提示")) != 1) {
-        Outcome o;
-        o.kind = Outcome::Declined;
-        o.focus = PartyField::Name;
-        return report(o);
-    }
-    return report(addInTransaction(k, input, autoCode));
+        return reportSave(Outcome{});
+    // The user said no: nothing to show, the name to change.
+    if (nameTaken > 0 && AskUser(3, k.duplicateName, QStringLiteral("数据重复提示")) != 1)
+        return {false, PartyField::Name, 0, false};
+    return reportSave(addInTransaction(k, input, autoCode));
 }
 
 SavePartyResult UpdateParty(PartyKind kind, qint64 autoid, const PartyInput &input, const QString &originalCode)
 {
     const PartyKindInfo &k = partyKindInfo(kind);
-    if (const auto missing = missingInput(k, input))
-        return report(*missing);
-    if (const auto negative = negativeOpening(k, input))
-        return report(*negative);
-    return report(updateInTransaction(k, autoid, input, originalCode));
+    return reportSave(inputRefusal(k, input), [&] { return updateInTransaction(k, autoid, input, originalCode); });
 }
 
 DeletePartyResult DeleteParty(PartyKind kind, qint64 autoid, const QString &code, const QString &name)
@@ -440,17 +348,7 @@ DeletePartyResult DeleteParty(PartyKind kind, qint64 autoid, const QString &code
     d.question = deleteQuestion(k.noun, name);
     d.logModule = k.module;
     d.logDetail = QStringLiteral("删除") + k.noun + u'：' + name.trimmed();
-    switch (DeleteMasterRecord(d)) {
-    case MasterDeleteResult::Deleted:
-        return DeletePartyResult::Deleted;
-    case MasterDeleteResult::Refused:
-        return DeletePartyResult::Refused;
-    case MasterDeleteResult::Cancelled:
-        return DeletePartyResult::Cancelled;
-    case MasterDeleteResult::Failed:
-        break;
-    }
-    return DeletePartyResult::Failed;
+    return DeleteMasterRecord(d);
 }
 
 PartyQuery partyRowsQuery(PartyKind kind, const QString &categoryCode, bool activeOnly, const QStringList &searchFields,

@@ -110,13 +110,9 @@ struct PartyInput
 
 enum class PartyField { None, Code, Name, OpeningDebit, OpeningCredit };
 
-struct SavePartyResult
-{
-    bool saved = false;
-    PartyField focus = PartyField::None; // the edit to focus after a refusal
-    bool autoCodeTaken = false;          // the dialog unticks 自动编码 and asks for a typed code
-    qint64 autoid = 0;                   // the row written
-};
+// saved, the edit to focus after a refusal, the row written, and
+// autoCodeTaken: the dialog unticks 自动编码 and asks for a typed code.
+using SavePartyResult = SaveResult<PartyField>;
 
 // Adds a record with its log row, all or nothing. autoCode: the code was
 // proposed by NewMasterCode. A name that is taken already is saved only
@@ -127,7 +123,7 @@ SavePartyResult AddParty(PartyKind kind, const PartyInput &input, bool autoCode)
 // code. The name is not checked.
 SavePartyResult UpdateParty(PartyKind kind, qint64 autoid, const PartyInput &input, const QString &originalCode);
 
-enum class DeletePartyResult { Deleted, Refused, Cancelled, Failed };
+using DeletePartyResult = MasterDeleteResult;
 
 // The delete of the list: ledger and bill rows, then the balance after the
 // start of use, the question, then the row and its log row in one

@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -19,7 +20,7 @@
 
 #include <memory>
 
-class tst_Accounts : public QObject
+class tst_Accounts : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -44,19 +45,10 @@ private slots:
 
 private:
     qint64 addRow(const QString &code, const QString &name, const QString &balance = QStringLiteral("0"));
-    void setStarted(bool started);
-    int count(const QString &sql, const QVariantList &params = {});
-    std::unique_ptr<Fixture> f;
 };
 
 namespace {
-QStringList codesOf(const DataGrid *grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->value(r, "num").toString();
-    return out;
-}
+QStringList codesOf(const DataGrid *grid) { return columnOf(grid, "num"); }
 
 // Puts a row naming account `code` into the table: the money ledger, a
 // sales-out or sales-return header, or a bill table of a kind this file did
@@ -84,22 +76,7 @@ void tst_Accounts::cleanup()
 
 qint64 tst_Accounts::addRow(const QString &code, const QString &name, const QString &balance)
 {
-    ScriptedPrompter quiet;
-    const SaveAccountResult r = AddAccount({code, name, {}, balance, {}});
-    if (!r.saved)
-        qWarning("could not add %s", qPrintable(code));
-    return r.autoid;
-}
-
-void tst_Accounts::setStarted(bool started)
-{
-    QVERIFY(f->exec("update SysSetup set SysStat=?", {started ? 1 : 0}));
-    QVERIFY(OpenSettingsRow());
-}
-
-int tst_Accounts::count(const QString &sql, const QVariantList &params)
-{
-    return f->scalar("select count(*) from (" + sql + ')', params).toInt();
+    return addedId(code, [&] { return AddAccount({code, name, {}, balance, {}}); });
 }
 
 void tst_Accounts::addChecks_data()
@@ -305,23 +282,12 @@ void tst_Accounts::deleteWritesLogWithRowOrNothing()
 {
     const qint64 id = addRow("0002", " 工行 ");
     const QString before = f->dump();
-    int checks = 0; // statements before the question
-    for (int i = 0; i < 2; ++i) {
-        ScriptedPrompter cancel({0});
-        setFailAtStatement(0);
-        QCOMPARE(DeleteAccount(id), DeleteAccountResult::Cancelled);
-        checks = statementCount();
-    }
+    auto remove = [&] { return DeleteAccount(id); };
+    const int checks = statementsBeforeQuestion(remove);
     // The row read and the table scan run once; the checks again inside
     // the write, then the log row (2 * checks - 1) or the delete (2 * checks) fails.
-    for (const int failing : {2 * checks - 1, 2 * checks}) {
-        ScriptedPrompter p({1});
-        setFailAtStatement(failing);
-        QCOMPARE(DeleteAccount(id), DeleteAccountResult::Failed);
-        setFailAtStatement(0);
-        QCOMPARE(p.last().text, QStringLiteral("删除失败，数据库连接错误！"));
-        QCOMPARE(f->dump(), before);
-    }
+    for (const int failing : {2 * checks - 1, 2 * checks})
+        failedDeleteChangesNothing(*f, before, failing, remove);
     ScriptedPrompter p({1});
     QCOMPARE(DeleteAccount(id), DeleteAccountResult::Deleted);
     QCOMPARE(p.texts(), QStringList{"确认删除 \" 工行 \" 账户吗？"});

@@ -7,6 +7,7 @@
 #include "shell/windows/sharedwidgets.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -19,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-class tst_Categories : public QObject
+class tst_Categories : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -39,8 +40,6 @@ private slots:
 
 private:
     void addChildren(const QString &table, const QString &parent, int from, int to);
-    int rows(const QString &sql, const QVariantList &params = {});
-    std::unique_ptr<Fixture> f;
 };
 
 namespace {
@@ -67,11 +66,6 @@ void tst_Categories::addChildren(const QString &table, const QString &parent, in
     for (const QString &code : serials(parent, from, to))
         QVERIFY(f->exec(QStringLiteral("insert into %1 (Snum,Pnum,Sortname) values (?,?,?)").arg(table),
                         {code, parent, QStringLiteral("类") + code}));
-}
-
-int tst_Categories::rows(const QString &sql, const QVariantList &params)
-{
-    return f->scalar(QStringLiteral("select count(*) from (") + sql + ')', params).toInt();
 }
 
 void tst_Categories::nextCode_data()
@@ -111,8 +105,8 @@ void tst_Categories::addRowCodesLogAndDuplicates()
     QCOMPARE(AddCategoryRow("T_goodssort", "0001", "果汁", "新增商品类别").code, QStringLiteral("000101"));
     QVERIFY(p.calls().isEmpty());
     QCOMPARE(f->scalar("select Pnum from T_GoodsSort where Snum='000101'").toString(), QStringLiteral("0001"));
-    QCOMPARE(rows("select * from Syslogs where Modname=? and cztype='' and Somelist=?",
-                  {QStringLiteral("新增商品类别"), QStringLiteral("类别名称：Levi's")}),
+    QCOMPARE(count("select * from Syslogs where Modname=? and cztype='' and Somelist=?",
+                   {QStringLiteral("新增商品类别"), QStringLiteral("类别名称：Levi's")}),
              1);
 
     // A sibling's name is refused; the same name under another parent is not.
@@ -182,7 +176,7 @@ void tst_Categories::treeFollowsCreationOrder()
 void tst_Categories::ensureRootAppendsOnce()
 {
     QVERIFY(EnsureCategoryRoot("T_goodssort"));
-    QCOMPARE(rows("select * from T_GoodsSort where Snum='00'"), 1); // the template's root stays
+    QCOMPARE(count("select * from T_GoodsSort where Snum='00'"), 1); // the template's root stays
     QVERIFY(f->exec("delete from T_GoodsSort"));
     QVERIFY(EnsureCategoryRoot("T_goodssort"));
     QVERIFY(EnsureCategoryRoot("T_goodssort"));
@@ -226,7 +220,7 @@ void tst_Categories::dialogContinuousAddStopsAt99()
     });
     QVERIFY(AddCategory("Add", "T_goodssort", "0", "00", CategoryTreeNode, &tree, "Sel_goodsfrm").isEmpty());
     QCOMPARE(p.texts(), QStringList{"每个分类最多建立99个下级类别！"});
-    QCOMPARE(rows("select * from T_GoodsSort where Pnum='00'"), 99);
+    QCOMPARE(count("select * from T_GoodsSort where Pnum='00'"), 99);
 }
 
 void tst_Categories::dialogNameChecks()
@@ -244,7 +238,7 @@ void tst_Categories::dialogNameChecks()
     QCOMPARE(AddCategory("Add", "T_gyssort", "0", "00", CategoryTreeNode, &tree, "Sel_gysfrm"), QStringLiteral("0001"));
     QCOMPARE(p.texts(), QStringList{"必须输入分类名称！"});
     QCOMPARE(f->scalar("select Sortname from T_gysSort where Snum='0001'").toString(), QString());
-    QCOMPARE(rows("select * from Syslogs where Modname='添加类别'"), 1);
+    QCOMPARE(count("select * from Syslogs where Modname='添加类别'"), 1);
 }
 
 void tst_Categories::selectCategoryReturnsGridRow()

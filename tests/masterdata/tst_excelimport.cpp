@@ -7,6 +7,7 @@
 #include "shell/systemservices.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@
 #include <memory>
 #include <minizip/zip.h>
 
-class tst_ExcelImport : public QObject
+class tst_ExcelImport : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -40,8 +41,6 @@ private slots:
     void dialogImportsWorkbook();
 
 private:
-    int count(const QString &sql, const QVariantList &params = {});
-    std::unique_ptr<Fixture> f;
     QTemporaryDir m_dir;
 };
 
@@ -57,7 +56,7 @@ QString fixturePath() { return QFINDTESTDATA("data/goods_import.xlsx"); }
 // A sheet of a workbook made here: rows of cells from (firstRow,
 // firstColumn); a QString is an inline string, a number a number, a QDate a
 // date-formatted number, a null QVariant no cell.
-struct SheetSpec
+struct SheetLayout
 {
     QString name;
     QList<QVariantList> rows;
@@ -73,7 +72,7 @@ QString columnLetters(int column)
     return out;
 }
 
-QByteArray sheetXml(const SheetSpec &s)
+QByteArray sheetXml(const SheetLayout &s)
 {
     QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
     for (int r = 0; r < s.rows.size(); ++r) {
@@ -98,7 +97,7 @@ QByteArray sheetXml(const SheetSpec &s)
     return xml + "</sheetData></worksheet>";
 }
 
-QString makeWorkbook(const QString &path, const QList<SheetSpec> &sheets)
+QString makeWorkbook(const QString &path, const QList<SheetLayout> &sheets)
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     QList<QPair<QByteArray, QByteArray>> parts;
@@ -165,11 +164,6 @@ void tst_ExcelImport::cleanup()
     setClockOverride({});
     setExcelImportPathAsker({});
     f.reset();
-}
-
-int tst_ExcelImport::count(const QString &sql, const QVariantList &params)
-{
-    return f->scalar("select count(*) from (" + sql + ')', params).toInt();
 }
 
 void tst_ExcelImport::importableFields()

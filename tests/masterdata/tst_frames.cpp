@@ -7,6 +7,7 @@
 #include "shell/windows/excelexport.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@
 
 #include <memory>
 
-class tst_Frames : public QObject
+class tst_Frames : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -36,9 +37,6 @@ private slots:
     void exportAsksTheRightFirst();
     void selectorChooses_data();
     void selectorChooses();
-
-private:
-    std::unique_ptr<Fixture> f;
 };
 
 namespace {
@@ -80,9 +78,7 @@ private:
 
 QStringList codesOf(const DataGrid *grid)
 {
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->value(r, "cknum").toString();
+    QStringList out = columnOf(grid, "cknum");
     out.sort();
     return out;
 }

@@ -6,6 +6,7 @@
 #include "shell/settings.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -19,7 +20,7 @@
 
 #include <memory>
 
-class tst_Goods : public QObject
+class tst_Goods : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -46,9 +47,6 @@ private slots:
 
 private:
     qint64 addRow(const QString &code, const QString &name, const QString &bar = {}, const QString &snum = {});
-    int count(const QString &sql, const QVariantList &params = {});
-    void setStarted(bool started);
-    std::unique_ptr<Fixture> f;
 };
 
 namespace {
@@ -61,13 +59,7 @@ GoodsInput input(const QString &code, const QString &name, const QString &bar = 
     return in;
 }
 
-QStringList codesOf(const DataGrid *grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->value(r, "goodsnum").toString();
-    return out;
-}
+QStringList codesOf(const DataGrid *grid) { return columnOf(grid, "goodsnum"); }
 
 // Every column a save writes, as one text, for comparing two items.
 const char *savedColumns = "Goodsname||'|'||spec||'|'||units||'|'||snum||'|'||sortname||'|'||Minstock||'|'||"
@@ -90,27 +82,12 @@ void tst_Goods::cleanup()
 
 qint64 tst_Goods::addRow(const QString &code, const QString &name, const QString &bar, const QString &snum)
 {
-    ScriptedPrompter quiet({1});
     GoodsInput in = input(code, name, bar);
     if (!snum.isEmpty()) {
         in.categoryCode = snum;
         in.categoryText = f->scalar("select Sortname from T_GoodsSort where Snum=?", {snum}).toString();
     }
-    const SaveGoodsResult r = AddGoods(in, false);
-    if (!r.saved)
-        qWarning("could not add %s", qPrintable(code));
-    return r.autoid;
-}
-
-int tst_Goods::count(const QString &sql, const QVariantList &params)
-{
-    return f->scalar("select count(*) from (" + sql + ')', params).toInt();
-}
-
-void tst_Goods::setStarted(bool started)
-{
-    QVERIFY(f->exec("update SysSetup set SysStat=?", {started ? 1 : 0}));
-    QVERIFY(OpenSettingsRow());
+    return addedId(code, [&] { return AddGoods(in, false); }, {1});
 }
 
 void tst_Goods::addRefusals_data()
@@ -356,22 +333,10 @@ void tst_Goods::deleteWritesLogWithRowOrNothing()
 {
     const qint64 id = addRow("A01", "可乐");
     const QString before = f->dump();
-    int checks = 0; // statements before the question
-    for (int i = 0; i < 2; ++i) {
-        ScriptedPrompter cancel({0});
-        setFailAtStatement(0);
-        QCOMPARE(DeleteGoods(id, "A01", "可乐"), DeleteGoodsResult::Cancelled);
-        checks = statementCount();
-    }
-    {
-        ScriptedPrompter p({1});
-        // The checks again inside the write, the log row, then the delete itself fails.
-        setFailAtStatement(2 * checks + 2);
-        QCOMPARE(DeleteGoods(id, "A01", "可乐"), DeleteGoodsResult::Failed);
-        setFailAtStatement(0);
-        QCOMPARE(p.last().icon, 3);
-        QCOMPARE(f->dump(), before);
-    }
+    auto remove = [&] { return DeleteGoods(id, "A01", "可乐"); };
+    const int checks = statementsBeforeQuestion(remove);
+    // The checks again inside the write, the log row, then the delete itself fails.
+    failedDeleteChangesNothing(*f, before, 2 * checks + 2, remove);
     ScriptedPrompter p({1});
     QCOMPARE(DeleteGoods(id, "A01", " 可乐 "), DeleteGoodsResult::Deleted);
     QCOMPARE(count("select * from T_Goods"), 0);

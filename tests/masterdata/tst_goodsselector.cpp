@@ -8,6 +8,7 @@
 #include "shell/windows/sharedwidgets.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -20,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-class tst_GoodsSelector : public QObject
+class tst_GoodsSelector : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -32,19 +33,10 @@ private slots:
     void selectAllForOpeningStock();
     void queryConditionPicksOneRow();
     void addGoodsShowsTheNewRow();
-
-private:
-    std::unique_ptr<Fixture> f;
 };
 
 namespace {
-QStringList codesOf(const DataGrid *grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->value(r, "goodsnum").toString();
-    return out;
-}
+QStringList codesOf(const DataGrid *grid) { return columnOf(grid, "goodsnum"); }
 
 // A click on the tick box of a row (the box sits in the middle of its cell).
 void clickTick(DataGrid *grid, int row)
@@ -132,8 +124,8 @@ void tst_GoodsSelector::rows_data()
     QTest::newRow("ZS in code, pinyin or name; never the disabled item")
         << "" << "00" << 0 << "zs" << 2 << QStringList{"GS0003=0", "GS0004=0", "ZS01=0"};
     QTest::newRow("search inside a category") << "" << "0001" << 0 << "k" << 2 << QStringList{"GS0001=5.96"};
-    QTest::newRow("specification: % is a plain character") << "" << "" << 1 << "0%装" << 2 << QStringList{"GS0003=0"};
-    QTest::newRow("specification: _ is a plain character") << "" << "" << 1 << "A_B" << 2 << QStringList{"ZS01=0"};
+    QTest::newRow("规格型号: % is a plain character") << "" << "" << 1 << "0%装" << 2 << QStringList{"GS0003=0"};
+    QTest::newRow("规格型号: _ is a plain character") << "" << "" << 1 << "A_B" << 2 << QStringList{"ZS01=0"};
     QTest::newRow("category name") << "" << "" << 2 << "碳酸" << 2 << QStringList{"GS0001=5.96"};
     QTest::newRow("category code") << "" << "" << 2 << "0001" << 2 << QStringList{"GS0001=5.96", "GS0002=1.25"};
     QTest::newRow("origin") << "W1" << "" << 3 << "上海" << 2 << QStringList{"GS0003=0@W1", "ZS01=0@W1"};

@@ -9,6 +9,7 @@
 #include "shell/dataaccess.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-class tst_Items : public QObject
+class tst_Items : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -49,19 +50,9 @@ private slots:
 private:
     qint64 addIO(const QString &code, const QString &name, const QString &type = ExpenseType);
     qint64 addFee(const QString &name);
-    int count(const QString &sql, const QVariantList &params = {});
-    std::unique_ptr<Fixture> f;
 };
 
 namespace {
-QStringList columnOf(const DataGrid *grid, const char *field)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->value(r, field).toString();
-    return out;
-}
-
 void fillIO(Tfz_qtsz_add *d, const QString &code, const QString &name)
 {
     d->Ionum->setText(code);
@@ -86,25 +77,12 @@ void tst_Items::cleanup()
 
 qint64 tst_Items::addIO(const QString &code, const QString &name, const QString &type)
 {
-    ScriptedPrompter quiet;
-    const SaveItemResult r = AddIOItem({code, name, type, {}});
-    if (!r.saved)
-        qWarning("could not add %s", qPrintable(code));
-    return r.autoid;
+    return addedId(code, [&] { return AddIOItem({code, name, type, {}}); });
 }
 
 qint64 tst_Items::addFee(const QString &name)
 {
-    ScriptedPrompter quiet;
-    const SaveItemResult r = AddFeeItem({name, {}});
-    if (!r.saved)
-        qWarning("could not add %s", qPrintable(name));
-    return r.autoid;
-}
-
-int tst_Items::count(const QString &sql, const QVariantList &params)
-{
-    return f->scalar("select count(*) from (" + sql + ')', params).toInt();
+    return addedId(name, [&] { return AddFeeItem({name, {}}); });
 }
 
 // Each refused save shows one message, names the edit to focus and writes nothing.
@@ -262,20 +240,9 @@ void tst_Items::failedDeleteLeavesItemAndLog()
         const qint64 id = fee ? addFee("运费") : addIO("IO01", "房租");
         const QString before = f->dump();
         auto remove = [&] { return fee ? DeleteFeeItem(id, "运费") : DeleteIOItem(id, "房租"); };
-        int asked = 0; // statements up to the question
-        {
-            ScriptedPrompter cancel({0});
-            setFailAtStatement(0);
-            QCOMPARE(remove(), DeleteItemResult::Cancelled);
-            asked = statementCount();
-        }
-        ScriptedPrompter p({1});
+        const int asked = statementsBeforeQuestion(remove, 1);
         // The checks again, the log row, then the delete itself fails.
-        setFailAtStatement(2 * asked + 2);
-        QCOMPARE(remove(), DeleteItemResult::Failed);
-        setFailAtStatement(0);
-        QCOMPARE(p.last().text, QStringLiteral("删除失败，数据库连接错误！"));
-        QCOMPARE(f->dump(), before);
+        failedDeleteChangesNothing(*f, before, 2 * asked + 2, remove);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "shell/settings.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -27,7 +28,7 @@
 Q_DECLARE_METATYPE(PartyKind)
 Q_DECLARE_METATYPE(PartyField)
 
-class tst_Parties : public QObject
+class tst_Parties : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -63,9 +64,6 @@ private slots:
 
 private:
     qint64 addParty(PartyKind kind, const QString &code, const QString &name, const QString &category = {});
-    void setStarted(bool on);
-    int count(const QString &sql, const QVariantList &params = {});
-    std::unique_ptr<Fixture> f;
 };
 
 namespace {
@@ -77,14 +75,6 @@ void addKindColumn() { QTest::addColumn<PartyKind>("kind"); }
 QString kindName(PartyKind kind) { return kind == Customer ? QStringLiteral("customer") : QStringLiteral("supplier"); }
 
 QByteArray row(PartyKind kind, const char *name) { return (kindName(kind) + QStringLiteral(": ") + name).toUtf8(); }
-
-QStringList codesOf(const DataGrid *grid, const QString &field)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->value(r, field).toString();
-    return out;
-}
 } // namespace
 
 void tst_Parties::init()
@@ -102,26 +92,11 @@ void tst_Parties::cleanup()
 
 qint64 tst_Parties::addParty(PartyKind kind, const QString &code, const QString &name, const QString &category)
 {
-    ScriptedPrompter quiet({1});
     PartyInput in;
     in.code = code;
     in.name = name;
     in.categoryCode = category;
-    const SavePartyResult r = AddParty(kind, in, false);
-    if (!r.saved)
-        qWarning("could not add %s", qPrintable(code));
-    return r.autoid;
-}
-
-void tst_Parties::setStarted(bool on)
-{
-    QVERIFY(f->exec("update SysSetup set SysStat=?", {on ? 1 : 0}));
-    QVERIFY(OpenSettingsRow());
-}
-
-int tst_Parties::count(const QString &sql, const QVariantList &params)
-{
-    return f->scalar("select count(*) from (" + sql + ')', params).toInt();
+    return addedId(code, [&] { return AddParty(kind, in, false); }, {1});
 }
 
 void tst_Parties::addRefusals_data()
@@ -410,21 +385,12 @@ void tst_Parties::deleteWritesLogWithRowOrNothing()
     QVERIFY(f->exec("insert into B_Goodsout (Billnum,khnum) values ('XSCK202403050001','OTHER')"));
     const QString before = f->dump();
     // Whichever statement fails, the row and its log row stay together.
-    int failures = 0;
-    DeletePartyResult r = DeletePartyResult::Failed;
-    for (int n = 1; n < 60 && r == DeletePartyResult::Failed; ++n) {
-        ScriptedPrompter p({1});
-        setFailAtStatement(n);
-        r = DeleteParty(kind, id, "A01", " 甲 ");
-        setFailAtStatement(0);
-        if (r == DeletePartyResult::Failed) {
-            ++failures;
-            QCOMPARE(p.last().icon, 3);
-            QCOMPARE(f->dump(), before);
-        }
-    }
-    QVERIFY(failures > 3);
-    QCOMPARE(r, DeletePartyResult::Deleted);
+    const auto runs = failEachStatementInTurn(
+        *f, before, 60, {1}, [&] { return DeleteParty(kind, id, "A01", " 甲 "); },
+        [](DeletePartyResult r) { return r != DeletePartyResult::Failed; },
+        [](const ScriptedPrompter &p) { QCOMPARE(p.last().icon, 3); });
+    QVERIFY(runs.failures > 3);
+    QCOMPARE(runs.last, DeletePartyResult::Deleted);
     QCOMPARE(count("select * from " + k.table), 0);
     QCOMPARE(count("select * from Syslogs where Modname=? and cztype='删除' and Somelist=?",
                    {k.module, "删除" + k.noun + "：甲"}),
@@ -516,7 +482,7 @@ void tst_Parties::customerListFootersAndDelete()
     });
     list->Badd->click();
     QCOMPARE(p.texts(), QStringList());
-    QCOMPARE(codesOf(list->DBGridEh1, "khnum"), QStringList{"KH0001"});
+    QCOMPARE(columnOf(list->DBGridEh1, "khnum"), QStringList{"KH0001"});
     DataGrid *grid = list->DBGridEh1;
     QCOMPARE(grid->footerDisplayText(0), QStringLiteral("合计"));
     QCOMPARE(grid->footerSum("Qcys"), 100.5);
@@ -673,13 +639,13 @@ void tst_Parties::selectorSearchesAndAdds()
     QCOMPARE(selector->Btadd->text(), k.selectorAddButton);
     QCOMPARE(selector->findfs->count(), modes);
     DataGrid *grid = selector->DBGridEh1;
-    QCOMPARE(codesOf(grid, k.codeField), (QStringList{"A01", "A03"}));
+    QCOMPARE(columnOf(grid, k.codeField), (QStringList{"A01", "A03"}));
     QTest::keyClicks(selector->Edit1, "BH");
-    QCOMPARE(codesOf(grid, k.codeField), QStringList{"A01"});
+    QCOMPARE(columnOf(grid, k.codeField), QStringList{"A01"});
     selector->findfs->setCurrentIndex(modes == 5 ? 2 : 1); // 按联系人
     QVERIFY(selector->Edit1->text().isEmpty());
     selector->Edit1->setText("张");
-    QCOMPARE(codesOf(grid, k.codeField), QStringList{"A03"});
+    QCOMPARE(columnOf(grid, k.codeField), QStringList{"A03"});
 
     // The add button adds with the next automatic code; the new row is current.
     selector->Edit1->clear();

@@ -12,6 +12,7 @@
 #include "shell/settings.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -26,7 +27,7 @@
 #include <functional>
 #include <memory>
 
-class tst_Staff : public QObject
+class tst_Staff : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -54,20 +55,10 @@ private:
     qint64 dept(const QString &code, const QString &name);
     qint64 emp(const QString &code, const QString &name, const QString &deptCode = {}, const QString &deptName = {},
                bool stop = false);
-    int count(const QString &sql, const QVariantList &params = {});
     QString text(const QString &sql, const QVariantList &params = {});
-    std::unique_ptr<Fixture> f;
 };
 
 namespace {
-QStringList columnOf(const DataGrid *grid, const char *field)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->value(r, field).toString();
-    return out;
-}
-
 QStringList childTexts(const QTreeWidget *tree)
 {
     QStringList out;
@@ -107,30 +98,17 @@ void tst_Staff::cleanup()
 
 qint64 tst_Staff::dept(const QString &code, const QString &name)
 {
-    ScriptedPrompter quiet;
-    const SaveStaffResult r = AddDepartment({code, name, {}});
-    if (!r.saved)
-        qWarning("could not add department %s", qPrintable(code));
-    return r.autoid;
+    return addedId("department " + code, [&] { return AddDepartment({code, name, {}}); });
 }
 
 qint64 tst_Staff::emp(const QString &code, const QString &name, const QString &deptCode, const QString &deptName,
                       bool stop)
 {
-    ScriptedPrompter quiet;
     EmployeeInput in = employee(code, name);
     in.bmnum = deptCode;
     in.bmname = deptName;
     in.stop = stop;
-    const SaveStaffResult r = AddEmployee(in, false);
-    if (!r.saved)
-        qWarning("could not add employee %s", qPrintable(code));
-    return r.autoid;
-}
-
-int tst_Staff::count(const QString &sql, const QVariantList &params)
-{
-    return f->scalar("select count(*) from (" + sql + ')', params).toInt();
+    return addedId("employee " + code, [&] { return AddEmployee(in, false); });
 }
 
 QString tst_Staff::text(const QString &sql, const QVariantList &params) { return f->scalar(sql, params).toString(); }
@@ -185,18 +163,11 @@ void tst_Staff::departmentRenameFollowsToItsEmployees()
     const QString before = f->dump();
 
     // Every statement of the save may fail: then nothing at all has changed.
-    SaveStaffResult r;
-    for (int n = 1; n < 30 && !r.saved; ++n) {
-        ScriptedPrompter p;
-        setFailAtStatement(n);
-        r = UpdateDepartment(sales, {"D01", " 市场部 ", "备注"}, "D01");
-        setFailAtStatement(0);
-        if (!r.saved) {
-            QCOMPARE(p.last().text, QStringLiteral("保存失败,请关闭程序后再试"));
-            QCOMPARE(f->dump(), before);
-        }
-    }
-    QVERIFY(r.saved);
+    const auto runs = failEachStatementInTurn(
+        *f, before, 30, {}, [&] { return UpdateDepartment(sales, {"D01", " 市场部 ", "备注"}, "D01"); },
+        [](const SaveStaffResult &r) { return r.saved; },
+        [](const ScriptedPrompter &p) { QCOMPARE(p.last().text, QStringLiteral("保存失败,请关闭程序后再试")); });
+    QVERIFY(runs.last.saved);
     QCOMPARE(text("select bmname||'|'||py from T_Dept where Autoid=?", {sales}), QStringLiteral("市场部|SCB"));
     QCOMPARE(text("select group_concat(ygnum||'='||bmname, ',') from (select * from T_Employee order by ygnum)"),
              QStringLiteral("E01=市场部,E02=销售一部,E03=销售部"));
@@ -423,16 +394,10 @@ void tst_Staff::employeeDeleteAsksAndLogs()
         QCOMPARE(DeleteEmployee(id, "E01", "张三"), DeleteStaffResult::Cancelled);
         QCOMPARE(cancel.texts(), QStringList{"确认删除员工  \" 张三 \" 吗？"});
     }
-    DeleteStaffResult r = DeleteStaffResult::Failed;
-    for (int n = 1; n < 60 && r != DeleteStaffResult::Deleted; ++n) {
-        ScriptedPrompter p({1});
-        setFailAtStatement(n);
-        r = DeleteEmployee(id, "E01", " 张三 ");
-        setFailAtStatement(0);
-        if (r != DeleteStaffResult::Deleted)
-            QCOMPARE(f->dump(), before);
-    }
-    QCOMPARE(r, DeleteStaffResult::Deleted);
+    const auto runs = failEachStatementInTurn(
+        *f, before, 60, {1}, [&] { return DeleteEmployee(id, "E01", " 张三 "); },
+        [](DeleteStaffResult r) { return r == DeleteStaffResult::Deleted; }, [](const ScriptedPrompter &) {});
+    QCOMPARE(runs.last, DeleteStaffResult::Deleted);
     QCOMPARE(count("select * from T_Employee"), 0);
     QCOMPARE(count("select * from Syslogs where Modname='员工资料' and cztype='删除' and Somelist='删除员工：张三'"), 1);
 }

@@ -10,6 +10,7 @@
 #include "shell/windows/selectorhooks.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -23,7 +24,7 @@
 #include <functional>
 #include <memory>
 
-class tst_Warehouses : public QObject
+class tst_Warehouses : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -46,8 +47,6 @@ private slots:
 
 private:
     qint64 addRow(const QString &code, const QString &name);
-    int count(const QString &sql, const QVariantList &params = {});
-    std::unique_ptr<Fixture> f;
 };
 
 namespace {
@@ -59,13 +58,7 @@ void fillDialog(TFz_ck_add *d, const QString &code, const QString &name, const Q
     d->Btadd->click();
 }
 
-QStringList codesOf(const DataGrid *grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->value(r, "cknum").toString();
-    return out;
-}
+QStringList codesOf(const DataGrid *grid) { return columnOf(grid, "cknum"); }
 } // namespace
 
 void tst_Warehouses::init()
@@ -82,16 +75,7 @@ void tst_Warehouses::cleanup()
 
 qint64 tst_Warehouses::addRow(const QString &code, const QString &name)
 {
-    ScriptedPrompter quiet;
-    const SaveWarehouseResult r = AddWarehouse({code, name, {}});
-    if (!r.saved)
-        qWarning("could not add %s", qPrintable(code));
-    return r.autoid;
-}
-
-int tst_Warehouses::count(const QString &sql, const QVariantList &params)
-{
-    return f->scalar("select count(*) from (" + sql + ')', params).toInt();
+    return addedId(code, [&] { return AddWarehouse({code, name, {}}); });
 }
 
 void tst_Warehouses::addRefusals_data()
@@ -187,8 +171,7 @@ void tst_Warehouses::deleteRefusals()
     QFETCH(QString, message);
     const qint64 id = addRow("01", "主仓库");
     QVERIFY(f->exec(QStringLiteral("insert into %1 (Goodsnum,cknum) values ('GS0001','01')").arg(table)));
-    QVERIFY(f->exec("update SysSetup set SysStat=?", {started ? 1 : 0}));
-    QVERIFY(OpenSettingsRow());
+    setStarted(started);
     ScriptedPrompter p({0}); // 取消 when asked
     const DeleteWarehouseResult r = DeleteWarehouse(id, "01 ", "主仓库");
     if (message.isEmpty()) {
@@ -205,22 +188,10 @@ void tst_Warehouses::deleteWritesLogWithRowOrNothing()
 {
     const qint64 id = addRow("01", "主仓库");
     const QString before = f->dump();
-    int checks = 0; // statements before the question
-    for (int i = 0; i < 2; ++i) {
-        ScriptedPrompter cancel({0});
-        setFailAtStatement(0);
-        QCOMPARE(DeleteWarehouse(id, "01", "主仓库"), DeleteWarehouseResult::Cancelled);
-        checks = statementCount();
-    }
-    {
-        ScriptedPrompter p({1});
-        // The checks again inside the write, the log row, then the delete itself fails.
-        setFailAtStatement(2 * checks + 2);
-        QCOMPARE(DeleteWarehouse(id, "01", "主仓库"), DeleteWarehouseResult::Failed);
-        setFailAtStatement(0);
-        QCOMPARE(p.last().text, QStringLiteral("删除失败，数据库连接错误！"));
-        QCOMPARE(f->dump(), before);
-    }
+    auto remove = [&] { return DeleteWarehouse(id, "01", "主仓库"); };
+    const int checks = statementsBeforeQuestion(remove);
+    // The checks again inside the write, the log row, then the delete itself fails.
+    failedDeleteChangesNothing(*f, before, 2 * checks + 2, remove);
     ScriptedPrompter p({1});
     QCOMPARE(DeleteWarehouse(id, "01", " 主仓库 "), DeleteWarehouseResult::Deleted);
     QCOMPARE(count("select * from T_Storage"), 0);

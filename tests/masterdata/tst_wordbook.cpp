@@ -10,6 +10,7 @@
 #include "shell/dataaccess.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/masterdatatest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-class tst_Wordbook : public QObject
+class tst_Wordbook : public MasterDataTest
 {
     Q_OBJECT
 private slots:
@@ -42,18 +43,10 @@ private slots:
 
 private:
     qint64 addWord(const QString &listId, const QString &word, bool builtIn = false);
-    int count(const QString &sql, const QVariantList &params = {});
-    std::unique_ptr<Fixture> f;
 };
 
 namespace {
-QStringList wordsOf(const DataGrid *grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->value(r, "Words").toString();
-    return out;
-}
+QStringList wordsOf(const DataGrid *grid) { return columnOf(grid, "Words"); }
 
 void selectList(TZ_Wordbookfrm *w, const QString &name)
 {
@@ -79,14 +72,6 @@ qint64 tst_Wordbook::addWord(const QString &listId, const QString &word, bool bu
 {
     f->exec("insert into Z_wordbook (Sortid,Words,py,gd) values (?,?,'',?)", {listId, word, builtIn ? 1 : 0});
     return f->scalar("select max(id) from Z_wordbook").toLongLong();
-}
-
-int tst_Wordbook::count(const QString &sql, const QVariantList &params)
-{
-    SqlQuery q;
-    if (!OpenSQL(q, sql, params))
-        return -1;
-    return q.recordCount();
 }
 
 void tst_Wordbook::templateLists()

@@ -3,6 +3,8 @@
 #include "masterdata/windows/autocodeedit.h"
 #include "masterdata/windows/fz_gys_add.h"
 #include "masterdata/windows/fz_kh_add.h"
+#include "masterdata/windows/masterforms.h"
+#include "masterdata/windows/querygrid.h"
 #include "masterdata/windows/sel_lbfrm.h"
 #include "masterdata/windows/sel_wordbookfrm.h"
 #include "shell/dataaccess.h"
@@ -22,16 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-void seekAutoid(SqlQuery &query, qint64 autoid)
-{
-    for (int r = 0; r < query.recordCount(); ++r) {
-        if (query.value(r, QStringLiteral("Autoid")).toLongLong() == autoid) {
-            query.seek(r);
-            return;
-        }
-    }
-}
-
 double numberOf(const QLineEdit *edit) { return NormalizeNumberText(edit->text().trimmed()).toDouble(); }
 
 // Opening amounts and their difference are shown as plain numbers.
@@ -162,20 +154,12 @@ TPartyAddfrm::TPartyAddfrm(PartyKind kind, QWidget *parent)
     Autonum->setObjectName(QStringLiteral("Autonum"));
     zt = new QLabel(this);
     zt->setObjectName(QStringLiteral("zt"));
-    cb1 = new QCheckBox(QStringLiteral("连续新增"), this);
-    cb1->setObjectName(QStringLiteral("cb1"));
-    Btadd = makeButton(this, QStringLiteral("新增(&A)"), "Btadd", QSize(80, 28));
-    Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", QSize(80, 28));
+    QHBoxLayout *buttons = addDialogButtons(this, "cb1", cb1, Btadd, Btclose);
     auto *boxes = new QHBoxLayout;
     boxes->addWidget(stop);
     boxes->addWidget(Autonum);
     boxes->addStretch(1);
     boxes->addWidget(zt);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cb1);
-    buttons->addStretch(1);
-    buttons->addWidget(Btadd);
-    buttons->addWidget(Btclose);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 12);
@@ -199,7 +183,6 @@ TPartyAddfrm::TPartyAddfrm(PartyKind kind, QWidget *parent)
     if (qyButton)
         connect(qyButton, &QToolButton::clicked, this, &TPartyAddfrm::qyButtonClick);
     connect(Btadd, &QPushButton::clicked, this, &TPartyAddfrm::BtaddClick);
-    connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TPartyAddfrm::setMode(const QString &mode, const QString &categoryCode, const QString &categoryName,
@@ -211,9 +194,7 @@ void TPartyAddfrm::setMode(const QString &mode, const QString &categoryCode, con
         for (QLineEdit *e : {openingDebitEdit, openingCreditEdit, Balances})
             e->setEnabled(false);
     }
-    if (Mode != QLatin1String("edit")) {
-        setWindowTitle(m_info.dialogCaption + QStringLiteral("-新增"));
-        Btadd->setText(QStringLiteral("新增(&A)"));
+    if (showDialogMode(this, m_info.dialogCaption, Mode != QLatin1String("edit"), Btadd, cb1)) {
         sort->setText(categoryName);
         CategoryCode = categoryCode;
         zt->setText(QStringLiteral("状态：新增"));
@@ -226,9 +207,6 @@ void TPartyAddfrm::setMode(const QString &mode, const QString &categoryCode, con
         }
         return;
     }
-    setWindowTitle(m_info.dialogCaption + QStringLiteral("-编辑"));
-    Btadd->setText(QStringLiteral("保存(&A)"));
-    cb1->hide();
     Autonum->hide();
     zt->setText(QStringLiteral("状态：编辑"));
     if (!TargetDataSet || TargetDataSet->eof() || TargetDataSet->bof())
@@ -378,10 +356,7 @@ void TPartyAddfrm::BtaddClick()
     }
     Confirmed = true;
     LastSavedAutoid = result.autoid;
-    if (TargetDataSet) {
-        TargetDataSet->requery();
-        seekAutoid(*TargetDataSet, result.autoid);
-    }
+    requeryAt(TargetDataSet, result.autoid);
     if (adding && cb1->isChecked()) {
         clearForNext();
         return;

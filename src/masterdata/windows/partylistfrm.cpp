@@ -29,17 +29,6 @@ CategoryListSetup setupOf(const PartyKindInfo &k)
 }
 } // namespace
 
-GridColumn partyColumn(const char *field, const QString &title, int width, bool yesNo)
-{
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = title;
-    c.width = width;
-    c.readOnly = true;
-    c.yesNo = yesNo;
-    return c;
-}
-
 TPartyListfrm::TPartyListfrm(PartyKind kind, const QList<GridColumn> &columns, QWidget *parent)
     : TCategoryListfrm(setupOf(partyKindInfo(kind)), parent), m_kind(kind), m_info(partyKindInfo(kind))
 {

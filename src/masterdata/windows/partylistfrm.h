@@ -43,6 +43,3 @@ private:
     PartyKind m_kind;
     const PartyKindInfo &m_info;
 };
-
-// A column of the lists and selectors: read-only, bound to a field.
-GridColumn partyColumn(const char *field, const QString &title, int width, bool yesNo = false);

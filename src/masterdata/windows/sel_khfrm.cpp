@@ -1,14 +1,21 @@
 #include "masterdata/windows/sel_khfrm.h"
 
-#include "masterdata/windows/partylistfrm.h"
+#include "masterdata/windows/querygrid.h"
 
 TSel_khfrm::TSel_khfrm(QWidget *parent)
     : TPartySelfrm(PartyKind::Customer,
-                   {partyColumn("khnum", QStringLiteral("编码"), 70), partyColumn("khname", QStringLiteral("客户名称"), 140),
-                    partyColumn("sortname", QStringLiteral("类别"), 80), partyColumn("area", QStringLiteral("区域"), 60),
-                    partyColumn("YsSum", QStringLiteral("应收余额"), 75), partyColumn("YusSum", QStringLiteral("预收余额"), 75),
-                    partyColumn("Balsum", QStringLiteral("往来余额"), 75), partyColumn("lxman", QStringLiteral("联系人"), 60),
-                    partyColumn("Tel", QStringLiteral("电话"), 90), partyColumn("add", QStringLiteral("地址"), 140)},
+                   {
+                       readOnlyColumn("khnum", QStringLiteral("编码"), 70),
+                       readOnlyColumn("khname", QStringLiteral("客户名称"), 140),
+                       readOnlyColumn("sortname", QStringLiteral("类别"), 80),
+                       readOnlyColumn("area", QStringLiteral("区域"), 60),
+                       readOnlyColumn("YsSum", QStringLiteral("应收余额"), 75),
+                       readOnlyColumn("YusSum", QStringLiteral("预收余额"), 75),
+                       readOnlyColumn("Balsum", QStringLiteral("往来余额"), 75),
+                       readOnlyColumn("lxman", QStringLiteral("联系人"), 60),
+                       readOnlyColumn("Tel", QStringLiteral("电话"), 90),
+                       readOnlyColumn("add", QStringLiteral("地址"), 140),
+                   },
                    parent)
 {
 }
