@@ -256,12 +256,7 @@ SaveGoodsResult UpdateGoods(qint64 autoid, const GoodsInput &input, const QStrin
 
 DeleteGoodsResult DeleteGoods(qint64 autoid, const QString &code, const QString &name)
 {
-    MasterDelete d;
-    d.table = QStringLiteral("T_Goods");
-    d.autoid = autoid;
-    d.checks = deleteChecks(code.trimmed());
-    d.question = deleteQuestion(QStringLiteral("商品"), name);
-    d.logModule = GoodsModule;
-    d.logDetail = QStringLiteral("删除商品：") + name.trimmed();
-    return DeleteMasterRecord(d);
+    return DeleteMasterRecord(recordDelete(QStringLiteral("T_Goods"), autoid,
+                                           deleteChecks(code.trimmed()), QStringLiteral("商品"), name,
+                                           GoodsModule, QStringLiteral("删除商品：")));
 }

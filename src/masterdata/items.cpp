@@ -153,16 +153,11 @@ SaveItemResult UpdateIOItem(qint64 autoid, const IOItemInput &input)
 
 DeleteItemResult DeleteIOItem(qint64 autoid, const QString &name)
 {
-    MasterDelete d;
-    d.table = QStringLiteral("T_IOitem");
-    d.autoid = autoid;
     // The ledger keeps the name it stored; an item renamed since can go.
-    d.checks = {{QStringLiteral("select * from V_BankAllList where Paygettype=?"), {name.trimmed()},
-                 QStringLiteral("该项目已在业务中使用，无法删除!")}};
-    d.question = deleteQuestion(QStringLiteral("收支项目"), name);
-    d.logModule = IOItemLogModule;
-    d.logDetail = QStringLiteral("删除项目：") + name.trimmed();
-    return DeleteMasterRecord(d);
+    const UsageCheck inLedger{QStringLiteral("select * from V_BankAllList where Paygettype=?"), {name.trimmed()},
+                              QStringLiteral("该项目已在业务中使用，无法删除!")};
+    return DeleteMasterRecord(recordDelete(QStringLiteral("T_IOitem"), autoid, {inLedger}, QStringLiteral("收支项目"),
+                                           name, IOItemLogModule, QStringLiteral("删除项目：")));
 }
 
 bool OpenIOItemChoices(SqlQuery &query, int kind, const QString &find)
@@ -203,13 +198,8 @@ SaveItemResult UpdateFeeItem(qint64 autoid, const FeeItemInput &input)
 
 DeleteItemResult DeleteFeeItem(qint64 autoid, const QString &name)
 {
-    MasterDelete d;
-    d.table = QStringLiteral("T_fare");
-    d.autoid = autoid;
-    d.question = deleteQuestion(QStringLiteral("费用项目"), name);
-    d.logModule = FeeItemCaption;
-    d.logDetail = QStringLiteral("删除项目：") + name.trimmed();
-    return DeleteMasterRecord(d);
+    return DeleteMasterRecord(recordDelete(QStringLiteral("T_fare"), autoid, {}, QStringLiteral("费用项目"),
+                                           name, FeeItemCaption, QStringLiteral("删除项目：")));
 }
 
 bool OpenFeeItemChoices(SqlQuery &query, const QString &find)

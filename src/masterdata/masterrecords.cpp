@@ -131,6 +131,19 @@ QString deleteQuestion(const QString &what, const QString &name)
     return QStringLiteral("确认删除") + what + QStringLiteral("  \" ") + name + QStringLiteral(" \" 吗？");
 }
 
+MasterDelete recordDelete(const QString &table, qint64 autoid, const QList<UsageCheck> &checks, const QString &what,
+                          const QString &name, const QString &logModule, const QString &detailPrefix)
+{
+    MasterDelete d;
+    d.table = table;
+    d.autoid = autoid;
+    d.checks = checks;
+    d.question = deleteQuestion(what, name);
+    d.logModule = logModule;
+    d.logDetail = detailPrefix + name.trimmed();
+    return d;
+}
+
 MasterDeleteResult DeleteMasterRecord(const MasterDelete &d)
 {
     // Checked before the question so that a refusal asks nothing, and again

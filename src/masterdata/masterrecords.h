@@ -80,6 +80,11 @@ MasterDeleteResult DeleteMasterRecord(const MasterDelete &d);
 // "确认删除<what>  \" <name> \" 吗？", the question every record delete asks.
 QString deleteQuestion(const QString &what, const QString &name);
 
+// The delete most records make: the question deleteQuestion(what, name) and
+// the log detail `detailPrefix` followed by the trimmed name.
+MasterDelete recordDelete(const QString &table, qint64 autoid, const QList<UsageCheck> &checks, const QString &what,
+                          const QString &name, const QString &logModule, const QString &detailPrefix);
+
 // --- saves ------------------------------------------------------------------
 
 // The answer of a record dialog's save. `Field` names the dialog's edits and

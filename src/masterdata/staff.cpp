@@ -255,14 +255,9 @@ SaveStaffResult UpdateDepartment(qint64 autoid, const DepartmentInput &input, co
 
 DeleteStaffResult DeleteDepartment(qint64 autoid, const QString &code, const QString &name)
 {
-    MasterDelete d;
-    d.table = QStringLiteral("T_Dept");
-    d.autoid = autoid;
-    d.checks = departmentUsage(code.trimmed());
-    d.question = deleteQuestion(QStringLiteral("部门"), name);
-    d.logModule = DepartmentModule;
-    d.logDetail = QStringLiteral("删除部门：") + name.trimmed();
-    return DeleteMasterRecord(d);
+    return DeleteMasterRecord(recordDelete(QStringLiteral("T_Dept"), autoid,
+                                           departmentUsage(code.trimmed()), QStringLiteral("部门"), name,
+                                           DepartmentModule, QStringLiteral("删除部门：")));
 }
 
 DepartmentRef DepartmentByName(const QString &name)
@@ -327,14 +322,9 @@ SaveStaffResult UpdateEmployee(qint64 autoid, const EmployeeInput &input)
 
 DeleteStaffResult DeleteEmployee(qint64 autoid, const QString &code, const QString &name)
 {
-    MasterDelete d;
-    d.table = QStringLiteral("T_Employee");
-    d.autoid = autoid;
-    d.checks = employeeUsage(code.trimmed());
-    d.question = deleteQuestion(QStringLiteral("员工"), name);
-    d.logModule = EmployeeModule;
-    d.logDetail = QStringLiteral("删除员工：") + name.trimmed();
-    return DeleteMasterRecord(d);
+    return DeleteMasterRecord(recordDelete(QStringLiteral("T_Employee"), autoid,
+                                           employeeUsage(code.trimmed()), QStringLiteral("员工"), name,
+                                           EmployeeModule, QStringLiteral("删除员工：")));
 }
 
 StaffQuery EmployeeListQuery(bool allDepartments, const QString &departmentCode, const QString &text)

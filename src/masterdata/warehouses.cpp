@@ -97,12 +97,7 @@ SaveWarehouseResult UpdateWarehouse(qint64 autoid, const WarehouseInput &input, 
 
 DeleteWarehouseResult DeleteWarehouse(qint64 autoid, const QString &code, const QString &name)
 {
-    MasterDelete d;
-    d.table = QStringLiteral("T_Storage");
-    d.autoid = autoid;
-    d.checks = deleteChecks(code.trimmed());
-    d.question = deleteQuestion(QStringLiteral("仓库"), name);
-    d.logModule = WarehouseModule;
-    d.logDetail = QStringLiteral("删除仓库：") + name.trimmed();
-    return DeleteMasterRecord(d);
+    return DeleteMasterRecord(recordDelete(QStringLiteral("T_Storage"), autoid,
+                                           deleteChecks(code.trimmed()), QStringLiteral("仓库"), name,
+                                           WarehouseModule, QStringLiteral("删除仓库：")));
 }

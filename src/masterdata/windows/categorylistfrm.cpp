@@ -52,16 +52,10 @@ void TCategoryListfrm::nodeChanged(QTreeWidgetItem *node)
     Qfind->blockSignals(blocked);
     if (!node)
         return;
-    const QString code = categoryCodeOf(node);
-    if (const auto row = categoryByCode(m_setup.categoryTable, code)) {
-        SelPnum = row->parent.trimmed();
-        SelSnum = row->code.trimmed();
-        SelSortname = row->name.trimmed();
-    } else {
-        SelPnum.clear();
-        SelSnum = code;
-        SelSortname = node->text(0).trimmed();
-    }
+    const CategoryRow selected = selectedCategory(m_setup.categoryTable, node);
+    SelSnum = selected.code;
+    SelPnum = selected.parent;
+    SelSortname = selected.name;
     categorySelected();
 }
 

@@ -68,3 +68,11 @@ QString categoryCodeOf(const QTreeWidgetItem *node)
 {
     return node ? node->data(0, CategoryCodeRole).toString() : QString();
 }
+
+CategoryRow selectedCategory(const QString &table, const QTreeWidgetItem *node)
+{
+    const QString code = categoryCodeOf(node);
+    if (const auto row = categoryByCode(table, code))
+        return {row->code.trimmed(), row->parent.trimmed(), row->name.trimmed()};
+    return {code, QString(), node ? node->text(0).trimmed() : QString()};
+}

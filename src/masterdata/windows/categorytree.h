@@ -1,4 +1,6 @@
 #pragma once
+#include "masterdata/categories.h"
+
 #include <QString>
 
 class QTreeWidget;
@@ -15,3 +17,8 @@ bool BuildCategoryTree(QTreeWidget *tree, const QString &table);
 QTreeWidgetItem *addChildCategoryNode(QTreeWidgetItem *parent, const QString &name, const QString &code);
 // The code a node keeps; empty for no node.
 QString categoryCodeOf(const QTreeWidgetItem *node);
+
+// The category a selected node stands for, trimmed, as the lists and
+// selectors remember it; a node whose row cannot be read keeps its own code
+// and text, with no parent.
+CategoryRow selectedCategory(const QString &table, const QTreeWidgetItem *node);

@@ -65,16 +65,10 @@ void TPartySelfrm::nodeSelected(QTreeWidgetItem *node)
     const bool blocked = Edit1->blockSignals(true);
     Edit1->clear();
     Edit1->blockSignals(blocked);
-    const QString code = categoryCodeOf(node);
-    if (const auto row = categoryByCode(m_info.categoryTable, code)) {
-        SelPnum = row->parent.trimmed();
-        SelSnum = row->code.trimmed();
-        SelSortname = row->name.trimmed();
-    } else {
-        SelPnum.clear();
-        SelSnum = code;
-        SelSortname = node->text(0).trimmed();
-    }
+    const CategoryRow selected = selectedCategory(m_info.categoryTable, node);
+    SelSnum = selected.code;
+    SelPnum = selected.parent;
+    SelSortname = selected.name;
     loadCategory();
 }
 

@@ -139,16 +139,10 @@ void TSel_goodsfrm::categorySelected(QTreeWidgetItem *node)
     }
     if (!node)
         return;
-    const QString code = categoryCodeOf(node);
-    if (const auto row = categoryByCode(goodsSortTable, code)) {
-        SelSnum = row->code;
-        SelPnum = row->parent;
-        SelSortname = row->name;
-    } else {
-        SelSnum = code;
-        SelPnum.clear();
-        SelSortname = node->text(0);
-    }
+    const CategoryRow selected = selectedCategory(goodsSortTable, node);
+    SelSnum = selected.code;
+    SelPnum = selected.parent;
+    SelSortname = selected.name;
     loadRows(SelSnum);
 }
 
