@@ -28,6 +28,11 @@ void whenModal(std::function<void(T *)> act, int closeAfterMs = 30000)
             timer->stop();
             timer->deleteLater();
             QPointer<T> guard(dlg);
+            // Focus moves only inside the active window; on a loaded machine
+            // the dialog may be up before it is activated.
+            (void)QTest::qWaitForWindowActive(dlg);
+            if (!guard)
+                return;
             act(dlg);
             QTimer::singleShot(closeAfterMs, [guard] {
                 if (guard && guard->isVisible())
