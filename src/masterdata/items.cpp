@@ -44,10 +44,11 @@ std::optional<Outcome> missingIOInput(const IOItemInput &input)
                                         QStringLiteral("请输入收支项目名称！"));
 }
 
-// 1 taken, 0 free, -1 unreadable.
-int ioCodeTaken(const QString &code)
+// 1 taken, 0 free, -1 unreadable. `except` leaves the edited row out: its
+// own code in another case is no duplicate.
+int ioCodeTaken(const QString &code, qint64 except = 0)
 {
-    return hasRows(QStringLiteral("select * from T_IOitem where ionum=?"), {code});
+    return TakenByOther(QStringLiteral("T_IOitem"), QStringLiteral("ionum"), code, except);
 }
 
 Outcome addIOInTransaction(const IOItemInput &input)
@@ -72,7 +73,7 @@ Outcome updateIOInTransaction(qint64 autoid, const IOItemInput &input)
     if (!stored)
         return {};
     if (code != *stored) {
-        if (const auto refusal = refusalIfFound(tx, ioCodeTaken(code), ioCodeTakenMessage, ItemField::Code))
+        if (const auto refusal = refusalIfFound(tx, ioCodeTaken(code, autoid), ioCodeTakenMessage, ItemField::Code))
             return *refusal;
     }
     if (!ExecuteSQL(QStringLiteral("update T_IOitem set ionum=?,ioname=?,iotype=?,rem=?,py=? where Autoid=?"),
@@ -92,9 +93,10 @@ std::optional<Outcome> missingFeeInput(const FeeItemInput &input)
     return std::nullopt;
 }
 
-int feeNameTaken(const QString &name)
+// As ioCodeTaken, for the name.
+int feeNameTaken(const QString &name, qint64 except = 0)
 {
-    return hasRows(QStringLiteral("select * from T_Fare where fyname=?"), {name});
+    return TakenByOther(QStringLiteral("T_Fare"), QStringLiteral("fyname"), name, except);
 }
 
 Outcome addFeeInTransaction(const FeeItemInput &input)
@@ -117,7 +119,7 @@ Outcome updateFeeInTransaction(qint64 autoid, const FeeItemInput &input)
     if (!stored)
         return {};
     if (name != *stored) {
-        if (const auto refusal = refusalIfFound(tx, feeNameTaken(name), feeNameTakenMessage, ItemField::Name))
+        if (const auto refusal = refusalIfFound(tx, feeNameTaken(name, autoid), feeNameTakenMessage, ItemField::Name))
             return *refusal;
     }
     if (!ExecuteSQL(QStringLiteral("update T_fare set fyname=?,rem=?,py=? where Autoid=?"),
@@ -178,9 +180,9 @@ bool OpenFeeItemList(SqlQuery &query)
     return openList(query, QStringLiteral("select * from T_fare order by fynum asc, Autoid asc"));
 }
 
-bool FeeItemNameTaken(const QString &name)
+bool FeeItemNameTaken(const QString &name, qint64 exceptAutoid)
 {
-    if (feeNameTaken(name.trimmed()) <= 0)
+    if (feeNameTaken(name.trimmed(), exceptAutoid) <= 0)
         return false;
     ShowMsg(2, 1, feeNameTakenMessage);
     return true;

@@ -71,9 +71,9 @@ struct FeeItemInput
 // The list's rows; "数据库连接错误！请重新登录！" when they cannot be read.
 bool OpenFeeItemList(SqlQuery &query);
 
-// Another fee item has this name (trimmed); shows the refusal when it has.
-// Used when the name edit is left.
-bool FeeItemNameTaken(const QString &name);
+// Another fee item than `exceptAutoid` (0: any) has this name (trimmed);
+// shows the refusal when it has. Used when the name edit is left.
+bool FeeItemNameTaken(const QString &name, qint64 exceptAutoid = 0);
 
 SaveItemResult AddFeeItem(const FeeItemInput &input);
 // The name is checked for duplicates only when it differs from the one stored.

@@ -333,22 +333,16 @@ SavePartyResult UpdateParty(PartyKind kind, qint64 autoid, const PartyInput &inp
 DeletePartyResult DeleteParty(PartyKind kind, qint64 autoid, const QString &code, const QString &name)
 {
     const PartyKindInfo &k = partyKindInfo(kind);
-    MasterDelete d;
-    const auto checks = partyUsageChecks(kind, code.trimmed());
+    auto checks = partyUsageChecks(kind, code.trimmed());
     if (!checks) {
-        ShowMsg(3, 1, d.failureText);
+        ShowMsg(3, 1, MasterDelete().failureText);
         return DeletePartyResult::Failed;
     }
-    d.table = k.table;
-    d.autoid = autoid;
-    d.checks = *checks;
     if (started())
-        d.checks.append({QStringLiteral("select Autoid from %1 where Autoid=? and coalesce(BalSum,0)<>0").arg(k.table),
-                         {autoid}, k.balanceNotZero});
-    d.question = deleteQuestion(k.noun, name);
-    d.logModule = k.module;
-    d.logDetail = QStringLiteral("删除") + k.noun + u'：' + name.trimmed();
-    return DeleteMasterRecord(d);
+        checks->append({QStringLiteral("select Autoid from %1 where Autoid=? and coalesce(BalSum,0)<>0").arg(k.table),
+                        {autoid}, k.balanceNotZero});
+    return DeleteMasterRecord(recordDelete(k.table, autoid, *checks, k.noun, name, k.module,
+                                           QStringLiteral("删除") + k.noun + u'：'));
 }
 
 PartyQuery partyRowsQuery(PartyKind kind, const QString &categoryCode, bool activeOnly, const QStringList &searchFields,

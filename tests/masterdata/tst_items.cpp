@@ -35,6 +35,8 @@ private slots:
     void feeItemRefusals_data();
     void feeItemRefusals();
     void feeItemSaves();
+    void ownKeyInAnotherCase_data();
+    void ownKeyInAnotherCase();
     void deletes_data();
     void deletes();
     void failedDeleteLeavesItemAndLog();
@@ -191,6 +193,38 @@ void tst_Items::feeItemSaves()
              QStringLiteral("装卸费|ZXF"));
     QCOMPARE(count("select * from Syslogs where Modname='费用项目' and cztype='修改' and Somelist=''"), 2);
     QCOMPARE(p.texts(), QStringList());
+}
+
+// Keys compare without regard to case, so an item's own code or name in
+// another case is no duplicate: the save writes it, and leaving the fee
+// name edit tells nothing.
+void tst_Items::ownKeyInAnotherCase_data()
+{
+    QTest::addColumn<bool>("fee");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("income/expense item code") << false << "Io05" << "IO05";
+    QTest::newRow("fee item name") << true << "Postage" << "POSTAGE";
+}
+
+void tst_Items::ownKeyInAnotherCase()
+{
+    QFETCH(bool, fee);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    const qint64 id = fee ? addFee(stored) : addIO(stored, "房租");
+    ScriptedPrompter p;
+    const SaveItemResult r = fee ? UpdateFeeItem(id, {typed, {}}) : UpdateIOItem(id, {typed, "房租", ExpenseType, {}});
+    QVERIFY(r.saved);
+    QCOMPARE(p.texts(), QStringList());
+    const char *sql = fee ? "select fyname from T_fare where Autoid=?" : "select ionum from T_IOitem where Autoid=?";
+    QCOMPARE(f->scalar(sql, {id}).toString(), typed);
+    if (fee) {
+        QVERIFY(!FeeItemNameTaken(stored.toLower(), id));
+        QCOMPARE(p.texts(), QStringList());
+        QVERIFY(FeeItemNameTaken(stored.toLower()));
+        QCOMPARE(p.texts(), QStringList{"费用项目已存在，请重新输入！"});
+    }
 }
 
 // The ledger refuses an income/expense item by the name it stored; fee

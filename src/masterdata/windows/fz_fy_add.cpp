@@ -70,7 +70,7 @@ void TFz_fy_add::fynameExit()
 {
     if (Mode != QLatin1String("add") && fyname->text() == EditOriginalCode)
         return;
-    if (FeeItemNameTaken(fyname->text()))
+    if (FeeItemNameTaken(fyname->text(), Mode == QLatin1String("add") ? 0 : m_autoid))
         fyname->setFocus();
 }
 

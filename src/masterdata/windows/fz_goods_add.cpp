@@ -1,5 +1,6 @@
 #include "masterdata/windows/fz_goods_add.h"
 
+#include "masterdata/categories.h"
 #include "masterdata/goods.h"
 #include "masterdata/windows/autocodeedit.h"
 #include "masterdata/windows/masterforms.h"
@@ -324,9 +325,8 @@ void TFz_goods_add::warehouseLeft()
 void TFz_goods_add::showCategory(const QString &code)
 {
     m_categoryCode = code;
-    SqlQuery q;
-    if (OpenSQL(q, QStringLiteral("select Sortname from T_GoodsSort where Snum=?"), {code}))
-        sort->setText(q.text(QStringLiteral("Sortname")));
+    const auto row = categoryByCode(QStringLiteral("T_GoodsSort"), code);
+    sort->setText(row ? row->name : QString());
     m_categoryShown = sort->text();
     Modified = true;
 }
