@@ -273,27 +273,9 @@ void TFz_yg_add::BtaddClick()
     const bool adding = Mode == QLatin1String("add");
     const SaveStaffResult result = adding ? AddEmployee(in, Autonum->isChecked()) : UpdateEmployee(m_autoid, in);
     if (!result.saved) {
-        if (result.autoCodeTaken)
-            m_autoCode->setAutomatic(false);
-        switch (result.focus) {
-        case StaffField::Code:
-            ygnum->setFocus();
-            break;
-        case StaffField::Name:
-            ygname->setFocus();
-            break;
-        case StaffField::BirthDate:
-            sr->setFocus();
-            break;
-        case StaffField::EntryDate:
-            indate->setFocus();
-            break;
-        case StaffField::ContractDate:
-            outdate->setFocus();
-            break;
-        case StaffField::None:
-            break;
-        }
+        showRefusedSave(result, m_autoCode,
+                        {{StaffField::Code, ygnum}, {StaffField::Name, ygname}, {StaffField::BirthDate, sr},
+                         {StaffField::EntryDate, indate}, {StaffField::ContractDate, outdate}});
         return;
     }
     Confirmed = true;

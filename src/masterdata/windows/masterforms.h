@@ -1,4 +1,6 @@
 #pragma once
+#include "masterdata/masterrecords.h"
+#include "masterdata/windows/autocodeedit.h"
 #include "masterdata/windows/basemodselfrm.h"
 #include "shell/dataaccess.h"
 
@@ -7,6 +9,7 @@
 #include <QPair>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <initializer_list>
 
@@ -87,3 +90,19 @@ protected:
 private:
     const QString m_codeField;
 };
+
+// After a refused save: 自动编码 is unticked when its code was taken, and
+// the edit of the refused field gets the focus.
+template <typename Field>
+void showRefusedSave(const SaveResult<Field> &result, AutoCodeEdit *autoCode,
+                     std::initializer_list<std::pair<Field, QWidget *>> edits)
+{
+    if (result.autoCodeTaken && autoCode)
+        autoCode->setAutomatic(false);
+    for (const auto &[field, edit] : edits) {
+        if (field == result.focus && edit) {
+            edit->setFocus();
+            return;
+        }
+    }
+}

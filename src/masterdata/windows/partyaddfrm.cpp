@@ -334,24 +334,9 @@ void TPartyAddfrm::BtaddClick()
     const SavePartyResult result = adding ? AddParty(m_kind, input(), Autonum->isChecked())
                                           : UpdateParty(m_kind, m_autoid, input(), EditOriginalCode);
     if (!result.saved) {
-        if (result.autoCodeTaken)
-            m_autoCode->setAutomatic(false);
-        switch (result.focus) {
-        case PartyField::Code:
-            codeEdit->setFocus();
-            break;
-        case PartyField::Name:
-            nameEdit->setFocus();
-            break;
-        case PartyField::OpeningDebit:
-            openingDebitEdit->setFocus();
-            break;
-        case PartyField::OpeningCredit:
-            openingCreditEdit->setFocus();
-            break;
-        case PartyField::None:
-            break;
-        }
+        showRefusedSave(result, m_autoCode,
+                        {{PartyField::Code, codeEdit}, {PartyField::Name, nameEdit},
+                         {PartyField::OpeningDebit, openingDebitEdit}, {PartyField::OpeningCredit, openingCreditEdit}});
         return;
     }
     Confirmed = true;
