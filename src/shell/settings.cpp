@@ -201,16 +201,22 @@ bool RestoreDefaultSettings(const SettingsValues &companyAndCodes)
     return writeRow(v, QStringLiteral("恢复帐套默认参数"));
 }
 
+std::optional<CodeAndName> resolveCodeOrName(const QString &table, const QString &codeColumn,
+                                             const QString &nameColumn, const QString &text)
+{
+    return lookUp(QStringLiteral("select %2, %3 from %1 where %2=? or %3=? order by Autoid")
+                      .arg(table, codeColumn, nameColumn),
+                  text, codeColumn, nameColumn);
+}
+
 std::optional<CodeAndName> resolveWarehouse(const QString &text)
 {
-    return lookUp(QStringLiteral("select cknum, ckname from T_Storage where cknum=? or ckname=? order by Autoid"),
-                  text, QStringLiteral("cknum"), QStringLiteral("ckname"));
+    return resolveCodeOrName(QStringLiteral("T_Storage"), QStringLiteral("cknum"), QStringLiteral("ckname"), text);
 }
 
 std::optional<CodeAndName> resolveAccount(const QString &text)
 {
-    return lookUp(QStringLiteral("select num, Bankkey from T_bankkey where num=? or Bankkey=? order by Autoid"),
-                  text, QStringLiteral("num"), QStringLiteral("Bankkey"));
+    return resolveCodeOrName(QStringLiteral("T_bankkey"), QStringLiteral("num"), QStringLiteral("Bankkey"), text);
 }
 
 QString warehouseNameOf(const QString &code)

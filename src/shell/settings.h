@@ -81,6 +81,10 @@ struct CodeAndName
     QString name;
 };
 std::optional<CodeAndName> resolveWarehouse(const QString &text);
+// The same over any master table: table and columns are the caller's
+// constants, the text is bound; the first record by Autoid wins.
+std::optional<CodeAndName> resolveCodeOrName(const QString &table, const QString &codeColumn,
+                                             const QString &nameColumn, const QString &text);
 std::optional<CodeAndName> resolveAccount(const QString &text);
 
 // The name of the warehouse or account with this code; empty when none.

@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/billframe.h"
+#include "tradebills/billparties.h"
 
 #include <QtTest>
 
@@ -15,6 +16,9 @@ private slots:
     void monthClosedReadsTheShownBill();
     void stepping_data();
     void stepping();
+    void partyResolution_data();
+    void partyResolution();
+    void employeeFillsDepartment();
 };
 
 namespace {
@@ -239,6 +243,56 @@ void tst_BillFrame::stepping()
     ShowStepMessage(step.outcome);
     const QStringList texts = {"", "当前单据体无单据！", "当前单据为首单！", "当前单据为末单！"};
     QCOMPARE(p.texts().join(""), texts.at(outcome));
+}
+
+void tst_BillFrame::partyResolution_data()
+{
+    QTest::addColumn<int>("party");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // code|name
+
+    const int kh = int(BillParty::Customer);
+    QTest::newRow("exact name with quote, percent and underscore") << kh << " 王记's 10%_商行 " << "KH0001|王记's 10%_商行";
+    QTest::newRow("code in another case") << kh << "kh0002" << "KH0002|李记";
+    QTest::newRow("part of a name empties the edit") << kh << "王记" << "|";
+    QTest::newRow("injection matches nothing") << kh << "' or '1'='1" << "|";
+    QTest::newRow("empty text") << kh << "  " << "|";
+    QTest::newRow("supplier") << int(BillParty::Supplier) << "甲供应" << "SP0001|甲供应";
+    QTest::newRow("account by name") << int(BillParty::Account) << "工商银行" << "0002|工商银行";
+    QTest::newRow("department") << int(BillParty::Department) << "BM01" << "BM01|销售部";
+    QTest::newRow("warehouse") << int(BillParty::Warehouse) << "总仓" << "CK0001|总仓";
+}
+
+void tst_BillFrame::partyResolution()
+{
+    QFETCH(int, party);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("insert into T_kh(khnum,khname) values('KH0001','王记''s 10%_商行'),('KH0002','李记')"));
+    QVERIFY(f.exec("insert into T_gys(gysnum,gysname) values('SP0001','甲供应')"));
+    QVERIFY(f.exec("insert into T_bankkey(num,bankkey) values('0002','工商银行')"));
+    QVERIFY(f.exec("insert into T_Dept(bmnum,bmname) values('BM01','销售部')"));
+    QVERIFY(f.exec("insert into T_Storage(cknum,ckname) values('CK0001','总仓')"));
+    const auto r = resolveBillParty(BillParty(party), text);
+    QVERIFY(r.has_value());
+    QCOMPARE(r->code + '|' + r->name, expected);
+    if (!r->code.isEmpty())
+        QCOMPARE(billPartyByCode(BillParty(party), r->code).name, r->name);
+}
+
+void tst_BillFrame::employeeFillsDepartment()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("insert into T_Dept(bmnum,bmname) values('BM01','销售部')"));
+    QVERIFY(f.exec("insert into T_Employee(ygnum,ygname,bmnum) values('YG0001','张三','BM01'),('YG0002','李四','')"));
+    const auto e = employeeWithDepartment("YG0001");
+    QVERIFY(e.has_value());
+    QCOMPARE(QStringList({e->ygnum, e->ygname, e->bmnum, e->bmname}).join('|'), QStringLiteral("YG0001|张三|BM01|销售部"));
+    QCOMPARE(employeeWithDepartment("YG0002")->bmnum, QString());
+    QVERIFY(!employeeWithDepartment("YG0009").has_value());
 }
 
 QTEST_MAIN(tst_BillFrame)
