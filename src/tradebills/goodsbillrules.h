@@ -1,0 +1,92 @@
+#pragma once
+#include "tradebills/rowprices.h"
+
+#include <QChar>
+#include <QString>
+
+#include <optional>
+
+// The rules of the goods-bill frame (the six trade bills) without the window:
+// which side a caption is on, the grid's key filter, the checks of a line
+// cell and of a save, the line's recomputation after typing, the contact
+// text, the automatic payment and the guards against editing settled bills.
+
+enum class BillSide { Customer, Supplier };
+
+// Side and price direction of a trade-bill caption; nullopt for any other.
+std::optional<BillSide> billSideOfCaption(const QString &caption);
+// 1 for supplier bills (purchase prices), 0 for customer bills.
+int priceKindOf(BillSide side);
+// The two return bills compute their lines without tax.
+bool isReturnCaption(const QString &caption);
+
+// The numeric columns of the goods grids (lower-case field names).
+bool isNumericGridColumn(const QString &column);
+
+// What a key typed into the grid does.
+struct GridKeyResult
+{
+    bool accept = true;        // the key reaches the cell
+    bool openPicker = false;   // Enter on an empty goods cell opens the goods picker
+    bool amountTyped = false;
+    bool goodsNumTyped = false;
+    bool goodsNameTyped = false;
+};
+// column: the lower-case field last entered; editorText: the cell editor's text.
+GridKeyResult filterGoodsGridKey(const QString &column, QChar key, const QString &lineGoodsnum,
+                                 const QString &editorText);
+
+// A refused cell value: the message and the value the cell gets.
+struct LineRefusal
+{
+    QString field;
+    QString message;
+    double value = 0;
+};
+// The check of the column last entered, on leaving the cell (strict false)
+// or before the line is posted (strict true).
+std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict);
+
+// What the frame remembers of a line while it is typed.
+struct LineTyping
+{
+    QString column;          // lower-case field last entered
+    QString enteredGoodsNum; // code and name when their cells were entered
+    QString enteredGoodsName;
+    bool goodsNumTyped = false;
+    bool goodsNameTyped = false;
+    bool amountTyped = false;
+};
+// The line after a cell is left: typed goods looked up by code or exact
+// name (a new item copied in with its default price and computed), unknown
+// goods emptied, typed figures recomputed. The typed flags are cleared.
+// partner: the customer or supplier code; kind: priceKindOf the side.
+// Returns true when the line changed.
+bool recomputeTypedLine(TradeLine &line, LineTyping &typing, int kind, const QString &partner, bool returnBill);
+
+// The save checks of a goods bill after the frame's, over what the window shows.
+struct GoodsBillSaveInput
+{
+    bool supplierShown = false, customerShown = false, warehouseShown = false, accountShown = false;
+    QString supplierCode, customerCode, warehouseCode, accountText, paidText, handlerText;
+    int lineCount = 0;       // lines with goods code and name
+    bool mustAccount = false; // SysSetup.Mustzh
+    bool mustHandler = false; // SysSetup.MustSelyg
+};
+enum class SaveFocus { None, Supplier, Customer, Warehouse, Grid, Account, Handler };
+struct SaveRefusal
+{
+    QString message;
+    SaveFocus focus = SaveFocus::None;
+};
+std::optional<SaveRefusal> checkGoodsBillSave(const GoodsBillSaveInput &in);
+
+// "联系人  电话" of the party when the settings ask for it (Autolxman).
+QString contactTextOf(BillSide side, const QString &code);
+
+// The paid amount of 自动收款/自动付款: the lines' amount less the discount.
+QString automaticPaymentText(double linesAmount, const QString &discountText);
+
+// Edit guard of a settled sales-out, sales-return, purchase-in or
+// purchase-return bill: shows the refusal and returns false.
+bool CheckSettlementGuard(const QString &billCode, const QString &billnum);
