@@ -1,0 +1,762 @@
+#include "tradebills/windows/basemdibillfrm.h"
+
+#include "masterdata/windows/sel_bankfrm.h"
+#include "masterdata/windows/sel_bmfrm.h"
+#include "masterdata/windows/sel_gysfrm.h"
+#include "masterdata/windows/sel_khfrm.h"
+#include "masterdata/windows/sel_ygfrm.h"
+#include "masterdata/windows/sel_zyfrm.h"
+#include "platform/clock.h"
+#include "platform/windows/datagrid.h"
+#include "shell/logincontext.h"
+#include "shell/prompter.h"
+#include "shell/rights.h"
+#include "shell/settings.h"
+#include "shell/sharedfunctions.h"
+#include "shell/windows/help.h"
+#include "shell/windows/sharedwidgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *makeEdit(QWidget *parent, const char *name, int width = 0)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (width > 0)
+        e->setMinimumWidth(width);
+    return e;
+}
+
+QToolButton *makePickerButton(QWidget *parent, const char *name)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QStringLiteral("…"));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, QWidget *buddy)
+{
+    auto *l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+} // namespace
+
+TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseMdiFrm(parent), m_kind(kind)
+{
+    setObjectName(QStringLiteral("basemdibillfrm"));
+    setWindowTitle(kind.caption);
+    BillCode = kind.code;
+    BillTitle = kind.caption;
+    resize(818, 530);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *tools = new QHBoxLayout(Panel1);
+    tools->setContentsMargins(4, 2, 4, 2);
+    tools->setSpacing(1);
+    auto tool = [&](const QString &text, const char *name, QStyle::StandardPixmap icon) {
+        auto *b = makeToolButton(Panel1, text, name, icon);
+        b->setFocusPolicy(Qt::NoFocus);
+        tools->addWidget(b);
+        return b;
+    };
+    Badd = tool(QStringLiteral("新增"), "Badd", QStyle::SP_FileIcon);
+    Bsave = tool(QStringLiteral("保存"), "Bsave", QStyle::SP_DialogSaveButton);
+    Bedit = tool(QStringLiteral("修改"), "Bedit", QStyle::SP_FileDialogDetailedView);
+    Bqx = tool(QStringLiteral("取消"), "Bqx", QStyle::SP_DialogCancelButton);
+    Bdel = tool(QStringLiteral("删除"), "Bdel", QStyle::SP_TrashIcon);
+    Btup = tool(QStringLiteral("前单"), "Btup", QStyle::SP_ArrowLeft);
+    Btdown = tool(QStringLiteral("后单"), "Btdown", QStyle::SP_ArrowRight);
+    Bfind = tool(QStringLiteral("查单"), "Bfind", QStyle::SP_FileDialogContentsView);
+    btre = tool(QStringLiteral("参考价"), "btre", QStyle::SP_FileDialogInfoView);
+    btsk = tool(QStringLiteral("自动收款"), "btsk", QStyle::SP_DialogApplyButton);
+    btsh = tool(QStringLiteral("审核"), "btsh", QStyle::SP_DialogYesButton);
+    Btal = tool(QStringLiteral("表格列"), "Btal", QStyle::SP_FileDialogListView);
+    Bsee = tool(QStringLiteral("预览"), "Bsee", QStyle::SP_FileDialogInfoView);
+    Bprint = tool(QStringLiteral("打印"), "Bprint", QStyle::SP_FileDialogContentsView);
+    bthelp = tool(QStringLiteral("帮助"), "bthelp", QStyle::SP_DialogHelpButton);
+    Bclose = tool(QStringLiteral("关闭"), "Bclose", QStyle::SP_DialogCloseButton);
+    tools->addStretch(1);
+    for (QToolButton *hidden : {btsh, Bsee, btsk})
+        hidden->hide();
+
+    // Title band: title, state, closed stamp, date and number.
+    auto *titleBand = new QFrame(this);
+    titleBand->setObjectName(QStringLiteral("titleBand"));
+    auto *title = new QHBoxLayout(titleBand);
+    title->setContentsMargins(16, 6, 20, 4);
+    Label1 = new QLabel(kind.caption, titleBand);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont titleFont;
+    titleFont.setFamilies({QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("Noto Sans CJK SC")});
+    titleFont.setPixelSize(20);
+    Label1->setFont(titleFont);
+    Label1->setStyleSheet(QStringLiteral("color: navy;"));
+    zt = new QLabel(billStateLabel(BillNew), titleBand);
+    zt->setObjectName(QStringLiteral("zt"));
+    zt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    jzimg = new QLabel(QStringLiteral("已结账"), titleBand);
+    jzimg->setObjectName(QStringLiteral("jzimg"));
+    jzimg->setStyleSheet(QStringLiteral("color: #c00000; border: 2px solid #c00000; padding: 1px 6px; font-weight: bold;"));
+    jzimg->hide();
+    Billdate = new QDateEdit(titleBand);
+    Billdate->setObjectName(QStringLiteral("Billdate"));
+    Billdate->setCalendarPopup(true);
+    Billdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Billdate->setFixedWidth(120);
+    Label2 = makeLabel(titleBand, QStringLiteral("单据日期："), Billdate);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Billnum = makeEdit(titleBand, "Billnum");
+    Billnum->setReadOnly(true);
+    Billnum->setFixedWidth(138);
+    title->addWidget(Label1);
+    title->addSpacing(5);
+    title->addWidget(zt);
+    title->addSpacing(10);
+    title->addWidget(jzimg);
+    title->addStretch(1);
+    title->addWidget(Label2);
+    title->addWidget(Billdate);
+    title->addStretch(1);
+    title->addWidget(makeLabel(titleBand, QStringLiteral("单据编号："), Billnum));
+    title->addWidget(Billnum);
+
+    // Header: the party sub-panel first, then the bill's own edits.
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    headerGrid = new QGridLayout(Panel2);
+    headerGrid->setContentsMargins(8, 2, 8, 2);
+    headerGrid->setHorizontalSpacing(4);
+    headerGrid->setVerticalSpacing(3);
+    Panel5 = new QFrame(Panel2);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    auto *partyRow = new QHBoxLayout(Panel5);
+    partyRow->setContentsMargins(0, 0, 0, 0);
+    gys = makeEdit(Panel5, "gys", 180);
+    btgys = makePickerButton(Panel5, "btgys");
+    kh = makeEdit(Panel5, "kh", 180);
+    btkh = makePickerButton(Panel5, "btkh");
+    partyRow->addWidget(makeLabel(Panel5, QStringLiteral("供应商："), gys));
+    partyRow->addWidget(gys, 1);
+    partyRow->addWidget(btgys);
+    partyRow->addWidget(makeLabel(Panel5, QStringLiteral("客  户："), kh));
+    partyRow->addWidget(kh, 1);
+    partyRow->addWidget(btkh);
+    headerGrid->addWidget(Panel5, 0, 0, 1, 6);
+
+    sfkzh = makeEdit(Panel2, "sfkzh", 120);
+    btzh = makePickerButton(Panel2, "btzh");
+    sfkje = makeEdit(Panel2, "sfkje", 90);
+    sfkje->setAlignment(Qt::AlignRight);
+    yhje = makeEdit(Panel2, "yhje", 90);
+    yhje->setAlignment(Qt::AlignRight);
+    zy = makeEdit(Panel2, "zy", 200);
+    btzy = makePickerButton(Panel2, "btzy");
+    cb1 = new QComboBox(Panel2);
+    cb1->setObjectName(QStringLiteral("cb1"));
+    cb1Label = makeLabel(Panel2, QString(), cb1);
+    // Each bill that has a choice list shows it with its own items.
+    cb1->hide();
+    cb1Label->hide();
+    auto *accountBox = new QHBoxLayout;
+    accountBox->addWidget(sfkzh, 1);
+    accountBox->addWidget(btzh);
+    headerGrid->addWidget(makeLabel(Panel2, QStringLiteral("结算账户："), sfkzh), 1, 0);
+    headerGrid->addLayout(accountBox, 1, 1);
+    headerGrid->addWidget(makeLabel(Panel2, QStringLiteral("收付款金额："), sfkje), 1, 2);
+    headerGrid->addWidget(sfkje, 1, 3);
+    headerGrid->addWidget(makeLabel(Panel2, QStringLiteral("优惠金额："), yhje), 1, 4);
+    headerGrid->addWidget(yhje, 1, 5);
+    auto *summaryBox = new QHBoxLayout;
+    summaryBox->addWidget(zy, 1);
+    summaryBox->addWidget(btzy);
+    headerGrid->addWidget(makeLabel(Panel2, QStringLiteral("摘  要："), zy), 2, 0);
+    headerGrid->addLayout(summaryBox, 2, 1, 1, 3);
+    headerGrid->addWidget(cb1Label, 2, 4);
+    headerGrid->addWidget(cb1, 2, 5);
+    headerGrid->setColumnStretch(1, 1);
+    headerGrid->setColumnStretch(3, 1);
+    headerGrid->setColumnStretch(5, 1);
+    installNumericKeyFilter(sfkje, 3, 4); // a paid amount may be negative
+    installNumericKeyFilter(yhje, 4, 4);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Pop1 = new QMenu(this);
+    AddList = Pop1->addAction(QStringLiteral("新增明细"));
+    AddList->setObjectName(QStringLiteral("AddList"));
+    Dellist = Pop1->addAction(QStringLiteral("删除明细"));
+    Dellist->setObjectName(QStringLiteral("Dellist"));
+
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto *footer = new QHBoxLayout(Panel3);
+    footer->setContentsMargins(8, 4, 20, 4);
+    yg = makeEdit(Panel3, "yg", 100);
+    btywy = makePickerButton(Panel3, "btywy");
+    bm = makeEdit(Panel3, "bm", 100);
+    btbm = makePickerButton(Panel3, "btbm");
+    czy = makeEdit(Panel3, "czy", 90);
+    czy->setReadOnly(true);
+    czy->setFocusPolicy(Qt::NoFocus);
+    sh = makeEdit(Panel3, "sh", 90);
+    sh->hide();
+    footer->addWidget(makeLabel(Panel3, QStringLiteral("经办人："), yg));
+    footer->addWidget(yg);
+    footer->addWidget(btywy);
+    footer->addStretch(1);
+    footer->addWidget(makeLabel(Panel3, QStringLiteral("部门："), bm));
+    footer->addWidget(bm);
+    footer->addWidget(btbm);
+    footer->addStretch(1);
+    footer->addWidget(makeLabel(Panel3, QStringLiteral("制单人："), czy));
+    footer->addWidget(czy);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(titleBand);
+    layout->addWidget(Panel2);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(Panel3);
+
+    m_parties = {
+        {gys, btgys, BillParty::Supplier, &GysNum, &GysTyped},
+        {kh, btkh, BillParty::Customer, &KhNum, &KhTyped},
+        {sfkzh, btzh, BillParty::Account, &BankNum, &BankTyped},
+        {yg, btywy, BillParty::Employee, &YgNum, &YgTyped},
+        {bm, btbm, BillParty::Department, &BmNum, &BmTyped},
+    };
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->installEventFilter(this);
+    Billdate->installEventFilter(this);
+    cb1->installEventFilter(this);
+
+    connect(Badd, &QToolButton::clicked, this, [this] { BaddClick(); });
+    connect(Bsave, &QToolButton::clicked, this, [this] { BsaveClick(); });
+    connect(Bedit, &QToolButton::clicked, this, [this] { BeditClick(); });
+    connect(Bqx, &QToolButton::clicked, this, [this] { BqxClick(); });
+    connect(Bdel, &QToolButton::clicked, this, [this] { BdelClick(); });
+    connect(Btup, &QToolButton::clicked, this, [this] { BtupClick(); });
+    connect(Btdown, &QToolButton::clicked, this, [this] { BtdownClick(); });
+    connect(Bfind, &QToolButton::clicked, this, [this] { BfindClick(); });
+    connect(btre, &QToolButton::clicked, this, [this] { btreClick(); });
+    connect(Btal, &QToolButton::clicked, this, [this] { BtalClick(); });
+    connect(Bprint, &QToolButton::clicked, this, [this] { BprintClick(); });
+    connect(Bsee, &QToolButton::clicked, this, [this] { CheckRight(caption(), QStringLiteral("isPrint")); });
+    connect(bthelp, &QToolButton::clicked, this, [this] { bthelpClick(); });
+    connect(Bclose, &QToolButton::clicked, this, &TBaseMdiFrm::BcloseClick);
+    connect(btgys, &QToolButton::clicked, this, &TBasemdibillfrm::btgysClick);
+    connect(btkh, &QToolButton::clicked, this, &TBasemdibillfrm::btkhClick);
+    connect(btzh, &QToolButton::clicked, this, &TBasemdibillfrm::btzhClick);
+    connect(btywy, &QToolButton::clicked, this, &TBasemdibillfrm::btywyClick);
+    connect(btbm, &QToolButton::clicked, this, &TBasemdibillfrm::btbmClick);
+    connect(btzy, &QToolButton::clicked, this, &TBasemdibillfrm::btzyClick);
+    connect(AddList, &QAction::triggered, this, [this] { AddListClick(); });
+    connect(Dellist, &QAction::triggered, this, [this] { DellistClick(); });
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (!DBGridEh1->isGridReadOnly())
+            Pop1->popup(DBGridEh1->viewport()->mapToGlobal(pos));
+    });
+    connect(cb1, &QComboBox::currentIndexChanged, this, [this] { Modified = true; });
+    connect(Billdate, &QDateEdit::dateChanged, this, [this] { Modified = true; });
+    connect(zy, &QLineEdit::textEdited, this, [this] { Modified = true; });
+    connect(sfkje, &QLineEdit::textEdited, this, [this] { Modified = true; });
+    connect(yhje, &QLineEdit::textEdited, this, [this] { Modified = true; });
+    for (QLineEdit *e : {sfkje, yhje})
+        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(NormalizeNumberText(e->text())); });
+    FormShow();
+}
+
+// ---------------------------------------------------------------------------
+// states
+
+void TBasemdibillfrm::setControls(unsigned enable, unsigned disable)
+{
+    const QList<QPair<unsigned, QWidget *>> controls = {
+        {CtlAdd, Badd},   {CtlSave, Bsave}, {CtlEdit, Bedit},      {CtlCancel, Bqx},  {CtlDelete, Bdel},
+        {CtlPrint, Bprint}, {CtlPrev, Btup}, {CtlNext, Btdown},    {CtlChoice, cb1},  {CtlRefPrice, btre},
+        {CtlAutoPay, btsk}, {CtlPanels, Panel2}, {CtlPanels, Panel3},
+    };
+    for (const auto &[bit, widget] : controls) {
+        if (enable & bit)
+            widget->setEnabled(true);
+        if (disable & bit)
+            widget->setEnabled(false);
+    }
+}
+
+void TBasemdibillfrm::applyRoutine(BillRoutine routine)
+{
+    const BillStateEffect &e = billStateEffect(routine);
+    EditState = e.state;
+    setControls(e.enable, e.disable);
+    zt->setText(e.label);
+    Modified = false;
+    if (e.clear)
+        clearBill();
+    if (e.lockGrid)
+        setGridEditable(false);
+    if (e.editableGrid)
+        setGridEditable(true);
+}
+
+void TBasemdibillfrm::setGridEditable(bool editable)
+{
+    DBGridEh1->setGridReadOnly(!editable);
+}
+
+void TBasemdibillfrm::clearBill()
+{
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        if (e != czy)
+            e->clear();
+    }
+    KhNum.clear();
+    GysNum.clear();
+    BankNum.clear();
+    YgNum.clear();
+    BmNum.clear();
+    CkNum.clear();
+    DBGridEh1->gridModel()->clearRows();
+    linesOpen = false;
+    Billnum->setText(AutoNumberText);
+    if (cb1->count() > 0)
+        cb1->setCurrentIndex(0);
+    jzimg->hide();
+}
+
+void TBasemdibillfrm::ResetBill() { applyRoutine(BillRoutine::ResetBill); }
+void TBasemdibillfrm::SetReadOnlyState() { applyRoutine(BillRoutine::SetReadOnlyState); }
+void TBasemdibillfrm::SetBrowseState() { applyRoutine(BillRoutine::SetBrowseState); }
+void TBasemdibillfrm::RestoreBrowseState() { applyRoutine(BillRoutine::RestoreBrowseState); }
+void TBasemdibillfrm::ClearAfterDelete() { applyRoutine(BillRoutine::ClearAfterDelete); }
+
+void TBasemdibillfrm::SetSavedState()
+{
+    applyRoutine(BillRoutine::SetSavedState);
+    if (SettingFlag(QStringLiteral("SaveFalsh")))
+        BaddClick();
+}
+
+void TBasemdibillfrm::SetEditState()
+{
+    applyRoutine(BillRoutine::SetEditState);
+    if (linesOpen && DBGridEh1->isVisible()) {
+        if (DBGridEh1->rowCount() > 0)
+            DBGridEh1->setCurrentRowIndex(0);
+        DBGridEh1->setFocus();
+    } else if (gys->isVisible() && gys->isEnabled()) {
+        gys->setFocus();
+    } else if (kh->isVisible() && kh->isEnabled()) {
+        kh->setFocus();
+    }
+}
+
+bool TBasemdibillfrm::AskSaveChanges()
+{
+    SaveAnswer = ShowMsg(1, 3, QStringLiteral("单据已修改，是否保存数据？"));
+    if (SaveAnswer == 1) {
+        BsaveClick();
+        return false;
+    }
+    if (SaveAnswer == 2) {
+        ResetBill();
+        return true;
+    }
+    return false;
+}
+
+void TBasemdibillfrm::CancelEdit()
+{
+    if (!Modified) {
+        if (EditState == BillNew)
+            ClearAfterDelete();
+        else if (EditState == BillEdit)
+            RestoreBrowseState();
+        return;
+    }
+    const int answer = ShowMsg(1, 3, QStringLiteral("数据已修改，是否保存数据？"));
+    if (answer == 1)
+        BsaveClick();
+    else if (answer == 2)
+        ClearAfterDelete();
+}
+
+// ---------------------------------------------------------------------------
+// opening
+
+void TBasemdibillfrm::FormShow()
+{
+    czy->setText(loginContext().CurrentUser);
+    Billdate->blockSignals(true);
+    Billdate->setDate(CurrentDate());
+    Billdate->blockSignals(false);
+    applyRoutine(BillRoutine::FormShow);
+    Billnum->setText(AutoNumberText);
+    KhTyped = GysTyped = BankTyped = YgTyped = BmTyped = CkTyped = false;
+    CurrentColumn = DBGridEh1->columnCount() > 1 ? DBGridEh1->column(1).field.toLower() : QString();
+}
+
+void TBasemdibillfrm::reloadNavigation(const QString &number)
+{
+    Adofindbill = loadBillNumbers(m_kind);
+    AdofindbillRow = int(Adofindbill.size()) - 1;
+    if (!number.isEmpty()) {
+        for (int i = 0; i < Adofindbill.size(); ++i) {
+            if (Adofindbill.at(i).trimmed().compare(number.trimmed(), Qt::CaseInsensitive) == 0)
+                AdofindbillRow = i;
+        }
+    }
+}
+
+void TBasemdibillfrm::openBill(const QString &number, int mode)
+{
+    reloadNavigation();
+    const QString n = number.trimmed();
+    if (!n.isEmpty() && n.left(4).compare(m_kind.code, Qt::CaseInsensitive) == 0) {
+        if (showBill(n)) {
+            if (mode == OpenReadOnly) {
+                SetReadOnlyState();
+            } else {
+                SetBrowseState();
+                reloadNavigation(n);
+            }
+        }
+    } else {
+        openEmptyLines();
+        Billnum->setText(AutoNumberText);
+    }
+    if (GetRight(caption(), QStringLiteral("isAdd")) == 0 && EditState != BillBrowse)
+        BqxClick();
+}
+
+bool TBasemdibillfrm::showBill(const QString &) { return false; }
+
+void TBasemdibillfrm::openEmptyLines()
+{
+    DBGridEh1->gridModel()->clearRows();
+    linesOpen = true;
+}
+
+void TBasemdibillfrm::showNavigationRow()
+{
+    if (AdofindbillRow >= 0 && AdofindbillRow < Adofindbill.size())
+        showBill(Adofindbill.at(AdofindbillRow));
+}
+
+// ---------------------------------------------------------------------------
+// checks and buttons
+
+BillCheckInput TBasemdibillfrm::checkInput() const
+{
+    BillCheckInput in;
+    in.caption = caption();
+    in.numberText = Billnum->text();
+    in.state = EditState;
+    in.carriedOver = SettingFlag(QStringLiteral("Sysover"));
+    in.billDate = Billdate->date();
+    in.periodStart = SettingDate(QStringLiteral("NowDate"));
+    return in;
+}
+
+bool TBasemdibillfrm::shownBillClosed() const
+{
+    return BillMonthClosed(m_kind.headerTable, Billnum->text());
+}
+
+bool TBasemdibillfrm::BaddClick()
+{
+    if (!CheckBillAdd(checkInput()))
+        return false;
+    jzimg->hide();
+    applyRoutine(BillRoutine::FormShow);
+    clearBill();
+    openEmptyLines();
+    setGridEditable(true);
+    setControls(CtlPanels, 0);
+    return true;
+}
+
+bool TBasemdibillfrm::BeditClick()
+{
+    BillCheckInput in = checkInput();
+    in.shownBillClosed = shownBillClosed();
+    return CheckBillEdit(in);
+}
+
+bool TBasemdibillfrm::BdelClick()
+{
+    BillCheckInput in = checkInput();
+    in.shownBillClosed = shownBillClosed();
+    if (!CheckBillDelete(in))
+        return false;
+    PendingLogAction = QStringLiteral("删除");
+    return true;
+}
+
+bool TBasemdibillfrm::BsaveClick()
+{
+    if (!CheckBillSave(checkInput()))
+        return false;
+    resolveTypedParties();
+    return true;
+}
+
+bool TBasemdibillfrm::BqxClick()
+{
+    CancelEdit();
+    return true;
+}
+
+bool TBasemdibillfrm::BfindClick()
+{
+    if (!CheckRight(caption(), QStringLiteral("isFind")))
+        return false;
+    if (EditState != BillBrowse) {
+        if (Modified) {
+            if (!AskSaveChanges())
+                return false;
+        } else {
+            ResetBill();
+        }
+    }
+    cb1->setEnabled(true);
+    return true;
+}
+
+bool TBasemdibillfrm::step(bool previous)
+{
+    const int state = EditState;
+    const QString shown = Billnum->text().trimmed();
+    if (state != BillBrowse) {
+        if (Modified && !AskSaveChanges())
+            return false;
+        if (!Modified)
+            ResetBill();
+    }
+    Modified = false;
+    Bprint->setEnabled(true);
+    cb1->setEnabled(true);
+    const BillStep s = StepBill(Adofindbill, state, shown, AdofindbillRow, previous);
+    ShowStepMessage(s.outcome);
+    if (s.outcome == BillStep::NoBills) {
+        Bedit->setEnabled(false);
+        Bdel->setEnabled(false);
+        return false;
+    }
+    AdofindbillRow = s.row;
+    if (s.outcome != BillStep::Show)
+        return false;
+    Bedit->setEnabled(true);
+    Bdel->setEnabled(true);
+    showNavigationRow();
+    return true;
+}
+
+bool TBasemdibillfrm::BtupClick() { return step(true); }
+bool TBasemdibillfrm::BtdownClick() { return step(false); }
+
+bool TBasemdibillfrm::BtalClick() { return CheckRight(caption(), QStringLiteral("isTabRow")); }
+
+bool TBasemdibillfrm::BprintClick()
+{
+    // The print-format window follows the check once it exists.
+    return CheckRight(caption(), QStringLiteral("isPrint"));
+}
+
+bool TBasemdibillfrm::btreClick()
+{
+    if (SettingFlag(QStringLiteral("UserNoCkz")) && loginContext().CurrentUserGroup == QStringLiteral("操作员")) {
+        ShowMsg(2, 1, QStringLiteral("您无权查看参考价格,请询问系统管理员！"));
+        return false;
+    }
+    return true;
+}
+
+void TBasemdibillfrm::bthelpClick() { OpenHelpTopic(QStringLiteral("htm/") + caption() + QStringLiteral(".htm")); }
+
+void TBasemdibillfrm::AddListClick()
+{
+    if (linesOpen && !DBGridEh1->isGridReadOnly()) {
+        const int row = DBGridEh1->gridModel()->appendRow();
+        DBGridEh1->setCurrentRowIndex(row);
+        Modified = true;
+    }
+}
+
+void TBasemdibillfrm::DellistClick()
+{
+    const int row = DBGridEh1->currentRowIndex();
+    if (linesOpen && row >= 0 && DBGridEh1->rowCount() > 0) {
+        DBGridEh1->gridModel()->removeRowAt(row);
+        Modified = true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// party edits
+
+TBasemdibillfrm::PartyEdit *TBasemdibillfrm::partyOf(QObject *watched)
+{
+    for (PartyEdit &p : m_parties) {
+        if (p.edit == watched)
+            return &p;
+    }
+    return nullptr;
+}
+
+void TBasemdibillfrm::pickParty(PartyEdit &p)
+{
+    if (p.party == BillParty::Supplier || p.party == BillParty::Customer)
+        p.edit->setFocus();
+    QString code;
+    switch (p.party) {
+    case BillParty::Supplier:
+        SelectSupplier(0, objectName(), code);
+        break;
+    case BillParty::Customer:
+        SelectCustomer(0, objectName(), code);
+        break;
+    case BillParty::Account:
+        SelectAccount(objectName(), code);
+        break;
+    case BillParty::Employee:
+        SelectEmployee(objectName(), code);
+        break;
+    case BillParty::Department:
+        SelectDepartment(objectName(), code);
+        break;
+    case BillParty::Warehouse:
+        return;
+    }
+    PickedValue = code;
+    if (code.isEmpty())
+        return;
+    if (p.party == BillParty::Employee) {
+        // The employee brings the department, whatever was chosen before.
+        const auto e = employeeWithDepartment(code);
+        YgNum = code;
+        yg->setText(e ? e->ygname : QString());
+        if (e) {
+            BmNum = e->bmnum;
+            bm->setText(e->bmname);
+        }
+    } else {
+        *p.code = code;
+        p.edit->setText(billPartyByCode(p.party, code).name);
+    }
+    p.edit->setFocus();
+    p.edit->selectAll();
+    Modified = true;
+    *p.typed = false;
+    if (p.party == BillParty::Supplier || p.party == BillParty::Customer)
+        partyChanged(p.edit);
+}
+
+void TBasemdibillfrm::btgysClick() { pickParty(m_parties[0]); }
+void TBasemdibillfrm::btkhClick() { pickParty(m_parties[1]); }
+void TBasemdibillfrm::btzhClick() { pickParty(m_parties[2]); }
+void TBasemdibillfrm::btywyClick() { pickParty(m_parties[3]); }
+void TBasemdibillfrm::btbmClick() { pickParty(m_parties[4]); }
+
+void TBasemdibillfrm::btzyClick()
+{
+    QString phrase;
+    SelectSummaryPhrase(objectName(), phrase);
+    if (phrase.isEmpty())
+        return;
+    zy->setText(phrase);
+    zy->setFocus();
+    zy->setCursorPosition(int(zy->text().size()));
+    Modified = true;
+}
+
+void TBasemdibillfrm::partyEditLeft(QLineEdit *edit)
+{
+    PartyEdit *p = partyOf(edit);
+    if (!p || !*p->typed)
+        return;
+    const auto r = resolveBillParty(p->party, edit->text());
+    if (r && !r->code.isEmpty()) {
+        edit->setText(r->name);
+        *p->code = r->code;
+        Modified = true;
+    } else {
+        // A partly typed name empties the edit.
+        edit->clear();
+        p->code->clear();
+    }
+    *p->typed = false;
+    if (p->party == BillParty::Supplier || p->party == BillParty::Customer)
+        partyChanged(edit);
+}
+
+void TBasemdibillfrm::resolveTypedParties()
+{
+    for (PartyEdit &p : m_parties) {
+        const bool always = p.party == BillParty::Employee || p.party == BillParty::Department;
+        if (always || p.edit->isVisible())
+            partyEditLeft(p.edit);
+    }
+}
+
+bool TBasemdibillfrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (auto *edit = qobject_cast<QLineEdit *>(watched))
+            partyEditLeft(edit);
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (PartyEdit *p = partyOf(watched)) {
+            if (enter && p->code->trimmed().isEmpty()) {
+                p->button->click();
+                return true;
+            }
+            if (!enter && !key->text().isEmpty())
+                *p->typed = true;
+        }
+        if (watched == zy && !key->text().isEmpty() && !enter)
+            Modified = true;
+        if (enter && watched != DBGridEh1) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TBaseMdiFrm::eventFilter(watched, event);
+}
+
+void TBasemdibillfrm::showEvent(QShowEvent *event)
+{
+    TBaseMdiFrm::showEvent(event);
+    m_shown = true;
+}
+
+void TBasemdibillfrm::closeEvent(QCloseEvent *event)
+{
+    TBaseMdiFrm::closeEvent(event);
+}

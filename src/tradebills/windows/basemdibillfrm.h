@@ -1,0 +1,162 @@
+#pragma once
+#include "shell/windows/basewindows.h"
+#include "tradebills/billframe.h"
+#include "tradebills/billkind.h"
+#include "tradebills/billparties.h"
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QToolButton;
+
+// The window under every bill: tool bar, header, footer and line grid, the
+// new / edit / browse machine, the checks behind each button and stepping
+// through the saved bills. It writes no table: the concrete bill loads,
+// saves and deletes.
+//
+// A descendant extends a handler by overriding it and calling the frame's
+// first; a handler returns false when it stopped the action, and the
+// descendant then stops too.
+class TBasemdibillfrm : public TBaseMdiFrm
+{
+    Q_OBJECT
+public:
+    explicit TBasemdibillfrm(const BillKind &kind, QWidget *parent = nullptr);
+
+    const BillKind &billKind() const { return m_kind; }
+    QString caption() const { return m_kind.caption; }
+
+    // Tool bar
+    QFrame *Panel1 = nullptr;
+    QToolButton *Badd = nullptr, *Bsave = nullptr, *Bedit = nullptr, *Bqx = nullptr, *Bdel = nullptr;
+    QToolButton *Btup = nullptr, *Btdown = nullptr, *Bfind = nullptr, *btre = nullptr, *Btal = nullptr;
+    QToolButton *Bsee = nullptr, *Bprint = nullptr, *bthelp = nullptr, *Bclose = nullptr;
+    QToolButton *btsh = nullptr, *btsk = nullptr;
+    // Title band
+    QLabel *Label1 = nullptr, *zt = nullptr, *jzimg = nullptr, *Label2 = nullptr;
+    QLineEdit *Billnum = nullptr;
+    QDateEdit *Billdate = nullptr;
+    // Header: party sub-panel and the other header edits
+    QFrame *Panel2 = nullptr, *Panel5 = nullptr;
+    QGridLayout *headerGrid = nullptr; // descendants add their own header edits here
+    QLineEdit *gys = nullptr, *kh = nullptr, *sfkzh = nullptr, *sfkje = nullptr, *yhje = nullptr, *zy = nullptr;
+    QToolButton *btgys = nullptr, *btkh = nullptr, *btzh = nullptr, *btzy = nullptr;
+    QComboBox *cb1 = nullptr;
+    QLabel *cb1Label = nullptr;
+    // Footer
+    QFrame *Panel3 = nullptr;
+    QLineEdit *yg = nullptr, *bm = nullptr, *czy = nullptr, *sh = nullptr;
+    QToolButton *btywy = nullptr, *btbm = nullptr;
+    // Lines
+    DataGrid *DBGridEh1 = nullptr;
+    QMenu *Pop1 = nullptr;
+    QAction *AddList = nullptr, *Dellist = nullptr;
+
+    int EditState = BillNew;
+    bool Modified = false;
+    int SaveAnswer = 0;
+    QString PendingLogAction;
+    int RowNo = 0;
+    QString KhNum, GysNum, BankNum, YgNum, BmNum, CkNum;
+    bool KhTyped = false, GysTyped = false, BankTyped = false, YgTyped = false, BmTyped = false, CkTyped = false;
+    QString CurrentColumn;
+    // The navigation list (Adofindbill): numbers only, and its current row.
+    QStringList Adofindbill;
+    int AdofindbillRow = -1;
+    // The lines are open (a bill is loaded or being entered).
+    bool linesOpen = false;
+
+    // State routines.
+    void ResetBill();
+    void SetReadOnlyState();
+    void SetBrowseState();
+    void SetSavedState();
+    void SetEditState();
+    void ClearAfterDelete();
+    void RestoreBrowseState();
+    // False when the calling action must stop.
+    bool AskSaveChanges();
+    void CancelEdit();
+
+    // Reloads the navigation list and moves to its last row, or to number.
+    void reloadNavigation(const QString &number = QString());
+    // The opener's show step: mode and number as the opener stored them.
+    void openBill(const QString &number, int mode);
+
+public slots:
+    virtual bool BaddClick();
+    virtual bool BeditClick();
+    virtual bool BdelClick();
+    virtual bool BsaveClick();
+    virtual bool BqxClick();
+    virtual bool BfindClick();
+    virtual bool BtupClick();
+    virtual bool BtdownClick();
+    virtual bool BtalClick();
+    virtual bool BprintClick();
+    virtual bool btreClick();
+    virtual void bthelpClick();
+    virtual void AddListClick();
+    virtual void DellistClick();
+    // Pickers of the header and footer edits.
+    void btgysClick();
+    void btkhClick();
+    void btzhClick();
+    void btywyClick();
+    void btbmClick();
+    void btzyClick();
+
+protected:
+    // A new bill: operator, today, "自动编号", state new.
+    virtual void FormShow();
+    // Shows the saved bill of that number (header and lines); false when it
+    // cannot be read. The concrete bill fills the window.
+    virtual bool showBill(const QString &number);
+    // The lines of a new bill: open, without a row.
+    virtual void openEmptyLines();
+    // Empties every edit of the window and closes the lines.
+    virtual void clearBill();
+    // Resolves typed text of an edit on leaving it; descendants add theirs.
+    virtual void partyEditLeft(QLineEdit *edit);
+    // After a picked or resolved customer or supplier (the contact text).
+    virtual void partyChanged(QLineEdit *) {}
+    // The grid is editable (edit and new states) or locked.
+    virtual void setGridEditable(bool editable);
+    // The date, the carried-over flag and the shown bill for the checks.
+    BillCheckInput checkInput() const;
+    // The shown bill is in a closed month (its own SetAcc, read by number).
+    bool shownBillClosed() const;
+    // Runs the exit handlers of the party edits (before a save).
+    void resolveTypedParties();
+    // Shows the bill of the navigation list's current row.
+    void showNavigationRow();
+    // Enter moves on; a party edit whose code is empty opens its picker.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    void setControls(unsigned enable, unsigned disable);
+    void applyRoutine(BillRoutine routine);
+
+private:
+    struct PartyEdit
+    {
+        QLineEdit *edit;
+        QToolButton *button;
+        BillParty party;
+        QString *code;
+        bool *typed;
+    };
+    PartyEdit *partyOf(QObject *watched);
+    void pickParty(PartyEdit &p);
+    bool step(bool previous);
+
+    BillKind m_kind;
+    QList<PartyEdit> m_parties;
+    bool m_shown = false;
+};
