@@ -26,6 +26,8 @@ private slots:
     void typedLinesAndSaveChecks();
     void userWithoutAddRightSeesEmptyBrowseWindow();
     void steppingAndClosedMonth();
+    void openerOnAnOpenWindow_data();
+    void openerOnAnOpenWindow();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -55,6 +57,7 @@ class TTestBill : public TBasemdibillywfrm
 {
 public:
     TTestBill() : TBasemdibillywfrm(testKind()) {}
+    static BillKind kind() { return testKind(); }
     using TBasemdibillywfrm::lineColumnLeft;
 
     bool showBill(const QString &number) override
@@ -352,6 +355,54 @@ void tst_BillWindow::steppingAndClosedMonth()
     QVERIFY(!w.BdelClick());
     QCOMPARE(p.last().text, QStringLiteral("该单据所在期间已结账，无法删除!"));
     QCOMPARE(f->scalar("select count(*) from B_Test").toInt(), 2);
+}
+
+void tst_BillWindow::openerOnAnOpenWindow_data()
+{
+    QTest::addColumn<QString>("rights"); // IsRun Isadd of the operator
+    QTest::addColumn<int>("answer");     // to the save question; -1 none asked
+    QTest::addColumn<QString>("shown");  // the number the window shows afterwards
+    QTest::addColumn<int>("saved");      // bills in the file afterwards
+
+    QTest::newRow("run right refused") << "ㄨ√" << -1 << "自动编号" << 1;
+    QTest::newRow("是 saves, then shows") << "√√" << 1 << "CSDJ202612010001" << 2;
+    QTest::newRow("否 drops the input, then shows") << "√√" << 2 << "CSDJ202612010001" << 1;
+    QTest::newRow("取消 keeps the input") << "√√" << 0 << "自动编号" << 1;
+    QTest::newRow("no add right: the bill still shows") << "√ㄨ" << -1 << "CSDJ202612010001" << 1;
+}
+
+void tst_BillWindow::openerOnAnOpenWindow()
+{
+    QFETCH(QString, rights);
+    QFETCH(int, answer);
+    QFETCH(QString, shown);
+    QFETCH(int, saved);
+    QVERIFY(f->exec("insert into B_Test(Billnum,Billdate,khnum,cknum) values('CSDJ202612010001','2026-12-01','KH0001','CK0001')"));
+    f->addUser("op", "", "操作员");
+    QVERIFY(f->exec("delete from UserMod where Username='op' and Modname='测试单据'"));
+    QVERIFY(f->exec("insert into UserMod(Username,Modname,IsRun,Isadd,IsEdit,Isdel) values('op','测试单据',?,?,'√','√')",
+                    {rights.mid(0, 1), rights.mid(1, 1)}));
+    QVERIFY(f->open("T1", "op", "操作员"));
+    ScriptedPrompter p;
+    QPointer<TTestBill> var;
+    TTestBill *w = ShowBillWindow(var, QString(), OpenNew, false);
+    QVERIFY(w);
+    if (answer >= 0) {
+        // A bill being typed when another window asks for a bill.
+        w->KhNum = "KH0001";
+        w->AddListClick();
+        w->DBGridEh1->setValue(0, "goodsnum", "GS0001");
+        w->DBGridEh1->setValue(0, "goodsname", "可乐");
+        w->DBGridEh1->setValue(0, "Quantity", 1);
+        w->Modified = true;
+        p.answer(answer);
+    }
+    QCOMPARE(ShowBillWindow(var, "CSDJ202612010001", OpenBrowse, true) != nullptr, rights.at(0) == u'√');
+    QCOMPARE(w->Billnum->text(), shown);
+    QCOMPARE(f->scalar("select count(*) from B_Test").toInt(), saved);
+    if (shown != "自动编号")
+        QCOMPARE(w->EditState, int(BillBrowse));
+    delete w;
 }
 
 QTEST_MAIN(tst_BillWindow)

@@ -449,10 +449,40 @@ void TBasemdibillfrm::openBill(const QString &number, int mode)
     } else {
         openEmptyLines();
         Billnum->setText(AutoNumberText);
+        if (!n.isEmpty())
+            startFromSource(n);
     }
     if (GetRight(caption(), QStringLiteral("isAdd")) == 0 && EditState != BillBrowse)
         BqxClick();
 }
+
+void TBasemdibillfrm::reopenBill(const QString &number, int mode)
+{
+    if (!number.trimmed().isEmpty() && EditState != BillBrowse && Modified) {
+        const int answer = ShowMsg(1, 3, QStringLiteral("单据已修改，是否保存数据？"));
+        if (answer == 1) {
+            if (!BsaveClick() || Modified)
+                return;
+        } else if (answer == 2) {
+            ResetBill();
+        } else {
+            return;
+        }
+    }
+    bringMdiChildToFront(this);
+    const QString n = number.trimmed();
+    if (n.isEmpty())
+        return;
+    if (n.left(4).compare(m_kind.code, Qt::CaseInsensitive) == 0) {
+        // A requested bill shows also in a carried-over set and without the add right.
+        openBill(n, mode);
+        return;
+    }
+    if (BaddClick())
+        startFromSource(n);
+}
+
+bool CheckBillRunRight(const QString &caption) { return CheckRight(caption, QStringLiteral("isRun")); }
 
 bool TBasemdibillfrm::showBill(const QString &) { return false; }
 

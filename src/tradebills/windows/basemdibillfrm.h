@@ -87,6 +87,10 @@ public:
     void reloadNavigation(const QString &number = QString());
     // The opener's show step: mode and number as the opener stored them.
     void openBill(const QString &number, int mode);
+    // The opener on a window that is open already: a changed bill is saved
+    // (only a successful save goes on), reset or kept (the request stops);
+    // then the requested bill is shown, or a new one started from a source.
+    void reopenBill(const QString &number, int mode);
 
 public slots:
     virtual bool BaddClick();
@@ -117,6 +121,8 @@ protected:
     // Shows the saved bill of that number (header and lines); false when it
     // cannot be read. The concrete bill fills the window.
     virtual bool showBill(const QString &number);
+    // A new bill filled from a bill of another kind (an order, an earlier bill).
+    virtual void startFromSource(const QString &) {}
     // The lines of a new bill: open, without a row.
     virtual void openEmptyLines();
     // Empties every edit of the window and closes the lines.
@@ -160,3 +166,30 @@ private:
     QList<PartyEdit> m_parties;
     bool m_shown = false;
 };
+
+// The one opener of every bill window: the window of the kind comes up (a
+// new one, or the open one to the front) and shows the requested bill, or a
+// new one. A request from another window (open by number, a bill started
+// from an order) checks the run right of the target first.
+template<typename T>
+T *ShowBillWindow(QPointer<T> &var, const QString &number, int mode, bool fromOtherWindow)
+{
+    if (fromOtherWindow && !CheckBillRunRight(T::kind().caption))
+        return nullptr;
+    bool open = false;
+    if (QMdiArea *area = mainMdiArea()) {
+        for (QMdiSubWindow *sub : area->subWindowList())
+            open = open || (sub->widget() && typeid(*sub->widget()) == typeid(T));
+    } else {
+        open = !var.isNull();
+    }
+    T *w = var && !mainMdiArea() ? var.data() : OpenMdiChild(var);
+    if (open)
+        w->reopenBill(number, mode);
+    else
+        w->openBill(number, mode);
+    return w;
+}
+
+// The run right of a bill window, checked with its refusal.
+bool CheckBillRunRight(const QString &caption);
