@@ -28,6 +28,7 @@ private slots:
     void steppingAndClosedMonth();
     void openerOnAnOpenWindow_data();
     void openerOnAnOpenWindow();
+    void otherPartyDropsLinkedLines();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -403,6 +404,37 @@ void tst_BillWindow::openerOnAnOpenWindow()
     if (shown != "自动编号")
         QCOMPARE(w->EditState, int(BillBrowse));
     delete w;
+}
+
+void tst_BillWindow::otherPartyDropsLinkedLines()
+{
+    QVERIFY(f->exec("insert into T_kh(khnum,khname) values('KH0002','李记')"));
+    QVERIFY(f->exec("insert into B_Test(Billnum,Billdate,khnum,cknum) values('CSDJ202612010001','2026-12-01','KH0001','CK0001')"));
+    QVERIFY(f->exec("insert into B_TestList(Billnum,Rownum,goodsnum,Quantity,ordernum) values"
+                    "('CSDJ202612010001',1,'GS0001',1,'XSDD202611010001'),('CSDJ202612010001',2,'GS0002',1,' ')"));
+    ScriptedPrompter p;
+    TTestBill w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.openBill("CSDJ202612010001", OpenBrowse);
+    QVERIFY(w.BeditClick());
+    // The same customer typed again keeps the lines; another one drops the linked line.
+    for (const QString &typed : {QStringLiteral("kh0001"), QStringLiteral("李记")}) {
+        w.kh->setFocus();
+        w.KhTyped = true;
+        w.kh->setText(typed);
+        w.yg->setFocus();
+    }
+    QCOMPARE(w.KhNum, QStringLiteral("KH0002"));
+    QCOMPARE(w.DBGridEh1->rowCount(), 1);
+    QCOMPARE(w.DBGridEh1->value(0, "goodsnum").toString(), QStringLiteral("GS0002"));
+    // A partly typed name empties the edit and keeps the lines.
+    w.kh->setFocus();
+    w.KhTyped = true;
+    w.kh->setText("李");
+    w.yg->setFocus();
+    QCOMPARE(w.kh->text(), QString());
+    QCOMPARE(w.DBGridEh1->rowCount(), 1);
 }
 
 QTEST_MAIN(tst_BillWindow)

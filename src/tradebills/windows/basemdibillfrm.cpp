@@ -770,7 +770,8 @@ bool TBasemdibillfrm::eventFilter(QObject *watched, QEvent *event)
             if (!enter && !key->text().isEmpty())
                 *p->typed = true;
         }
-        if (watched == zy && !key->text().isEmpty() && !enter)
+        // Every key in the summary and the paid amount counts as a change, refused or not.
+        if ((watched == zy || watched == sfkje) && !key->text().isEmpty() && !enter)
             Modified = true;
         if (enter && watched != DBGridEh1) {
             focusNextChild();

@@ -195,6 +195,7 @@ void TBasemdibillywfrm::FormShow()
 void TBasemdibillywfrm::clearBill()
 {
     TBasemdibillfrm::clearBill();
+    m_partner.clear();
     typing = LineTyping{};
     LineGoodsNum.clear();
     LineGoodsName.clear();
@@ -370,10 +371,24 @@ void TBasemdibillywfrm::partyEditLeft(QLineEdit *edit)
 
 void TBasemdibillywfrm::partyChanged(QLineEdit *edit)
 {
-    if (!SettingFlag(QStringLiteral("Autolxman")))
-        return;
     const BillSide side = edit == kh ? BillSide::Customer : BillSide::Supplier;
     const QString code = side == BillSide::Customer ? KhNum : GysNum;
+    if (!code.isEmpty() && code.compare(m_partner, Qt::CaseInsensitive) != 0) {
+        // Lines taken from another party's order or bill cannot stay on this one.
+        GridModel *model = DBGridEh1->gridModel();
+        for (int r = model->rowCount() - 1; r >= 0; --r) {
+            for (const QString &link : {QStringLiteral("ordernum"), QStringLiteral("oldbillnum")}) {
+                if (model->fieldIndex(link) >= 0 && !model->value(r, link).toString().trimmed().isEmpty()) {
+                    model->removeRowAt(r);
+                    break;
+                }
+            }
+        }
+    }
+    if (!code.isEmpty())
+        m_partner = code;
+    if (!SettingFlag(QStringLiteral("Autolxman")))
+        return;
     lxmode->setText(code.isEmpty() ? QString() : contactTextOf(side, code));
     ContactTyped = false;
 }
@@ -417,6 +432,7 @@ bool TBasemdibillywfrm::openLines(const QString &sql, const QVariantList &params
     }
     DBGridEh1->setRows(fields, rows);
     linesOpen = true;
+    m_partner = partnerCode();
     return true;
 }
 
@@ -531,7 +547,7 @@ bool TBasemdibillywfrm::eventFilter(QObject *watched, QEvent *event)
                     return true;
             }
         }
-        if (watched == pjnum && !pjnum->text().trimmed().isEmpty())
+        if (watched == pjnum && !key->text().isEmpty())
             Modified = true;
         if ((watched == kh || watched == gys) && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             ContactTyped = true;

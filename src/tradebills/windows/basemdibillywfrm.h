@@ -57,6 +57,6 @@ protected:
 
 private:
     void columnEntered(int row, int column);
-    bool m_closeAsked = false;
+    QString m_partner; // the party the lines were entered for
     int m_lineRow = -1;
 };
