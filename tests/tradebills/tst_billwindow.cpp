@@ -7,6 +7,7 @@
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/windows/basemdibillywfrm.h"
+#include "tradebills/windows/bill_findfrm.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,6 +30,7 @@ private slots:
     void openerOnAnOpenWindow_data();
     void openerOnAnOpenWindow();
     void otherPartyDropsLinkedLines();
+    void lookupFindsResetsChooses();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -171,12 +173,14 @@ void tst_BillWindow::init()
     QVERIFY(f->open());
     setClockOverride([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
     QVERIFY(f->exec("create table B_Test(Billnum text collate nocase, Billdate text, khnum text collate nocase, "
-                    "cknum text collate nocase, zy text, czy text, SetAcc integer not null default 0)"));
+                    "cknum text collate nocase, zy text, czy text, SetAcc integer not null default 0, pjnum text, "
+                    "ygnum text collate nocase, bmnum text collate nocase)"));
     QVERIFY(f->exec("create table B_TestList(Billnum text collate nocase, Rownum integer, goodsnum text collate nocase, "
                     "Quantity real, Price real, Rebate real, Rebatesum real, Tax real, Taxsum real, Unitsum real, "
                     "Rem text, Custum1 text, Custum2 text, ordernum text, orderRow integer)"));
-    QVERIFY(f->exec("create view Q_Test as select B_Test.*, T_kh.khname, T_Storage.ckname from B_Test "
-                    "left join T_kh on T_kh.khnum=B_Test.khnum left join T_Storage on T_Storage.cknum=B_Test.cknum"));
+    QVERIFY(f->exec("create view Q_Test as select B_Test.*, T_kh.khname, T_Storage.ckname, '' as ygname, '' as bmname "
+                    "from B_Test left join T_kh on T_kh.khnum=B_Test.khnum left join T_Storage on "
+                    "T_Storage.cknum=B_Test.cknum"));
     QVERIFY(f->exec("create view Q_TestList as select L.*, G.Goodsname as goodsname, G.spec, G.units, G.snum, "
                     "G.sortname, G.Bar as bar, G.candi, G.hw from B_TestList L left join T_Goods G on "
                     "G.Goodsnum=L.goodsnum"));
@@ -435,6 +439,67 @@ void tst_BillWindow::otherPartyDropsLinkedLines()
     w.yg->setFocus();
     QCOMPARE(w.kh->text(), QString());
     QCOMPARE(w.DBGridEh1->rowCount(), 1);
+}
+
+void tst_BillWindow::lookupFindsResetsChooses()
+{
+    QVERIFY(f->exec("insert into T_kh(khnum,khname) values('KH0002','李记')"));
+    QVERIFY(f->exec("insert into B_Test(Billnum,Billdate,khnum,cknum,czy,pjnum) values"
+                    "('CSDJ202612010001','2026-12-01','KH0001','CK0001','Admin','FP-1'),"
+                    "('CSDJ202612050001','2026-12-05','KH0002','CK0001','Admin',''),"
+                    "('CSDJ202611200001','2026-11-20','KH0001','CK0001','Admin','')"));
+    QVERIFY(f->exec("insert into Findbillcol(Billtype,colnum,colname,colkey,colwidth) values"
+                    "('测试单据',1,'单据编号','billnum',130),('测试单据',2,'单据日期','billdate',80),"
+                    "('测试单据',3,'客户名称','khname',150)"));
+    ScriptedPrompter p;
+    TBill_findfrm dlg({"测试单据", "Q_Test", "", 1, false, true});
+    auto numbers = [&dlg] {
+        QStringList out;
+        for (int r = 0; r < dlg.DBGridEh1->rowCount(); ++r)
+            out << dlg.DBGridEh1->value(r, "Billnum").toString();
+        return out;
+    };
+    QCOMPARE(dlg.DBGridEh1->columnCount(), 3);
+    QVERIFY(!dlg.Pkh->isHidden() && dlg.Pgys->isHidden() && !dlg.Pck->isHidden() && dlg.Ppjtype->isHidden());
+    QCOMPARE(numbers(), (QStringList{"CSDJ202612050001", "CSDJ202612010001"}));
+
+    dlg.kh->setText("王记's 10%_商行");
+    dlg.btFindClick();
+    QCOMPARE(numbers(), QStringList{"CSDJ202612010001"});
+    dlg.kh->clear();
+    dlg.Billnum->setText("fp-");
+    dlg.btFindClick();
+    QCOMPARE(numbers(), QStringList{"CSDJ202612010001"});
+    dlg.Billnum->clear();
+
+    const QList<QLineEdit *> edits = {dlg.Billnum, dlg.kh, dlg.ck, dlg.ywy, dlg.bm, dlg.zy};
+    for (QLineEdit *e : edits) {
+        e->setText("' or '1'='1");
+        dlg.btFindClick();
+        QVERIFY2(numbers().isEmpty(), qPrintable(e->objectName()));
+        e->clear();
+    }
+    QVERIFY(p.calls().isEmpty());
+
+    // Reset empties the conditions and leaves the list as it is.
+    dlg.kh->setText("李记");
+    dlg.Dtp1->setDate(QDate(2026, 11, 1));
+    dlg.btFindClick();
+    QCOMPARE(numbers(), QStringList{"CSDJ202612050001"});
+    dlg.btczClick();
+    QCOMPARE(dlg.kh->text(), QString());
+    QCOMPARE(dlg.Dtp1->date(), QDate(2026, 12, 1));
+    QCOMPARE(numbers(), QStringList{"CSDJ202612050001"});
+
+    const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        dlg.btFindClick();
+        dlg.show();
+        dlg.grab().save(QDir(shots).filePath("bill_lookup.png"));
+    }
+    dlg.DBGridEh1->setCurrentRowIndex(0);
+    dlg.BtentClick();
+    QCOMPARE(dlg.chosenNumber(), numbers().first());
 }
 
 QTEST_MAIN(tst_BillWindow)

@@ -15,6 +15,7 @@
 #include "shell/sharedfunctions.h"
 #include "shell/windows/help.h"
 #include "shell/windows/sharedwidgets.h"
+#include "tradebills/windows/bill_findfrm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -575,6 +576,14 @@ bool TBasemdibillfrm::BfindClick()
         }
     }
     cb1->setEnabled(true);
+    QString number;
+    SelectBill(m_kind.caption, m_kind.headerView, m_kind.lookupBase, m_kind.lookupPartyPanels, m_kind.lookupUseBase,
+               m_kind.lookupWarehouse, number);
+    if (number.trimmed().isEmpty() || !showBill(number.trimmed()))
+        return false;
+    SetBrowseState();
+    reloadNavigation(number.trimmed());
+    setControls(CtlPrev | CtlNext | CtlPrint | CtlEdit | CtlDelete, 0);
     return true;
 }
 
