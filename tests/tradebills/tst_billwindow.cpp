@@ -31,6 +31,8 @@ private slots:
     void openerOnAnOpenWindow();
     void otherPartyDropsLinkedLines();
     void lookupFindsResetsChooses();
+    void cancelAndClose_data();
+    void cancelAndClose();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -500,6 +502,64 @@ void tst_BillWindow::lookupFindsResetsChooses()
     dlg.DBGridEh1->setCurrentRowIndex(0);
     dlg.BtentClick();
     QCOMPARE(dlg.chosenNumber(), numbers().first());
+}
+
+void tst_BillWindow::cancelAndClose_data()
+{
+    QTest::addColumn<bool>("editing"); // an edited saved bill, else a new one
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");   // -1: no question
+    QTest::addColumn<QString>("number"); // shown afterwards
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("new, unchanged: cleared") << false << false << -1 << "自动编号" << 3;
+    QTest::newRow("new, changed, 取消 keeps all") << false << true << 0 << "自动编号" << 1;
+    QTest::newRow("new, changed, 否 clears") << false << true << 2 << "自动编号" << 3;
+    QTest::newRow("new, changed, 是 saves") << false << true << 1 << "CSDJ202612130001" << 3;
+    QTest::newRow("edit, unchanged: browse again") << true << false << -1 << "CSDJ202612010001" << 3;
+    QTest::newRow("edit, changed, 取消 keeps editing") << true << true << 0 << "CSDJ202612010001" << 2;
+}
+
+void tst_BillWindow::cancelAndClose()
+{
+    QFETCH(bool, editing);
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(QString, number);
+    QFETCH(int, state);
+    QVERIFY(f->exec("insert into B_Test(Billnum,Billdate,khnum,cknum) values('CSDJ202612010001','2026-12-01','KH0001','CK0001')"));
+    QVERIFY(f->exec("insert into B_TestList(Billnum,Rownum,goodsnum,Quantity,Price,Unitsum) values"
+                    "('CSDJ202612010001',1,'GS0001',1,3.5,3.5)"));
+    ScriptedPrompter p;
+    TTestBill w;
+    w.show();
+    w.openBill(editing ? "CSDJ202612010001" : "", editing ? OpenBrowse : OpenNew);
+    if (editing)
+        QVERIFY(w.BeditClick());
+    if (modified) {
+        w.KhNum = "KH0001";
+        w.kh->setText("王记's 10%_商行");
+        if (!editing) {
+            w.AddListClick();
+            typeCell(w, 0, "goodsnum", "GS0001");
+        }
+        w.Modified = true;
+    }
+    if (answer >= 0)
+        p.answer(answer);
+    w.BqxClick();
+    QCOMPARE(p.calls().size(), answer >= 0 ? 1 : 0);
+    QCOMPARE(w.Billnum->text(), number);
+    QCOMPARE(w.EditState, state);
+
+    // Closing a changed bill asks; any answer but 确定 keeps the window open.
+    if (w.EditState != BillBrowse && w.Modified) {
+        p.answer(0);
+        QVERIFY(!w.close());
+        QCOMPARE(p.last().text, QStringLiteral("     单据未保存，是否退出?"));
+        p.answer(1);
+        QVERIFY(w.close());
+    }
 }
 
 QTEST_MAIN(tst_BillWindow)
