@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
+#include "shell/logincontext.h"
 #include "shell/rights.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
@@ -33,6 +34,7 @@ private slots:
     void lookupFindsResetsChooses();
     void cancelAndClose_data();
     void cancelAndClose();
+    void referencePrice();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -560,6 +562,36 @@ void tst_BillWindow::cancelAndClose()
         p.answer(1);
         QVERIFY(w.close());
     }
+}
+
+void tst_BillWindow::referencePrice()
+{
+    QStringList asked;
+    setPriceReferenceHook([&asked](const QString &, const QString &goods, const QString &partner, int mode) {
+        asked << QString("%1 %2 %3").arg(goods, partner).arg(mode);
+        return QStringLiteral("7.5");
+    });
+    ScriptedPrompter p;
+    TTestBill w;
+    w.show();
+    w.openBill(QString(), OpenNew);
+    w.KhNum = "KH0001";
+    w.AddListClick();
+    typeCell(w, 0, "goodsnum", "GS0001");
+    typeCell(w, 0, "Quantity", 2);
+    QVERIFY(w.btreClick());
+    QCOMPARE(asked, QStringList{"GS0001 KH0001 1"});
+    QCOMPARE(w.DBGridEh1->value(0, "Price").toDouble(), 7.5);
+    QCOMPARE(w.DBGridEh1->value(0, "Unitsum").toDouble(), 15.0);
+
+    // An operator may be kept from reference prices.
+    QVERIFY(f->exec("update SysSetup set UserNoCkz=1"));
+    QVERIFY(OpenSettingsRow());
+    loginContext().CurrentUserGroup = QStringLiteral("操作员");
+    QVERIFY(!w.btreClick());
+    QCOMPARE(p.last().text, QStringLiteral("您无权查看参考价格,请询问系统管理员！"));
+    QCOMPARE(asked.size(), 1);
+    setPriceReferenceHook({});
 }
 
 QTEST_MAIN(tst_BillWindow)

@@ -308,10 +308,35 @@ bool TBasemdibillywfrm::BtalClick()
     return true;
 }
 
+namespace {
+PriceReferenceFunction &priceReferenceHook()
+{
+    static PriceReferenceFunction hook;
+    return hook;
+}
+} // namespace
+
+void setPriceReferenceHook(PriceReferenceFunction hook) { priceReferenceHook() = std::move(hook); }
+
 bool TBasemdibillywfrm::btreClick()
 {
-    // The price-reference dialog follows the check once it exists.
-    return TBasemdibillfrm::btreClick();
+    if (!TBasemdibillfrm::btreClick())
+        return false;
+    const int row = DBGridEh1->currentRowIndex();
+    if (!priceReferenceHook() || !linesOpen || row < 0 || EditState == BillBrowse
+        || DBGridEh1->value(row, QStringLiteral("goodsnum")).toString().isEmpty())
+        return true;
+    // Customer bills ask for the customer's last sale price, supplier bills for the purchase history.
+    const bool customer = billKind().customerSide;
+    const QString price = priceReferenceHook()(objectName(), DBGridEh1->value(row, QStringLiteral("goodsnum")).toString(),
+                                               customer ? KhNum : GysNum, customer ? 1 : 0);
+    if (price.isEmpty())
+        return true;
+    TradeLine line = lineAt(row);
+    CalcTradeRowAmount(line, line.Quantity, price.toDouble(), line.Rebate, billKind().returnBill ? 0 : line.Tax);
+    storeLine(row, line);
+    Modified = true;
+    return true;
 }
 
 void TBasemdibillywfrm::btckClick()

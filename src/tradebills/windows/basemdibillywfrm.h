@@ -2,6 +2,14 @@
 #include "tradebills/goodsbillrules.h"
 #include "tradebills/windows/basemdibillfrm.h"
 
+#include <functional>
+
+// The reference-price dialog of the stock and fund bills, filled in by the
+// program once that dialog exists: (caller, goods, partner, mode) -> price
+// text, empty when nothing was chosen. Mode 0 supplier history, 1 customer.
+using PriceReferenceFunction = std::function<QString(const QString &, const QString &, const QString &, int)>;
+void setPriceReferenceHook(PriceReferenceFunction hook);
+
 // The frame of the six trade bills: the warehouse, contact and document
 // number of the header, the goods lines with their columns, key filter,
 // checks and recomputation, the automatic payment and the save checks and
