@@ -2,11 +2,14 @@
 
 #include "platform/programfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTemporaryFile>
@@ -18,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <signal.h>
+#include <sqlite3.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -101,6 +105,42 @@ std::function<bool()> &beforeRenameHook()
     return hook;
 }
 
+std::function<void(const char *)> &progressHook()
+{
+    static std::function<void(const char *)> hook;
+    return hook;
+}
+
+int callProgressHook(void *step)
+{
+    if (progressHook())
+        progressHook()(static_cast<const char *>(step));
+    return 0;
+}
+
+// Lets the progress hook run inside a long statement on this connection.
+void watchProgress(const QSqlDatabase &db, const char *step)
+{
+    if (!progressHook())
+        return;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3 *raw = *static_cast<sqlite3 *const *>(handle.constData()))
+        sqlite3_progress_handler(raw, 100, callProgressHook, const_cast<char *>(step));
+}
+
+const QString tempPrefix = QStringLiteral("~ACP");
+
+// The process id in a temporary file's name ("~ACP<pid>-XXXXXX.tmp" or its
+// "-journal"); 0 when the name carries none.
+qint64 tempFileOwner(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^~ACP(\\d{1,10})-[^/]*\\.tmp(-journal)?$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
 // Flushes a file (or a folder's entry list) to the disk.
 bool syncToDisk(const QString &path, bool folder)
 {
@@ -117,7 +157,7 @@ class PrivateConnection
 {
 public:
     explicit PrivateConnection(const QString &file)
-        : m_name(QStringLiteral("compact-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+        : m_name(QStringLiteral("fileservices-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(file);
@@ -144,6 +184,7 @@ bool vacuumInto(const QString &file, const QString &target)
     PrivateConnection source(file);
     if (!source.isOpen())
         return false;
+    watchProgress(source.db(), "copy");
     QSqlQuery q(source.db());
     if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
         return false;
@@ -156,6 +197,7 @@ bool passesIntegrityCheck(const QString &file)
     PrivateConnection copy(file);
     if (!copy.isOpen())
         return false;
+    watchProgress(copy.db(), "check");
     QSqlQuery q(copy.db());
     if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
         return false;
@@ -276,6 +318,54 @@ void unlockDataFile(const QString &file)
         heldLocks().erase(it); // QLockFile removes the lock file
 }
 
+QString createOperationTempFile(const QString &folder)
+{
+    QTemporaryFile temp(QDir(folder).filePath(tempPrefix + QString::number(QCoreApplication::applicationPid())
+                                              + QStringLiteral("-XXXXXX.tmp")));
+    temp.setAutoRemove(false);
+    return temp.open() ? temp.fileName() : QString();
+}
+
+void RemoveLeftoverTempFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return;
+    const qint64 self = QCoreApplication::applicationPid();
+    const QStringList names =
+        dir.entryList({tempPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const qint64 owner = tempFileOwner(name);
+        // A name without a process id is not ours to judge.
+        if (owner <= 0 || (owner != self && processAlive(owner, QString())))
+            continue;
+        QFile::remove(dir.filePath(name));
+    }
+}
+
+bool RecoverHotJournal(const QString &file)
+{
+    const QString path = normalizeStoredPath(file);
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    if (!journal.exists() || journal.size() == 0)
+        return true;
+    // A journal of a connection still at work is not hot; never open a
+    // missing file either (SQLite would create it).
+    if (!QFileInfo(path).isFile() || IsFileInUse(path))
+        return false;
+    {
+        PrivateConnection db(path);
+        if (!db.isOpen())
+            return false;
+        // The first read rolls a hot journal back.
+        QSqlQuery q(db.db());
+        if (!q.exec(QStringLiteral("select count(*) from sqlite_master")))
+            return false;
+    }
+    const QFileInfo after(path + QStringLiteral("-journal"));
+    return !after.exists() || after.size() == 0;
+}
+
 bool CompactDataFile(const QString &file)
 {
     // A data file reached through a link is compacted where it really lives.
@@ -285,23 +375,25 @@ bool CompactDataFile(const QString &file)
     // Hold the file while compacting: nobody may open and write it before the replace.
     if (!lockDataFile(path))
         return false;
-    // In the data file's own folder, so that the final rename stays on one file system.
-    QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/~ACPXXXXXX.tmp"));
-    temp.setAutoRemove(false);
+    const QString folder = QFileInfo(path).absolutePath();
+    RemoveLeftoverTempFiles(folder);
+    const QString tempPath = createOperationTempFile(folder);
     bool ok = false;
-    if (temp.open()) {
-        const QString tempPath = temp.fileName();
-        temp.close();
+    if (!tempPath.isEmpty()) {
         // VACUUM INTO accepts the empty file the unique name was reserved with.
         ok = compactInto(path, tempPath);
-        if (!ok)
+        if (!ok) {
             QFile::remove(tempPath);
+            QFile::remove(tempPath + QStringLiteral("-journal"));
+        }
     }
     unlockDataFile(path);
     return ok;
 }
 
 void setCompactBeforeRenameHook(std::function<bool()> hook) { beforeRenameHook() = std::move(hook); }
+
+void setCompactProgressHook(std::function<void(const char *step)> hook) { progressHook() = std::move(hook); }
 
 bool samePath(const QString &a, const QString &b)
 {

@@ -32,15 +32,37 @@ public:
     {
         return unzLocateFile(m_zip, name.toUtf8().constData(), 2 /* any case */) == UNZ_OK;
     }
-    bool read(const QString &name, QByteArray *out) const
+    // The part's uncompressed bytes. Inflating stops at the size the archive
+    // declares for the part, and at the cap: a part that inflates to more is
+    // refused as soon as it does (*tooLarge), before it can fill the memory.
+    bool read(const QString &name, QByteArray *out, bool *tooLarge) const
     {
         out->clear();
-        if (!contains(name) || unzOpenCurrentFile(m_zip) != UNZ_OK)
+        *tooLarge = false;
+        if (!contains(name))
+            return false;
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        if (info.uncompressed_size > quint64(XlsxReader::MaxPartSize)) {
+            *tooLarge = true;
+            return false;
+        }
+        const qint64 limit = qint64(info.uncompressed_size);
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return false;
         char buffer[65536];
         int n;
-        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0)
+        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
+            if (out->size() + n > limit) {
+                *tooLarge = true;
+                out->clear();
+                out->squeeze();
+                unzCloseCurrentFile(m_zip);
+                return false;
+            }
             out->append(buffer, n);
+        }
         const int closed = unzCloseCurrentFile(m_zip); // reports a CRC mismatch
         return n == 0 && closed == UNZ_OK;
     }
@@ -108,8 +130,8 @@ QString decodeEscapes(const QString &s)
 }
 
 // Text of an <si> or <is> element: plain or in rich-text runs; phonetic runs
-// are not part of the text.
-QString readStringItem(QXmlStreamReader &xml)
+// are not part of the text. A text longer than a cell can hold sets *tooLong.
+QString readStringItem(QXmlStreamReader &xml, bool *tooLong)
 {
     QString text;
     int depth = 1;
@@ -120,6 +142,11 @@ QString readStringItem(QXmlStreamReader &xml)
                 xml.skipCurrentElement();
             } else if (xml.name() == QLatin1String("t")) {
                 text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                // _xHHHH_ escapes only shorten the text: six characters for one.
+                if (text.size() > XlsxReader::MaxStringLength && decodeEscapes(text).size() > XlsxReader::MaxStringLength) {
+                    *tooLong = true;
+                    return QString();
+                }
             } else {
                 ++depth;
             }
@@ -130,13 +157,16 @@ QString readStringItem(QXmlStreamReader &xml)
     return decodeEscapes(text);
 }
 
-bool parseSharedStrings(const QByteArray &data, QStringList *strings)
+bool parseSharedStrings(const QByteArray &data, QStringList *strings, bool *tooLong)
 {
     QXmlStreamReader xml(data);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-            strings->append(readStringItem(xml));
+        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+            strings->append(readStringItem(xml, tooLong));
+            if (*tooLong)
+                return false;
+        }
     }
     return !xml.hasError();
 }
@@ -235,20 +265,28 @@ QString serialDate(double serial, bool date1904)
     return base.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// "AB12" → row 12, column 28.
+// "AB12" → row 12, column 28. A reference beyond the sheet's limits
+// (XFE1, A1048577, A2000000000) reads as 0, 0: it is no cell of a sheet.
 bool parseCellRef(QStringView ref, int *row, int *column)
 {
     int c = 0, i = 0;
-    while (i < ref.size() && i < 3 && ref[i].toUpper() >= 'A' && ref[i].toUpper() <= 'Z') {
+    while (i < ref.size() && i < 4 && ref[i].toUpper() >= 'A' && ref[i].toUpper() <= 'Z') {
         c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
         ++i;
     }
+    const QStringView digits = ref.mid(i);
     bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
+    qint64 r = digits.toLongLong(&ok);
+    if (!ok && c > 0 && !digits.isEmpty()
+        && std::all_of(digits.begin(), digits.end(), [](QChar d) { return d.isDigit(); })) {
+        ok = true; // too many digits for a number: far beyond the last row
+        r = qint64(XlsxReader::MaxRows) + 1;
+    }
     if (c == 0 || !ok || r <= 0)
         return false;
-    *row = r;
-    *column = c;
+    const bool inside = r <= XlsxReader::MaxRows && c <= XlsxReader::MaxColumns;
+    *row = inside ? int(r) : 0;
+    *column = inside ? c : 0;
     return true;
 }
 
@@ -415,6 +453,16 @@ bool XlsxReader::fail(Error e)
     return false;
 }
 
+bool XlsxReader::readPart(const QString &part, QByteArray *data)
+{
+    const ZipArchive zip(m_path);
+    bool tooLarge = false;
+    if (zip.isOpen() && zip.read(part, data, &tooLarge))
+        return true;
+    m_error = tooLarge ? Error::TooLarge : Error::Damaged;
+    return false;
+}
+
 void XlsxReader::clearSheet()
 {
     m_sheetIndex = -1;
@@ -437,8 +485,11 @@ bool XlsxReader::open(const QString &path)
         return fail(Error::NotXlsx);
 
     QByteArray data;
-    if (!zip.read(QStringLiteral("xl/workbook.xml"), &data))
-        return fail(Error::Damaged);
+    bool tooLarge = false;
+    // A part that cannot be read: too large, or damaged.
+    const auto unreadable = [&] { return fail(tooLarge ? Error::TooLarge : Error::Damaged); };
+    if (!zip.read(QStringLiteral("xl/workbook.xml"), &data, &tooLarge))
+        return unreadable();
     QList<QPair<QString, QString>> sheets; // name, relationship id
     {
         QXmlStreamReader xml(data);
@@ -461,8 +512,8 @@ bool XlsxReader::open(const QString &path)
         if (xml.hasError())
             return fail(Error::Damaged);
     }
-    if (!zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), &data))
-        return fail(Error::Damaged);
+    if (!zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), &data, &tooLarge))
+        return unreadable();
     const QList<Relationship> rels = parseRelationships(data);
 
     int firstWorksheet = -1;
@@ -484,19 +535,28 @@ bool XlsxReader::open(const QString &path)
 
     const Relationship *sharedRel = relationshipOfType(rels, QLatin1String("/sharedStrings"));
     const QString sharedPart = sharedRel ? workbookPart(sharedRel->target) : QStringLiteral("xl/sharedStrings.xml");
-    if (zip.contains(sharedPart) && (!zip.read(sharedPart, &data) || !parseSharedStrings(data, &m_shared)))
-        return fail(Error::Damaged);
+    if (zip.contains(sharedPart)) {
+        if (!zip.read(sharedPart, &data, &tooLarge))
+            return unreadable();
+        bool tooLong = false;
+        if (!parseSharedStrings(data, &m_shared, &tooLong))
+            return fail(tooLong ? Error::TooLarge : Error::Damaged);
+    }
 
     const Relationship *stylesRel = relationshipOfType(rels, QLatin1String("/styles"));
     const QString stylesPart = stylesRel ? workbookPart(stylesRel->target) : QStringLiteral("xl/styles.xml");
-    if (zip.contains(stylesPart)
-        && (!zip.read(stylesPart, &data) || !parseStyles(data, &m_styleFormats, &m_formatCodes)))
-        return fail(Error::Damaged);
+    if (zip.contains(stylesPart)) {
+        if (!zip.read(stylesPart, &data, &tooLarge))
+            return unreadable();
+        if (!parseStyles(data, &m_styleFormats, &m_formatCodes))
+            return fail(Error::Damaged);
+    }
     for (const int id : std::as_const(m_styleFormats))
         m_dateStyles.append(m_formatCodes.contains(id) ? isDateFormatCode(m_formatCodes.value(id))
                                                        : isBuiltInDateFormat(id));
 
-    return loadSheet(firstWorksheet) || fail(Error::Damaged);
+    data = QByteArray();
+    return loadSheet(firstWorksheet) || fail(m_error == Error::None ? Error::Damaged : m_error);
 }
 
 QStringList XlsxReader::sheetNames() const
@@ -518,10 +578,12 @@ bool XlsxReader::selectSheet(int index)
         clearSheet();
         return false;
     }
+    m_error = Error::None;
     if (loadSheet(index))
         return true;
     clearSheet();
-    m_error = Error::Damaged;
+    if (m_error == Error::None)
+        m_error = Error::Damaged;
     return false;
 }
 
@@ -534,11 +596,15 @@ bool XlsxReader::loadSheet(int index)
         return true;
     }
     QByteArray data;
-    {
-        const ZipArchive zip(m_path);
-        if (!zip.isOpen() || !zip.read(sheet.part, &data))
-            return false;
-    }
+    if (!readPart(sheet.part, &data))
+        return false;
+    // Beyond the sheet's limits: refused at once, before a row loop of the
+    // import could walk up to it.
+    const auto outside = [this] {
+        clearSheet();
+        m_error = Error::TooLarge;
+        return false;
+    };
     QXmlStreamReader xml(data);
     int row = 0, column = 0;
     while (!xml.atEnd()) {
@@ -546,9 +612,16 @@ bool XlsxReader::loadSheet(int index)
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("row")) {
+            const QStringView number = xml.attributes().value(QLatin1String("r"));
             bool ok = false;
-            const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && r > 0 ? r : row + 1;
+            const qint64 r = number.toLongLong(&ok);
+            const bool allDigits = !number.isEmpty()
+                                   && std::all_of(number.begin(), number.end(), [](QChar d) { return d.isDigit(); });
+            if (allDigits && !ok) // too many digits for a number
+                return outside();
+            row = ok && r > 0 ? int(qMin<qint64>(r, MaxRows + 1)) : row + 1;
+            if (row > MaxRows)
+                return outside();
             column = 0;
             continue;
         }
@@ -557,12 +630,15 @@ bool XlsxReader::loadSheet(int index)
         const QXmlStreamAttributes a = xml.attributes();
         int r = 0, c = 0;
         if (parseCellRef(a.value(QLatin1String("r")), &r, &c)) {
+            if (r == 0)
+                return outside();
             row = r;
             column = c;
         } else {
             // References are optional: the cell follows the previous one.
             row = qMax(row, 1);
-            ++column;
+            if (++column > MaxColumns)
+                return outside();
         }
         const QString type = a.value(QLatin1String("t")).toString();
         const int style = a.value(QLatin1String("s")).toInt();
@@ -575,12 +651,18 @@ bool XlsxReader::loadSheet(int index)
                 continue;
             if (xml.name() == QLatin1String("v"))
                 value = xml.readElementText();
-            else if (xml.name() == QLatin1String("is"))
-                inlineText = readStringItem(xml);
+            else if (xml.name() == QLatin1String("is")) {
+                bool tooLong = false;
+                inlineText = readStringItem(xml, &tooLong);
+                if (tooLong)
+                    return outside();
+            }
             else
                 xml.skipCurrentElement(); // formula, extensions
         }
 
+        if (value.size() > MaxStringLength)
+            return outside();
         Cell cell;
         if (type == QLatin1String("s")) {
             bool ok = false;

@@ -15,8 +15,17 @@ public:
         None,
         CannotOpen, // missing or unreadable file
         NotXlsx,    // not a zip archive, or a zip without a workbook (an .xls, a text file)
-        Damaged     // a workbook whose parts cannot be read
+        Damaged,    // a workbook whose parts cannot be read
+        TooLarge    // beyond a spreadsheet's limits or the reader's cap on a part
     };
+
+    // Limits of the spreadsheet program itself: a workbook that goes beyond
+    // them was not written by it, and reading it could take unbounded time.
+    static constexpr int MaxRows = 1048576;
+    static constexpr int MaxColumns = 16384; // XFD
+    static constexpr int MaxStringLength = 32767;
+    // No part of the archive is inflated beyond this, whatever it declares.
+    static constexpr qint64 MaxPartSize = 256 * 1024 * 1024;
 
     // Reads the workbook and its first worksheet.
     bool open(const QString &path);
@@ -63,6 +72,7 @@ private:
     };
 
     bool loadSheet(int index);
+    bool readPart(const QString &part, QByteArray *data); // sets the error when it fails
     void clearSheet();
     bool fail(Error e);
 

@@ -157,6 +157,11 @@ bool isValidAccountSetCode(const QString &code)
     return true;
 }
 
+bool isValidNewAccountSetCode(const QString &code)
+{
+    return code.size() <= MaxAccountSetCodeLength && isValidAccountSetCode(code);
+}
+
 QString accountSetDataPath(const QString &code) { return QStringLiteral("data/") + code + '/' + dataFileName; }
 
 bool accountSetCodeExists(const QString &code, bool *failed)
@@ -195,7 +200,7 @@ void ChooseAccountSet(const QString &code, const QString &name, const QString &p
 
 AccountSetStatus CreateAccountSet(const NewAccountSet &set)
 {
-    if (!isValidAccountSetCode(set.code))
+    if (!isValidNewAccountSetCode(set.code))
         return AccountSetStatus::InvalidCode;
     const QString name = set.name.trimmed();
     if (name.isEmpty())
@@ -258,7 +263,9 @@ AccountSetStatus RenameAccountSet(qint64 id, const QString &name)
 
 bool adminPasswordMatches(const QString &relativePath, const QString &typed)
 {
-    FileConnection db(resolveProgramPath(relativePath), true);
+    const QString file = resolveProgramPath(relativePath);
+    RecoverHotJournal(file);
+    FileConnection db(file, true);
     if (!db.isOpen())
         return false;
     SqlQuery q(db.name());
@@ -287,7 +294,7 @@ AccountSetStatus AttachAccountSet(const AttachedAccountSet &set)
     const QString source = set.file.trimmed();
     if (source.isEmpty())
         return AccountSetStatus::EmptyFile;
-    if (!isValidAccountSetCode(set.code))
+    if (!isValidNewAccountSetCode(set.code))
         return AccountSetStatus::InvalidCode;
     const QString name = set.name.trimmed();
     if (name.isEmpty())
@@ -297,14 +304,12 @@ AccountSetStatus AttachAccountSet(const AttachedAccountSet &set)
         return AccountSetStatus::CodeExists;
     if (lookupFailed)
         return AccountSetStatus::AttachFailed;
-
-    AttachedSettings settings;
-    const AccountSetStatus read = readAttachedFile(source, &settings);
-    if (read != AccountSetStatus::Ok)
-        return read;
+    if (!QFileInfo(source).isFile())
+        return AccountSetStatus::NotDataFile;
 
     const QString folder = setFolder(set.code);
     const QString target = folder + '/' + dataFileName;
+    const QString journalSuffix = QStringLiteral("-journal");
     const bool inPlace = samePath(source, target);
     if (!inPlace) {
         // Replacing the folder would delete the chosen file: that code's
@@ -312,10 +317,22 @@ AccountSetStatus AttachAccountSet(const AttachedAccountSet &set)
         if (insideFolder(source, folder))
             return AccountSetStatus::CodeExists;
         DeleteFolderTree(folder);
-        if (!placeCopy(source, folder, target)) {
+        // A file left mid-write travels with its journal: the copy is rolled
+        // back below, the chosen file never is.
+        const QString journal = source + journalSuffix;
+        if (!placeCopy(source, folder, target)
+            || (QFileInfo(journal).isFile() && !QFile::copy(journal, target + journalSuffix))) {
             DeleteFolderTree(folder);
             return AccountSetStatus::CopyFailed;
         }
+    }
+    RecoverHotJournal(target);
+    AttachedSettings settings;
+    const AccountSetStatus read = readAttachedFile(target, &settings);
+    if (read != AccountSetStatus::Ok) {
+        if (!inPlace)
+            DeleteFolderTree(folder);
+        return read;
     }
     if (!execStatement(ConfigConnectionName, insertDbset,
                        {set.code, name, settings.company, settings.tel, settings.address, settings.setDate, 1,

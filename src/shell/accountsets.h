@@ -8,7 +8,7 @@ class SqlQuery;
 
 enum class AccountSetStatus {
     Ok,
-    InvalidCode,        // empty, or not only ASCII letters and digits
+    InvalidCode,        // empty, not only ASCII letters and digits, or too long for a new set
     EmptyName,
     CodeExists,         // also: the chosen file to attach lies in that code's folder
     TemplateMissing,
@@ -28,6 +28,10 @@ QString accountSetMessage(AccountSetStatus status);
 // One or more ASCII letters A-Z, a-z or digits 0-9, nothing else: the code
 // names a folder, so it is checked again before every file operation.
 bool isValidAccountSetCode(const QString &code);
+// A new set's code (create, attach) is also at most this long; sets listed
+// with a longer code keep working.
+constexpr int MaxAccountSetCodeLength = 20;
+bool isValidNewAccountSetCode(const QString &code);
 // "data/" + code + "/QXTStandData.qdb", as stored in Dbset.dbpath.
 QString accountSetDataPath(const QString &code);
 // True when Dbset has the code (compared without regard to case). A failing
@@ -63,7 +67,8 @@ AccountSetStatus CreateAccountSet(const NewAccountSet &set);
 AccountSetStatus RenameAccountSet(qint64 id, const QString &name);
 
 // The administrator password of the set's data file (relative path), checked
-// on a read-only connection of its own. False when the file cannot be read.
+// on a read-only connection of its own, after a hot journal left by a crash
+// was rolled back. False when the file cannot be read.
 bool adminPasswordMatches(const QString &relativePath, const QString &typed);
 
 // Deletes the set's folder, then its Dbset row; refused while its data file
@@ -77,8 +82,9 @@ struct AttachedAccountSet
     QString name;
 };
 // Adds a data file of this program as a new set: copied to data/<code>/
-// unless it already is that set's data file. The chosen file is never
-// changed, moved or deleted.
+// (with a "-journal" left beside it by a crash, which is then rolled back in
+// the copy) unless it already is that set's data file, which is recovered in
+// place. The chosen file and its journal are never changed, moved or deleted.
 AccountSetStatus AttachAccountSet(const AttachedAccountSet &set);
 
 // Dbset.Fettle of a set from its settings row.

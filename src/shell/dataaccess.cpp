@@ -479,6 +479,11 @@ bool OpenJetConnection(const QString &connectionName, const QString &relativePat
 
 bool ConnectAccountSet()
 {
+    // A compaction, backup or restore killed half-way left its copy of the
+    // books in the set's folder; nobody else would ever remove it.
+    const QString path = loginContext().AccountSetPath;
+    if (!path.trimmed().isEmpty())
+        RemoveLeftoverTempFiles(QFileInfo(resolveProgramPath(path)).absolutePath());
     const bool ok = OpenJetConnection(MainConnectionName, loginContext().AccountSetPath, QString());
     if (g_fdm)
         g_fdm->connected = ok;

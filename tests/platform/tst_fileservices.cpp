@@ -93,6 +93,10 @@ private slots:
     void failedCompactionLeavesFileAsItWas_data();
     void failedCompactionLeavesFileAsItWas();
 
+    void compactionTempFileNamesItsProcess();
+    void leftoverTempFiles_data();
+    void leftoverTempFiles();
+
     void samePath_data();
     void samePath();
 
@@ -288,6 +292,65 @@ void tst_FileServices::failedCompactionLeavesFileAsItWas()
     QCOMPARE(QFileInfo::exists(file), failure != QLatin1String("missing"));
     QVERIFY(compactTemporaries(dir.path()).isEmpty());
     QVERIFY(!IsFileInUse(file));
+}
+
+void tst_FileServices::compactionTempFileNamesItsProcess()
+{
+    QTemporaryDir dir;
+    const QString file = makeDataFile(dir.path());
+    QStringList during;
+    setCompactBeforeRenameHook([&] {
+        during = compactTemporaries(dir.path());
+        return true;
+    });
+    QVERIFY(CompactDataFile(file));
+    setCompactBeforeRenameHook({});
+    QCOMPARE(during.size(), 1);
+    QVERIFY2(during.first().startsWith(QStringLiteral("~ACP%1-").arg(QCoreApplication::applicationPid())),
+             qPrintable(during.first()));
+    QVERIFY(during.first().endsWith(QStringLiteral(".tmp")));
+}
+
+void tst_FileServices::leftoverTempFiles_data()
+{
+    QTest::addColumn<QString>("owner"); // "live", "gone", "self", or a name of its own
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("process gone") << "gone" << true;
+    QTest::newRow("process alive") << "live" << false;
+    QTest::newRow("this process, between its operations") << "self" << true;
+    QTest::newRow("no process id in the name") << "~ACPa1b2c3.tmp" << false;
+    QTest::newRow("another program's file") << "~ACP.txt" << false;
+    QTest::newRow("not ours at all") << "notes-123-x.tmp" << false;
+}
+
+void tst_FileServices::leftoverTempFiles()
+{
+    QFETCH(QString, owner);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString data = makeDataFile(dir.path());
+    const QByteArray before = readAll(data);
+    qint64 pid = 0;
+    if (owner == QLatin1String("live"))
+        pid = m_live.processId();
+    else if (owner == QLatin1String("gone"))
+        pid = m_deadPid;
+    else if (owner == QLatin1String("self"))
+        pid = QCoreApplication::applicationPid();
+    const QString name = pid ? QStringLiteral("~ACP%1-Ab12Cd.tmp").arg(pid) : owner;
+    writeFile(dir.path() + '/' + name, QByteArray(4096, 'c'));
+    writeFile(dir.path() + '/' + name + QStringLiteral("-journal"), QByteArray(512, 'j'));
+
+    RemoveLeftoverTempFiles(dir.path() + '/');
+
+    QCOMPARE(!QFileInfo::exists(dir.path() + '/' + name), removed);
+    QCOMPARE(!QFileInfo::exists(dir.path() + '/' + name + QStringLiteral("-journal")), removed);
+    QVERIFY(readAll(data) == before);
+    // A compaction clears the folder the same way before it starts.
+    if (!removed) {
+        QVERIFY(CompactDataFile(data));
+        QVERIFY(QFileInfo::exists(dir.path() + '/' + name));
+    }
 }
 
 void tst_FileServices::samePath_data()

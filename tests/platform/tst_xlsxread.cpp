@@ -12,6 +12,8 @@ private slots:
     void sheetsAndUsedRange();
     void valueAndText_data();
     void valueAndText();
+    void limits_data();
+    void limits();
 };
 
 namespace {
@@ -144,6 +146,89 @@ void tst_XlsxRead::valueAndText()
     QVERIFY(r.open(path));
     QCOMPARE(r.cell(1, 1), value);
     QCOMPARE(r.text(1, 1), text);
+}
+
+namespace {
+
+// A workbook of one sheet with the given sheet data and shared strings.
+QString writeSheet(const QString &path, const QByteArray &sheetData, const QByteArray &sharedStrings)
+{
+    Parts parts{{"xl/workbook.xml", "<workbook " + ns + " xmlns:r=\"" + rel
+                                        + R"("><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"},
+                {"xl/_rels/workbook.xml.rels",
+                 "<Relationships>" + relationship("rId1", "worksheet", "worksheets/sheet1.xml")
+                     + relationship("rId2", "sharedStrings", "sharedStrings.xml") + "</Relationships>"},
+                {"xl/worksheets/sheet1.xml", "<worksheet " + ns + "><sheetData>" + sheetData + "</sheetData></worksheet>"}};
+    if (!sharedStrings.isEmpty())
+        parts.append({"xl/sharedStrings.xml", "<sst " + ns + ">" + sharedStrings + "</sst>"});
+    return writeZip(path, parts);
+}
+
+QByteArray inlineCell(const QByteArray &ref, const QByteArray &text)
+{
+    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+} // namespace
+
+void tst_XlsxRead::limits_data()
+{
+    QTest::addColumn<QByteArray>("sheetData");
+    QTest::addColumn<QByteArray>("sharedStrings");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("lastRow");    // of an accepted sheet
+    QTest::addColumn<int>("lastColumn");
+
+    const QByteArray longest(32767, 'x');
+    const QByteArray tooLong(32768, 'x');
+    QTest::newRow("shared string at the limit")
+        << QByteArray(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)") << "<si><t>" + longest + "</t></si>" << true << 1 << 1;
+    QTest::newRow("shared string one past")
+        << QByteArray(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)") << "<si><t>" + tooLong + "</t></si>" << false << 0 << 0;
+    QTest::newRow("rich-text runs one past together")
+        << QByteArray(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)")
+        << "<si><r><t>" + longest + "</t></r><r><t>y</t></r></si>" << false << 0 << 0;
+    QTest::newRow("escapes count as one character")
+        << QByteArray(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)")
+        << "<si><t>" + QByteArray(32766, 'x') + "_x0041_</t></si>" << true << 1 << 1;
+    QTest::newRow("inline string one past")
+        << "<row r=\"1\">" + inlineCell("A1", tooLong) + "</row>" << QByteArray() << false << 0 << 0;
+    QTest::newRow("last cell of a sheet")
+        << "<row r=\"1048576\">" + inlineCell("XFD1048576", "x") + "</row>" << QByteArray() << true << 1048576 << 16384;
+    QTest::newRow("row one past") << "<row r=\"1048577\">" + inlineCell("A1048577", "x") + "</row>" << QByteArray()
+                                  << false << 0 << 0;
+    QTest::newRow("row two billion") << "<row r=\"2000000000\">" + inlineCell("A2000000000", "x") + "</row>"
+                                     << QByteArray() << false << 0 << 0;
+    QTest::newRow("row number of twenty digits")
+        << QByteArray(R"(<row r="99999999999999999999"><c t="inlineStr"><is><t>x</t></is></c></row>)") << QByteArray()
+        << false << 0 << 0;
+    QTest::newRow("cell of a row past, row without number")
+        << "<row>" + inlineCell("B1048577", "x") + "</row>" << QByteArray() << false << 0 << 0;
+    QTest::newRow("column one past") << "<row r=\"1\">" + inlineCell("XFE1", "x") + "</row>" << QByteArray() << false << 0 << 0;
+    QTest::newRow("column of four letters") << "<row r=\"1\">" + inlineCell("AAAA1", "x") + "</row>" << QByteArray()
+                                            << false << 0 << 0;
+    QByteArray unnumbered = "<row r=\"1\"><c r=\"XFC1\"><v>1</v></c><c><v>2</v></c>";
+    QTest::newRow("cells without reference up to the last column") << unnumbered + "</row>" << QByteArray() << true << 1 << 16384;
+    QTest::newRow("cells without reference past the last column")
+        << unnumbered + "<c><v>3</v></c></row>" << QByteArray() << false << 0 << 0;
+}
+
+void tst_XlsxRead::limits()
+{
+    QFETCH(QByteArray, sheetData);
+    QFETCH(QByteArray, sharedStrings);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    XlsxReader r;
+    QCOMPARE(r.open(writeSheet(dir.filePath("limits.xlsx"), sheetData, sharedStrings)), accepted);
+    if (!accepted) {
+        QCOMPARE(r.error(), XlsxReader::Error::TooLarge);
+        QCOMPARE(r.sheetCount(), 0);
+        return;
+    }
+    QTEST(r.lastRow(), "lastRow");
+    QTEST(r.lastColumn(), "lastColumn");
+    QCOMPARE(r.cell(r.lastRow(), r.lastColumn()).size() > 0, true);
 }
 
 QTEST_GUILESS_MAIN(tst_XlsxRead)

@@ -43,6 +43,9 @@ private slots:
     void attachCopies();
     void attachInPlace();
     void attachNeverDeletesTheChosenFile();
+    void codeLength_data();
+    void codeLength();
+    void longCodeOfAnOlderSetKeepsWorking();
     void managerChooses_data();
     void managerChooses();
     void managerDeletes();
@@ -430,6 +433,65 @@ void tst_AccountSets::attachNeverDeletesTheChosenFile()
     QCOMPARE(AttachAccountSet({file, "Y", QStringLiteral("新店")}), AccountSetStatus::Ok);
     QCOMPARE(bytes(file), before);
     QCOMPARE(bytes(f.folder() + "data/Y/QXTStandData.qdb"), before);
+}
+
+void tst_AccountSets::codeLength_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("at the limit") << QString(20, u'a') << true;
+    QTest::newRow("one past") << QString(21, u'a') << false;
+    QTest::newRow("300 characters") << QString(300, u'b') << false;
+}
+
+void tst_AccountSets::codeLength()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, accepted);
+    // The code edits of both dialogs stop at the limit, whatever is typed or pasted.
+    TSysdbaddfrm create;
+    TSysdbfjaddfrm attach;
+    for (QLineEdit *edit : {create.Dbnum, attach.Dbnum}) {
+        QTest::keyClicks(edit, code);
+        QCOMPARE(edit->text(), code.left(MaxAccountSetCodeLength));
+        edit->clear();
+        edit->insert(code); // what a paste does
+        QCOMPARE(edit->text(), code.left(MaxAccountSetCodeLength));
+    }
+
+    // The rules refuse a longer code before any file is touched.
+    Fixture f;
+    const AccountSetStatus expected = accepted ? AccountSetStatus::Ok : AccountSetStatus::InvalidCode;
+    QCOMPARE(CreateAccountSet(newSet(code)), expected);
+    QCOMPARE(QFileInfo::exists(f.folder() + "data/" + code), accepted);
+    const QString file = f.folder() + "Backup/copy.qdb";
+    QVERIFY(QFile::copy(f.folder() + "data/QXTStandData.qdb", file));
+    const QString attached = code.left(code.size() - 1) + u'z';
+    QCOMPARE(AttachAccountSet({file, attached, QStringLiteral("附加")}), expected);
+    QCOMPARE(QFileInfo::exists(f.folder() + "data/" + attached), accepted);
+    QCOMPARE(dbsetCount(), accepted ? 2 : 0);
+    QCOMPARE(accountSetMessage(AccountSetStatus::InvalidCode),
+             QStringLiteral("账套编码不能为空，并且请不要使用汉字或特殊字符！"));
+}
+
+void tst_AccountSets::longCodeOfAnOlderSetKeepsWorking()
+{
+    Fixture f;
+    const QString code(30, u'L');
+    const QString path = f.addAccountSet(code, QStringLiteral("旧账套"));
+    SqlQuery list;
+    QVERIFY(OpenAccountSetList(list));
+    QVERIFY(seekAccountSet(list, code));
+    const qint64 id = list.value("id").toLongLong();
+    ChooseAccountSet(code, QStringLiteral("旧账套"), path, false);
+    QCOMPARE(loginContext().AccountSetNum, code);
+    QVERIFY(ConnectAccountSet());
+    closeConnection(MainConnectionName);
+    QCOMPARE(RenameAccountSet(id, QStringLiteral("改名")), AccountSetStatus::Ok);
+    QVERIFY(adminPasswordMatches(path, ""));
+    QCOMPARE(DeleteAccountSet(id, code, path), AccountSetStatus::Ok);
+    QVERIFY(!QFileInfo::exists(f.folder() + "data/" + code));
+    QCOMPARE(dbsetCount(), 0);
 }
 
 void tst_AccountSets::managerChooses_data()

@@ -8,6 +8,7 @@
 #include "shell/windows/excelexport.h"
 #include "shell/windows/help.h"
 #include "shell/windows/printers.h"
+#include "shell/windows/sharedwidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +84,7 @@ TbaseMdizlfrm::TbaseMdizlfrm(QWidget *parent) : TBaseMdiFrm(parent)
     QfindLabel->setObjectName(QStringLiteral("QfindLabel"));
     Qfind = new QLineEdit(titleBand);
     Qfind->setObjectName(QStringLiteral("Qfind"));
+    Qfind->setMaxLength(MaxSearchTextLength);
     Qfind->setFixedWidth(150);
     QfindLabel->setBuddy(Qfind);
     zdnum = new QCheckBox(QStringLiteral("新增资料时自动编码"), titleBand);

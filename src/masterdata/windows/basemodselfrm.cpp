@@ -2,6 +2,7 @@
 
 #include "masterdata/windows/querygrid.h"
 #include "platform/windows/datagrid.h"
+#include "shell/windows/sharedwidgets.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,6 +31,7 @@ TBaseModSelfrm::TBaseModSelfrm(QWidget *parent) : Tbasemodfrm(parent)
     findLabel->setObjectName(QStringLiteral("findLabel"));
     Edit1 = new QLineEdit(findGroup);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(MaxSearchTextLength);
     findLabel->setBuddy(Edit1);
     auto *findRow = new QHBoxLayout(findGroup);
     findRow->setContentsMargins(10, 6, 10, 8);

@@ -9,6 +9,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class SqlQuery;
 
+// Longest text a quick-find or search edit takes: enough for any code, name
+// or initials, and far below what a LIKE pattern of SQLite may hold.
+constexpr int MaxSearchTextLength = 100;
+
 // Node handed to the add-category dialog by the 新增类别 buttons.
 extern QTreeWidgetItem *CategoryTreeNode;
 

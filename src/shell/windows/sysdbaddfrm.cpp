@@ -57,6 +57,7 @@ TSysdbaddfrm::TSysdbaddfrm(QWidget *parent) : Tbasemodfrm(parent)
     g1->addWidget(new QLabel(QStringLiteral("账套编码 *："), GroupBox1), 0, 0);
     Dbnum = edit(QStringLiteral("Dbnum"), GroupBox1);
     installAccountCodeFilter(Dbnum);
+    Dbnum->setMaxLength(MaxAccountSetCodeLength);
     g1->addWidget(Dbnum, 0, 1);
     lzcb = new QCheckBox(QStringLiteral("创建例子账套"), GroupBox1);
     lzcb->setObjectName(QStringLiteral("lzcb"));

@@ -47,6 +47,7 @@ TSysdbfjaddfrm::TSysdbfjaddfrm(QWidget *parent) : Tbasemodfrm(parent)
     g->addWidget(new QLabel(QStringLiteral("账套编码 *："), this), 1, 0);
     Dbnum = edit(QStringLiteral("Dbnum"), this);
     installAccountCodeFilter(Dbnum);
+    Dbnum->setMaxLength(MaxAccountSetCodeLength);
     g->addWidget(Dbnum, 1, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("账套名称 *："), this), 2, 0);
     dbname = edit(QStringLiteral("dbname"), this);
