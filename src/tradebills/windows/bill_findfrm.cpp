@@ -12,6 +12,7 @@
 #include "platform/windows/datagrid.h"
 #include "shell/logincontext.h"
 #include "shell/settings.h"
+#include "shell/windows/sharedwidgets.h"
 #include "tradebills/billparties.h"
 
 #include <QComboBox>
@@ -55,7 +56,7 @@ QLineEdit *edit(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setMaxLength(100);
+    e->setMaxLength(MaxSearchTextLength);
     return e;
 }
 
