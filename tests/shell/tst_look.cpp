@@ -1,4 +1,5 @@
 #include "shell/windows/basewindows.h"
+#include "shell/windows/dialogprompter.h"
 #include "shell/windows/mainfrm.h"
 #include "shell/windows/programlook.h"
 #include "shell/windows/syslogfrm.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -40,6 +42,7 @@ private slots:
     void focusMarkWithoutTab_data();
     void focusMarkWithoutTab();
     void passwordBoxesShowStars();
+    void systemBoxesSpeakChinese();
     void fileDialogSpeaksChinese();
 };
 
@@ -130,6 +133,7 @@ void tst_Look::focusMarkWithoutTab()
     QTRY_VERIFY(box->hasFocus());
     const QImage with = box->grab().toImage();
     QVERIFY(with != without);
+    saveShot(window, radio ? "focus-radio.png" : "focus-checkbox.png");
 }
 
 void tst_Look::passwordBoxesShowStars()
@@ -138,6 +142,25 @@ void tst_Look::passwordBoxesShowStars()
     edit.setEchoMode(QLineEdit::Password);
     edit.setText(QStringLiteral("密码1"));
     QCOMPARE(edit.displayText(), QStringLiteral("***"));
+}
+
+void tst_Look::systemBoxesSpeakChinese()
+{
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        captions << box->windowTitle() << box->button(QMessageBox::Ok)->text()
+                 << box->button(QMessageBox::Cancel)->text();
+        saveShot(*box, "warningbox.png");
+        box->reject();
+    });
+    DialogPrompter prompter;
+    prompter.askUser(AskWarningOkCancel,
+                     QStringLiteral("    警告：帐套删除会使该帐套所有数据丢失，  \r\r 确定要删除帐套 \"T2/二号店\" 吗？"),
+                     QStringLiteral("警告"));
+    QCOMPARE(captions, (QStringList{QStringLiteral("警告"), QStringLiteral("确定"), QStringLiteral("取消")}));
 }
 
 void tst_Look::fileDialogSpeaksChinese()

@@ -394,7 +394,8 @@ void tst_Prompts::warningBoxEnterCancels()
         QTest::keyClick(box, Qt::Key_Return);
     });
     DialogPrompter prompter;
-    QCOMPARE(prompter.askUser(AskWarningOkCancel, QStringLiteral("确定要删除吗？"), QStringLiteral("警告")), 0);
+    const QString text = QStringLiteral("    警告：帐套删除会使该帐套所有数据丢失，  \r\r 确定要删除帐套 \"T2/二号店\" 吗？");
+    QCOMPARE(prompter.askUser(AskWarningOkCancel, text, QStringLiteral("警告")), 0);
     QVERIFY(next.seen);
     QVERIFY(next.closedByAction);
     QVERIFY(cancelIsDefault);

@@ -137,7 +137,7 @@ int DialogPrompter::askUser(int kind, const QString &text, const QString &captio
         icon = QMessageBox::Warning;
         buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
         break;
-    case 6: // a warning before something that cannot be undone: Enter cancels
+    case AskWarningOkCancel: // before something that cannot be undone: Enter cancels
         icon = QMessageBox::Warning;
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
         defaultButton = QMessageBox::Cancel;
@@ -149,7 +149,7 @@ int DialogPrompter::askUser(int kind, const QString &text, const QString &captio
         QApplication::beep();
     switch (runSystemBox(icon, caption, text, buttons, defaultButton)) {
     case QMessageBox::Ok:
-        return kind == 2 || kind == 6 ? 1 : 0;
+        return kind == 2 || kind == AskWarningOkCancel ? 1 : 0;
     case QMessageBox::Yes:
     case QMessageBox::Abort:
         return 1;
