@@ -6,15 +6,14 @@
 #include "shell/windows/dialogprompter.h"
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/mainfrm.h"
+#include "shell/windows/programlook.h"
 #include "shell/windows/sysdbselfrm.h"
 #include "masterdata/windows/masterdatacommands.h"
 #include "tradebills/balances.h"
 #include "tradebills/recostdb.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QScreen>
-#include <QTranslator>
 
 namespace {
 // The menu reaches the windows of every subsystem through the command table.
@@ -29,10 +28,9 @@ void registerSubsystemCommands()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    // Standard buttons of the system boxes speak Chinese like the rest.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    // Chinese texts, dates and month names in Qt's own dialogs, the program
+    // icon on every window, focus marks and "*" password characters.
+    installProgramLook();
     DialogPrompter prompter;
     installPrompter(&prompter);
     setProgramFolder(detectProgramFolder());

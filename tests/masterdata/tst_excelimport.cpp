@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +38,8 @@ private slots:
     void refusals();
     void failureInTheMiddleLeavesNothing();
     void dialogImportsWorkbook();
+    void fileQuestionStartsInAFolderThatExists_data();
+    void fileQuestionStartsInAFolderThatExists();
 
 private:
     QTemporaryDir m_dir;
@@ -425,7 +426,9 @@ void tst_ExcelImport::dialogImportsWorkbook()
         QCOMPARE(p.last().text, QStringLiteral("请选择要导入数据的Excel文件，然后选择相应的工作表后再读取标题字段按钮！"));
 
         d->openfile->click();
-        QCOMPARE(folders.last(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        // The documents folder, or home where there is none: never a missing
+        // folder, which the file question would type into its file-name box.
+        QVERIFY2(QFileInfo(folders.last()).isDir(), qPrintable(folders.last()));
         QCOMPARE(d->filename->text(), fixturePath());
         QCOMPARE(d->sheetname->count(), 3);
         QCOMPARE(d->sheetname->currentText(), QStringLiteral("商品资料"));
@@ -475,6 +478,29 @@ void tst_ExcelImport::dialogImportsWorkbook()
     // Closing clears the working tables.
     QCOMPARE(count("select * from Oth_Tempindata"), 0);
     QCOMPARE(count("select * from Oth_indata where indata<>'' or indatanum<>''"), 0);
+}
+
+void tst_ExcelImport::fileQuestionStartsInAFolderThatExists_data()
+{
+    QTest::addColumn<QString>("documents");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("documents folder exists") << "docs" << "docs";
+    QTest::newRow("documents folder missing") << "missing" << "home";
+    QTest::newRow("no documents location") << "" << "home";
+    QTest::newRow("documents is a file") << "file" << "home";
+}
+
+void tst_ExcelImport::fileQuestionStartsInAFolderThatExists()
+{
+    QFETCH(QString, documents);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("docs") && QDir(root.path()).mkpath("home"));
+    QFile file(root.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString docs = documents.isEmpty() ? QString() : root.filePath(documents);
+    QCOMPARE(importStartFolder(docs, root.filePath("home")), root.filePath(expected));
 }
 
 QTEST_MAIN(tst_ExcelImport)

@@ -4,6 +4,7 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/password.h"
+#include "shell/windows/dialogprompter.h"
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/sysdbaddfrm.h"
 #include "shell/windows/sysdbdeluserfrm.h"
@@ -560,8 +561,9 @@ void tst_AccountSets::managerDeletes()
     w.btDel->click(); // the warning answered with Cancel
     const QString warning = QStringLiteral("    警告：帐套删除会使该帐套所有数据丢失，  \r\r 确定要删除帐套 \"T2/二号店\" 吗？");
     QCOMPARE(p.texts(), QStringList{warning});
-    QCOMPARE(p.last().icon, 1);
-    QCOMPARE(p.last().buttons, 2);
+    QCOMPARE(p.last().function, QStringLiteral("AskUser"));
+    QCOMPARE(p.last().icon, AskWarningOkCancel);
+    QCOMPARE(p.last().caption, QStringLiteral("警告"));
 
     p.clear();
     whenShown<TSysDBDelUserfrm>([](TSysDBDelUserfrm *d) {

@@ -67,6 +67,8 @@ void tst_Login::firstShowCreatesIni()
     QCOMPARE(dlg.zt->text(), QString());
     QCOMPARE(dlg.Label1->text(), QStringLiteral("版本：2.3.1310"));
     QCOMPARE(dlg.focusWidget(), dlg.pass);
+    QTest::keyClicks(dlg.pass, "ab1");
+    QCOMPARE(dlg.pass->displayText(), QStringLiteral("***")); // one "*" per character
     QVERIFY(dlg.Label2->isHidden());
     dlg.czy->clear();
     QVERIFY(!dlg.Label2->isHidden());

@@ -135,6 +135,9 @@ private slots:
     void systemBoxes_data();
     void systemBoxes();
     void askUserUnknownKindShowsNothing();
+    void warningBoxEnterCancels();
+    void boxesCentredOnActiveWindow_data();
+    void boxesCentredOnActiveWindow();
 
     void animationFiles_data();
     void animationFiles();
@@ -320,6 +323,9 @@ void tst_Prompts::systemBoxes_data()
     QTest::newRow("AskUser 5: Abort") << "AskUser" << 5 << int(B::Abort) << 1 << warning << ari << "标题";
     QTest::newRow("AskUser 5: Retry") << "AskUser" << 5 << int(B::Retry) << 2 << warning << ari << "标题";
     QTest::newRow("AskUser 5: Ignore") << "AskUser" << 5 << int(B::Ignore) << 0 << warning << ari << "标题";
+    QTest::newRow("AskUser warning: OK") << "AskUser" << AskWarningOkCancel << ok << 1 << warning << okCancel << "标题";
+    QTest::newRow("AskUser warning: Cancel") << "AskUser" << AskWarningOkCancel << int(B::Cancel) << 0 << warning
+                                             << okCancel << "标题";
     QTest::newRow("AskOkCancel: OK") << "AskOkCancel" << 0 << ok << 1 << info << okCancel << "标题";
     QTest::newRow("AskOkCancel: Cancel") << "AskOkCancel" << 0 << int(B::Cancel) << 0 << info << okCancel << "标题";
     QTest::newRow("ShowInfo") << "ShowInfo" << 0 << ok << 0 << info << ok << "提示信息";
@@ -371,9 +377,64 @@ void tst_Prompts::askUserUnknownKindShowsNothing()
 {
     NextBox next([](QWidget *) {});
     DialogPrompter prompter;
-    QCOMPARE(prompter.askUser(6, QStringLiteral("文本"), QStringLiteral("标题")), 0);
+    QCOMPARE(prompter.askUser(7, QStringLiteral("文本"), QStringLiteral("标题")), 0);
     QCoreApplication::processEvents(); // the look for a box runs now
     QVERIFY(!next.seen);
+}
+
+// Before something that cannot be undone, Enter must not say yes.
+void tst_Prompts::warningBoxEnterCancels()
+{
+    bool cancelIsDefault = false;
+    NextBox next([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return;
+        cancelIsDefault = box->defaultButton() == box->button(QMessageBox::Cancel);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    DialogPrompter prompter;
+    const QString text = QStringLiteral("    警告：帐套删除会使该帐套所有数据丢失，  \r\r 确定要删除帐套 \"T2/二号店\" 吗？");
+    QCOMPARE(prompter.askUser(AskWarningOkCancel, text, QStringLiteral("警告")), 0);
+    QVERIFY(next.seen);
+    QVERIFY(next.closedByAction);
+    QVERIFY(cancelIsDefault);
+}
+
+void tst_Prompts::boxesCentredOnActiveWindow_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("ShowMsg") << "ShowMsg";
+    QTest::newRow("ShowInfo") << "ShowInfo";
+    QTest::newRow("AskUser") << "AskUser";
+}
+
+// The first box over a window opens where later ones do: on its middle. On
+// X11 Qt guesses the frame of a box over a frameless window (the login) and
+// puts it 10 by 40 pixels off; run under xvfb-run with QT_QPA_PLATFORM=xcb
+// to see that fault, which the offscreen platform hides.
+void tst_Prompts::boxesCentredOnActiveWindow()
+{
+    QFETCH(QString, call);
+    QWidget window;
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint); // like the login dialog
+    window.setGeometry(130, 90, 520, 350);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QPoint boxCentre;
+    NextBox next([&](QWidget *box) { boxCentre = box->frameGeometry().center(); });
+    DialogPrompter prompter;
+    if (call == "ShowMsg")
+        prompter.showMsg(2, 1, QStringLiteral("账套未设置，请到“账套选择”中进行选择！"), QString());
+    else if (call == "ShowInfo")
+        prompter.showInfo(QStringLiteral("账套未设置，请到“账套选择”中进行选择！"));
+    else
+        prompter.askUser(2, QStringLiteral("是否继续？"), QStringLiteral("提示"));
+    QVERIFY(next.seen);
+    const QPoint off = boxCentre - window.frameGeometry().center();
+    QVERIFY2(qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3, qPrintable(QStringLiteral("off by %1,%2").arg(off.x()).arg(off.y())));
 }
 
 void tst_Prompts::animationFiles_data()

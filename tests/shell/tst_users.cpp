@@ -618,6 +618,7 @@ void tst_Users::lockScreenIgnoresEscAndClose()
     TSyswaitfrm w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!(w.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
                                  | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
     QCOMPARE(w.lbuser->text(), QStringLiteral("当前用户：Admin/管理员"));

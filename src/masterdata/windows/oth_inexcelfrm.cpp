@@ -6,7 +6,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -247,10 +249,19 @@ QList<ImportField> TOth_inExcelfrm::pairing() const
     return out;
 }
 
+QString importStartFolder(const QString &documents, const QString &home)
+{
+    // A folder that does not exist would end up typed into the file-name box.
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return home;
+}
+
 void TOth_inExcelfrm::openfileClick()
 {
     m_reader = XlsxReader();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder =
+        importStartFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
     const QString answer = pathAsker()
                                ? pathAsker()(folder)
                                : QFileDialog::getOpenFileName(this, QStringLiteral("打开"), folder,

@@ -66,3 +66,7 @@ bool ImportFromExcel(const QString &title, const QString &target, SqlQuery *data
 // Replace the file question (given the folder it starts in, answers the
 // path or "" for cancel), for tests; an empty function restores the dialog.
 void setExcelImportPathAsker(std::function<QString(const QString &startFolder)> asker);
+
+// The folder the file question starts in: the documents folder, or the home
+// folder where there is no documents folder.
+QString importStartFolder(const QString &documents, const QString &home);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
 
 #include "shell/windows/oth_showmsgfrm.h"
 #include "shell/windows/oth_waitfrm.h"
@@ -24,6 +26,38 @@ QWidget *promptParent()
     return w;
 }
 
+// Every box opens centred on the window the user works in (on the screen
+// when there is none): the first box over a frameless window would otherwise
+// go where the window manager or Qt's frame guess puts it.
+void centreOn(QWidget *box, const QWidget *over)
+{
+    QRect area;
+    if (over && over->isVisible())
+        area = over->window()->frameGeometry();
+    else if (const QScreen *screen = box->screen())
+        area = screen->availableGeometry();
+    else
+        return;
+    QRect r(QPoint(0, 0), box->frameGeometry().size().expandedTo(box->size()));
+    r.moveCenter(area.center());
+    box->move(r.topLeft());
+}
+
+// A system box: its size is settled only as it is shown.
+class CentredMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            centreOn(this, parentWidget());
+    }
+};
+
 // Texts may come with Windows line breaks.
 QString displayText(QString text)
 {
@@ -35,10 +69,13 @@ QString displayText(QString text)
 // Runs a system box modally and frees it; NoButton when it was closed some
 // other way or destroyed with its parent meanwhile.
 QMessageBox::StandardButton runSystemBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
-                                         QMessageBox::StandardButtons buttons)
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
-    QPointer<QMessageBox> box = new QMessageBox(icon, caption, displayText(text), buttons, promptParent());
+    QPointer<QMessageBox> box = new CentredMessageBox(icon, caption, displayText(text), buttons, promptParent());
     box->setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(defaultButton);
     box->exec();
     if (!box)
         return QMessageBox::NoButton;
@@ -51,6 +88,7 @@ QMessageBox::StandardButton runSystemBox(QMessageBox::Icon icon, const QString &
 // event loop runs again: the caller's long operation keeps it on screen.
 void showAndRelease(QWidget *w)
 {
+    centreOn(w, w->parentWidget());
     w->show();
     w->repaint();
     QMetaObject::invokeMethod(w, [w] { w->close(); }, Qt::QueuedConnection);
@@ -60,7 +98,9 @@ void showAndRelease(QWidget *w)
 int DialogPrompter::showMsg(int icon, int buttons, const QString &text, const QString &text2)
 {
     QApplication::beep();
-    QPointer<TOth_showmsgfrm> box = new TOth_showmsgfrm(icon, buttons, displayText(text), displayText(text2), promptParent());
+    QWidget *parent = promptParent();
+    QPointer<TOth_showmsgfrm> box = new TOth_showmsgfrm(icon, buttons, displayText(text), displayText(text2), parent);
+    centreOn(box, parent);
     const int answer = box->exec(); // 0 as well when the box went down with its parent
     delete box;
     return answer;
@@ -75,6 +115,7 @@ int DialogPrompter::askUser(int kind, const QString &text, const QString &captio
 {
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     switch (kind) {
     case 1:
         icon = QMessageBox::Information;
@@ -96,14 +137,19 @@ int DialogPrompter::askUser(int kind, const QString &text, const QString &captio
         icon = QMessageBox::Warning;
         buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
         break;
+    case AskWarningOkCancel: // before something that cannot be undone: Enter cancels
+        icon = QMessageBox::Warning;
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        defaultButton = QMessageBox::Cancel;
+        break;
     default:
         return 0;
     }
     if (kind == 3 || kind == 4)
         QApplication::beep();
-    switch (runSystemBox(icon, caption, text, buttons)) {
+    switch (runSystemBox(icon, caption, text, buttons, defaultButton)) {
     case QMessageBox::Ok:
-        return kind == 2 ? 1 : 0;
+        return kind == 2 || kind == AskWarningOkCancel ? 1 : 0;
     case QMessageBox::Yes:
     case QMessageBox::Abort:
         return 1;

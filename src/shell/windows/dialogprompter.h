@@ -1,6 +1,10 @@
 #pragma once
 #include "shell/prompter.h"
 
+// AskUser kind beyond the five of the system boxes: warning icon, 确定 and
+// 取消 with 取消 the default; 1 on 确定, else 0.
+constexpr int AskWarningOkCancel = 6;
+
 // The prompter the program installs: every prompt is a real window.
 class DialogPrompter : public Prompter
 {

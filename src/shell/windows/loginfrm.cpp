@@ -62,6 +62,7 @@ TLoginfrm::TLoginfrm(QWidget *parent) : Tbasemodfrm(parent)
     pass = new QLineEdit(this);
     pass->setObjectName(QStringLiteral("pass"));
     pass->setEchoMode(QLineEdit::Password);
+    pass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     pass->setGeometry(230, 181, 170, 24);
     caption(QStringLiteral("选择帐套："), this, 150, 220);
     zt = new QLineEdit(this);

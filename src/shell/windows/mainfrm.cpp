@@ -14,6 +14,7 @@
 #include "shell/windows/basewindows.h"
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/oth_aboutfrm.h"
+#include "shell/windows/programlook.h"
 #include "shell/windows/syslogfindfrm.h"
 #include "shell/windows/syssetupfrm.h"
 #include "shell/windows/sysuserfrm.h"
@@ -25,7 +26,6 @@
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -60,20 +60,20 @@ void startDesktopProgram(const QStringList &names)
         ShowMsg(3, 1, QStringLiteral("文件损坏，请重新安装程序！"));
 }
 
-QPixmap backgroundPicture(const QSize &size)
+// The background picture stretched over exactly the document area: one
+// picture, never tiled, with the program's name drawn on it unstretched.
+QPixmap stretchedBackground(const QSize &size, qreal ratio)
 {
-    QPixmap pm(size.expandedTo(QSize(64, 64)));
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    QPixmap pm = backgroundPicture().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    pm.setDevicePixelRatio(ratio);
     QPainter p(&pm);
-    QLinearGradient g(0, 0, pm.width(), pm.height());
-    g.setColorAt(0, QColor(34, 78, 140));
-    g.setColorAt(1, QColor(96, 148, 206));
-    p.fillRect(pm.rect(), g);
     p.setPen(QColor(255, 255, 255, 60));
     QFont f = p.font();
-    f.setPointSize(qMax(18, pm.height() / 14));
+    f.setPointSize(qBound(18, size.height() / 14, 64));
     f.setBold(true);
     p.setFont(f);
-    p.drawText(pm.rect().adjusted(0, 0, -40, -30), Qt::AlignRight | Qt::AlignBottom, mainCaption);
+    p.drawText(QRect(QPoint(0, 0), size).adjusted(0, 0, -40, -30), Qt::AlignRight | Qt::AlignBottom, mainCaption);
     return pm;
 }
 } // namespace
@@ -89,8 +89,8 @@ Tmainfrm::Tmainfrm(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(mainCaption);
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("Image1"));
-    m_area->setBackground(backgroundPicture(QSize(1280, 800)));
     setCentralWidget(m_area);
+    setWindowIcon(programIcon());
     setMainMdiArea(m_area);
 
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
@@ -109,6 +109,7 @@ Tmainfrm::Tmainfrm(QWidget *parent) : QMainWindow(parent)
         m_panels << panel;
     }
     qApp->installEventFilter(this);
+    fitBackground();
     registerOwnCommands();
     refreshCommandStates();
     resize(1024, 720);
@@ -304,8 +305,21 @@ void Tmainfrm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void Tmainfrm::fitBackground()
+{
+    const QSize size = m_area->viewport()->size();
+    const qreal ratio = m_area->devicePixelRatioF();
+    if (size.isEmpty() || (size == m_backgroundSize && ratio == m_backgroundRatio))
+        return;
+    m_backgroundSize = size;
+    m_backgroundRatio = ratio;
+    m_area->setBackground(stretchedBackground(size, ratio));
+}
+
 bool Tmainfrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitBackground();
     // Alt+F4 reaching the program as a key does not close it.
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QMainWindow>
+#include <QSize>
 #include <functional>
 
 class QAction;
@@ -44,12 +45,15 @@ private:
     void registerOwnCommands();
     bool closeChildWindows();
     bool FormClose(); // the exit questions; false when cancelled
+    void fitBackground();
 
     QMdiArea *m_area = nullptr;
     QList<QLabel *> m_panels;
     QHash<QString, QAction *> m_actions;
     bool m_started = false;
     bool m_closing = false;
+    QSize m_backgroundSize;
+    qreal m_backgroundRatio = 0;
 };
 
 Tmainfrm *mainWindow();

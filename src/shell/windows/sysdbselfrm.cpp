@@ -3,6 +3,7 @@
 #include "shell/accountsets.h"
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
+#include "shell/windows/dialogprompter.h"
 #include "shell/windows/help.h"
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/sysdbaddfrm.h"
@@ -222,7 +223,7 @@ void TSysDbselfrm::btDelClick()
     const QString warning = QStringLiteral("    警告：帐套删除会使该帐套所有数据丢失，  ") + QStringLiteral("\r\r")
                             + QStringLiteral(" 确定要删除帐套 ") + '"' + row.code + '/' + row.name + '"'
                             + QStringLiteral(" 吗？");
-    if (ShowMsg(1, 2, warning) != 1)
+    if (AskUser(AskWarningOkCancel, warning, QStringLiteral("警告")) != 1)
         return;
     const QString code = row.code.trimmed();
     const QString path = row.path.trimmed();

@@ -47,8 +47,9 @@ TSyswaitfrm::TSyswaitfrm(QWidget *parent) : Tbasemodfrm(parent)
 {
     setObjectName(QStringLiteral("Syswaitfrm"));
     setWindowTitle(QStringLiteral("系统挂起"));
-    // A caption but no close, minimise or maximise box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No title bar at all: a window manager draws close and minimise boxes
+    // on any title bar it draws. The caption is drawn inside instead.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     Syswaitfrm = this;
 
@@ -98,11 +99,28 @@ TSyswaitfrm::TSyswaitfrm(QWidget *parent) : Tbasemodfrm(parent)
     texts->addStretch(1);
     texts->addLayout(buttons);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(20, 18, 20, 16);
-    layout->setSpacing(20);
-    layout->addWidget(Image1);
-    layout->addLayout(texts, 1);
+    auto *title = new QLabel(windowTitle(), this);
+    title->setObjectName(QStringLiteral("Caption"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setContentsMargins(10, 5, 10, 5);
+    title->setAutoFillBackground(true);
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::Window, QColor(44, 92, 160));
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(titlePalette);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(20, 18, 20, 16);
+    body->setSpacing(20);
+    body->addWidget(Image1);
+    body->addLayout(texts, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1); // room for the painted border
+    layout->setSpacing(0);
+    layout->addWidget(title);
+    layout->addLayout(body, 1);
     setFixedSize(sizeHint().expandedTo(QSize(420, 200)));
 
     connect(btent, &QPushButton::clicked, this, &TSyswaitfrm::btentClick);
@@ -120,6 +138,14 @@ void TSyswaitfrm::showEvent(QShowEvent *event)
     Tbasemodfrm::showEvent(event);
     lbuser->setText(QStringLiteral("当前用户：") + loginContext().CurrentUser + '/' + loginContext().CurrentUserGroup);
     pass->setFocus();
+}
+
+void TSyswaitfrm::paintEvent(QPaintEvent *event)
+{
+    Tbasemodfrm::paintEvent(event);
+    QPainter p(this);
+    p.setPen(QColor(44, 92, 160));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TSyswaitfrm::btentClick()

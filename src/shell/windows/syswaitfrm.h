@@ -8,8 +8,8 @@ class QLineEdit;
 class QPushButton;
 
 // The lock screen "系统挂起": keeps the program blocked until the current
-// user's password is typed. It has no title-bar buttons and Esc and close
-// requests do nothing.
+// user's password is typed. It is frameless, so no title-bar buttons, and
+// Esc and close requests do nothing.
 class TSyswaitfrm : public Tbasemodfrm
 {
     Q_OBJECT
@@ -32,6 +32,7 @@ protected:
     bool formKeyDown(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_unlocked = false;
