@@ -89,8 +89,9 @@ GridColumn column(const QString &field, const QString &title, int width)
     return c;
 }
 
-// The columns of the goods list, 22 of them, with a few rows.
-void goodsGrid(DataGrid &grid, int rows = 3)
+// The columns of the goods list, 22 of them, with a few rows; a row-number
+// column before them as a bill has.
+void goodsGrid(DataGrid &grid, int rows = 3, bool rowNumbers = false)
 {
     const QList<std::pair<const char *, int>> titles = {
         {"商品编码", 90},   {"商品名称", 140},  {"规格型号", 90},   {"单位", 50},       {"类别编码", 70},
@@ -99,6 +100,11 @@ void goodsGrid(DataGrid &grid, int rows = 3)
         {"零售参考价", 80}, {"批发参考价", 80}, {"会员客户价", 80}, {"一级客户价", 80}, {"二级客户价", 80},
         {"三级客户价", 80}, {"禁用", 40}};
     QList<GridColumn> columns;
+    if (rowNumbers) {
+        GridColumn number = column({}, QStringLiteral("序号"), 40);
+        number.rowNumber = true;
+        columns << number;
+    }
     QStringList fields;
     for (int i = 0; i < titles.size(); ++i) {
         fields << QStringLiteral("f%1").arg(i);
@@ -273,6 +279,9 @@ void tst_GridPrinter::preparedPages_data()
     QTest::newRow("goods list: code and name on every page")
         << "goods" << 9.0 << 9.0 << landscape
         << "0,1,2,3,4,5,6,7,8,9,10,11|0,1,12,13,14,15,16,17,18,19,20,21";
+    QTest::newRow("row numbers repeated with code and name")
+        << "numbered" << 9.0 << 9.0 << landscape
+        << "0,1,2,3,4,5,6,7,8,9,10,11,12|0,1,2,13,14,15,16,17,18,19,20,21|0,1,2,22";
 }
 
 void tst_GridPrinter::preparedPages()
@@ -287,8 +296,8 @@ void tst_GridPrinter::preparedPages()
     QFont font = view.font();
     font.setPointSizeF(screenPoints);
     view.setFont(font);
-    if (grid == QLatin1String("goods")) {
-        goodsGrid(view);
+    if (grid == QLatin1String("goods") || grid == QLatin1String("numbered")) {
+        goodsGrid(view, 3, grid == QLatin1String("numbered"));
     } else if (grid == QLatin1String("long")) {
         longCellGrid(view);
     } else {
@@ -375,19 +384,27 @@ void tst_GridPrinter::pdfAndPreviewFollowThePlan()
     const QString sheet = landscape ? QStringLiteral("842(\\.0*)? 595") : QStringLiteral("595(\\.0*)? 842");
     QCOMPARE(pdf.count(QRegularExpression(QStringLiteral("/MediaBox \\[0 0 %1(\\.0*)?\\]").arg(sheet))), pages);
 
+    // The preview opens on the plan; turned by hand, it shows the plan for the turned paper.
+    const PageOrientation other = landscape ? PageOrientation::Portrait : PageOrientation::Landscape;
+    const int turnedPages = int(printer.preparePages(&paper, other).pages.size());
     int previewPages = -1;
+    int previewTurnedPages = -1;
     QPageLayout::Orientation previewOrientation = QPageLayout::Portrait;
     whenModal<QPrintPreviewDialog>(
         [&](QPrintPreviewDialog *dialog) {
-            auto *widget = dialog->findChild<QPrintPreviewWidget *>();
-            previewPages = widget ? widget->pageCount() : -1;
-            previewOrientation = widget ? widget->orientation() : previewOrientation;
+            if (auto *widget = dialog->findChild<QPrintPreviewWidget *>()) {
+                previewPages = widget->pageCount();
+                previewOrientation = widget->orientation();
+                widget->setOrientation(landscape ? QPageLayout::Portrait : QPageLayout::Landscape);
+                previewTurnedPages = widget->pageCount();
+            }
             dialog->reject();
         },
         5000);
     printer.preview(nullptr);
     QCOMPARE(previewPages, pages);
     QCOMPARE(previewOrientation == QPageLayout::Landscape, landscape);
+    QCOMPARE(previewTurnedPages, turnedPages);
 }
 
 QTEST_MAIN(tst_GridPrinter)

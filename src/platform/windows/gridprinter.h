@@ -54,7 +54,7 @@ public:
     GridPagePlan preparePages(QPrinter *printer, std::optional<PageOrientation> orientation = {}) const;
     // A page of the plan as a picture of the whole sheet at `dpi`, drawn as on paper.
     QImage pageImage(const GridPagePlan &plan, int page, int dpi) const;
-    // The grid's text size, never below the minimum.
+    // The grid's text size, at least 8 pt and at most 10 pt.
     double printPointSize() const;
     QFont bodyFont() const;
 
