@@ -1,0 +1,73 @@
+#pragma once
+#include <QList>
+#include <QSizeF>
+
+#include <optional>
+
+// How the rows and columns of a grid fall onto printed pages. Every length is
+// in millimetres; the caller measures texts and draws the pages, so preview,
+// print and PDF all draw the one plan.
+
+enum class PageOrientation { Portrait, Landscape };
+
+struct PagePlanColumn
+{
+    int id = 0;              // the caller's column
+    double widthMm = 0;      // as the grid shows it
+    double titleWidthMm = 0; // the title's text at the print font
+    double textWidthMm = 0;  // the longest cell text at the print font
+};
+
+struct PagePlanInput
+{
+    QList<PagePlanColumn> columns; // the printed columns, left to right
+    int keyColumns = 0;            // leading columns that identify a row: repeated on every column page
+    int rowCount = 0;
+    bool footerRow = false;        // a sum row after the last row
+    int textLines = 0;             // lines printed above the grid on the first pages
+    QSizeF portraitArea;           // printable width and height of a portrait page
+    double cellPaddingMm = 1;      // left and right of a cell's text
+    double widestTextMm = 60;      // cells widen a column up to this width; longer texts end in "…"
+    double headerHeightMm = 0;     // page title
+    double textLineHeightMm = 0;
+    double gapBelowTextLinesMm = 0;
+    double rowHeightMm = 0;        // titles row, rows and sum row
+    double pageFooterHeightMm = 0;
+    std::optional<PageOrientation> orientation; // chosen from the widths when unset
+};
+
+struct PlacedColumn
+{
+    int id = 0;
+    double xMm = 0; // from the left edge of the printable area
+    double widthMm = 0;
+    bool key = false; // repeated from the first column page
+};
+
+struct GridPage
+{
+    int rowPage = 0;    // 0-based run of rows
+    int columnPage = 0; // 0-based run of columns
+    int firstRow = 0;
+    int rowCount = 0;
+    bool textLines = false;
+    bool footerRow = false;
+    double gridTopMm = 0; // top of the column titles
+    QList<PlacedColumn> columns;
+};
+
+struct GridPagePlan
+{
+    PageOrientation orientation = PageOrientation::Portrait;
+    QSizeF area;          // printable area of the chosen orientation
+    int rowPages = 1;
+    int columnPages = 1;
+    QList<GridPage> pages; // in print order: the column pages of one run of rows follow each other
+    PagePlanInput input;   // heights and padding to draw with
+};
+
+// Columns keep the grid's widths, widened to their titles and, up to a
+// limit, to their longest cell texts; a portrait page
+// when they fit it, else landscape; columns that a landscape page cannot hold
+// continue on following pages, which repeat the key columns.
+GridPagePlan PlanGridPages(const PagePlanInput &input);

@@ -1,0 +1,411 @@
+// How a grid falls onto printed pages: the plan alone, then the pages the
+// printer prepares for a real grid, and that preview and PDF keep to them.
+#include "platform/gridpageplan.h"
+#include "platform/windows/datagrid.h"
+#include "platform/windows/gridprinter.h"
+#include "support/guitest.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_GridPrinter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void columnPages_data();
+    void columnPages();
+    void columnWidths_data();
+    void columnWidths();
+    void rowPages_data();
+    void rowPages();
+    void preparedPages_data();
+    void preparedPages();
+    void pdfAndPreviewFollowThePlan_data();
+    void pdfAndPreviewFollowThePlan();
+};
+
+namespace {
+
+// An A4 sheet less 10 mm margins.
+const QSizeF a4Area(190, 277);
+
+PagePlanInput planInput(const QList<double> &widths, int keys = 0)
+{
+    PagePlanInput in;
+    for (int i = 0; i < widths.size(); ++i)
+        in.columns << PagePlanColumn{i, widths[i], 8};
+    in.keyColumns = keys;
+    in.rowCount = 10;
+    in.portraitArea = a4Area;
+    in.headerHeightMm = 10;
+    in.textLineHeightMm = 5;
+    in.gapBelowTextLinesMm = 1;
+    in.rowHeightMm = 5;
+    in.pageFooterHeightMm = 5;
+    return in;
+}
+
+// The columns of the first run of rows, page by page: "0,1,2|0,1,3".
+QString columnRuns(const GridPagePlan &plan)
+{
+    QStringList pages;
+    for (const GridPage &page : plan.pages) {
+        if (page.rowPage != 0)
+            continue;
+        QStringList ids;
+        for (const PlacedColumn &c : page.columns)
+            ids << QString::number(c.id);
+        pages << ids.join(u',');
+    }
+    return pages.join(u'|');
+}
+
+// Every page: its run of rows as "first+count", L when it carries the text
+// lines, F the sum row: "0+10L 10+3F".
+QString rowRuns(const GridPagePlan &plan)
+{
+    QStringList pages;
+    for (const GridPage &page : plan.pages)
+        pages << QStringLiteral("%1+%2%3%4")
+                     .arg(page.firstRow)
+                     .arg(page.rowCount)
+                     .arg(page.textLines ? QStringLiteral("L") : QString())
+                     .arg(page.footerRow ? QStringLiteral("F") : QString());
+    return pages.join(u' ');
+}
+
+GridColumn column(const QString &field, const QString &title, int width)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    return c;
+}
+
+// The columns of the goods list, 22 of them, with a few rows; a row-number
+// column before them as a bill has.
+void goodsGrid(DataGrid &grid, int rows = 3, bool rowNumbers = false)
+{
+    const QList<std::pair<const char *, int>> titles = {
+        {"商品编码", 90},   {"商品名称", 140},  {"规格型号", 90},   {"单位", 50},       {"类别编码", 70},
+        {"类别", 90},       {"最低库存", 70},   {"最高库存", 70},   {"条形码", 100},    {"产地", 80},
+        {"货位", 60},       {"仓库编码", 70},   {"默认仓库", 90},   {"备注", 120},      {"进货参考价", 80},
+        {"零售参考价", 80}, {"批发参考价", 80}, {"会员客户价", 80}, {"一级客户价", 80}, {"二级客户价", 80},
+        {"三级客户价", 80}, {"禁用", 40}};
+    QList<GridColumn> columns;
+    if (rowNumbers) {
+        GridColumn number = column({}, QStringLiteral("序号"), 40);
+        number.rowNumber = true;
+        columns << number;
+    }
+    QStringList fields;
+    for (int i = 0; i < titles.size(); ++i) {
+        fields << QStringLiteral("f%1").arg(i);
+        columns << column(fields.last(), QString::fromUtf8(titles[i].first), titles[i].second);
+    }
+    grid.setColumns(columns);
+    QVector<QVector<QVariant>> data;
+    for (int r = 0; r < rows; ++r) {
+        QVector<QVariant> row;
+        for (int i = 0; i < titles.size(); ++i)
+            row << QStringLiteral("%1-%2").arg(r).arg(i);
+        data << row;
+    }
+    grid.setRows(fields, data);
+}
+
+// A code and a remark longer than their columns.
+void longCellGrid(DataGrid &grid)
+{
+    grid.setColumns({column("a", QStringLiteral("编码"), 40), column("b", QStringLiteral("备注"), 60)});
+    grid.setRows({QStringLiteral("a"), QStringLiteral("b")},
+                 {{QStringLiteral("GS0000000001"), QStringLiteral("很长的备注").repeated(20)}});
+}
+
+// A few narrow columns with long titles.
+void narrowGrid(DataGrid &grid)
+{
+    grid.setColumns({column("a", QStringLiteral("编码"), 50), column("b", QStringLiteral("进货参考价"), 30),
+                     column("c", QStringLiteral("会员客户价"), 30), column("d", QStringLiteral("信誉额度"), 40)});
+    grid.setRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+                 {{QStringLiteral("G1"), 1, 2, 3}});
+}
+
+void pdfPrinter(QPrinter &printer)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void tst_GridPrinter::columnPages_data()
+{
+    QTest::addColumn<QList<double>>("widths");
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<int>("forced"); // -1 none, else a PageOrientation
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("runs");
+
+    const int portrait = int(PageOrientation::Portrait);
+    const int landscape = int(PageOrientation::Landscape);
+    QTest::newRow("fits portrait") << QList<double>{30, 30, 30, 30, 30} << 2 << -1 << portrait << "0,1,2,3,4";
+    QTest::newRow("just fits portrait") << QList<double>{95, 95} << 1 << -1 << portrait << "0,1";
+    QTest::newRow("wider than portrait")
+        << QList<double>(8, 30) << 2 << -1 << landscape << "0,1,2,3,4,5,6,7";
+    QTest::newRow("wider than landscape: code and name on every page")
+        << QList<double>(12, 40) << 2 << -1 << landscape << "0,1,2,3,4,5|0,1,6,7,8,9|0,1,10,11";
+    QTest::newRow("wider than landscape, no key column")
+        << QList<double>(12, 40) << 0 << -1 << landscape << "0,1,2,3,4,5|6,7,8,9,10,11";
+    QTest::newRow("keys wider than half a page: fewer repeated")
+        << QList<double>{100, 100, 100, 100} << 2 << -1 << landscape << "0,1|0,2|0,3";
+    QTest::newRow("turned to portrait by the user")
+        << QList<double>(8, 30) << 1 << portrait << portrait << "0,1,2,3,4,5|0,6,7";
+    QTest::newRow("one column wider than a page is cut to it")
+        << QList<double>{30, 400, 30} << 1 << -1 << landscape << "0,1|0,2";
+}
+
+void tst_GridPrinter::columnPages()
+{
+    QFETCH(QList<double>, widths);
+    QFETCH(int, keys);
+    QFETCH(int, forced);
+    QFETCH(int, orientation);
+    QFETCH(QString, runs);
+
+    PagePlanInput in = planInput(widths, keys);
+    if (forced >= 0)
+        in.orientation = PageOrientation(forced);
+    const GridPagePlan plan = PlanGridPages(in);
+    QCOMPARE(int(plan.orientation), orientation);
+    QCOMPARE(columnRuns(plan), runs);
+    QCOMPARE(int(plan.pages.size()), plan.rowPages * plan.columnPages);
+    for (const GridPage &page : plan.pages) {
+        const PlacedColumn &last = page.columns.last();
+        QVERIFY2(last.xMm + last.widthMm <= plan.area.width() + 1e-6, "a page runs off the paper");
+    }
+}
+
+void tst_GridPrinter::columnWidths_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("title");
+    QTest::addColumn<double>("text");
+    QTest::addColumn<double>("printed");
+
+    // Cells have 1 mm on either side; texts widen a column up to 60 mm.
+    QTest::newRow("as the grid shows it") << 30.0 << 8.0 << 10.0 << 30.0;
+    QTest::newRow("widened to its title") << 10.0 << 15.0 << 0.0 << 17.0;
+    QTest::newRow("widened to its longest text") << 20.0 << 8.0 << 25.0 << 27.0;
+    QTest::newRow("a long text widens it up to the limit") << 20.0 << 8.0 << 200.0 << 60.0;
+    QTest::newRow("a column wider than the limit keeps its width") << 80.0 << 8.0 << 200.0 << 80.0;
+    QTest::newRow("a long title passes the limit") << 20.0 << 70.0 << 0.0 << 72.0;
+}
+
+void tst_GridPrinter::columnWidths()
+{
+    QFETCH(double, width);
+    QFETCH(double, title);
+    QFETCH(double, text);
+    QFETCH(double, printed);
+
+    PagePlanInput in = planInput({width});
+    in.columns[0].titleWidthMm = title;
+    in.columns[0].textWidthMm = text;
+    const GridPagePlan plan = PlanGridPages(in);
+    QCOMPARE(plan.pages.first().columns.first().widthMm, printed);
+}
+
+void tst_GridPrinter::rowPages_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("footer");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("columnPages");
+    QTest::addColumn<QString>("pages");
+
+    // 277 mm less title 10, footer 5 and the titles row 5: 51 rows of 5 mm, 49 under two text lines.
+    QTest::newRow("no rows") << 0 << false << 0 << 1 << "0+0";
+    QTest::newRow("no rows, sum row") << 0 << true << 0 << 1 << "0+0F";
+    QTest::newRow("a full page, sum row on its own page") << 51 << true << 0 << 1 << "0+51 51+0F";
+    QTest::newRow("sum row under the last rows") << 60 << true << 0 << 1 << "0+51 51+9F";
+    QTest::newRow("text lines on the first page only") << 60 << false << 2 << 1 << "0+49L 49+11";
+    QTest::newRow("column pages of one run of rows together")
+        << 60 << true << 2 << 2 << "0+49L 0+49L 49+11F 49+11F";
+}
+
+void tst_GridPrinter::rowPages()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, footer);
+    QFETCH(int, lines);
+    QFETCH(int, columnPages);
+    QFETCH(QString, pages);
+
+    // A portrait page holds 5 columns of 30 mm, 12 of 25 mm take two.
+    PagePlanInput in = columnPages == 1 ? planInput(QList<double>(5, 30)) : planInput(QList<double>(12, 25));
+    in.rowCount = rows;
+    in.footerRow = footer;
+    in.textLines = lines;
+    in.gapBelowTextLinesMm = 0;
+    in.orientation = PageOrientation::Portrait;
+    const GridPagePlan plan = PlanGridPages(in);
+    QCOMPARE(plan.columnPages, columnPages);
+    QCOMPARE(rowRuns(plan), pages);
+}
+
+void tst_GridPrinter::preparedPages_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<double>("screenPoints");
+    QTest::addColumn<double>("printPoints");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("runs");
+
+    const int portrait = int(PageOrientation::Portrait);
+    const int landscape = int(PageOrientation::Landscape);
+    QTest::newRow("narrow columns widen to their titles") << "narrow" << 9.0 << 9.0 << portrait << "0,1,2,3";
+    QTest::newRow("small screen text prints at 8 pt") << "narrow" << 6.0 << 8.0 << portrait << "0,1,2,3";
+    QTest::newRow("hidden and moved columns") << "moved" << 9.0 << 9.0 << portrait << "1,0,3";
+    QTest::newRow("cells widen their columns") << "long" << 9.0 << 9.0 << portrait << "0,1";
+    QTest::newRow("goods list: code and name on every page")
+        << "goods" << 9.0 << 9.0 << landscape
+        << "0,1,2,3,4,5,6,7,8,9,10,11|0,1,12,13,14,15,16,17,18,19,20,21";
+    QTest::newRow("row numbers repeated with code and name")
+        << "numbered" << 9.0 << 9.0 << landscape
+        << "0,1,2,3,4,5,6,7,8,9,10,11,12|0,1,2,13,14,15,16,17,18,19,20,21|0,1,2,22";
+}
+
+void tst_GridPrinter::preparedPages()
+{
+    QFETCH(QString, grid);
+    QFETCH(double, screenPoints);
+    QFETCH(double, printPoints);
+    QFETCH(int, orientation);
+    QFETCH(QString, runs);
+
+    DataGrid view;
+    QFont font = view.font();
+    font.setPointSizeF(screenPoints);
+    view.setFont(font);
+    if (grid == QLatin1String("goods") || grid == QLatin1String("numbered")) {
+        goodsGrid(view, 3, grid == QLatin1String("numbered"));
+    } else if (grid == QLatin1String("long")) {
+        longCellGrid(view);
+    } else {
+        narrowGrid(view);
+        if (grid == QLatin1String("moved")) {
+            view.setColumnVisible(2, false);
+            view.moveColumnTo(1, 0);
+        }
+    }
+    GridPrinter printer;
+    printer.setGrid(&view);
+    QCOMPARE(printer.printPointSize(), printPoints);
+    QPrinter paper(QPrinter::HighResolution);
+    pdfPrinter(paper);
+    const GridPagePlan plan = printer.preparePages(&paper);
+    QCOMPARE(int(plan.orientation), orientation);
+    QCOMPARE(columnRuns(plan), runs);
+
+    // No title wider than its column, at the size the pages print.
+    const QFontMetricsF metrics(GridPrinter::songtiFont(printPoints), &paper);
+    const double pxPerMm = paper.resolution() / 25.4;
+    for (const GridPage &page : plan.pages) {
+        for (const PlacedColumn &c : page.columns) {
+            const double title = metrics.horizontalAdvance(view.column(c.id).title) / pxPerMm;
+            QVERIFY2(c.widthMm >= title + 2 * plan.input.cellPaddingMm - 1e-6, qPrintable(view.column(c.id).title));
+            // Never narrower than the grid shows it, in print-size text.
+            QVERIFY(c.widthMm >= view.columnWidthPx(c.id) * 25.4 / 96 * printPoints / screenPoints - 0.5);
+            // Every cell whole, unless its column reached the limit.
+            for (int r = page.firstRow; r < page.firstRow + page.rowCount; ++r) {
+                const double text = metrics.horizontalAdvance(view.gridModel()->displayText(r, c.id)) / pxPerMm;
+                QVERIFY2(c.widthMm >= text + 2 * plan.input.cellPaddingMm - 1e-6 ||
+                             c.widthMm >= plan.input.widestTextMm - 1e-6,
+                         qPrintable(view.gridModel()->displayText(r, c.id)));
+            }
+        }
+    }
+}
+
+void tst_GridPrinter::pdfAndPreviewFollowThePlan_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("narrow grid") << "narrow" << 1 << int(PageOrientation::Portrait) << 1;
+    QTest::newRow("goods list, a few rows") << "goods" << 3 << int(PageOrientation::Landscape) << 2;
+    QTest::newRow("goods list, two runs of rows") << "goods" << 40 << int(PageOrientation::Landscape) << 4;
+}
+
+void tst_GridPrinter::pdfAndPreviewFollowThePlan()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, rows);
+    QFETCH(int, orientation);
+    QFETCH(int, pages);
+
+    DataGrid view;
+    QFont font = view.font();
+    font.setPointSizeF(9);
+    view.setFont(font);
+    if (grid == QLatin1String("goods"))
+        goodsGrid(view, rows);
+    else
+        narrowGrid(view);
+    GridPrinter printer;
+    printer.setGrid(&view);
+    printer.setTitle(QStringLiteral("商 品 资 料"));
+    QPrinter paper(QPrinter::HighResolution);
+    pdfPrinter(paper);
+    const GridPagePlan plan = printer.preparePages(&paper);
+    QCOMPARE(int(plan.orientation), orientation);
+    QCOMPARE(int(plan.pages.size()), pages);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.pdf"));
+    QVERIFY(printer.printToPdf(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString pdf = QString::fromLatin1(file.readAll());
+    QCOMPARE(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))), pages);
+    // A4 turned: 842 points wide, 595 high.
+    const bool landscape = orientation == int(PageOrientation::Landscape);
+    const QString sheet = landscape ? QStringLiteral("842(\\.0*)? 595") : QStringLiteral("595(\\.0*)? 842");
+    QCOMPARE(pdf.count(QRegularExpression(QStringLiteral("/MediaBox \\[0 0 %1(\\.0*)?\\]").arg(sheet))), pages);
+
+    // The preview opens on the plan; turned by hand, it shows the plan for the turned paper.
+    const PageOrientation other = landscape ? PageOrientation::Portrait : PageOrientation::Landscape;
+    const int turnedPages = int(printer.preparePages(&paper, other).pages.size());
+    int previewPages = -1;
+    int previewTurnedPages = -1;
+    QPageLayout::Orientation previewOrientation = QPageLayout::Portrait;
+    whenModal<QPrintPreviewDialog>(
+        [&](QPrintPreviewDialog *dialog) {
+            if (auto *widget = dialog->findChild<QPrintPreviewWidget *>()) {
+                previewPages = widget->pageCount();
+                previewOrientation = widget->orientation();
+                widget->setOrientation(landscape ? QPageLayout::Portrait : QPageLayout::Landscape);
+                previewTurnedPages = widget->pageCount();
+            }
+            dialog->reject();
+        },
+        5000);
+    printer.preview(nullptr);
+    QCOMPARE(previewPages, pages);
+    QCOMPARE(previewOrientation == QPageLayout::Landscape, landscape);
+    QCOMPARE(previewTurnedPages, turnedPages);
+}
+
+QTEST_MAIN(tst_GridPrinter)
+#include "tst_gridprinter.moc"
