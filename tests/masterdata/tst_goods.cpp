@@ -513,7 +513,9 @@ void tst_Goods::dialogShortcutKeysChangeNothing()
         if (key)
             QTest::keyClick(d->jhpric, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTest::keyClick(d->jhpric, Qt::Key_C, Qt::AltModifier);
-        closedByAltC = !d->isVisible();
+        // A shortcut clicks its button a moment later, as a mouse click would.
+        QPointer<TFz_goods_add> guard(d);
+        closedByAltC = QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 2000);
     });
     EditGoods(&target, "edit", "Fz_goods", "", "", false);
     QVERIFY(closedByAltC);

@@ -81,6 +81,16 @@ void saveShot(QWidget *w, const QString &name)
         w->grab().save(QDir(shots).filePath(name));
 }
 
+// What the user was told, leaving out the wait window of a list's reading.
+QStringList messages(const ScriptedPrompter &p)
+{
+    QStringList out;
+    for (const ScriptedPrompter::Call &c : p.calls())
+        if (c.function != QLatin1String("ShowWait"))
+            out << c.text;
+    return out;
+}
+
 void copyFolder(const QString &from, const QString &to)
 {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
@@ -116,6 +126,9 @@ void tst_ListWindows::init()
     f = std::make_unique<Fixture>();
     QVERIFY(f->open());
     copyFolder(QStringLiteral(OLMET_TEMPLATE_FOLDER "/help/"), f->folder() + QStringLiteral("help/"));
+    // The help window of the test before took the activation away.
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
 }
 
 void tst_ListWindows::cleanup()
@@ -167,7 +180,7 @@ void tst_ListWindows::openedFromTheMenu()
 
     // 帮助 shows the list's topic.
     list->bthelp->click();
-    QVERIFY2(p.calls().isEmpty(), qPrintable(p.texts().join(u'|')));
+    QCOMPARE(messages(p), QStringList());
     QVERIFY(helpWindow() && helpWindow()->isVisible());
     QCOMPARE(helpWindow()->windowTitle(), caption);
     helpWindow()->close();
@@ -178,7 +191,8 @@ void tst_ListWindows::openedFromTheMenu()
     sub->resize(sub->minimumSizeHint());
     QTest::qWait(20);
     saveShot(sub, QStringLiteral("list-smallest-%1.png").arg(list->objectName()));
-    for (const QWidget *band : {list->titleBand, list->statusBand, list->findChild<QWidget *>(QStringLiteral("ToolBar1"))})
+    const QList<QWidget *> bands{list->titleBand, list->statusBand, list->findChild<QWidget *>(QStringLiteral("ToolBar1"))};
+    for (const QWidget *band : bands)
         QVERIFY2(overlaps(band).isEmpty(), qPrintable(overlaps(band).join(u' ')));
 }
 
@@ -198,7 +212,7 @@ void tst_ListWindows::broughtForwardTakesTheFocusAgain()
     QTRY_COMPARE(QApplication::focusWidget(), goods->Qfind);
     QVERIFY(RunCommand(QStringLiteral("N166")));
     QTRY_COMPARE(QApplication::focusWidget(), warehouses->DBGridEh1);
-    QVERIFY(p.calls().isEmpty());
+    QCOMPARE(messages(p), QStringList());
 }
 
 // The tenth list, the word book, has a 帮助 button of its own.
@@ -210,7 +224,7 @@ void tst_ListWindows::wordbookShowsItsTopic()
     auto *help = area->activeSubWindow()->widget()->findChild<QPushButton *>(QStringLiteral("Bhelp"));
     QVERIFY(help);
     help->click();
-    QVERIFY2(p.calls().isEmpty(), qPrintable(p.texts().join(u'|')));
+    QCOMPARE(messages(p), QStringList());
     QVERIFY(helpWindow());
     QCOMPARE(helpWindow()->windowTitle(), QStringLiteral("数据字典"));
 }

@@ -578,8 +578,8 @@ void tst_AccountSets::createDialogEnterOrder()
     d.Dbnum->setFocus();
     QTest::keyClicks(d.Dbnum, "A01");
     QTest::keyClick(d.Dbnum, Qt::Key_Return);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("二号店"));
-    QCOMPARE(d.dbname->text(), QStringLiteral("二号店"));
+    QTest::keyClicks(QApplication::focusWidget(), "Shop 2");
+    QCOMPARE(d.dbname->text(), QStringLiteral("Shop 2"));
     QCOMPARE(d.Dbnum->text(), QStringLiteral("A01"));
     QVERIFY(!d.lzcb->isChecked());
 

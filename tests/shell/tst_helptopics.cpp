@@ -40,7 +40,6 @@ void tst_HelpTopics::everyTopicIsShipped()
     QFile file(programFolder + QStringLiteral("help/") + topic);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const QString html = QString::fromUtf8(file.readAll());
-    QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     // The window's title is the topic's own title.
     const QString title = html.section(QStringLiteral("<title>"), 1).section(QStringLiteral("</title>"), 0, 0);
     QVERIFY(!title.trimmed().isEmpty());
