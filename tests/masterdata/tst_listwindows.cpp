@@ -185,6 +185,18 @@ void tst_ListWindows::openedFromTheMenu()
     QCOMPARE(helpWindow()->windowTitle(), caption);
     helpWindow()->close();
 
+    // Default widths fit a 13-digit barcode, a telephone number with its
+    // area code and a date.
+    const QList<QPair<QString, QString>> samples = {{"Bar", "6901234567892"}, {"tel", "0571-88886666"},
+                                                    {"phone", "13812345678"},  {"fax", "0571-88886666"},
+                                                    {"sr", "1990-12-28"},      {"indate", "2024-12-28"}};
+    const QFontMetrics metrics(list->DBGridEh1->font());
+    for (const auto &[field, text] : samples) {
+        const int column = list->DBGridEh1->columnOf(field);
+        if (column >= 0)
+            QVERIFY2(list->DBGridEh1->columnWidth(column) >= metrics.horizontalAdvance(text) + 8, qPrintable(field));
+    }
+
     // As small as it can be made: toolbar buttons, title band and status line
     // keep their controls apart.
     QMdiSubWindow *sub = area->activeSubWindow();
