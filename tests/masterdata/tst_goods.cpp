@@ -43,6 +43,8 @@ private slots:
     void dialogAutoCodeFollowsNewestRecord();
     void dialogCopyContinuousAdd();
     void dialogBrowseAsksBeforeLeavingChanges();
+    void dialogShortcutKeysChangeNothing_data();
+    void dialogShortcutKeysChangeNothing();
     void listFindsDeletesAndKeepsCategoriesInUse();
 
 private:
@@ -478,6 +480,46 @@ void tst_Goods::dialogBrowseAsksBeforeLeavingChanges()
     QCOMPARE(f->scalar("select jhprice from T_Goods where Goodsnum='A01'").toDouble(), 0.0);
     QCOMPARE(f->scalar("select jhprice from T_Goods where Goodsnum='A02'").toDouble(), 4.0);
     QVERIFY(LastAddedGoodsCode().isEmpty());
+}
+
+void tst_Goods::dialogShortcutKeysChangeNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("Alt+C alone") << 0 << int(Qt::NoModifier) << false;
+    QTest::newRow("Shift on its own") << int(Qt::Key_Shift) << int(Qt::NoModifier) << false;
+    QTest::newRow("Ctrl on its own") << int(Qt::Key_Control) << int(Qt::NoModifier) << false;
+    QTest::newRow("Alt+X (no such shortcut)") << int(Qt::Key_X) << int(Qt::AltModifier) << false;
+    QTest::newRow("a typed digit") << int(Qt::Key_5) << int(Qt::NoModifier) << true;
+}
+
+// 退出 by Alt+C on an unchanged record closes without asking; a typed key
+// still counts as a change.
+void tst_Goods::dialogShortcutKeysChangeNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, asks);
+    addRow("A01", "可乐");
+    SqlQuery target;
+    QVERIFY(OpenSQL(target, "select * from T_Goods order by goodsnum"));
+    QVERIFY(target.first());
+    ScriptedPrompter p({2}); // 否: close without saving
+    bool closedByAltC = false;
+    whenModal<TFz_goods_add>([&](TFz_goods_add *d) {
+        QCOMPARE(d->Btclose->text(), QStringLiteral("退出(&C)"));
+        d->jhpric->setFocus();
+        if (key)
+            QTest::keyClick(d->jhpric, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(d->jhpric, Qt::Key_C, Qt::AltModifier);
+        // A shortcut clicks its button a moment later, as a mouse click would.
+        QPointer<TFz_goods_add> guard(d);
+        closedByAltC = QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 2000);
+    });
+    EditGoods(&target, "edit", "Fz_goods", "", "", false);
+    QVERIFY(closedByAltC);
+    QCOMPARE(p.texts(), asks ? QStringList{"资料已被修改是否保存！"} : QStringList{});
 }
 
 void tst_Goods::listFindsDeletesAndKeepsCategoriesInUse()

@@ -31,6 +31,8 @@ private slots:
     void rows();
     void multiSelectHandsOverTickedCodes();
     void selectAllForOpeningStock();
+    void selectAllOffered_data();
+    void selectAllOffered();
     void queryConditionPicksOneRow();
     void addGoodsShowsTheNewRow();
 };
@@ -230,6 +232,31 @@ void tst_GoodsSelector::selectAllForOpeningStock()
     SelectGoods("库存盘点单", "W1", true, code);
     QCOMPARE(SelectedGoods, (QStringList{"GS0003", "GS0004", "ZS01"}));
     QCOMPARE(SelectedGoodsCount, 3);
+}
+
+void tst_GoodsSelector::selectAllOffered_data()
+{
+    QTest::addColumn<QString>("caller");
+    QTest::addColumn<bool>("multiSelect");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("opening stock") << "Qc_goodsfrm" << true << true;
+    QTest::newRow("stock-take bill") << "库存盘点单" << true << true;
+    QTest::newRow("sales-out bill") << "销售出库单" << true << false;
+    QTest::newRow("a near name") << "库存盘点" << true << false;
+    QTest::newRow("stock-take without multi-select") << "库存盘点单" << false << false;
+}
+
+// 全选 is offered to the opening stock and the stock-take bill only.
+void tst_GoodsSelector::selectAllOffered()
+{
+    QFETCH(QString, caller);
+    QFETCH(bool, multiSelect);
+    QFETCH(bool, offered);
+    bool shown = !offered;
+    whenUp<TSel_goodsfrm>([&shown](TSel_goodsfrm *s) { shown = s->cb1->isVisible(); });
+    QString code;
+    SelectGoods(caller, "W1", multiSelect, code);
+    QCOMPARE(shown, offered);
 }
 
 // A query condition: no ticks, any warehouse, four search modes, Enter

@@ -3,6 +3,7 @@
 #include "masterdata/windows/fz_gys_add.h"
 #include "masterdata/windows/fz_kh.h"
 #include "masterdata/windows/fz_kh_add.h"
+#include "masterdata/windows/partyaddfrm.h"
 #include "masterdata/windows/sel_gysfrm.h"
 #include "masterdata/windows/sel_khfrm.h"
 #include "platform/clock.h"
@@ -59,6 +60,8 @@ private slots:
     void listColumnsAfterStart_data();
     void listColumnsAfterStart();
     void dialogAutoCodeAndContinuousAdd();
+    void dialogEnterFollowsTheScreen_data();
+    void dialogEnterFollowsTheScreen();
     void selectorSearchesAndAdds_data();
     void selectorSearchesAndAdds();
 
@@ -605,6 +608,53 @@ void tst_Parties::dialogAutoCodeAndContinuousAdd()
     QCOMPARE(p.texts(), QStringList{"期初应付款不能小零！"});
     QCOMPARE(d.Qcyf->text(), QStringLiteral("0"));
     d.close();
+}
+
+void tst_Parties::dialogEnterFollowsTheScreen_data()
+{
+    QTest::addColumn<PartyKind>("kind");
+    QTest::addColumn<QString>("first"); // the focus on opening, empty for the dialog itself
+    QTest::addColumn<QStringList>("order");
+    const QStringList contacts{"fr", "lxman", "tel", "fax", "phone", "add", "post", "email", "http", "khyh", "yhzh",
+                               "dwsh", "xyed", "rem"};
+    const QStringList below{"stop", "Autonum", "cb1", "Btadd", "Btclose"};
+    QTest::newRow("客户-新增") << Customer << "khnum"
+                             << QStringList{"khnum", "khname", "sort", "dj", "qy"} + contacts + QStringList{"Qcys", "Qcyus"}
+                                    + below;
+    // Without an automatic code no edit has the focus; Enter goes to the code.
+    QTest::newRow("供应商-新增") << Supplier << ""
+                              << QStringList{"gysnum", "gysname", "sort"} + contacts + QStringList{"Qcyf", "Qcyuf"} + below;
+}
+
+// Enter walks every field in screen order: down the first column, down the
+// second, then the boxes and buttons.
+void tst_Parties::dialogEnterFollowsTheScreen()
+{
+    QFETCH(PartyKind, kind);
+    QFETCH(QString, first);
+    QFETCH(QStringList, order);
+    SqlQuery rows;
+    QVERIFY(OpenSQL(rows, kind == Customer ? "select * from T_kh" : "select * from T_gys"));
+    std::unique_ptr<TPartyAddfrm> d;
+    if (kind == Customer)
+        d = std::make_unique<TFz_kh_add>();
+    else
+        d = std::make_unique<TFz_gys_add>();
+    d->TargetDataSet = &rows;
+    d->setMode("add", "", "", false);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus == d.get() ? QString() : focus->objectName(), first);
+    if (first.isEmpty())
+        QTest::keyClick(focus, Qt::Key_Return);
+    QStringList walked;
+    for (int i = 0; i < order.size(); ++i) {
+        walked << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(walked, order);
 }
 
 void tst_Parties::selectorSearchesAndAdds_data()

@@ -28,6 +28,7 @@ class tst_AccountSets : public QObject
 {
     Q_OBJECT
 private slots:
+    void createDialogEnterOrder();
     void createChecksCode_data();
     void createChecksCode();
     void createFillsNewFile_data();
@@ -628,6 +629,35 @@ void tst_AccountSets::createDialog()
     QCOMPARE(manager.DBGrid1->value(manager.DBGrid1->currentRowIndex(), "Fettle").toString(),
              QStringLiteral("正常-未启用"));
     QVERIFY(QFileInfo(f.folder() + "data/example/QXTStandData.qdb").isFile());
+}
+
+// Enter from the code goes on to the name, so the name typed next lands
+// there; the example box comes after the text fields.
+void tst_AccountSets::createDialogEnterOrder()
+{
+    Fixture f;
+    TSysdbaddfrm d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.Dbnum->setFocus();
+    QTest::keyClicks(d.Dbnum, "A01");
+    QTest::keyClick(d.Dbnum, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "Shop 2");
+    QCOMPARE(d.dbname->text(), QStringLiteral("Shop 2"));
+    QCOMPARE(d.Dbnum->text(), QStringLiteral("A01"));
+    QVERIFY(!d.lzcb->isChecked());
+
+    QStringList order;
+    for (int i = 0; i < 8; ++i) {
+        QWidget *w = QApplication::focusWidget();
+        // A date edit takes the focus in its inner edit.
+        if (w->objectName().startsWith(QLatin1String("qt_")))
+            w = w->parentWidget();
+        order << w->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(order, (QStringList{"dbname", "CreatDate", "Compname", "Comptel", "compadd", "lzcb", "btok", "btclose"}));
+    QVERIFY(d.isVisible());
 }
 
 void tst_AccountSets::attachDialog()

@@ -1,6 +1,7 @@
 #include "shell/windows/basewindows.h"
 #include "support/scriptedprompter.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSortFilterProxyModel>
@@ -15,6 +16,7 @@ private slots:
     void enterMovesEscCloses();
     void titleSortCycles();
     void openMdiChildKeepsOneWindow();
+    void openMdiChildFocusesTheOpeningControl();
 };
 
 namespace {
@@ -35,6 +37,23 @@ class ChildA : public TBaseMdiFrm
 {
 };
 class ChildB : public TBaseMdiFrm
+{
+};
+// A child with a control of its own for the focus, behind another one.
+class ChildWithFind : public TBaseMdiFrm
+{
+public:
+    ChildWithFind()
+    {
+        other = new QLineEdit(this);
+        find = new QLineEdit(this);
+        find->move(0, 30);
+    }
+    QWidget *openingFocus() override { return find; }
+    QLineEdit *other;
+    QLineEdit *find;
+};
+class OtherChild : public ChildWithFind
 {
 };
 } // namespace
@@ -112,6 +131,32 @@ void tst_BaseWindows::openMdiChildKeepsOneWindow()
     QCOMPARE(area->subWindowList().size(), 2);
     QVERIFY(!first->parentWidget()->isMinimized());
     QCOMPARE(area->activeSubWindow(), first->parentWidget());
+    setMainMdiArea(nullptr);
+}
+
+// A child window takes the focus where it says, when it opens and when it
+// is brought forward again.
+void tst_BaseWindows::openMdiChildFocusesTheOpeningControl()
+{
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(900, 700);
+    setMainMdiArea(area);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+
+    QPointer<ChildWithFind> a;
+    OpenMdiChild(a);
+    QTRY_COMPARE(QApplication::focusWidget(), a->find);
+    QPointer<OtherChild> b;
+    OpenMdiChild(b);
+    QTRY_COMPARE(QApplication::focusWidget(), b->find);
+    b->other->setFocus();
+    QPointer<ChildWithFind> again;
+    OpenMdiChild(again);
+    QCOMPARE(again.data(), a.data());
+    QTRY_COMPARE(QApplication::focusWidget(), a->find);
     setMainMdiArea(nullptr);
 }
 

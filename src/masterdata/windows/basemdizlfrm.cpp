@@ -202,6 +202,13 @@ void TbaseMdizlfrm::setQuickFindVisible(bool visible)
     Qfind->setVisible(visible);
 }
 
+QWidget *TbaseMdizlfrm::openingFocus()
+{
+    if (Qfind->isVisibleTo(this) && Qfind->isEnabled())
+        return Qfind;
+    return DBGridEh1;
+}
+
 void TbaseMdizlfrm::PrintList(const QString &pageTitle)
 {
     GridPrinter &printer = pdbgrideh();
@@ -238,7 +245,7 @@ bool TbaseMdizlfrm::BoutClick()
     return true;
 }
 
-void TbaseMdizlfrm::bthelpClick() { OpenHelpTopic(QStringLiteral("htm/") + caption() + QStringLiteral(".htm")); }
+void TbaseMdizlfrm::bthelpClick() { OpenHelpTopic(HelpTopic::forCaption(caption())); }
 
 void TbaseMdizlfrm::DBGridEh1DblClick()
 {
@@ -280,6 +287,15 @@ void TbaseMdizlfrm::FormResize()
     bar1->move(15, (statusBand->height() - bar1->height()) / 2);
     bar3->adjustSize();
     bar3->move(statusBand->width() - bar3->width() - 15, (statusBand->height() - bar3->height()) / 2);
+    // The bands place their texts by hand: the window is never narrower
+    // than they need side by side.
+    int titleNeeds = Label1->x() + Label1->width() + 20;
+    if (Qfind->isVisibleTo(this))
+        titleNeeds = Qfind->x() + Qfind->width() + 20;
+    if (zdnum->isVisibleTo(this))
+        titleNeeds += 140;
+    titleBand->setMinimumWidth(titleNeeds);
+    statusBand->setMinimumWidth(15 + bar1->width() + 30 + bar3->width() + 15);
 }
 
 bool TbaseMdizlfrm::FormKeyDown(QKeyEvent *event)
@@ -313,6 +329,7 @@ void TbaseMdizlfrm::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        openingFocus()->setFocus();
     }
     FormResize();
 }

@@ -51,6 +51,9 @@ public:
     QMenu *gridMenu = nullptr;    // null once removed (carried-over account set)
     QMenu *treeMenu = nullptr;
 
+    // The quick find where the list has one, else the grid.
+    QWidget *openingFocus() override;
+
     // The module name of the rights checks.
     QString caption() const { return windowTitle(); }
     // Lists without categories hide the tree (and its splitter handle).

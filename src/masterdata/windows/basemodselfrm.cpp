@@ -132,5 +132,10 @@ void TBaseModSelfrm::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        // Typing searches at once; a selector without a search edit starts in its grid.
+        if (Edit1->isVisibleTo(this) && Edit1->isEnabled())
+            Edit1->setFocus();
+        else
+            DBGridEh1->setFocus();
     }
 }

@@ -51,7 +51,7 @@ TFz_goods::TFz_goods(QWidget *parent) : TCategoryListfrm(goodsSetup(), parent)
         readOnlyColumn("sortname", QStringLiteral("类别"), 90),
         readOnlyColumn("Minstock", QStringLiteral("最低库存"), 70),
         readOnlyColumn("Maxstock", QStringLiteral("最高库存"), 70),
-        readOnlyColumn("Bar", QStringLiteral("条形码"), 100),
+        readOnlyColumn("Bar", QStringLiteral("条形码"), 120),
         readOnlyColumn("candi", QStringLiteral("产地"), 80),
         readOnlyColumn("hw", QStringLiteral("货位"), 60),
         readOnlyColumn("defcknum", QStringLiteral("仓库编码"), 70),

@@ -505,8 +505,25 @@ void TFz_goods_add::browse(int step)
 
 bool TFz_goods_add::formKeyDown(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Escape)
-        Modified = true;
+    // A key marks the record changed, except Esc, a modifier pressed on its
+    // own and an Alt shortcut (退出 by Alt+C must not ask about changes never made).
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        break;
+    default:
+        if (!(event->modifiers() & Qt::AltModifier))
+            Modified = true;
+        break;
+    }
     return Tbasemodfrm::formKeyDown(event);
 }
 

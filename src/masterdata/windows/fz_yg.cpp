@@ -76,14 +76,14 @@ TFz_yg::TFz_yg(QWidget *parent) : TbaseMdizlfrm(parent)
     DBGridEh1->setColumns(
         {readOnlyColumn("ygnum", QStringLiteral("员工编码"), 80), readOnlyColumn("ygname", QStringLiteral("姓名"), 80),
          readOnlyColumn("bmnum", QStringLiteral("部门编码"), 70),
-         readOnlyColumn("bmname", QStringLiteral("所属部门"), 90), readOnlyColumn("tel", QStringLiteral("电话"), 90),
-         readOnlyColumn("phone", QStringLiteral("手机"), 90), readOnlyColumn("add", QStringLiteral("住址"), 140),
-         readOnlyColumn("sex", QStringLiteral("性别"), 40), readOnlyColumn("sr", QStringLiteral("出生年月"), 80),
+         readOnlyColumn("bmname", QStringLiteral("所属部门"), 90), readOnlyColumn("tel", QStringLiteral("电话"), 110),
+         readOnlyColumn("phone", QStringLiteral("手机"), 110), readOnlyColumn("add", QStringLiteral("住址"), 140),
+         readOnlyColumn("sex", QStringLiteral("性别"), 40), readOnlyColumn("sr", QStringLiteral("出生年月"), 90),
          readOnlyColumn("zwsort", QStringLiteral("职务类型"), 70), readOnlyColumn("zw", QStringLiteral("职务"), 70),
          readOnlyColumn("sfznum", QStringLiteral("身份证号"), 140), readOnlyColumn("jg", QStringLiteral("籍贯"), 70),
          readOnlyColumn("email", QStringLiteral("E-mail"), 120), readOnlyColumn("wh", QStringLiteral("文化程度"), 70),
-         readOnlyColumn("indate", QStringLiteral("入职日期"), 80),
-         readOnlyColumn("outdate", QStringLiteral("离职日期"), 80), readOnlyColumn("rem", QStringLiteral("备注"), 120),
+         readOnlyColumn("indate", QStringLiteral("入职日期"), 90),
+         readOnlyColumn("outdate", QStringLiteral("离职日期"), 90), readOnlyColumn("rem", QStringLiteral("备注"), 120),
          yesNoColumn("stop", QStringLiteral("离职"), 40)});
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { treeSelected(current); });

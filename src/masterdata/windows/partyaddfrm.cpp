@@ -168,6 +168,21 @@ TPartyAddfrm::TPartyAddfrm(PartyKind kind, QWidget *parent)
     layout->addLayout(boxes);
     layout->addLayout(buttons);
 
+    // Enter and Tab follow the screen: down the first column of fields, down
+    // the second, then the boxes and buttons below. The grade and area were
+    // made after the other edits and would otherwise come last.
+    QList<QWidget *> order;
+    for (const auto &row : rows) {
+        QWidget *w = row.second;
+        if (w->focusPolicy() == Qt::NoFocus && !qobject_cast<QLineEdit *>(w))
+            w = w->findChild<QLineEdit *>(); // an edit with its picker button
+        if (w && w->focusPolicy() != Qt::NoFocus)
+            order << w;
+    }
+    order << stop << Autonum << cb1 << Btadd << Btclose;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     m_autoCode = new AutoCodeEdit(codeEdit, Autonum, nameEdit, m_info.table, m_info.codeField, m_info.prefix);
     installNumericKeyFilter(xyed, 2, 0);
     installNumericKeyFilter(openingDebitEdit, 4, 2);
@@ -204,6 +219,8 @@ void TPartyAddfrm::setMode(const QString &mode, const QString &categoryCode, con
             Autonum->setChecked(false);
             if (m_info.focusCodeOnAdd)
                 codeEdit->setFocus();
+            else
+                setFocus(); // no edit has the focus; Enter goes to the code
         }
         return;
     }

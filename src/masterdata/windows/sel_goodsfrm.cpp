@@ -76,7 +76,7 @@ TSel_goodsfrm::TSel_goodsfrm(const QString &warehouseCode, bool multiSelect, QWi
          readOnlyColumn("goodsname", QStringLiteral("商品名称"), 150),
          readOnlyColumn("spec", QStringLiteral("规格型号"), 90), readOnlyColumn("Units", QStringLiteral("单位"), 50),
          readOnlyColumn("Sortname", QStringLiteral("类别名称"), 90), quantity,
-         readOnlyColumn("bar", QStringLiteral("条形码"), 100), readOnlyColumn("candi", QStringLiteral("产地"), 80),
+         readOnlyColumn("bar", QStringLiteral("条形码"), 120), readOnlyColumn("candi", QStringLiteral("产地"), 80),
          readOnlyColumn("rem", QStringLiteral("备注"), 120), supplier});
     // Only the tick column takes input; ticks stay in the grid's rows.
     DBGridEh1->setGridReadOnly(false);
@@ -125,7 +125,7 @@ void TSel_goodsfrm::FormShow()
         loadRows(SelSnum);
     }
 
-    cb1->setVisible(MultiSelect && (Caller == QLatin1String("Qc_goodsfrm") || Caller == QLatin1String("库存盘点单")));
+    cb1->setVisible(MultiSelect && (Caller == QStringLiteral("Qc_goodsfrm") || Caller == QStringLiteral("库存盘点单")));
     Btsome->setVisible(MultiSelect);
     DBGridEh1->setColumnVisible(DBGridEh1->columnOf(selectedField), MultiSelect);
     Edit1->setFocus();

@@ -12,8 +12,8 @@ TSel_gysfrm::TSel_gysfrm(QWidget *parent)
                        readOnlyColumn("YufSum", QStringLiteral("预付余额"), 75),
                        readOnlyColumn("BalSum", QStringLiteral("往来余额"), 75),
                        readOnlyColumn("lxman", QStringLiteral("联系人"), 60),
-                       readOnlyColumn("tel", QStringLiteral("电话"), 90),
-                       readOnlyColumn("phone", QStringLiteral("手机"), 90),
+                       readOnlyColumn("tel", QStringLiteral("电话"), 110),
+                       readOnlyColumn("phone", QStringLiteral("手机"), 110),
                        readOnlyColumn("add", QStringLiteral("地址"), 140),
                    },
                    parent)

@@ -13,7 +13,7 @@ TSel_khfrm::TSel_khfrm(QWidget *parent)
                        readOnlyColumn("YusSum", QStringLiteral("预收余额"), 75),
                        readOnlyColumn("Balsum", QStringLiteral("往来余额"), 75),
                        readOnlyColumn("lxman", QStringLiteral("联系人"), 60),
-                       readOnlyColumn("Tel", QStringLiteral("电话"), 90),
+                       readOnlyColumn("Tel", QStringLiteral("电话"), 110),
                        readOnlyColumn("add", QStringLiteral("地址"), 140),
                    },
                    parent)

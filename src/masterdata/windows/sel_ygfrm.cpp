@@ -23,7 +23,7 @@ TSel_ygfrm::TSel_ygfrm(QWidget *parent) : TBaseModSelfrm(parent)
     DBGridEh1->setColumns(
         {readOnlyColumn("ygnum", QStringLiteral("编码"), 70), readOnlyColumn("ygname", QStringLiteral("员工名称"), 90),
          readOnlyColumn("sex", QStringLiteral("性别"), 40), readOnlyColumn("bmname", QStringLiteral("部门"), 90),
-         readOnlyColumn("Tel", QStringLiteral("电话"), 90), readOnlyColumn("phone", QStringLiteral("手机"), 90),
+         readOnlyColumn("Tel", QStringLiteral("电话"), 110), readOnlyColumn("phone", QStringLiteral("手机"), 110),
          readOnlyColumn("rem", QStringLiteral("备注"), 100), readOnlyColumn("zwsort", QStringLiteral("职务类型"), 70)});
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     resize(720, 440);

@@ -201,7 +201,7 @@ void TZ_Wordbookfrm::BdelClick()
         loadWords();
 }
 
-void TZ_Wordbookfrm::BhelpClick() { OpenHelpTopic(QStringLiteral("htm/数据字典.htm")); }
+void TZ_Wordbookfrm::BhelpClick() { OpenHelpTopic(HelpTopic::Wordbook); }
 
 void ShowDictionary(const QString &)
 {

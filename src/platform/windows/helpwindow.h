@@ -1,6 +1,12 @@
 #pragma once
 #include <QString>
 
+class QWidget;
+
 // Shows an HTML topic (a path under help/ in the program folder) in the
 // help window. False when the topic file is missing.
 bool showHelpTopic(const QString &topic);
+
+// The help window while it is open (后退, 前进, 关闭 over the topic; Esc
+// closes it), else null.
+QWidget *helpWindow();

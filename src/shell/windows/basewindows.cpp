@@ -14,7 +14,18 @@
 
 namespace {
 QPointer<QMdiArea> g_mdiArea;
+
+// A window without an opening focus keeps the focus its own show gave it,
+// and gets the focus itself when it is brought forward.
+void focusOpenedChild(QWidget *child, bool broughtForward)
+{
+    auto *frame = dynamic_cast<TBaseMdiFrm *>(child);
+    if (QWidget *target = frame ? frame->openingFocus() : nullptr)
+        target->setFocus(Qt::ActiveWindowFocusReason);
+    else if (broughtForward)
+        child->setFocus();
 }
+} // namespace
 
 Tbasemodfrm::Tbasemodfrm(QWidget *parent) : QDialog(parent)
 {
@@ -167,6 +178,7 @@ QMdiSubWindow *addMdiChild(QWidget *child)
     QMdiArea *area = mainMdiArea();
     if (!area) {
         child->show();
+        focusOpenedChild(child, false);
         return nullptr;
     }
     QMdiSubWindow *sub = area->addSubWindow(child);
@@ -177,6 +189,7 @@ QMdiSubWindow *addMdiChild(QWidget *child)
     for (QMdiSubWindow *w : area->subWindowList())
         w->move(0, 0);
     area->setActiveSubWindow(sub);
+    focusOpenedChild(child, false);
     return sub;
 }
 
@@ -187,6 +200,7 @@ void bringMdiChildToFront(QWidget *child)
         child->showNormal();
         child->raise();
         child->activateWindow();
+        focusOpenedChild(child, true);
         return;
     }
     if (sub->isMinimized())
@@ -198,5 +212,5 @@ void bringMdiChildToFront(QWidget *child)
     sub->raise();
     if (QMdiArea *area = mainMdiArea())
         area->setActiveSubWindow(sub);
-    child->setFocus();
+    focusOpenedChild(child, true);
 }

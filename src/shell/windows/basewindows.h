@@ -53,6 +53,11 @@ public:
     explicit TBaseMdiFrm(QWidget *parent = nullptr);
     bool LayoutChanged = false; // a grid column was moved or resized since the layout was loaded
 
+    // The control that takes the keyboard focus when the window opens or is
+    // brought forward (null: the window's own). Lists give their quick find
+    // or their grid, so that their keys work at once.
+    virtual QWidget *openingFocus() { return nullptr; }
+
 public slots:
     void BcloseClick(); // the "关闭" button
 
@@ -78,8 +83,8 @@ QToolButton *makeToolButton(QWidget *toolbar, const QString &text, const char *o
 void setMainMdiArea(QMdiArea *area);
 QMdiArea *mainMdiArea();
 
-// Adds a child window to the document area and moves every child window to
-// the top-left corner.
+// Adds a child window to the document area, moves every child window to
+// the top-left corner and focuses the new one.
 QMdiSubWindow *addMdiChild(QWidget *child);
 // Brings the open window up: restored when minimised, shown, in front, focused.
 void bringMdiChildToFront(QWidget *child);

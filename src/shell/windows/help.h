@@ -1,6 +1,37 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Shows a help topic such as "htm/系统登录.htm"; a missing topic gets the
 // help error box.
 void OpenHelpTopic(const QString &topic);
+
+// Every help topic the windows ask for, in one place, so that a test can
+// find each file in the program folder. A window's topic is as a rule
+// "htm/" + its caption + ".htm".
+namespace HelpTopic {
+inline const QString Contents = QStringLiteral("index.htm"); // 帮助主题 of the main menu
+inline const QString Login = QStringLiteral("htm/系统登录.htm");
+inline const QString AccountSets = QStringLiteral("htm/账套管理.htm");
+inline const QString Settings = QStringLiteral("htm/账套设置.htm");
+inline const QString Users = QStringLiteral("htm/用户及权限.htm");
+inline const QString LockScreen = QStringLiteral("htm/系统挂起.htm");
+inline const QString Log = QStringLiteral("htm/系统日志.htm");
+inline const QString GridColumns = QStringLiteral("htm/通用表格列配置.htm");
+inline const QString Wordbook = QStringLiteral("htm/数据字典.htm");
+
+// The master-data lists take their topic from their caption.
+inline QString forCaption(const QString &caption) { return QStringLiteral("htm/") + caption + QStringLiteral(".htm"); }
+inline const QStringList ListCaptions = {
+    QStringLiteral("商品资料"), QStringLiteral("仓库资料"), QStringLiteral("客户资料"),
+    QStringLiteral("供应商资料"), QStringLiteral("结算账户"), QStringLiteral("部门资料"),
+    QStringLiteral("员工资料"), QStringLiteral("其他收支项目"), QStringLiteral("费用项目")};
+
+inline QStringList all()
+{
+    QStringList topics{Contents, Login, AccountSets, Settings, Users, LockScreen, Log, GridColumns, Wordbook};
+    for (const QString &caption : ListCaptions)
+        topics << forCaption(caption);
+    return topics;
+}
+} // namespace HelpTopic

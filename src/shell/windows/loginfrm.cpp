@@ -354,7 +354,7 @@ void clearLoginAccountSetBox()
     }
 }
 
-void TLoginfrm::bthelpClick() { OpenHelpTopic(QStringLiteral("htm/系统登录.htm")); }
+void TLoginfrm::bthelpClick() { OpenHelpTopic(HelpTopic::Login); }
 
 bool ShowLoginDialog(const QString &caller, bool relogin)
 {

@@ -3,6 +3,7 @@
 #include "platform/programexit.h"
 #include "platform/programsettings.h"
 #include "platform/windows/helpwindow.h"
+#include "shell/windows/help.h"
 #include "shell/commands.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -168,7 +169,7 @@ void Tmainfrm::registerOwnCommands()
                              QStringLiteral("xed"), QStringLiteral("leafpad")});
     });
     registerCommand(QStringLiteral("N158"), [] {
-        if (!showHelpTopic(QStringLiteral("index.htm")))
+        if (!showHelpTopic(HelpTopic::Contents))
             ShowMsg(3, 1, QStringLiteral("帮助文件损坏，请重新安装程序！"));
     });
     registerCommand(QStringLiteral("N95"), [] {

@@ -100,6 +100,12 @@ TSysdbaddfrm::TSysdbaddfrm(QWidget *parent) : Tbasemodfrm(parent)
 
     setFixedSize(420, 330);
 
+    // Enter walks the text fields first and the example box beside the code
+    // after them, so what is typed after Enter on the code lands in the name.
+    const QList<QWidget *> order{Dbnum, dbname, CreatDate, Compname, Comptel, compadd, lzcb, btok, btclose};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     connect(lzcb, &QCheckBox::toggled, this, &TSysdbaddfrm::lzcbClick);
     connect(btok, &QPushButton::clicked, this, &TSysdbaddfrm::btokClick);
     connect(btclose, &QPushButton::clicked, this, &QDialog::reject);

@@ -257,7 +257,7 @@ void TSysDbselfrm::btRestoreClick()
     reloadGrid();
 }
 
-void TSysDbselfrm::btHelpClick() { OpenHelpTopic(QStringLiteral("htm/账套管理.htm")); }
+void TSysDbselfrm::btHelpClick() { OpenHelpTopic(HelpTopic::AccountSets); }
 
 QString ShowAccountSetManager(const QString &caller, const QString &preselect, bool relogin)
 {

@@ -197,7 +197,7 @@ void TSyslogfrm::btfindClick()
 
 void TSyslogfrm::btoutClick() { ExportGridToExcel(DBGrid1, caption, rangeLabel->text(), QStringLiteral("内容")); }
 
-void TSyslogfrm::bthelpClick() { OpenHelpTopic(QStringLiteral("htm/系统日志.htm")); }
+void TSyslogfrm::bthelpClick() { OpenHelpTopic(HelpTopic::Log); }
 
 void ShowLogBrowser(const QString &caller, const QString &startDate, const QString &endDate, const QString &user,
                     const QString &module, const QString &type, bool allPeriods)

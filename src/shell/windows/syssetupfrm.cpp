@@ -543,7 +543,7 @@ void TSyssetupfrm::btmrClick()
     ShowInfo(QStringLiteral("恢复默认参数完成！"));
 }
 
-void TSyssetupfrm::bthelpClick() { OpenHelpTopic(QStringLiteral("htm/账套设置.htm")); }
+void TSyssetupfrm::bthelpClick() { OpenHelpTopic(HelpTopic::Settings); }
 
 void ShowSettingsWindow(QWidget *owner)
 {

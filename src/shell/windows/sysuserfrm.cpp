@@ -176,7 +176,7 @@ void TSysuserfrm::btmodClick()
     EditUserRights(objectName(), ADOQuery1.text(QStringLiteral("Username")), ADOQuery1.text(QStringLiteral("Usermod")));
 }
 
-void TSysuserfrm::bthelpClick() { OpenHelpTopic(QStringLiteral("htm/用户及权限.htm")); }
+void TSysuserfrm::bthelpClick() { OpenHelpTopic(HelpTopic::Users); }
 
 void TSysuserfrm::btcloseClick() { reject(); }
 

@@ -159,7 +159,7 @@ void TSyswaitfrm::btentClick()
     accept();
 }
 
-void TSyswaitfrm::bthelpClick() { OpenHelpTopic(QStringLiteral("htm/系统挂起.htm")); }
+void TSyswaitfrm::bthelpClick() { OpenHelpTopic(HelpTopic::LockScreen); }
 
 void TSyswaitfrm::reject() {}
 

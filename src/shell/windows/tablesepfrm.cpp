@@ -169,4 +169,4 @@ void TTableSepFrm::btOkClick()
 
 void TTableSepFrm::btExitClick() { reject(); }
 
-void TTableSepFrm::btHelpClick() { OpenHelpTopic(QStringLiteral("htm/通用表格列配置.htm")); }
+void TTableSepFrm::btHelpClick() { OpenHelpTopic(HelpTopic::GridColumns); }

@@ -1,0 +1,90 @@
+#include "platform/programfolder.h"
+#include "platform/windows/helpwindow.h"
+#include "shell/windows/help.h"
+#include "support/scriptedprompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+class tst_HelpTopics : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyTopicIsShipped_data();
+    void everyTopicIsShipped();
+    void viewerGoesBackAndForthAndClosesOnEsc();
+    void missingTopicShowsTheHelpError();
+};
+
+namespace {
+const QString programFolder = QStringLiteral(OLMET_TEMPLATE_FOLDER) + u'/';
+}
+
+// The help window only reads the built program folder.
+void tst_HelpTopics::initTestCase() { setProgramFolder(programFolder); }
+
+void tst_HelpTopics::everyTopicIsShipped_data()
+{
+    QTest::addColumn<QString>("topic");
+    for (const QString &topic : HelpTopic::all())
+        QTest::newRow(qPrintable(topic)) << topic;
+}
+
+void tst_HelpTopics::everyTopicIsShipped()
+{
+    QFETCH(QString, topic);
+    QFile file(programFolder + QStringLiteral("help/") + topic);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString html = QString::fromUtf8(file.readAll());
+    // The window's title is the topic's own title.
+    const QString title = html.section(QStringLiteral("<title>"), 1).section(QStringLiteral("</title>"), 0, 0);
+    QVERIFY(!title.trimmed().isEmpty());
+}
+
+void tst_HelpTopics::viewerGoesBackAndForthAndClosesOnEsc()
+{
+    QVERIFY(showHelpTopic(HelpTopic::Contents));
+    QPointer<QWidget> window = helpWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *browser = window->findChild<QTextBrowser *>();
+    auto *back = window->findChild<QPushButton *>(QStringLiteral("btback"));
+    auto *forward = window->findChild<QPushButton *>(QStringLiteral("btforward"));
+    QVERIFY(browser && back && forward && window->findChild<QPushButton *>(QStringLiteral("btclose")));
+    QCOMPARE(back->text(), QStringLiteral("后退"));
+    QCOMPARE(forward->text(), QStringLiteral("前进"));
+    QVERIFY(!back->isEnabled());
+
+    // A link of the contents, then back and forward again.
+    QVERIFY(showHelpTopic(HelpTopic::forCaption(QStringLiteral("商品资料"))));
+    QCOMPARE(helpWindow(), window.data());
+    QCOMPARE(window->windowTitle(), QStringLiteral("商品资料"));
+    QVERIFY(back->isEnabled());
+    back->click();
+    QVERIFY(browser->source().toString().endsWith(QStringLiteral("index.htm")));
+    QVERIFY(forward->isEnabled());
+    forward->click();
+    QCOMPARE(window->windowTitle(), QStringLiteral("商品资料"));
+    if (const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS"); !shots.isEmpty())
+        window->grab().save(QDir(shots).filePath(QStringLiteral("helpwindow.png")));
+
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(browser, Qt::Key_Escape);
+    QTRY_VERIFY(!window);
+    QVERIFY(!helpWindow());
+}
+
+void tst_HelpTopics::missingTopicShowsTheHelpError()
+{
+    ScriptedPrompter p;
+    OpenHelpTopic(QStringLiteral("htm/没有这个窗口.htm"));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("帮助文件损坏,点击系统菜单->帮助重试！")});
+    QVERIFY(!helpWindow());
+}
+
+QTEST_MAIN(tst_HelpTopics)
+#include "tst_helptopics.moc"
