@@ -87,6 +87,43 @@ bool recalcParty(bool supplier, int side, const QString &code)
         .exec({asStored(value), asStored(balance), code});
 }
 
+// Both sides from one read of the party's rows: the covering
+// (party, NoAccount, billtype, PayGettype, sums) index answers it alone.
+bool recalcBothSides(bool supplier, const QString &code)
+{
+    const PartySide &first = sides[supplier ? 1 : 0][0];
+    const PartySide &second = sides[supplier ? 1 : 0][1];
+    const QString table = QString::fromUtf16(first.table);
+    const QString codeColumn = QString::fromUtf16(first.codeColumn);
+    const QString own0 = QString::fromUtf16(first.ownRows);
+    const QString own1 = QString::fromUtf16(second.ownRows);
+    const QString sql =
+        QStringLiteral("select (select %1 from %3 where %4=?),(select %2 from %3 where %4=?),"
+                       "sum(case when %5 then Paysum end),sum(case when %5 then Getsum end),"
+                       "sum(case when %5 then yhsum end),"
+                       "sum(case when %6 then Paysum end),sum(case when %6 then Getsum end),"
+                       "sum(case when %6 then yhsum end),sum(case when billtype='核销单' then %7 end) "
+                       "from V_BankAllList where %4=? and NoAccount=0")
+            .arg(QString::fromUtf16(first.opening), QString::fromUtf16(second.opening), table, codeColumn, own0, own1,
+                 QString::fromUtf16(first.writeOffSum));
+    SqlStatement &q = engineStatement(sql);
+    if (!q.exec({code, code, code}))
+        return false;
+    double f[9] = {};
+    while (q.nextRow())
+        for (int c = 0; c < 9; ++c)
+            f[c] = q.value(c).toDouble();
+    const BalanceSums sums0{f[2], f[3], f[4], f[8]};
+    const BalanceSums sums1{f[5], f[6], f[7], f[8]};
+    const double value0 = asStored(supplier ? payableOf(f[0], sums0) : receivableOf(f[0], sums0));
+    const double value1 = supplier ? prepaymentOf(f[1], sums1) : advanceOf(f[1], sums1);
+    // As the second side's recompute leaves it: the stored first side less the second.
+    const double balance = asStored(value0 - value1);
+    return engineStatement(QStringLiteral("update %1 set %2=?,%3=?,BalSum=? where %4=?")
+                               .arg(table, QString::fromUtf16(first.target), QString::fromUtf16(second.target), codeColumn))
+        .exec({value0, asStored(value1), balance, code});
+}
+
 bool recalcAccount(const QString &code)
 {
     SqlStatement &q = engineStatement(QStringLiteral(
@@ -111,6 +148,15 @@ bool RecalcBalance(const QString &kind, const QString &code, int side)
         ok = recalcAccount(code);
     else if ((kind == QLatin1String("kh") || kind == QLatin1String("gys")) && (side == 0 || side == 1))
         ok = recalcParty(kind == QLatin1String("gys"), side, code);
+    return ok && tx.commit();
+}
+
+bool RecalcPartyBalances(const QString &kind, const QString &code)
+{
+    Transaction tx;
+    bool ok = true;
+    if (kind == QLatin1String("kh") || kind == QLatin1String("gys"))
+        ok = recalcBothSides(kind == QLatin1String("gys"), code);
     return ok && tx.commit();
 }
 
@@ -202,10 +248,10 @@ bool recalcEverything()
         || !codesOf(QStringLiteral("select num from T_bankkey order by Autoid"), &accounts))
         return false;
     for (const QString &c : customers)
-        if (!RecalcBalance(QStringLiteral("kh"), c, 0) || !RecalcBalance(QStringLiteral("kh"), c, 1))
+        if (!RecalcPartyBalances(QStringLiteral("kh"), c))
             return false;
     for (const QString &s : suppliers)
-        if (!RecalcBalance(QStringLiteral("gys"), s, 0) || !RecalcBalance(QStringLiteral("gys"), s, 1))
+        if (!RecalcPartyBalances(QStringLiteral("gys"), s))
             return false;
     for (const QString &a : accounts)
         if (!RecalcBalance(QStringLiteral("bank"), a, 0))
