@@ -76,11 +76,12 @@ int main(int argc, char **argv)
                  "with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
                  "insert into T_Goods(Goodsnum,Goodsname,py,snum,sortname,units,stop) "
                  "select printf('SP%06d',n), '商品'||n, "
-                 "char(65+(n*11)%26)||char(65+(n*5)%26)||char(65+(n*3)%26)||char(65+(n*19)%26), '01', '类别', '个', 0 "
+                 "char(65+abs(random())%26)||char(65+abs(random())%26)||char(65+abs(random())%26)||char(65+abs(random())%26), "
+                 "'01', '类别', '个', 0 "
                  "from c")
                  .arg(n));
     shop.run("insert or ignore into T_Storage(cknum,ckname) values('001','主仓库')");
-    shop.run(QStringLiteral("insert into Stockpile(Goodsnum,Cknum,Quantity,Price,Amount) "
+    shop.run(QStringLiteral("insert into Stockpile(Goodsnum,Cknum,Quantity,Price,Unitsum) "
                             "select Goodsnum,'001',Autoid%50,1,Autoid%50 from T_Goods where Autoid%2=0"));
     db.commit();
     shop.run("analyze");
@@ -107,6 +108,17 @@ int main(int argc, char **argv)
         delete Fz_kh.data();
         settle();
     };
+    // (d) memory the first open of the list adds (windows, rows, caches)
+    settle();
+    const double before = residentMB();
+    openList();
+    settle();
+    const double added = residentMB() - before;
+    std::printf("%-44s %10.1f MB  (target <= 50 MB%s)\n", "(d) resident memory of the open list", added,
+                added <= 50 || !bench::fullSize() ? "" : ", missed");
+    std::printf("    status: %s\n", qPrintable(Fz_kh->bar3->text()));
+    closeList();
+
     listBaseline();
     openList();
     closeList();
@@ -118,15 +130,7 @@ int main(int argc, char **argv)
     }
     bench::report("(a) open 客户资料, first screen", bench::medianOf(e), bench::medianOf(b), 3);
 
-    // (d) memory the open list adds
-    settle();
-    const double before = residentMB();
     openList();
-    settle();
-    const double added = residentMB() - before;
-    std::printf("%-44s %10.1f MB  (target <= 50 MB%s)\n", "(d) resident memory of the open list", added,
-                added <= 50 || !bench::fullSize() ? "" : ", missed");
-    std::printf("    status: %s\n", qPrintable(Fz_kh->bar3->text()));
 
     const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
     if (!shots.isEmpty()) {
@@ -154,7 +158,9 @@ int main(int argc, char **argv)
     filter.warehouse = QStringLiteral("001");
     const GoodsSelectSql sel = goodsSelectQuery(filter);
     SqlStatement selFirst(sel.sql + QStringLiteral(" limit 100"));
-    SqlStatement selCount(QStringLiteral("select count(*) from (") + sel.sql + QLatin1Char(')'));
+    // Counting needs no order.
+    const QString unordered = sel.sql.left(sel.sql.lastIndexOf(QLatin1String(" order by ")));
+    SqlStatement selCount(QStringLiteral("select count(*) from (") + unordered + QLatin1Char(')'));
     auto selBaseline = [&] {
         readAll(selFirst, sel.params, 15);
         readAll(selCount, sel.params, 1);

@@ -24,8 +24,9 @@ QString subqueryBody(QString sql)
     return sql;
 }
 
-// Position of the last top-level "order by" (outside brackets and quotes); -1 when none.
-int lastTopLevelOrderBy(const QString &sql)
+// Position of the last top-level "order by" (outside brackets and quotes),
+// just after it; -1 when none. `start` gets where it begins.
+int lastTopLevelOrderBy(const QString &sql, int *start = nullptr)
 {
     static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
     int depth = 0;
@@ -48,8 +49,11 @@ int lastTopLevelOrderBy(const QString &sql)
             --depth;
         else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O'))) {
             const auto m = orderBy.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-            if (m.hasMatch())
+            if (m.hasMatch()) {
                 found = m.capturedEnd();
+                if (start)
+                    *start = m.capturedStart();
+            }
         }
     }
     return found;
@@ -83,11 +87,27 @@ QStringList ownOrderTerms(const QString &sql, const QSqlRecord &record)
     return terms;
 }
 
+// The statement without its own ORDER BY, for counts, sums and a new
+// order: sorting rows that are only counted is wasted work. A statement
+// with a LIMIT keeps its order (it picks the rows).
+QString unorderedBody(const QString &sql)
+{
+    int start = -1;
+    const int end = lastTopLevelOrderBy(sql, &start);
+    if (end < 0)
+        return sql;
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (sql.indexOf(limit, end) >= 0)
+        return sql;
+    return sql.left(start);
+}
+
 } // namespace
 
 SqlRowSource::SqlRowSource(QString connectionName, QString sql, QVariantList params)
     : m_connection(std::move(connectionName)), m_sql(subqueryBody(std::move(sql))), m_params(std::move(params))
 {
+    m_unordered = unorderedBody(m_sql);
 }
 
 SqlRowSource::~SqlRowSource() = default;
@@ -134,7 +154,7 @@ int SqlRowSource::count()
     if (m_countKnown)
         return m_count;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!run(q, QStringLiteral("select count(*) from (") + m_sql + QLatin1Char(')'), m_params) || !q.next())
+    if (!run(q, QStringLiteral("select count(*) from (") + m_unordered + QLatin1Char(')'), m_params) || !q.next())
         return -1;
     m_count = q.value(0).toInt();
     m_countKnown = true;
@@ -153,11 +173,13 @@ QString SqlRowSource::orderTerms() const
 
 QString SqlRowSource::orderedStatement() const
 {
-    QString sql = QStringLiteral("select * from (") + m_sql + QLatin1Char(')');
     // The statement's own order needs no outer ORDER BY: the subquery delivers it.
-    if (m_order != Order::Query && !m_orderField.isEmpty())
-        sql += QStringLiteral(" order by ") + orderTerms();
-    return sql;
+    if (m_order == Order::Query || m_orderField.isEmpty())
+        return QStringLiteral("select * from (") + m_sql + QLatin1Char(')');
+    // A new order breaks ties by the statement's own terms; without them
+    // known, the subquery keeps its order for the ties.
+    const QString body = m_ownOrder.isEmpty() ? m_sql : m_unordered;
+    return QStringLiteral("select * from (") + body + QStringLiteral(") order by ") + orderTerms();
 }
 
 bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows)
@@ -223,7 +245,7 @@ QVector<double> SqlRowSource::sums(const QStringList &fields)
         for (const QString &f : missing)
             terms << QStringLiteral("total(") + quoted(f) + QLatin1Char(')');
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        if (!run(q, QStringLiteral("select ") + terms.join(QLatin1Char(',')) + QStringLiteral(" from (") + m_sql + QLatin1Char(')'),
+        if (!run(q, QStringLiteral("select ") + terms.join(QLatin1Char(',')) + QStringLiteral(" from (") + m_unordered + QLatin1Char(')'),
                  m_params)
             || !q.next())
             return {};
@@ -255,7 +277,8 @@ int SqlRowSource::positionOf(const QString &keyField, const QVariant &key)
     const QString terms = orderTerms();
     const QString sql = QStringLiteral("select n from (select row_number() over (") + (terms.isEmpty() ? QString() : QStringLiteral("order by ") + terms)
                         + QStringLiteral(") - 1 as n, ") + quoted(m_record.fieldName(m_record.indexOf(keyField)))
-                        + QStringLiteral(" as k from (") + m_sql + QStringLiteral(")) where k = ? limit 1");
+                        + QStringLiteral(" as k from (") + (m_ownOrder.isEmpty() ? m_sql : m_unordered)
+                        + QStringLiteral(")) where k = ? limit 1");
     QVariantList params = m_params;
     params << key;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -278,6 +301,7 @@ std::unique_ptr<SqlRowSource> SqlRowSource::clone()
     copy->m_record = m_record;
     copy->m_recordRead = m_recordRead;
     copy->m_ownOrder = m_ownOrder;
+    copy->m_unordered = m_unordered;
     copy->m_count = m_count;
     copy->m_countKnown = m_countKnown;
     copy->m_sums = m_sums;

@@ -41,6 +41,7 @@ private:
 
     QString m_connection;
     QString m_sql;        // the statement as a subquery's body
+    QString m_unordered;  // the same without its own ORDER BY
     QVariantList m_params;
     QSqlRecord m_record;
     bool m_recordRead = false;
