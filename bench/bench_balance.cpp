@@ -4,7 +4,9 @@
 // of 99 other customers as the days went by.
 //
 // Baseline: one SELECT SUM(Paysum) over that customer's rows through the
-// same index.
+// same index. Both sides of the customer in one pass against the same
+// baseline; 重算往来余额 of every party against one grouped read of the
+// ledger by party plus one update of each party, in one transaction.
 
 #include "benchsupport.h"
 
@@ -66,5 +68,49 @@ int main(int argc, char **argv)
         b.push_back(bench::timed(baseline));
     }
     bench::report("(c) RecalcBalance(\"kh\", code, 0)", bench::medianOf(e), bench::medianOf(b), 1.5);
+
+    auto bothSides = [&] {
+        if (!RecalcPartyBalances(QStringLiteral("kh"), customer))
+            qFatal("RecalcPartyBalances failed");
+    };
+    bothSides();
+    e.clear();
+    b.clear();
+    for (int run = 0; run < o.runs; ++run) {
+        e.push_back(bench::timed(bothSides));
+        b.push_back(bench::timed(baseline));
+    }
+    bench::report("(c) both sides of one customer", bench::medianOf(e), bench::medianOf(b), 1.5);
+
+    SqlStatement grouped(QStringLiteral(
+        "select khnum, sum(Paysum), sum(Getsum), sum(yhsum) from V_BankAllList where NoAccount=0 group by khnum"));
+    SqlStatement store(QStringLiteral("update T_kh set YsSum=?, BalSum=? where khnum=?"));
+    auto allBaseline = [&] {
+        Transaction tx;
+        if (!grouped.exec({}))
+            qFatal("grouped read failed");
+        QVector<QPair<QVariant, double>> figures;
+        while (grouped.nextRow())
+            figures.append({grouped.value(0), grouped.value(1).toDouble() - grouped.value(2).toDouble()});
+        for (const auto &f : figures)
+            if (!store.exec({f.second, f.second, f.first}))
+                qFatal("update failed");
+        if (!tx.commit())
+            qFatal("commit failed");
+    };
+    auto all = [&] {
+        if (!RecalcAllBalances())
+            qFatal("RecalcAllBalances failed");
+    };
+    allBaseline();
+    all();
+    e.clear();
+    b.clear();
+    const int allRuns = qMax(3, o.runs / 3);
+    for (int run = 0; run < allRuns; ++run) {
+        e.push_back(bench::timed(all));
+        b.push_back(bench::timed(allBaseline));
+    }
+    bench::report("(c) 重算往来余额, every party", bench::medianOf(e), bench::medianOf(b), 1.5);
     return 0;
 }

@@ -7,12 +7,17 @@
 // Every out cost is stale before each timed run.
 //
 // Baseline: one ordered read of the whole ledger plus one update by key of
-// every out row and its bill line, in one transaction.
+// every out row and its bill line, in one transaction. A second ratio is
+// against the goal's own baseline: the ordered read plus one update of
+// every out row. The run shows its progress window (offscreen), as the
+// program does.
 
 #include "benchsupport.h"
 
+#include "shell/windows/dialogprompter.h"
 #include "tradebills/recostdb.h"
 
+#include <QApplication>
 #include <QStringList>
 
 namespace {
@@ -111,6 +116,24 @@ void makeStale(bench::Shop &shop)
     db.commit();
 }
 
+// The goal's baseline: the ordered read and one update of every out row.
+void readAndUpdateOutRows(double cost)
+{
+    Transaction tx;
+    SqlStatement read(QStringLiteral(
+        "select Autoid, OutQuantity from V_GoodsAllList order by Goodsnum, Cknum, Billdate, Indate, Rownum, Autoid"));
+    SqlStatement row(QStringLiteral("update V_GoodsAllList set OutcbPrice=?, Outcbsum=? where Autoid=?"));
+    if (!read.exec({}))
+        qFatal("baseline read failed");
+    while (read.nextRow()) {
+        const double qty = read.value(1).toDouble();
+        if (qty != 0 && !row.exec({cost, cost * qty, read.value(0)}))
+            qFatal("baseline update failed");
+    }
+    if (!tx.commit())
+        qFatal("baseline commit failed");
+}
+
 void baseline(double cost)
 {
     Transaction tx;
@@ -150,9 +173,12 @@ void baseline(double cost)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const bench::Options o = bench::options(app.arguments(), 3);
     bench::Shop shop;
+    DialogPrompter dialogs; // the progress window on screen, as in the program
     const int goods = bench::scaled(o, 1000);
     build(shop, goods);
     OpenSettingsRow();
@@ -160,21 +186,27 @@ int main(int argc, char **argv)
                 shop.number("select count(*) from V_GoodsAllList"),
                 shop.number("select count(*) from V_GoodsAllList where OutQuantity<>0"), o.runs);
 
-    std::vector<double> stale, settled, base;
+    installPrompter(&dialogs);
+    const auto recost = [] {
+        if (RecostAllGoods(QStringLiteral("all")) != RecostOutcome::Done)
+            qFatal("re-costing failed");
+    };
+    std::vector<double> stale, settled, base, goalBase;
     for (int run = 0; run < o.runs; ++run) {
         makeStale(shop);
-        stale.push_back(bench::timed([] {
-            if (RecostAllGoods(QStringLiteral("all")) != RecostOutcome::Done)
-                qFatal("re-costing failed");
-        }));
-        settled.push_back(bench::timed([] {
-            if (RecostAllGoods(QStringLiteral("all")) != RecostOutcome::Done)
-                qFatal("re-costing failed");
-        }));
+        stale.push_back(bench::timed(recost));
+        QCoreApplication::processEvents(); // the progress window closes
+        settled.push_back(bench::timed(recost));
+        QCoreApplication::processEvents();
         base.push_back(bench::timed([run] { baseline(2 + run); }));
+        goalBase.push_back(bench::timed([run] { readAndUpdateOutRows(3 + run); }));
     }
     const double b = bench::medianOf(base);
+    const double g = bench::medianOf(goalBase);
     bench::report("(b) RecostAllGoods, every out cost stale", bench::medianOf(stale), b, 2);
+    bench::report("    against read + out-row updates", bench::medianOf(stale), g, 2);
     bench::report("(b) RecostAllGoods, nothing stale", bench::medianOf(settled), b, 2);
+    bench::report("    against read + out-row updates", bench::medianOf(settled), g, 2);
+    installPrompter(nullptr);
     return 0;
 }

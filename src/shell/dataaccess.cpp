@@ -5,6 +5,8 @@
 #include "platform/programfolder.h"
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
+#include "shell/sqlrowsource.h"
+#include "shell/upgrade.h"
 #include "shell/sqlfunctions.h"
 
 #include <QFileInfo>
@@ -98,9 +100,19 @@ bool isSqliteFile(const QString &path)
 
 } // namespace
 
+bool runSqlStatement(QSqlQuery &q, const QString &connectionName, const QString &sql, const QVariantList &params,
+                     QString *error)
+{
+    return runQuery(q, connectionName, sql, params, error);
+}
+
 // ---------------------------------------------------------------- SqlQuery
 
-SqlQuery::SqlQuery(QString connectionName) : m_connection(std::move(connectionName)) {}
+namespace {
+constexpr int queryBlockRows = 100; // rows a dataset on demand reads at a time
+}
+
+SqlQuery::SqlQuery(QString connectionName, Rows rows) : m_connection(std::move(connectionName)), m_mode(rows) {}
 
 void SqlQuery::setConnectionName(const QString &name)
 {
@@ -127,7 +139,29 @@ bool SqlQuery::open(const QString &sql, const QVariantList &params)
         return false;
     m_record = q.record();
     const int columns = m_record.count();
+    // On demand, a result that turns out larger than the limit is not read
+    // on: it is counted and read in blocks instead.
+    const int limit = m_mode == Rows::OnDemand ? wholeReadLimit() : -1;
     while (q.next()) {
+        if (limit >= 0 && m_rows.size() >= limit) {
+            q.finish();
+            m_rows.resize(qMin(int(m_rows.size()), queryBlockRows)); // the first block is read already
+            m_block = std::move(m_rows);
+            m_blockStart = 0;
+            m_rows.clear();
+            auto source = std::make_shared<SqlRowSource>(m_connection, sql, params);
+            const int count = source->count();
+            if (count < 0) {
+                m_error = source->lastError();
+                m_record.clear();
+                return false;
+            }
+            m_source = std::move(source);
+            m_count = count;
+            m_active = true;
+            m_row = count > 0 ? 0 : -1;
+            return true;
+        }
         QVector<QVariant> row(columns);
         for (int c = 0; c < columns; ++c)
             row[c] = q.value(c);
@@ -152,7 +186,7 @@ bool SqlQuery::requery()
     const QVariantList params = m_params;
     if (!open(sql, params))
         return false;
-    if (row >= 0 && row < m_rows.size())
+    if (row >= 0 && row < recordCount())
         m_row = row;
     return true;
 }
@@ -160,6 +194,10 @@ bool SqlQuery::requery()
 void SqlQuery::close()
 {
     m_active = false;
+    m_source.reset();
+    m_count = 0;
+    m_blockStart = -1;
+    m_block.clear();
     m_rows.clear();
     m_record.clear();
     m_row = -1;
@@ -168,21 +206,21 @@ void SqlQuery::close()
 
 bool SqlQuery::first()
 {
-    m_row = m_rows.isEmpty() ? -1 : 0;
+    m_row = isEmpty() ? -1 : 0;
     return m_row == 0;
 }
 
 bool SqlQuery::last()
 {
-    m_row = int(m_rows.size()) - 1;
+    m_row = recordCount() - 1;
     return m_row >= 0;
 }
 
 bool SqlQuery::next()
 {
-    if (m_row < m_rows.size())
+    if (m_row < recordCount())
         ++m_row;
-    return m_row < m_rows.size();
+    return m_row < recordCount();
 }
 
 bool SqlQuery::prior()
@@ -194,10 +232,33 @@ bool SqlQuery::prior()
 
 bool SqlQuery::seek(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= recordCount())
         return false;
     m_row = row;
     return true;
+}
+
+bool SqlQuery::locate(const QString &field, const QVariant &value)
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return false;
+    if (m_source) {
+        const int row = m_source->positionOf(field, value);
+        return row >= 0 && seek(row);
+    }
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows[r][f] == value)
+            return seek(r);
+    }
+    return false;
+}
+
+std::shared_ptr<RowSource> SqlQuery::makeRowSource() const
+{
+    if (m_source)
+        return std::shared_ptr<RowSource>(m_source->clone());
+    return std::make_shared<SqlRowSource>(m_connection, m_sql, m_params);
 }
 
 int SqlQuery::fieldIndex(const QString &field) const
@@ -207,6 +268,22 @@ int SqlQuery::fieldIndex(const QString &field) const
 
 QVariant SqlQuery::valueAt(int row, int column) const
 {
+    if (m_source) {
+        if (row < 0 || row >= m_count || column < 0 || column >= m_record.count())
+            return QVariant();
+        if (m_blockStart < 0 || row < m_blockStart || row >= m_blockStart + m_block.size()) {
+            const int start = row - row % queryBlockRows;
+            if (!m_source->fetch(start, queryBlockRows, m_block)) {
+                m_blockStart = -1;
+                return QVariant();
+            }
+            m_source->release(); // a dataset keeps no read open between calls
+            m_blockStart = start;
+            if (row >= m_blockStart + m_block.size())
+                return QVariant();
+        }
+        return m_block[row - m_blockStart][column];
+    }
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows[row].size())
         return QVariant();
     return m_rows[row][column];
@@ -485,6 +562,8 @@ bool ConnectAccountSet()
     if (!path.trimmed().isEmpty())
         RemoveLeftoverTempFiles(QFileInfo(resolveProgramPath(path)).absolutePath());
     const bool ok = OpenJetConnection(MainConnectionName, loginContext().AccountSetPath, QString());
+    if (ok)
+        EnsureListIndexes(MainConnectionName);
     if (g_fdm)
         g_fdm->connected = ok;
     return ok;

@@ -5,6 +5,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
+class QSqlQuery;
+class RowSource;
+class SqlRowSource;
+
 // Connection names of the two data modules.
 inline const QString MainConnectionName = QStringLiteral("ADOConnection1"); // current account set
 inline const QString ConfigConnectionName = QStringLiteral("ADOConLog");    // Configs.qdb
@@ -12,10 +18,15 @@ inline const QString ConfigConnectionName = QStringLiteral("ADOConLog");    // C
 // The program's dataset: one statement with bound values and all its rows,
 // read at once, with a current row. Field names are matched without regard
 // to case. A failed open leaves it closed.
+//
+// The dataset of a list or selector reads its rows on demand instead: a
+// result larger than wholeReadLimit() is counted and read in blocks as rows
+// are asked for; the same calls work in both cases.
 class SqlQuery
 {
 public:
-    explicit SqlQuery(QString connectionName = MainConnectionName);
+    enum class Rows { Whole, OnDemand };
+    explicit SqlQuery(QString connectionName = MainConnectionName, Rows rows = Rows::Whole);
 
     void setConnectionName(const QString &name);
     const QString &connectionName() const { return m_connection; }
@@ -27,16 +38,22 @@ public:
     // Runs the same statement again and keeps the current row where possible.
     bool requery();
 
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const { return m_source ? m_count : int(m_rows.size()); }
+    bool isEmpty() const { return recordCount() == 0; }
     bool first();
     bool last();
     bool next();
     bool prior();
     bool seek(int row);
-    bool eof() const { return m_rows.isEmpty() || m_row >= m_rows.size(); }
-    bool bof() const { return m_rows.isEmpty() || m_row < 0; }
+    bool eof() const { return isEmpty() || m_row >= recordCount(); }
+    bool bof() const { return isEmpty() || m_row < 0; }
     int at() const { return m_row; }
+    // Moves to the first row whose field holds the value; false (and stays) when none.
+    bool locate(const QString &field, const QVariant &value);
+    // A large result read in blocks (only a dataset made with Rows::OnDemand).
+    bool readsOnDemand() const { return m_source != nullptr; }
+    // A row source over the same statement, for a grid that shows this result.
+    std::shared_ptr<RowSource> makeRowSource() const;
 
     int fieldIndex(const QString &field) const; // -1 when the result has no such field
     int fieldCount() const { return m_record.count(); }
@@ -66,6 +83,12 @@ private:
     int m_row = -1;
     bool m_active = false;
     QString m_error;
+    Rows m_mode = Rows::Whole;
+    // A large result: its count and the block of rows last read.
+    std::shared_ptr<SqlRowSource> m_source;
+    int m_count = 0;
+    mutable int m_blockStart = -1;
+    mutable QVector<QVector<QVariant>> m_block;
 };
 
 // A prepared statement for statements run many times (engine loops).
@@ -111,6 +134,11 @@ private:
     bool m_done = false;
     bool m_began = false;
 };
+
+// Prepares, binds and runs a statement as every dataset does: counted, and
+// failing the open transaction when it fails.
+bool runSqlStatement(QSqlQuery &q, const QString &connectionName, const QString &sql, const QVariantList &params,
+                     QString *error);
 
 // Runs one statement without a result; silent on failure.
 bool execStatement(const QString &connectionName, const QString &sql, const QVariantList &params = {});

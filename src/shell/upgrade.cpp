@@ -5,6 +5,9 @@
 #include "shell/prompter.h"
 #include "shell/systemservices.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 namespace {
 
 // Table and column names below are the program's own, never typed text.
@@ -127,4 +130,24 @@ bool UpgradeDataFile(const QString &versionText)
     }
     ShowInfo(QStringLiteral("数据升级完成！"));
     return true;
+}
+
+void EnsureListIndexes(const QString &connectionName)
+{
+    static const char *const statements[] = {
+        "CREATE INDEX IF NOT EXISTS T_Goods_Goodsname ON T_Goods (Goodsname)",
+        "CREATE INDEX IF NOT EXISTS T_kh_khname ON T_kh (khname)",
+        "CREATE INDEX IF NOT EXISTS T_gys_gysname ON T_gys (gysname)",
+        "CREATE INDEX IF NOT EXISTS Syslogs_Dates ON Syslogs (Dates, Autoid)",
+        "CREATE INDEX IF NOT EXISTS V_BankAllList_khnum_sums "
+        "ON V_BankAllList (khnum, NoAccount, billtype, PayGettype, Paysum, Getsum, yhsum)",
+        "CREATE INDEX IF NOT EXISTS V_BankAllList_gysnum_sums "
+        "ON V_BankAllList (gysnum, NoAccount, billtype, PayGettype, Paysum, Getsum, yhsum)",
+    };
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen())
+        return;
+    QSqlQuery q(db);
+    for (const char *sql : statements)
+        q.exec(QString::fromLatin1(sql)); // a table an older layout lacks: that index waits for the upgrade
 }

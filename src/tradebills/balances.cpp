@@ -28,63 +28,122 @@ struct PartySide
     const char16_t *opening;     // opening value of this side
     const char16_t *otherStored; // stored value of the other side
     const char16_t *target;      // column this side writes
-    const char16_t *ownRows;     // the side's own ledger rows
-    const char16_t *writeOffSum; // column summed over the write-off rows
     bool receivableSide;         // BalSum := this - other, else other - this
 };
 
-// One pass over the party's rows through the (party, NoAccount) index: every
-// figure is a filtered sum of the same rows.
+// A side's own rows are those not of the advance kind (side 0) or of it
+// (side 1), write-offs aside; write-offs count on both sides (Paysum of a
+// customer's, Getsum of a supplier's).
 const PartySide sides[2][2] = {
     {
-        {u"T_kh", u"khnum", u"Qcys", u"YusSum", u"YsSum", u"PayGettype<>'预收款' and billtype<>'核销单'", u"Paysum",
-         true},
-        {u"T_kh", u"khnum", u"Qcyus", u"YsSum", u"YusSum", u"PayGettype='预收款' and billtype<>'核销单'", u"Paysum",
-         false},
+        {u"T_kh", u"khnum", u"Qcys", u"YusSum", u"YsSum", true},
+        {u"T_kh", u"khnum", u"Qcyus", u"YsSum", u"YusSum", false},
     },
     {
-        {u"T_gys", u"gysnum", u"Qcyf", u"YufSum", u"YfSum", u"PayGettype<>'预付款' and billtype<>'核销单'", u"Getsum",
-         true},
-        {u"T_gys", u"gysnum", u"Qcyuf", u"YfSum", u"YufSum", u"PayGettype='预付款' and billtype<>'核销单'", u"Getsum",
-         false},
+        {u"T_gys", u"gysnum", u"Qcyf", u"YufSum", u"YfSum", true},
+        {u"T_gys", u"gysnum", u"Qcyuf", u"YfSum", u"YufSum", false},
     },
 };
+
+// The party's rows summed per (billtype, PayGettype): the covering
+// (party, NoAccount, billtype, PayGettype, sums) index hands them over in
+// that order, so one pass over it gives both sides without a comparison
+// per row and figure. A missing value (NULL) matches no side, as in SQL.
+struct PartyFigures
+{
+    BalanceSums own[2]; // side 0 and side 1 (write-offs in both)
+};
+
+bool readPartyFigures(bool supplier, const QString &code, PartyFigures &out)
+{
+    const PartySide &first = sides[supplier ? 1 : 0][0];
+    SqlStatement &q = engineStatement(
+        QStringLiteral("select billtype, PayGettype, sum(Paysum), sum(Getsum), sum(yhsum) from V_BankAllList "
+                       "where %1=? and NoAccount=0 group by billtype, PayGettype")
+            .arg(QString::fromUtf16(first.codeColumn)));
+    if (!q.exec({code}))
+        return false;
+    const QString writeOff = QStringLiteral("核销单");
+    const QString advance = supplier ? QStringLiteral("预付款") : QStringLiteral("预收款");
+    double writeOffSum = 0;
+    out = {};
+    while (q.nextRow()) {
+        const QVariant billtype = q.value(0), kind = q.value(1);
+        const double pay = q.value(2).toDouble(), get = q.value(3).toDouble(), discount = q.value(4).toDouble();
+        if (billtype.isNull())
+            continue;
+        if (billtype.toString().compare(writeOff, Qt::CaseInsensitive) == 0) {
+            writeOffSum += supplier ? get : pay;
+            continue;
+        }
+        if (kind.isNull())
+            continue;
+        BalanceSums &s = out.own[kind.toString().compare(advance, Qt::CaseInsensitive) == 0 ? 1 : 0];
+        s.pay += pay;
+        s.get += get;
+        s.discount += discount;
+    }
+    out.own[0].writeOff = out.own[1].writeOff = writeOffSum;
+    return true;
+}
+
+// Two values of the party's master row; 0 when missing.
+bool masterValues(const PartySide &p, const char16_t *column1, const char16_t *column2, const QString &code,
+                  double &value1, double &value2)
+{
+    SqlStatement &q = engineStatement(QStringLiteral("select %1, %2 from %3 where %4=?")
+                                          .arg(QString::fromUtf16(column1), QString::fromUtf16(column2),
+                                               QString::fromUtf16(p.table), QString::fromUtf16(p.codeColumn)));
+    if (!q.exec({code}))
+        return false;
+    value1 = value2 = 0;
+    while (q.nextRow()) {
+        value1 = q.value(0).toDouble();
+        value2 = q.value(1).toDouble();
+    }
+    return true;
+}
+
+double sideValue(bool supplier, int side, double opening, const BalanceSums &sums)
+{
+    if (!supplier)
+        return side == 0 ? receivableOf(opening, sums) : advanceOf(opening, sums);
+    return side == 0 ? payableOf(opening, sums) : prepaymentOf(opening, sums);
+}
 
 bool recalcParty(bool supplier, int side, const QString &code)
 {
     const PartySide &p = sides[supplier ? 1 : 0][side];
-    const QString table = QString::fromUtf16(p.table);
-    const QString codeColumn = QString::fromUtf16(p.codeColumn);
-    const QString own = QString::fromUtf16(p.ownRows);
-    // Every name below is a constant of this file; the code is bound.
-    const QString sql =
-        QStringLiteral("select (select %1 from %3 where %4=?),(select %2 from %3 where %4=?),"
-                       "sum(case when %5 then Paysum end),sum(case when %5 then Getsum end),"
-                       "sum(case when %5 then yhsum end),sum(case when billtype='核销单' then %6 end) "
-                       "from V_BankAllList where %4=? and NoAccount=0")
-            .arg(QString::fromUtf16(p.opening), QString::fromUtf16(p.otherStored), table, codeColumn, own,
-                 QString::fromUtf16(p.writeOffSum));
-    SqlStatement &q = engineStatement(sql);
-    if (!q.exec({code, code, code}))
+    PartyFigures figures;
+    double opening = 0, other = 0;
+    if (!masterValues(p, p.opening, p.otherStored, code, opening, other) || !readPartyFigures(supplier, code, figures))
         return false;
-    // A missing sum or master value counts 0.
-    double figures[6] = {};
-    while (q.nextRow())
-        for (int c = 0; c < 6; ++c)
-            figures[c] = q.value(c).toDouble();
-    const double opening = figures[0];
-    const double other = figures[1];
-    const BalanceSums sums{figures[2], figures[3], figures[4], figures[5]};
-
-    double value;
-    if (!supplier)
-        value = side == 0 ? receivableOf(opening, sums) : advanceOf(opening, sums);
-    else
-        value = side == 0 ? payableOf(opening, sums) : prepaymentOf(opening, sums);
+    const double value = sideValue(supplier, side, opening, figures.own[side]);
     const double balance = p.receivableSide ? value - other : other - value;
-    return engineStatement(
-               QStringLiteral("update %1 set %2=?,BalSum=? where %3=?").arg(table, QString::fromUtf16(p.target), codeColumn))
+    return engineStatement(QStringLiteral("update %1 set %2=?,BalSum=? where %3=?")
+                               .arg(QString::fromUtf16(p.table), QString::fromUtf16(p.target),
+                                    QString::fromUtf16(p.codeColumn)))
         .exec({asStored(value), asStored(balance), code});
+}
+
+// Both sides from one read of the party's rows.
+bool recalcBothSides(bool supplier, const QString &code)
+{
+    const PartySide &first = sides[supplier ? 1 : 0][0];
+    const PartySide &second = sides[supplier ? 1 : 0][1];
+    PartyFigures figures;
+    double opening0 = 0, opening1 = 0;
+    if (!masterValues(first, first.opening, second.opening, code, opening0, opening1)
+        || !readPartyFigures(supplier, code, figures))
+        return false;
+    const double value0 = asStored(sideValue(supplier, 0, opening0, figures.own[0]));
+    const double value1 = sideValue(supplier, 1, opening1, figures.own[1]);
+    // As the second side's recompute leaves it: the stored first side less the second.
+    const double balance = asStored(value0 - value1);
+    return engineStatement(QStringLiteral("update %1 set %2=?,%3=?,BalSum=? where %4=?")
+                               .arg(QString::fromUtf16(first.table), QString::fromUtf16(first.target),
+                                    QString::fromUtf16(second.target), QString::fromUtf16(first.codeColumn)))
+        .exec({value0, asStored(value1), balance, code});
 }
 
 bool recalcAccount(const QString &code)
@@ -111,6 +170,15 @@ bool RecalcBalance(const QString &kind, const QString &code, int side)
         ok = recalcAccount(code);
     else if ((kind == QLatin1String("kh") || kind == QLatin1String("gys")) && (side == 0 || side == 1))
         ok = recalcParty(kind == QLatin1String("gys"), side, code);
+    return ok && tx.commit();
+}
+
+bool RecalcPartyBalances(const QString &kind, const QString &code)
+{
+    Transaction tx;
+    bool ok = true;
+    if (kind == QLatin1String("kh") || kind == QLatin1String("gys"))
+        ok = recalcBothSides(kind == QLatin1String("gys"), code);
     return ok && tx.commit();
 }
 
@@ -202,10 +270,10 @@ bool recalcEverything()
         || !codesOf(QStringLiteral("select num from T_bankkey order by Autoid"), &accounts))
         return false;
     for (const QString &c : customers)
-        if (!RecalcBalance(QStringLiteral("kh"), c, 0) || !RecalcBalance(QStringLiteral("kh"), c, 1))
+        if (!RecalcPartyBalances(QStringLiteral("kh"), c))
             return false;
     for (const QString &s : suppliers)
-        if (!RecalcBalance(QStringLiteral("gys"), s, 0) || !RecalcBalance(QStringLiteral("gys"), s, 1))
+        if (!RecalcPartyBalances(QStringLiteral("gys"), s))
             return false;
     for (const QString &a : accounts)
         if (!RecalcBalance(QStringLiteral("bank"), a, 0))

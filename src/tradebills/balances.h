@@ -10,6 +10,11 @@
 // text does nothing. False on a database error.
 bool RecalcBalance(const QString &kind, const QString &code, int side);
 
+// Both sides of a party ("kh" or "gys") and its BalSum, in one pass over
+// its ledger rows: what RecalcBalance(kind, code, 0) then (kind, code, 1)
+// store. For the saves that change both sides.
+bool RecalcPartyBalances(const QString &kind, const QString &code);
+
 // The balance figures, without a database. Sums are those of the party's
 // rows with NoAccount off: P, G, Y over the side's own rows, W over its
 // write-off rows (Paysum for a customer, Getsum for a supplier).

@@ -78,6 +78,12 @@ public:
         if (q.exec(QStringLiteral("pragma temp_store")) && q.next())
             m_tempStore = q.value(0).toInt();
         q.exec(QStringLiteral("pragma temp_store=memory"));
+        // A run reads the ledger pair by pair and writes it back: a page
+        // cache that holds the pages between pairs saves reading them again.
+        if (q.exec(QStringLiteral("pragma cache_size")) && q.next()) {
+            m_cacheSize = q.value(0).toInt();
+            q.exec(QStringLiteral("pragma cache_size=%1").arg(runCacheKiB));
+        }
         m_own = connection().transaction();
     }
     ~RunTransaction() { commit(); }
@@ -102,12 +108,18 @@ public:
                                          + QLatin1String(stores[qBound(0, m_tempStore, 2)]));
             m_tempStore = -1;
         }
+        if (m_cacheSize.has_value()) {
+            QSqlQuery(connection()).exec(QStringLiteral("pragma cache_size=%1").arg(*m_cacheSize));
+            m_cacheSize.reset();
+        }
         return ok;
     }
 
 private:
+    static constexpr int runCacheKiB = -131072; // 128 MiB (a negative size counts KiB)
     bool m_own = false;
     int m_tempStore = -1;
+    std::optional<int> m_cacheSize;
 };
 
 // All or nothing for one pair: a savepoint of the run, or a transaction.

@@ -12,6 +12,8 @@ class tst_Balances : public QObject
 private slots:
     void recalc_data();
     void recalc();
+    void bothSidesInOnePass_data() { recalc_data(); }
+    void bothSidesInOnePass();
     void recalcOfUnknownCodeOrKindChangesNothing();
     void balanceIsStoredThroughFifteenDigits();
     void openItemSumsAreZeroWithoutItems();
@@ -107,6 +109,21 @@ void tst_Balances::recalc()
     QVERIFY(addLedgerRows(f, ledger));
 
     QVERIFY(recalcAll());
+    QTEST(balances(f), "expected");
+}
+
+// The one-pass recompute of both sides stores what the two side recomputes do.
+void tst_Balances::bothSidesInOnePass()
+{
+    QFETCH(QStringList, ledger);
+    Fixture f;
+    QVERIFY(f.open());
+    addParties(f);
+    QVERIFY(addLedgerRows(f, ledger));
+
+    QVERIFY(RecalcPartyBalances("kh", "KH0001"));
+    QVERIFY(RecalcPartyBalances("gys", "SP0001"));
+    QVERIFY(RecalcBalance("bank", "0002", 0));
     QTEST(balances(f), "expected");
 }
 

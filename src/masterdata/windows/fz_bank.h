@@ -14,7 +14,7 @@ public:
     explicit TFz_bank(QWidget *parent = nullptr);
     ~TFz_bank() override; // clears Fz_bank
 
-    SqlQuery ADOQuery1; // "select * from T_Bankkey order by num asc"
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand}; // "select * from T_Bankkey order by num asc"
 
     bool BaddClick() override;
     bool BeditClick() override;

@@ -13,7 +13,7 @@ public:
     explicit TFz_bm(QWidget *parent = nullptr);
     ~TFz_bm() override; // clears Fz_bm
 
-    SqlQuery ADOQuery1; // "select * from T_Dept order by Bmnum asc"
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand}; // "select * from T_Dept order by Bmnum asc"
 
     bool BaddClick() override;
     bool BeditClick() override;

@@ -13,7 +13,7 @@ public:
     explicit TFz_ck(QWidget *parent = nullptr);
     ~TFz_ck() override; // clears Fz_ck
 
-    SqlQuery ADOQuery1; // "select * from T_Storage order by cknum asc"
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand}; // "select * from T_Storage order by cknum asc"
 
     bool BaddClick() override;
     bool BeditClick() override;

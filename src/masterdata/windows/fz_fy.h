@@ -13,7 +13,7 @@ public:
     explicit TFz_fy(QWidget *parent = nullptr);
     ~TFz_fy() override; // clears Fz_fy
 
-    SqlQuery ADOQuery1; // the fee items
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand}; // the fee items
 
     bool BaddClick() override;
     bool BeditClick() override;

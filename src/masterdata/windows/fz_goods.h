@@ -13,7 +13,7 @@ public:
     explicit TFz_goods(QWidget *parent = nullptr);
     ~TFz_goods() override; // clears Fz_goods
 
-    SqlQuery ADOQuery1; // the goods shown
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand}; // the goods shown
 
     bool BaddClick() override;
     bool BeditClick() override;

@@ -13,7 +13,7 @@ public:
     explicit TFz_qtsz(QWidget *parent = nullptr);
     ~TFz_qtsz() override; // clears Fz_qtsz
 
-    SqlQuery ADOQuery1; // the items by code
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand}; // the items by code
 
     bool BaddClick() override;
     bool BeditClick() override;

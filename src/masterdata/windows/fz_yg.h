@@ -15,7 +15,7 @@ public:
     explicit TFz_yg(QWidget *parent = nullptr);
     ~TFz_yg() override; // clears Fz_yg
 
-    SqlQuery ADOQuery1;  // the employees shown
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand};  // the employees shown
     SqlQuery deptQuery;  // the departments of the tree
     QString SelectedDeptCode; // of the selected node; empty under the root
     QString SelectedDeptName;

@@ -69,7 +69,7 @@ class TFlatModSelfrm : public TBaseModSelfrm
 {
     Q_OBJECT
 public:
-    SqlQuery ADOQuery1;
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand};
 
     void BtselClick() override;
     void BtaddClick() override;

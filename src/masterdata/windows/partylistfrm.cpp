@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace {
@@ -61,7 +62,11 @@ void TPartyListfrm::FormShow()
 
 void TPartyListfrm::loadAll()
 {
-    rebuildCategoryTree(); // selects the first node, which loads its rows
+    {
+        // The tree selects its first node; the rows are read once, below.
+        const QScopedValueRollback quiet(m_loadingAll, true);
+        rebuildCategoryTree();
+    }
     if (SettingFlag(QStringLiteral("Autonum")))
         zdnum->setChecked(true);
     // A template without this list's layout rows gets them from the grid's design.
@@ -107,6 +112,8 @@ void TPartyListfrm::FormClose()
 
 void TPartyListfrm::categorySelected()
 {
+    if (m_loadingAll)
+        return;
     const PartyQuery q = partyRowsQuery(m_kind, SelSnum == QLatin1String("00") ? QString() : SelSnum, false);
     OpenSQL(ADOQuery1, q.sql, q.params);
     showGrid();

@@ -14,7 +14,7 @@ public:
     // columns: the grid's design (the first column carries "合计").
     TPartyListfrm(PartyKind kind, const QList<GridColumn> &columns, QWidget *parent = nullptr);
 
-    SqlQuery ADOQuery1; // the rows shown
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand}; // the rows shown
 
     PartyKind kind() const { return m_kind; }
 
@@ -42,4 +42,5 @@ private:
 
     PartyKind m_kind;
     const PartyKindInfo &m_info;
+    bool m_loadingAll = false; // the tree's first node needs no rows of its own then
 };

@@ -15,7 +15,7 @@ class TPartySelfrm : public TBaseModSelfrm
 public:
     TPartySelfrm(PartyKind kind, const QList<GridColumn> &columns, QWidget *parent = nullptr);
 
-    SqlQuery ADOQuery1;
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand};
     // The selected category, trimmed.
     QString SelSnum = QStringLiteral("00");
     QString SelPnum;

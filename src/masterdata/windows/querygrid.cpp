@@ -2,6 +2,7 @@
 
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
+#include "shell/windows/datasetgrid.h"
 
 #include <QHeaderView>
 
@@ -26,31 +27,27 @@ bool sameRecord(const DataGrid *grid, int gridRow, const SqlQuery &query, int qu
 
 void showQueryInGrid(DataGrid *grid, const SqlQuery &query)
 {
-    QStringList fields;
-    for (int c = 0; c < query.fieldCount(); ++c)
-        fields << query.fieldName(c);
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(query.recordCount());
-    for (int r = 0; r < query.recordCount(); ++r) {
-        QVector<QVariant> row;
-        row.reserve(fields.size());
-        for (int c = 0; c < fields.size(); ++c)
-            row << query.valueAt(r, c);
-        rows << row;
-    }
-    grid->setRows(fields, std::move(rows));
+    fillGridFromDataset(grid, query);
     // New rows keep the order the user chose by a title click.
     const QVariant sorted = grid->property("titleSortColumn");
     const int state = grid->property("titleSortState").toInt();
-    if (sorted.isValid() && sorted.toInt() >= 0 && state != 0)
+    const bool titleSorted = sorted.isValid() && sorted.toInt() >= 0 && state != 0;
+    if (titleSorted)
         grid->gridModel()->sort(sorted.toInt(), state == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
     int row = grid->rowCount() > 0 ? 0 : -1;
     if (query.at() >= 0 && query.at() < query.recordCount()) {
-        const bool byId = byAutoid(grid, query);
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            if (sameRecord(grid, r, query, query.at(), byId)) {
-                row = r;
-                break;
+        if (!titleSorted && grid->rowCount() == query.recordCount()) {
+            row = query.at(); // the grid shows the query's rows in the query's order
+        } else if (byAutoid(grid, query)) {
+            const int found = grid->gridModel()->locate(autoidField, query.value(autoidField));
+            if (found >= 0)
+                row = found;
+        } else {
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                if (sameRecord(grid, r, query, query.at(), false)) {
+                    row = r;
+                    break;
+                }
             }
         }
     }
@@ -62,9 +59,15 @@ bool seekGridRow(const DataGrid *grid, SqlQuery &query)
     const int current = grid->currentRowIndex();
     if (current < 0)
         return false;
-    const bool byId = byAutoid(grid, query);
+    if (byAutoid(grid, query)) {
+        const QVariant id = grid->value(current, autoidField);
+        // Unsorted, the grid's row is the query's row: no search needed.
+        if (query.seek(current) && query.value(autoidField) == id)
+            return true;
+        return query.locate(autoidField, id);
+    }
     for (int r = 0; r < query.recordCount(); ++r) {
-        if (sameRecord(grid, current, query, r, byId))
+        if (sameRecord(grid, current, query, r, false))
             return query.seek(r);
     }
     return false;
@@ -98,10 +101,5 @@ void requeryAt(SqlQuery *query, qint64 autoid)
     if (!query)
         return;
     query->requery();
-    for (int r = 0; r < query->recordCount(); ++r) {
-        if (query->value(r, autoidField).toLongLong() == autoid) {
-            query->seek(r);
-            return;
-        }
-    }
+    query->locate(autoidField, autoid);
 }

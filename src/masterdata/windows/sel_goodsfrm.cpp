@@ -112,7 +112,9 @@ void TSel_goodsfrm::FormShow()
         }
         FindCk->setCurrentIndex(0);
     }
-    OpenSQL(ADOTarget, QStringLiteral("select * from T_goods"));
+    // The add dialog needs a dataset to write through, not the goods table:
+    // the new item is found again by its code.
+    OpenSQL(ADOTarget, QStringLiteral("select * from T_goods where Autoid is null"));
     DBGridEh1->setToolTip(QStringLiteral("双击鼠标左键选择"));
 
     SelSnum = RootCategoryCode;
@@ -214,12 +216,9 @@ void TSel_goodsfrm::BtaddClick()
     const QString added = LastAddedGoodsCode();
     if (added.isEmpty())
         return;
-    for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
-        if (DBGridEh1->value(r, codeField).toString().trimmed().compare(added.trimmed(), Qt::CaseInsensitive) == 0) {
-            DBGridEh1->setCurrentRowIndex(r);
-            break;
-        }
-    }
+    const int row = DBGridEh1->gridModel()->locate(codeField, added.trimmed());
+    if (row >= 0)
+        DBGridEh1->setCurrentRowIndex(row);
 }
 
 void TSel_goodsfrm::BtaddlbClick()

@@ -22,8 +22,8 @@ public:
     QCheckBox *cb1 = nullptr;      // 全选
     QPushButton *Btsome = nullptr; // 多选加入
 
-    SqlQuery ADOQuery1;   // the rows of the grid
-    SqlQuery ADOTarget;   // "select * from T_goods": where 新增商品 appends
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand};   // the rows of the grid
+    SqlQuery ADOTarget;   // where 新增商品 writes; holds no rows
 
     // Window state: the warehouse, the selected category.
     QString CkNum;

@@ -13,7 +13,7 @@ class TSel_ygfrm : public TBaseModSelfrm
 public:
     explicit TSel_ygfrm(QWidget *parent = nullptr);
 
-    SqlQuery ADOQuery1;
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand};
     SqlQuery deptQuery; // the departments of the tree
     QString SelectedDeptCode;
     QString SelectedDeptName;

@@ -1,5 +1,7 @@
 #include "platform/windows/datagrid.h"
 
+#include "platform/rowsource.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QHeaderView>
@@ -130,7 +132,177 @@ bool sortLess(const SortKey &a, const SortKey &b)
 
 // ---------------------------------------------------------------- GridModel
 
+namespace {
+constexpr int gridBlockRows = 100;   // a screen or two
+constexpr int gridCacheBlocks = 20;  // blocks held of a large result
+} // namespace
+
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+GridModel::~GridModel() = default;
+
+int GridModel::blockRows() { return gridBlockRows; }
+int GridModel::cacheRows() { return gridBlockRows * gridCacheBlocks; }
+
+int GridModel::heldRowCount() const
+{
+    if (!m_source)
+        return m_rows.size();
+    int n = 0;
+    for (const auto &block : m_blocks)
+        n += block.size();
+    return n;
+}
+
+const QVector<QVariant> *GridModel::rowAt(int row) const
+{
+    if (!m_source)
+        return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr;
+    if (row < 0 || row >= m_sourceCount)
+        return nullptr;
+    const int block = row / gridBlockRows;
+    auto it = m_blocks.find(block);
+    if (it == m_blocks.end()) {
+        QVector<QVector<QVariant>> rows;
+        const bool ok = m_source->fetch(block * gridBlockRows, gridBlockRows, rows);
+        // Blocks read in one go (print, export) continue one read; it ends
+        // when control returns to the event loop.
+        if (!m_releaseQueued) {
+            m_releaseQueued = true;
+            QMetaObject::invokeMethod(
+                const_cast<GridModel *>(this),
+                [this] {
+                    m_releaseQueued = false;
+                    if (m_source)
+                        m_source->release();
+                },
+                Qt::QueuedConnection);
+        }
+        if (!ok)
+            return nullptr;
+        applyEdits(rows);
+        while (m_blocks.size() >= gridCacheBlocks && !m_blockUse.isEmpty())
+            m_blocks.remove(m_blockUse.takeFirst());
+        it = m_blocks.insert(block, std::move(rows));
+        m_blockUse.append(block);
+    } else if (m_blockUse.last() != block) {
+        m_blockUse.removeOne(block);
+        m_blockUse.append(block);
+    }
+    const int i = row - block * gridBlockRows;
+    return i < it->size() ? &(*it)[i] : nullptr;
+}
+
+void GridModel::applyEdits(QVector<QVector<QVariant>> &rows) const
+{
+    const int key = m_edits.isEmpty() ? -1 : fieldIndex(keyField());
+    for (auto &r : rows) {
+        r.resize(m_fields.size());
+        if (key < 0)
+            continue;
+        const auto edited = m_edits.constFind(r[key].toString());
+        if (edited != m_edits.constEnd())
+            for (auto e = edited->cbegin(); e != edited->cend(); ++e)
+                r[e.key()] = e.value();
+    }
+}
+
+QVector<QVariant> *GridModel::mutableRowAt(int row)
+{
+    return const_cast<QVector<QVariant> *>(rowAt(row));
+}
+
+void GridModel::noteEdit(int row, int field, const QVariant &value)
+{
+    if (!m_source)
+        return;
+    const int key = fieldIndex(keyField());
+    if (const QVector<QVariant> *r = key >= 0 ? rowAt(row) : nullptr)
+        m_edits[r->at(key).toString()].insert(field, value);
+}
+
+QString GridModel::keyField() const
+{
+    if (!m_keyField.isEmpty())
+        return m_keyField;
+    return fieldIndex(QStringLiteral("Autoid")) >= 0 ? QStringLiteral("Autoid") : QString();
+}
+
+void GridModel::dropSource()
+{
+    m_edits.clear();
+    if (m_source)
+        m_source->release();
+    m_source.reset();
+    m_sourceCount = 0;
+    m_blocks.clear();
+    m_blockUse.clear();
+}
+
+bool GridModel::setRowSource(std::shared_ptr<RowSource> source, const QString &keyField)
+{
+    const int count = source ? source->count() : -1;
+    const QStringList fields = count >= 0 ? source->fields() : QStringList();
+    if (count < 0 || fields.isEmpty()) {
+        setRows({}, {});
+        return false;
+    }
+    m_keyField = keyField;
+    if (count <= wholeReadLimit()) {
+        QVector<QVector<QVariant>> rows;
+        const bool ok = source->fetch(0, count, rows);
+        source->release();
+        setRows(fields, std::move(rows));
+        return ok;
+    }
+    beginResetModel();
+    m_fields = fields;
+    m_fieldIndex.clear();
+    for (int i = 0; i < fields.size(); ++i)
+        m_fieldIndex.insert(fields[i].toLower(), i);
+    m_rows.clear();
+    m_arrival.clear();
+    dropSource();
+    m_source = std::move(source);
+    m_sourceCount = count;
+    invalidateCaches();
+    endResetModel();
+    return true;
+}
+
+void GridModel::holdAllRows()
+{
+    if (!m_source)
+        return;
+    QVector<QVector<QVariant>> rows;
+    m_source->fetch(0, m_sourceCount, rows);
+    m_source->release();
+    applyEdits(rows);
+    dropSource();
+    m_rows = std::move(rows);
+    m_arrival.resize(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_arrival[i] = i;
+    m_sumCache.clear();
+}
+
+int GridModel::locate(const QString &field, const QVariant &value) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || value.isNull())
+        return -1;
+    if (m_source)
+        return m_source->positionOf(m_fields[f], value);
+    // Text matches without regard to case, as the data files compare it.
+    const bool text = value.typeId() == QMetaType::QString;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QVariant &v = m_rows[r][f];
+        if (text && v.typeId() == QMetaType::QString ? v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0
+                                                      : v == value)
+            return r;
+    }
+    return -1;
+}
 
 void GridModel::invalidateCaches()
 {
@@ -153,14 +325,15 @@ int GridModel::fieldOfColumn(int column) const
 void GridModel::columnChanged(int column)
 {
     m_columnFields.clear();
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, column), index(m_rows.size() - 1, column));
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column));
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void GridModel::setRows(const QStringList &fields, QVector<QVector<QVariant>> rows)
 {
     beginResetModel();
+    dropSource();
     m_fields = fields;
     m_fieldIndex.clear();
     for (int i = 0; i < fields.size(); ++i)
@@ -178,6 +351,7 @@ void GridModel::setRows(const QStringList &fields, QVector<QVector<QVariant>> ro
 void GridModel::clearRows()
 {
     beginResetModel();
+    dropSource();
     m_rows.clear();
     m_arrival.clear();
     invalidateCaches();
@@ -209,17 +383,18 @@ int GridModel::columnOf(const QString &field) const
 QVariant GridModel::value(int row, const QString &field) const
 {
     const int f = fieldIndex(field);
-    if (f < 0 || row < 0 || row >= m_rows.size())
-        return {};
-    return m_rows[row][f];
+    const QVector<QVariant> *r = f < 0 ? nullptr : rowAt(row);
+    return r ? r->at(f) : QVariant();
 }
 
 bool GridModel::setValue(int row, const QString &field, const QVariant &value)
 {
     const int f = fieldIndex(field);
-    if (f < 0 || row < 0 || row >= m_rows.size())
+    QVector<QVariant> *r = f < 0 ? nullptr : mutableRowAt(row);
+    if (!r)
         return false;
-    m_rows[row][f] = value;
+    (*r)[f] = value;
+    noteEdit(row, f, value);
     m_sumCache.remove(f);
     if (!m_columns.isEmpty())
         emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
@@ -228,6 +403,7 @@ bool GridModel::setValue(int row, const QString &field, const QVariant &value)
 
 int GridModel::appendRow()
 {
+    holdAllRows();
     const int row = m_rows.size();
     insertRowAt(row);
     return row;
@@ -235,6 +411,7 @@ int GridModel::appendRow()
 
 void GridModel::insertRowAt(int row)
 {
+    holdAllRows();
     row = std::clamp(row, 0, int(m_rows.size()));
     // The new row also stands before its neighbour in the arrival order, so
     // "unsorted" keeps it where it was inserted.
@@ -252,6 +429,7 @@ void GridModel::insertRowAt(int row)
 
 void GridModel::removeRowAt(int row)
 {
+    holdAllRows();
     if (row < 0 || row >= m_rows.size())
         return;
     beginRemoveRows({}, row, row);
@@ -274,6 +452,19 @@ double GridModel::sum(const QString &field) const
     const auto cached = m_sumCache.constFind(f);
     if (cached != m_sumCache.constEnd())
         return *cached;
+    if (m_source) {
+        // Every summed column in one pass over the result.
+        QStringList fields{m_fields[f]};
+        for (const GridColumn &c : m_columns) {
+            const int cf = c.footer == FooterKind::Sum && !c.field.isEmpty() ? fieldIndex(c.field) : -1;
+            if (cf >= 0 && !m_sumCache.contains(cf) && !fields.contains(m_fields[cf]))
+                fields << m_fields[cf];
+        }
+        const QVector<double> sums = m_source->sums(fields);
+        for (int i = 0; i < sums.size(); ++i)
+            m_sumCache.insert(fieldIndex(fields[i]), sums[i]);
+        return sums.isEmpty() ? 0 : sums.first();
+    }
     long double total = 0;
     for (const auto &row : m_rows) {
         if (const auto n = numberOf(row[f]))
@@ -285,7 +476,7 @@ double GridModel::sum(const QString &field) const
 
 int GridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows.size();
+    return parent.isValid() ? 0 : (m_source ? m_sourceCount : int(m_rows.size()));
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const
@@ -295,15 +486,16 @@ int GridModel::columnCount(const QModelIndex &parent) const
 
 QString GridModel::displayText(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
         return {};
     const GridColumn &col = m_columns[column];
     if (col.field.isEmpty())
         return col.rowNumber ? QString::number(row + 1) : QString();
     const int f = fieldOfColumn(column);
-    if (f < 0)
+    const QVector<QVariant> *r = f < 0 ? nullptr : rowAt(row);
+    if (!r)
         return {};
-    const QVariant &v = m_rows[row][f];
+    const QVariant &v = r->at(f);
     if (col.yesNo)
         return isYes(v) ? QStringLiteral("是") : QStringLiteral("否");
     if (v.isNull())
@@ -326,7 +518,7 @@ bool GridModel::isColumnEditable(int column) const
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())
         return {};
     const GridColumn &col = m_columns[index.column()];
     switch (role) {
@@ -334,13 +526,15 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return col.yesNo ? QVariant() : QVariant(displayText(index.row(), index.column()));
     case Qt::EditRole: {
         const int f = fieldOfColumn(index.column());
-        return f < 0 ? QVariant() : m_rows[index.row()][f];
+        const QVector<QVariant> *r = f < 0 ? nullptr : rowAt(index.row());
+        return r ? r->at(f) : QVariant();
     }
     case Qt::CheckStateRole: {
         const int f = fieldOfColumn(index.column());
-        if (!col.yesNo || f < 0)
+        const QVector<QVariant> *r = !col.yesNo || f < 0 ? nullptr : rowAt(index.row());
+        if (!r)
             return {};
-        return isYes(m_rows[index.row()][f]) ? Qt::Checked : Qt::Unchecked;
+        return isYes(r->at(f)) ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:
         return int(col.alignment);
@@ -353,11 +547,14 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || !isColumnEditable(index.column()))
+    if (!index.isValid() || index.row() >= rowCount() || !isColumnEditable(index.column()))
         return false;
     const GridColumn &col = m_columns[index.column()];
     const int f = fieldOfColumn(index.column());
-    QVariant &cell = m_rows[index.row()][f];
+    QVector<QVariant> *r = mutableRowAt(index.row());
+    if (!r)
+        return false;
+    QVariant &cell = (*r)[f];
     QVariant typed;
     if (col.yesNo) {
         if (role != Qt::CheckStateRole && role != Qt::EditRole)
@@ -381,6 +578,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (unchanged)
         return true;
     cell = typed;
+    noteEdit(index.row(), f, typed);
     m_sumCache.remove(f);
     for (int c = 0; c < m_columns.size(); ++c) {
         if (fieldOfColumn(c) == f)
@@ -416,6 +614,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 void GridModel::sort(int column, Qt::SortOrder order)
 {
+    if (m_source) {
+        sortSource(column, order);
+        return;
+    }
     const int n = m_rows.size();
     // order[i] = the current row that goes to position i. Starting from the
     // arrival order makes ties come out the same whatever the earlier sort.
@@ -456,6 +658,50 @@ void GridModel::sort(int column, Qt::SortOrder order)
     after.reserve(before.size());
     for (const QModelIndex &i : before)
         after << index(newPosition[i.row()], i.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void GridModel::sortSource(int column, Qt::SortOrder order)
+{
+    QString field;
+    if (column >= 0) {
+        const int f = fieldOfColumn(column);
+        if (f < 0) {
+            const bool hasField = column < m_columns.size() && !m_columns[column].field.isEmpty();
+            setProperty("sortFailed", hasField);
+            return;
+        }
+        field = m_fields[f];
+    }
+    // The rows the view points at (the current row, the selection) follow their record.
+    const QString key = keyField();
+    const QModelIndexList before = persistentIndexList();
+    QHash<int, QVariant> keyOfRow;
+    for (const QModelIndex &i : before) {
+        if (!keyOfRow.contains(i.row()))
+            keyOfRow.insert(i.row(), key.isEmpty() ? QVariant() : value(i.row(), key));
+    }
+    const RowSource::Order o = column < 0 ? RowSource::Order::Query
+                               : order == Qt::DescendingOrder ? RowSource::Order::Descending
+                                                               : RowSource::Order::Ascending;
+    if (!m_source->setOrder(field, o)) {
+        setProperty("sortFailed", true);
+        return;
+    }
+    setProperty("sortFailed", false);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_blocks.clear();
+    m_blockUse.clear();
+    QHash<int, int> newRow;
+    for (auto it = keyOfRow.cbegin(); it != keyOfRow.cend(); ++it)
+        newRow.insert(it.key(), it.value().isNull() ? -1 : m_source->positionOf(key, it.value()));
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before) {
+        const int row = newRow.value(i.row(), -1);
+        after << (row >= 0 ? index(row, i.column()) : QModelIndex());
+    }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -835,6 +1081,14 @@ void DataGrid::setRows(const QStringList &fields, QVector<QVector<QVariant>> row
     // Like an opened data set, the grid stands on its first row.
     if (m_model->rowCount() > 0)
         setCurrentRowIndex(0);
+}
+
+bool DataGrid::setRowSource(std::shared_ptr<RowSource> source, const QString &keyField)
+{
+    const bool ok = m_model->setRowSource(std::move(source), keyField);
+    if (m_model->rowCount() > 0)
+        setCurrentRowIndex(0);
+    return ok;
 }
 
 int DataGrid::rowCount() const { return m_model->rowCount(); }

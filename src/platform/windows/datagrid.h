@@ -6,7 +6,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 class QLineEdit;
+class RowSource;
 class GridFooter;
 class GridDelegate;
 
@@ -34,17 +37,33 @@ struct GridColumn
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
-// All rows of a result (or rows typed in a bill) in memory, with the grid's
-// columns over them. Sorting and sums always cover every row.
+// The rows of a result (or rows typed in a bill) with the grid's columns
+// over them. Sorting and sums always cover every row.
+//
+// Rows given whole, or a row source whose result is small, are held in
+// memory and sorted there. A larger result stays in its source: rows are
+// read in blocks as they are shown, at most cacheRows() of them held at a
+// time, the sums come from the source and a title sort re-reads the result
+// in the new order. Both give the same order and the same calls work in both.
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     explicit GridModel(QObject *parent = nullptr);
+    ~GridModel() override;
 
     // Rows: one QVariant per field, in the order of `fields`.
     void setRows(const QStringList &fields, QVector<QVector<QVariant>> rows);
+    // Rows of a source; false (and no rows) when it fails. The key field
+    // identifies a row when the order changes (empty: "Autoid" when present).
+    bool setRowSource(std::shared_ptr<RowSource> source, const QString &keyField = {});
     void clearRows();
+    // The first row whose field holds the value; -1 when none.
+    int locate(const QString &field, const QVariant &value) const;
+    // Rows held in memory: every row, or the blocks read from a large source.
+    int heldRowCount() const;
+    static int blockRows();
+    static int cacheRows();
     const QStringList &fields() const { return m_fields; }
     int fieldIndex(const QString &field) const; // case-insensitive; -1 when missing
 
@@ -83,6 +102,14 @@ private:
     int fieldOfColumn(int column) const;
     void invalidateCaches();
     void columnChanged(int column);
+    const QVector<QVariant> *rowAt(int row) const; // null past the end or when a read fails
+    QVector<QVariant> *mutableRowAt(int row);
+    void applyEdits(QVector<QVector<QVariant>> &rows) const;
+    void noteEdit(int row, int field, const QVariant &value); // kept across re-reads of a large source
+    void holdAllRows();
+    void sortSource(int column, Qt::SortOrder order); // turns a large source's rows into rows in memory (rows added or removed)
+    QString keyField() const;
+    void dropSource();
 
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case field name -> index in m_fields
@@ -92,6 +119,14 @@ private:
     bool m_readOnly = false;
     mutable QVector<int> m_columnFields;    // field index of each column (-1: none); empty when stale
     mutable QHash<int, double> m_sumCache;  // field index -> sum over every row
+    // A large result read on demand.
+    std::shared_ptr<RowSource> m_source;
+    int m_sourceCount = 0;
+    QString m_keyField;
+    mutable QHash<int, QVector<QVector<QVariant>>> m_blocks; // block index -> its rows
+    mutable QVector<int> m_blockUse;                        // block indexes, least recently used first
+    mutable bool m_releaseQueued = false;
+    QHash<QString, QHash<int, QVariant>> m_edits;           // values set in rows of a large source, by key
     friend class DataGrid;
 };
 
@@ -122,6 +157,7 @@ public:
     void setColumnDisplayFormat(int logical, const QString &format);
 
     void setRows(const QStringList &fields, QVector<QVector<QVariant>> rows);
+    bool setRowSource(std::shared_ptr<RowSource> source, const QString &keyField = {});
     int rowCount() const;
     QVariant value(int row, const QString &field) const;
     bool setValue(int row, const QString &field, const QVariant &value);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QMovie>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
@@ -179,9 +180,25 @@ void DialogPrompter::showWait(const QString &text, const QString &animationPath)
 
 void DialogPrompter::showCostProgress(const QString &line1, const QString &line2, const QString &animationPath)
 {
+    // One window for a whole run: the next goods item updates its texts and
+    // moves its animation on. It closes when the run gives control back.
+    if (TOth_WaitHSfrm *live = TOth_WaitHSfrm::live(); live && live->isVisible()
+        && live->property("animationPath").toString() == animationPath) {
+        live->firstLine()->setText(line1);
+        live->secondLine()->setText(line2);
+        const auto fits = [](const QLabel *l) { return l->sizeHint().width() <= l->width(); };
+        if (!fits(live->firstLine()) || !fits(live->secondLine()))
+            live->start(line1, line2, animationPath); // widens the window for the longer text
+        else if (QMovie *movie = live->animation()->movie())
+            movie->jumpToNextFrame();
+        live->repaint();
+        return;
+    }
     delete TOth_WaitHSfrm::live();
     QPointer<TOth_WaitHSfrm> w = new TOth_WaitHSfrm(promptParent());
     w->start(line1, line2, animationPath);
-    if (w)
+    if (w) {
+        w->setProperty("animationPath", animationPath);
         showAndRelease(w);
+    }
 }

@@ -10,6 +10,7 @@
 #include "shell/windows/sysdbdeluserfrm.h"
 #include "shell/windows/sysdbeditfrm.h"
 #include "shell/windows/sysdbfjaddfrm.h"
+#include "shell/windows/datasetgrid.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -124,25 +125,10 @@ void TSysDbselfrm::FormShow()
 
 void TSysDbselfrm::reloadGrid()
 {
-    QStringList fields;
-    for (int c = 0; c < Dbset.fieldCount(); ++c)
-        fields << Dbset.fieldName(c);
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(Dbset.recordCount());
-    for (int r = 0; r < Dbset.recordCount(); ++r) {
-        QVector<QVariant> row(fields.size());
-        for (int c = 0; c < fields.size(); ++c)
-            row[c] = Dbset.valueAt(r, c);
-        rows.append(std::move(row));
-    }
-    DBGrid1->setRows(fields, std::move(rows));
-    const QVariant id = Dbset.value(QStringLiteral("id"));
-    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
-        if (DBGrid1->value(r, QStringLiteral("id")) == id) {
-            DBGrid1->setCurrentRowIndex(r);
-            break;
-        }
-    }
+    fillGridFromDataset(DBGrid1, Dbset);
+    const int row = DBGrid1->gridModel()->locate(QStringLiteral("id"), Dbset.value(QStringLiteral("id")));
+    if (row >= 0)
+        DBGrid1->setCurrentRowIndex(row);
     updateRestoreButton();
 }
 

@@ -30,7 +30,7 @@ public:
     QPushButton *btExit = nullptr;
     QPushButton *btHelp = nullptr;
 
-    SqlQuery Dbset{ConfigConnectionName};
+    SqlQuery Dbset{ConfigConnectionName, SqlQuery::Rows::OnDemand};
     QString PreselectCode; // set before the first show
     bool ReloginMode = false;
 

@@ -5,6 +5,7 @@
 #include "shell/windows/excelexport.h"
 #include "shell/windows/help.h"
 #include "shell/windows/syslogfindfrm.h"
+#include "shell/windows/datasetgrid.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -156,21 +157,10 @@ void TSyslogfrm::placeBandLabels()
 void TSyslogfrm::loadRows()
 {
     rangeLabel->setText(logRangeText(g_conditions));
-    QStringList fields;
-    QVector<QVector<QVariant>> rows;
-    if (loadLogRows(ADOQuery1, g_conditions)) {
-        for (int c = 0; c < ADOQuery1.fieldCount(); ++c)
-            fields << ADOQuery1.fieldName(c);
-        rows.reserve(ADOQuery1.recordCount());
-        for (int r = 0; r < ADOQuery1.recordCount(); ++r) {
-            QVector<QVariant> row;
-            row.reserve(fields.size());
-            for (int c = 0; c < fields.size(); ++c)
-                row << ADOQuery1.valueAt(r, c);
-            rows << row;
-        }
-    }
-    DBGrid1->setRows(fields, std::move(rows));
+    if (loadLogRows(ADOQuery1, g_conditions))
+        fillGridFromDataset(DBGrid1, ADOQuery1);
+    else
+        DBGrid1->setRows({}, {});
     countLabel->setText(QStringLiteral("共计：") + QString::number(DBGrid1->rowCount()) + QStringLiteral("条记录"));
     placeBandLabels();
 }

@@ -19,7 +19,7 @@ public:
     explicit TSyslogfrm(QWidget *parent = nullptr);
     ~TSyslogfrm() override; // FormDestroy: clears Syslogfrm
 
-    SqlQuery ADOQuery1;
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand};
     QToolButton *btdel = nullptr;
     QToolButton *btrefresh = nullptr;
     QToolButton *btfind = nullptr;

@@ -6,6 +6,7 @@
 #include "shell/windows/help.h"
 #include "shell/windows/sysusermodfrm.h"
 #include "shell/windows/useraddfrm.h"
+#include "shell/windows/datasetgrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -95,20 +96,10 @@ void TSysuserfrm::refresh(qint64 currentAutoid)
         DBGrid1->setRows({}, {});
         return;
     }
-    QStringList fields;
-    for (int c = 0; c < ADOQuery1.fieldCount(); ++c)
-        fields << ADOQuery1.fieldName(c);
-    QVector<QVector<QVariant>> rows;
+    fillGridFromDataset(DBGrid1, ADOQuery1);
     int current = ADOQuery1.isEmpty() ? -1 : 0;
-    for (int r = 0; r < ADOQuery1.recordCount(); ++r) {
-        QVector<QVariant> row;
-        for (int c = 0; c < fields.size(); ++c)
-            row << ADOQuery1.valueAt(r, c);
-        rows << row;
-        if (currentAutoid != 0 && ADOQuery1.value(r, QStringLiteral("Autoid")).toLongLong() == currentAutoid)
-            current = r;
-    }
-    DBGrid1->setRows(fields, rows);
+    if (currentAutoid != 0 && ADOQuery1.locate(QStringLiteral("Autoid"), currentAutoid))
+        current = ADOQuery1.at();
     if (current >= 0) {
         DBGrid1->setCurrentRowIndex(current);
         DBGrid1->selectRow(current);

@@ -16,7 +16,7 @@ public:
     explicit TSysuserfrm(QWidget *parent = nullptr);
     ~TSysuserfrm() override;
 
-    SqlQuery ADOQuery1; // "select * from Users order by Autoid"; the add/edit dialog works on it
+    SqlQuery ADOQuery1{MainConnectionName, SqlQuery::Rows::OnDemand}; // "select * from Users order by Autoid"; the add/edit dialog works on it
     DataGrid *DBGrid1 = nullptr;
     QPushButton *btadd = nullptr;
     QPushButton *btedit = nullptr;

@@ -1,0 +1,48 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+// Where a grid reads the rows of a result that may be too large to hold:
+// the count, a block of rows from an offset, sums of columns and the
+// position of a row by its key, all in the current order. A new order
+// re-reads the result in that order.
+class RowSource
+{
+public:
+    enum class Order { Query, Descending, Ascending };
+
+    virtual ~RowSource() = default;
+
+    // Field names of the rows; empty when the statement failed.
+    virtual QStringList fields() = 0;
+    // Number of rows; -1 when the statement failed.
+    virtual int count() = 0;
+    // Up to `limit` rows from `offset` (one value per field). Reading the
+    // blocks one after another costs one pass over the result.
+    virtual bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) = 0;
+    // Sums over every row (null and text that is no number count 0), one
+    // per field asked; empty when the statement failed.
+    virtual QVector<double> sums(const QStringList &fields) = 0;
+    // Orders the rows by a field: text without regard to case, empty values
+    // first when ascending, ties in the statement's own order. Order::Query
+    // (or an empty field) goes back to the statement's order. False when the
+    // field is not one of the rows'.
+    virtual bool setOrder(const QString &field, Order order) = 0;
+    // The row (0-based, current order) whose key field holds `key`; -1 when none.
+    virtual int positionOf(const QString &keyField, const QVariant &key) = 0;
+    // Forgets cached counts and sums, so the next read sees new data.
+    virtual void refresh() = 0;
+    // Ends a read left open for the next block, so the connection holds no
+    // pending statement (which would stop a DROP TABLE or VACUUM).
+    virtual void release() = 0;
+    virtual QString lastError() const = 0;
+};
+
+// Results up to this many rows are read whole; larger ones in blocks.
+int wholeReadLimit();
+// Tests set a small limit to exercise block reading on small data; 0 restores the default.
+void setWholeReadLimit(int rows);

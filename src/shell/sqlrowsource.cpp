@@ -1,0 +1,311 @@
+#include "shell/sqlrowsource.h"
+
+#include "shell/dataaccess.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The statement without a trailing semicolon, so it can be a subquery.
+QString subqueryBody(QString sql)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    return sql;
+}
+
+// Position of the last top-level "order by" (outside brackets and quotes),
+// just after it; -1 when none. `start` gets where it begins.
+int lastTopLevelOrderBy(const QString &sql, int *start = nullptr)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    QChar quote;
+    int found = -1;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+            quote = c;
+        else if (c == QLatin1Char('['))
+            quote = QLatin1Char(']');
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O'))) {
+            const auto m = orderBy.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch()) {
+                found = m.capturedEnd();
+                if (start)
+                    *start = m.capturedStart();
+            }
+        }
+    }
+    return found;
+}
+
+// The statement's own ORDER BY as terms over its result columns, so a new
+// order can break its ties the same way; none when a term is not a plain
+// column of the result.
+QStringList ownOrderTerms(const QString &sql, const QSqlRecord &record)
+{
+    const int start = lastTopLevelOrderBy(sql);
+    if (start < 0)
+        return {};
+    QString tail = sql.mid(start);
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (const int l = tail.indexOf(limit); l >= 0)
+        tail.truncate(l);
+    static const QRegularExpression term(
+        QStringLiteral("^\\s*(?:[\\w\\[\\]\"`]+\\.)?[\\[\"`]?(\\w+)[\\]\"`]?(?:\\s+collate\\s+\\w+)?(?:\\s+(asc|desc))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList terms;
+    for (const QString &part : tail.split(QLatin1Char(','))) {
+        const auto m = term.match(part);
+        if (!m.hasMatch() || record.indexOf(m.captured(1)) < 0)
+            return {}; // all terms or none: half the order would break ties another way
+        QString t = quoted(record.fieldName(record.indexOf(m.captured(1))));
+        if (m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
+            t += QStringLiteral(" desc");
+        terms << t;
+    }
+    return terms;
+}
+
+// The statement without its own ORDER BY, for counts, sums and a new
+// order: sorting rows that are only counted is wasted work. A statement
+// with a LIMIT keeps its order (it picks the rows).
+QString unorderedBody(const QString &sql)
+{
+    int start = -1;
+    const int end = lastTopLevelOrderBy(sql, &start);
+    if (end < 0)
+        return sql;
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (sql.indexOf(limit, end) >= 0)
+        return sql;
+    return sql.left(start);
+}
+
+} // namespace
+
+SqlRowSource::SqlRowSource(QString connectionName, QString sql, QVariantList params)
+    : m_connection(std::move(connectionName)), m_sql(subqueryBody(std::move(sql))), m_params(std::move(params))
+{
+    m_unordered = unorderedBody(m_sql);
+}
+
+SqlRowSource::~SqlRowSource() = default;
+
+bool SqlRowSource::run(QSqlQuery &q, const QString &sql, const QVariantList &params)
+{
+    q.setForwardOnly(true);
+    if (!runSqlStatement(q, m_connection, sql, params, &m_error))
+        return false;
+    return true;
+}
+
+bool SqlRowSource::readRecord()
+{
+    if (m_recordRead)
+        return true;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!run(q, QStringLiteral("select * from (") + m_sql + QStringLiteral(") limit 0"), m_params))
+        return false;
+    m_record = q.record();
+    m_ownOrder = ownOrderTerms(m_sql, m_record);
+    m_recordRead = true;
+    return true;
+}
+
+const QSqlRecord &SqlRowSource::record()
+{
+    readRecord();
+    return m_record;
+}
+
+QStringList SqlRowSource::fields()
+{
+    QStringList names;
+    if (!readRecord())
+        return names;
+    for (int i = 0; i < m_record.count(); ++i)
+        names << m_record.fieldName(i);
+    return names;
+}
+
+int SqlRowSource::count()
+{
+    if (m_countKnown)
+        return m_count;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!run(q, QStringLiteral("select count(*) from (") + m_unordered + QLatin1Char(')'), m_params) || !q.next())
+        return -1;
+    m_count = q.value(0).toInt();
+    m_countKnown = true;
+    return m_count;
+}
+
+QString SqlRowSource::orderTerms() const
+{
+    QStringList terms;
+    if (m_order != Order::Query && !m_orderField.isEmpty())
+        terms << quoted(m_orderField) + QStringLiteral(" collate nocase")
+                     + (m_order == Order::Descending ? QStringLiteral(" desc") : QString());
+    terms << m_ownOrder;
+    return terms.join(QStringLiteral(", "));
+}
+
+QString SqlRowSource::orderedStatement() const
+{
+    // The statement's own order needs no outer ORDER BY: the subquery delivers it.
+    if (m_order == Order::Query || m_orderField.isEmpty())
+        return QStringLiteral("select * from (") + m_sql + QLatin1Char(')');
+    // A new order breaks ties by the statement's own terms; without them
+    // known, the subquery keeps its order for the ties.
+    const QString body = m_ownOrder.isEmpty() ? m_sql : m_unordered;
+    return QStringLiteral("select * from (") + body + QStringLiteral(") order by ") + orderTerms();
+}
+
+bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows)
+{
+    rows.clear();
+    if (!readRecord())
+        return false;
+    if (!m_cursor || m_cursorPos != offset) {
+        release();
+        m_cursor = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
+        QVariantList params = m_params;
+        params << offset;
+        if (!run(*m_cursor, orderedStatement() + QStringLiteral(" limit -1 offset ?"), params)) {
+            m_cursor.reset();
+            return false;
+        }
+        m_cursorPos = offset;
+    }
+    const int columns = m_record.count();
+    while (rows.size() < limit) {
+        if (!m_cursor->next()) {
+            const bool failed = m_cursor->lastError().isValid();
+            if (failed)
+                m_error = m_cursor->lastError().text();
+            release();
+            if (failed) {
+                rows.clear();
+                return false;
+            }
+            break;
+        }
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = m_cursor->value(c);
+        rows.append(std::move(row));
+        ++m_cursorPos;
+    }
+    return true;
+}
+
+void SqlRowSource::release()
+{
+    if (m_cursor) {
+        m_cursor->finish();
+        m_cursor.reset();
+    }
+    m_cursorPos = -1;
+}
+
+QVector<double> SqlRowSource::sums(const QStringList &fields)
+{
+    if (!readRecord())
+        return {};
+    QStringList missing;
+    for (const QString &f : fields) {
+        if (m_record.indexOf(f) < 0)
+            return {};
+        if (!m_sums.contains(f.toLower()) && !missing.contains(f, Qt::CaseInsensitive))
+            missing << f;
+    }
+    if (!missing.isEmpty()) {
+        QStringList terms;
+        for (const QString &f : missing)
+            terms << QStringLiteral("total(") + quoted(f) + QLatin1Char(')');
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        if (!run(q, QStringLiteral("select ") + terms.join(QLatin1Char(',')) + QStringLiteral(" from (") + m_unordered + QLatin1Char(')'),
+                 m_params)
+            || !q.next())
+            return {};
+        for (int i = 0; i < missing.size(); ++i)
+            m_sums.insert(missing[i].toLower(), q.value(i).toDouble());
+    }
+    QVector<double> result;
+    for (const QString &f : fields)
+        result << m_sums.value(f.toLower());
+    return result;
+}
+
+bool SqlRowSource::setOrder(const QString &field, Order order)
+{
+    if (!readRecord())
+        return false;
+    if (order != Order::Query && m_record.indexOf(field) < 0)
+        return false;
+    release();
+    m_order = field.isEmpty() ? Order::Query : order;
+    m_orderField = m_order == Order::Query ? QString() : m_record.fieldName(m_record.indexOf(field));
+    return true;
+}
+
+int SqlRowSource::positionOf(const QString &keyField, const QVariant &key)
+{
+    if (!readRecord() || m_record.indexOf(keyField) < 0 || key.isNull())
+        return -1;
+    const QString terms = orderTerms();
+    const QString sql = QStringLiteral("select n from (select row_number() over (") + (terms.isEmpty() ? QString() : QStringLiteral("order by ") + terms)
+                        + QStringLiteral(") - 1 as n, ") + quoted(m_record.fieldName(m_record.indexOf(keyField)))
+                        + QStringLiteral(" as k from (") + (m_ownOrder.isEmpty() ? m_sql : m_unordered)
+                        + QStringLiteral(")) where k = ? limit 1");
+    QVariantList params = m_params;
+    params << key;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!run(q, sql, params) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+void SqlRowSource::refresh()
+{
+    release();
+    m_countKnown = false;
+    m_count = -1;
+    m_sums.clear();
+}
+
+std::unique_ptr<SqlRowSource> SqlRowSource::clone()
+{
+    auto copy = std::make_unique<SqlRowSource>(m_connection, m_sql, m_params);
+    copy->m_record = m_record;
+    copy->m_recordRead = m_recordRead;
+    copy->m_ownOrder = m_ownOrder;
+    copy->m_unordered = m_unordered;
+    copy->m_count = m_count;
+    copy->m_countKnown = m_countKnown;
+    copy->m_sums = m_sums;
+    copy->m_order = m_order;
+    copy->m_orderField = m_orderField;
+    return copy;
+}

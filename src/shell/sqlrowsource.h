@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/rowsource.h"
+
+#include <QHash>
+#include <QSqlRecord>
+#include <QVariantList>
+
+#include <memory>
+
+class QSqlQuery;
+
+// The rows of one select statement with bound values, read on demand: the
+// statement becomes a subquery that is counted, summed, ordered and read in
+// blocks. Blocks read one after another continue the same cursor.
+class SqlRowSource : public RowSource
+{
+public:
+    SqlRowSource(QString connectionName, QString sql, QVariantList params);
+    ~SqlRowSource() override;
+
+    QStringList fields() override;
+    int count() override;
+    bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) override;
+    QVector<double> sums(const QStringList &fields) override;
+    bool setOrder(const QString &field, Order order) override;
+    int positionOf(const QString &keyField, const QVariant &key) override;
+    void refresh() override;
+    QString lastError() const override { return m_error; }
+
+    // The result's columns (names and types as the driver gives them).
+    const QSqlRecord &record();
+    // A copy over the same statement that starts from what this one knows.
+    std::unique_ptr<SqlRowSource> clone();
+    void release() override;
+
+private:
+    bool readRecord();
+    QString orderTerms() const;   // "" for the statement's own order without known terms
+    QString orderedStatement() const;
+    bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);
+
+    QString m_connection;
+    QString m_sql;        // the statement as a subquery's body
+    QString m_unordered;  // the same without its own ORDER BY
+    QVariantList m_params;
+    QSqlRecord m_record;
+    bool m_recordRead = false;
+    int m_count = -1;
+    bool m_countKnown = false;
+    QHash<QString, double> m_sums; // lower-case field -> sum
+    QString m_orderField;
+    Order m_order = Order::Query;
+    QStringList m_ownOrder; // the statement's own order as terms over its result columns
+    std::unique_ptr<QSqlQuery> m_cursor;
+    int m_cursorPos = -1;
+    QString m_error;
+};

@@ -1,0 +1,340 @@
+#include "platform/rowsource.h"
+#include "platform/windows/datagrid.h"
+#include "platform/xlsxread.h"
+#include "shell/dataaccess.h"
+#include "shell/sqlrowsource.h"
+#include "shell/windows/basewindows.h"
+#include "shell/windows/datasetgrid.h"
+#include "shell/windows/excelexport.h"
+#include "support/scriptedprompter.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Rows read whole and rows read in blocks give the same grid: the same
+// rows in the same order, the same count and sums, the same export.
+class tst_RowSource : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void sameRowsBothWays_data();
+    void sameRowsBothWays();
+    void countAndFooters_data();
+    void countAndFooters();
+    void titleSortCyclesAndKeepsTheRow();
+    void locateAfterSave();
+    void datasetOnDemand();
+    void editsSurviveReReads();
+    void exportEqualsWholeResult();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+const QString conn = QStringLiteral("rowsourceTest");
+constexpr int rowCountInTable = 2600; // more than the grid's cache
+constexpr int smallLimit = 50;        // read whole up to this many rows in these tests
+constexpr int wholeLimit = 100000;    // every result here read whole
+const QString statement = QStringLiteral("select Autoid, code, name, amount from P where amount >= ? order by code");
+
+GridColumn col(const QString &field, FooterKind footer = FooterKind::None)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = field;
+    c.footer = footer;
+    c.displayFormat = footer == FooterKind::Sum ? QStringLiteral("#0.00") : QString();
+    return c;
+}
+
+QList<GridColumn> columns()
+{
+    return {col(QStringLiteral("Autoid")), col(QStringLiteral("code")), col(QStringLiteral("name")),
+            col(QStringLiteral("amount"), FooterKind::Sum)};
+}
+
+// The grid as read through the model, row by row in a given order of reading.
+QList<QStringList> readRows(const GridModel &m, const QVector<int> &order)
+{
+    QList<QStringList> rows(m.rowCount());
+    for (int r : order) {
+        QStringList cells;
+        for (int c = 0; c < m.columnCount(); ++c)
+            cells << m.displayText(r, c);
+        cells << m.value(r, QStringLiteral("amount")).toString();
+        rows[r] = cells;
+    }
+    return rows;
+}
+
+std::shared_ptr<RowSource> sourceOf(double minAmount)
+{
+    return std::make_shared<SqlRowSource>(conn, statement, QVariantList{minAmount});
+}
+
+} // namespace
+
+void tst_RowSource::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+    db.setDatabaseName(m_dir.filePath(QStringLiteral("rows.db")));
+    QVERIFY(db.open());
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("create table P (Autoid INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE, "
+                                  "name TEXT COLLATE NOCASE, amount REAL DEFAULT 0)")));
+    QVERIFY(db.transaction());
+    QVERIFY(q.prepare(QStringLiteral("insert into P (code, name, amount) values (?,?,?)")));
+    // Names repeat (ties), differ in case, and some are empty or missing.
+    const QStringList names = {QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("banana"), QString(),
+                               QStringLiteral(""), QStringLiteral("客户"), QStringLiteral("Cherry")};
+    for (int i = 0; i < rowCountInTable; ++i) {
+        q.bindValue(0, QStringLiteral("C%1").arg((i * 7919) % rowCountInTable, 5, 10, QLatin1Char('0')));
+        const QString name = names[i % names.size()];
+        q.bindValue(1, name.isNull() ? QVariant() : QVariant(name));
+        q.bindValue(2, (i % 13) * 1.25 - 3);
+        QVERIFY(q.exec());
+    }
+    QVERIFY(db.commit());
+}
+
+void tst_RowSource::cleanupTestCase()
+{
+    QSqlDatabase::database(conn).close();
+    QSqlDatabase::removeDatabase(conn);
+}
+
+void tst_RowSource::cleanup() { setWholeReadLimit(0); }
+
+void tst_RowSource::sameRowsBothWays_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("order"); // 0 the statement's order, 1 descending, 2 ascending
+    QTest::addColumn<bool>("jumpFirst");
+    QTest::newRow("statement's order") << QString() << 0 << false;
+    QTest::newRow("statement's order, end first") << QString() << 0 << true;
+    QTest::newRow("name descending (ties, case, empty)") << QStringLiteral("name") << 1 << true;
+    QTest::newRow("name ascending") << QStringLiteral("name") << 2 << false;
+    QTest::newRow("amount descending") << QStringLiteral("amount") << 1 << false;
+    QTest::newRow("amount ascending, end first") << QStringLiteral("amount") << 2 << true;
+    QTest::newRow("code ascending") << QStringLiteral("code") << 2 << true;
+}
+
+void tst_RowSource::sameRowsBothWays()
+{
+    QFETCH(QString, field);
+    QFETCH(int, order);
+    QFETCH(bool, jumpFirst);
+    GridModel whole, blocks;
+    whole.setColumns(columns());
+    blocks.setColumns(columns());
+    setWholeReadLimit(wholeLimit);
+    QVERIFY(whole.setRowSource(sourceOf(-100)));
+    setWholeReadLimit(smallLimit);
+    QVERIFY(blocks.setRowSource(sourceOf(-100)));
+    QCOMPARE(whole.heldRowCount(), rowCountInTable);
+    QCOMPARE(blocks.rowCount(), rowCountInTable);
+    QCOMPARE(blocks.heldRowCount(), 0);
+
+    const int column = field.isEmpty() ? -1 : whole.columnOf(field);
+    const Qt::SortOrder o = order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    whole.sort(column, o);
+    blocks.sort(column, o);
+    QVERIFY(!blocks.property("sortFailed").toBool());
+
+    // Read the end first (a jump), then everything from the top.
+    QVector<int> reading;
+    if (jumpFirst)
+        for (int r = rowCountInTable - 1; r >= rowCountInTable - 30; --r)
+            reading << r;
+    for (int r = 0; r < rowCountInTable; ++r)
+        reading << r;
+    QVector<int> all(rowCountInTable);
+    std::iota(all.begin(), all.end(), 0);
+    const QList<QStringList> expected = readRows(whole, all);
+    const QList<QStringList> got = readRows(blocks, reading);
+    for (int r = 0; r < rowCountInTable; ++r)
+        QVERIFY2(got[r] == expected[r], qPrintable(QStringLiteral("row %1: %2 / %3").arg(r).arg(got[r].join(u'|'), expected[r].join(u'|'))));
+    QVERIFY(blocks.heldRowCount() <= GridModel::cacheRows());
+    QVERIFY(blocks.heldRowCount() > 0);
+}
+
+void tst_RowSource::countAndFooters_data()
+{
+    QTest::addColumn<double>("minAmount");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("large, in blocks") << -100.0 << smallLimit;
+    QTest::newRow("large, whole") << -100.0 << wholeLimit;
+    QTest::newRow("narrowed, in blocks") << 10.0 << smallLimit;
+    QTest::newRow("nothing left") << 1000.0 << smallLimit;
+}
+
+void tst_RowSource::countAndFooters()
+{
+    QFETCH(double, minAmount);
+    QFETCH(int, limit);
+    SqlQuery whole(conn);
+    QVERIFY(whole.open(statement, {minAmount}));
+    long double total = 0;
+    for (int r = 0; r < whole.recordCount(); ++r)
+        total += whole.value(r, QStringLiteral("amount")).toDouble();
+
+    setWholeReadLimit(limit);
+    DataGrid grid;
+    grid.setColumns(columns());
+    grid.setFooterVisible(true);
+    QVERIFY(grid.setRowSource(sourceOf(minAmount)));
+    QCOMPARE(grid.rowCount(), whole.recordCount());
+    QCOMPARE(grid.footerDisplayText(3), QString::number(double(total), 'f', 2));
+    QCOMPARE(grid.currentRowIndex(), whole.recordCount() > 0 ? 0 : -1);
+}
+
+void tst_RowSource::titleSortCyclesAndKeepsTheRow()
+{
+    ScriptedPrompter p;
+    setWholeReadLimit(smallLimit);
+    DataGrid grid;
+    grid.setColumns(columns());
+    QVERIFY(grid.setRowSource(sourceOf(-100)));
+    grid.setCurrentRowIndex(1234);
+    const QVariant id = grid.value(1234, QStringLiteral("Autoid"));
+    const int name = grid.columnOf(QStringLiteral("name"));
+
+    // First click descending, second ascending, third the statement's order.
+    CycleTitleSort(&grid, name);
+    QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("Autoid")), id);
+    QCOMPARE(grid.value(0, QStringLiteral("name")).toString(), QStringLiteral("客户"));
+    QVERIFY(grid.value(rowCountInTable - 1, QStringLiteral("name")).isNull());
+    CycleTitleSort(&grid, name);
+    QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("Autoid")), id);
+    QVERIFY(grid.value(0, QStringLiteral("name")).isNull());
+    QCOMPARE(grid.value(rowCountInTable - 1, QStringLiteral("name")).toString(), QStringLiteral("客户"));
+    CycleTitleSort(&grid, name);
+    QCOMPARE(grid.currentRowIndex(), 1234);
+    QCOMPARE(grid.value(0, QStringLiteral("code")).toString(), QStringLiteral("C00000"));
+    QVERIFY(p.texts().isEmpty());
+
+    // A column bound to a field the rows lack reports as before.
+    QList<GridColumn> withMissing = columns();
+    withMissing << col(QStringLiteral("nosuchfield"));
+    grid.setColumns(withMissing);
+    CycleTitleSort(&grid, withMissing.size() - 1);
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数据库连接错误！请重新登录！")});
+}
+
+void tst_RowSource::locateAfterSave()
+{
+    setWholeReadLimit(smallLimit);
+    SqlQuery query(conn, SqlQuery::Rows::OnDemand);
+    QVERIFY(query.open(statement, {-100}));
+    QVERIFY(query.readsOnDemand());
+    DataGrid grid;
+    grid.setColumns(columns());
+    fillGridFromDataset(&grid, query);
+    CycleTitleSort(&grid, grid.columnOf(QStringLiteral("name"))); // descending
+
+    // A save adds a record; the dataset is read again and stands on it.
+    QSqlQuery insert(QSqlDatabase::database(conn));
+    QVERIFY(insert.exec(QStringLiteral("insert into P (code, name, amount) values ('C01234x', 'Banana', 1)")));
+    const qint64 id = insert.lastInsertId().toLongLong();
+    QVERIFY(query.requery());
+    QCOMPARE(query.recordCount(), rowCountInTable + 1);
+    QVERIFY(query.locate(QStringLiteral("Autoid"), id));
+    QCOMPARE(query.text(QStringLiteral("code")), QStringLiteral("C01234x"));
+    QCOMPARE(query.at(), 1235); // after C01234 in the statement's order
+
+    fillGridFromDataset(&grid, query);
+    grid.gridModel()->sort(grid.columnOf(QStringLiteral("name")), Qt::DescendingOrder);
+    const int row = grid.gridModel()->locate(QStringLiteral("Autoid"), id);
+    QVERIFY(row >= 0);
+    QCOMPARE(grid.value(row, QStringLiteral("Autoid")).toLongLong(), id);
+    // Ties keep the statement's order: the row stands among the Bananas by its code.
+    QCOMPARE(grid.value(row - 1, QStringLiteral("name")).toString().toLower(), QStringLiteral("banana"));
+    QVERIFY(grid.value(row - 1, QStringLiteral("code")).toString() < QStringLiteral("C01234x"));
+    QVERIFY(grid.value(row + 1, QStringLiteral("code")).toString() > QStringLiteral("C01234x")
+            || grid.value(row + 1, QStringLiteral("name")).toString().toLower() != QStringLiteral("banana"));
+    QVERIFY(insert.exec(QStringLiteral("delete from P where Autoid=%1").arg(id)));
+}
+
+void tst_RowSource::datasetOnDemand()
+{
+    SqlQuery whole(conn);
+    QVERIFY(whole.open(statement, {-100}));
+    setWholeReadLimit(smallLimit);
+    SqlQuery blocks(conn, SqlQuery::Rows::OnDemand);
+    QVERIFY(blocks.open(statement, {-100}));
+    QVERIFY(blocks.readsOnDemand());
+    QCOMPARE(blocks.recordCount(), whole.recordCount());
+    QCOMPARE(blocks.fieldCount(), whole.fieldCount());
+    for (int r : {2599, 0, 1300, 101, 100, 99}) {
+        QVERIFY(blocks.seek(r));
+        QCOMPARE(blocks.value(QStringLiteral("code")), whole.value(r, QStringLiteral("code")));
+        QCOMPARE(blocks.value(r, QStringLiteral("name")), whole.value(r, QStringLiteral("name")));
+    }
+    QVERIFY(blocks.last());
+    QVERIFY(!blocks.next());
+    QVERIFY(blocks.eof());
+    // A result within the limit is read whole, as every dataset is.
+    setWholeReadLimit(1000);
+    QVERIFY(blocks.open(statement, {9.5}));
+    QVERIFY(!blocks.readsOnDemand());
+    QVERIFY(!blocks.open(QStringLiteral("select nosuchcolumn from P")));
+}
+
+void tst_RowSource::editsSurviveReReads()
+{
+    // Ticks in a selector's rows stay when their block is dropped and read again.
+    setWholeReadLimit(smallLimit);
+    GridModel m;
+    m.setColumns(columns());
+    QVERIFY(m.setRowSource(sourceOf(-100)));
+    QVERIFY(m.setValue(5, QStringLiteral("name"), QStringLiteral("ticked")));
+    for (int r = 0; r < rowCountInTable; r += 50)
+        m.value(r, QStringLiteral("name"));
+    QCOMPARE(m.value(5, QStringLiteral("name")).toString(), QStringLiteral("ticked"));
+    const int inserted = m.appendRow(); // rows added: everything is held from now on
+    QCOMPARE(inserted, rowCountInTable);
+    QCOMPARE(m.value(5, QStringLiteral("name")).toString(), QStringLiteral("ticked"));
+    QCOMPARE(m.heldRowCount(), rowCountInTable + 1);
+}
+
+void tst_RowSource::exportEqualsWholeResult()
+{
+    ScriptedPrompter p;
+    QString target;
+    setExcelExportPathAsker([&target](const QString &) { return target; });
+    setExcelExportOpener([](const QString &) {});
+    auto exportOnce = [&](int limit, const QString &name) {
+        setWholeReadLimit(limit);
+        DataGrid grid;
+        grid.setColumns(columns());
+        grid.setRowSource(sourceOf(-100));
+        grid.gridModel()->sort(grid.columnOf(QStringLiteral("name")), Qt::AscendingOrder);
+        target = m_dir.filePath(name);
+        return ExportGridToExcel(&grid, QStringLiteral("客户资料"), QStringLiteral("导出日期:2024-01-01"), QString());
+    };
+    QVERIFY(exportOnce(wholeLimit, QStringLiteral("whole.xlsx")));
+    QVERIFY(exportOnce(smallLimit, QStringLiteral("blocks.xlsx")));
+    setExcelExportPathAsker({});
+    setExcelExportOpener({});
+
+    XlsxReader whole, blocks;
+    QVERIFY(whole.open(m_dir.filePath(QStringLiteral("whole.xlsx"))));
+    QVERIFY(blocks.open(m_dir.filePath(QStringLiteral("blocks.xlsx"))));
+    QVERIFY(whole.lastRow() > rowCountInTable);
+    QCOMPARE(blocks.lastRow(), whole.lastRow());
+    QCOMPARE(blocks.lastColumn(), whole.lastColumn());
+    for (int r = 1; r <= whole.lastRow(); ++r)
+        for (int c = 1; c <= whole.lastColumn(); ++c)
+            QCOMPARE(blocks.cell(r, c), whole.cell(r, c));
+}
+
+QTEST_MAIN(tst_RowSource)
+#include "tst_rowsource.moc"
