@@ -321,8 +321,8 @@ void TBill_findfrm::FormShow()
 
 bool TBill_findfrm::showList(const BillLookupSql &statement)
 {
-    // A failing statement is shown and the old list stays.
-    SqlQuery q;
+    // A failing statement is shown and the old list stays; years of bills are read on demand.
+    SqlQuery q(MainConnectionName, SqlQuery::Rows::OnDemand);
     if (!OpenSQL(q, statement.sql, statement.params))
         return false;
     m_query = q;
