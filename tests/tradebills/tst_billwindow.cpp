@@ -82,7 +82,6 @@ public:
         ck->setText(h.text("ckname"));
         zy->setText(h.text("zy"));
         czy->setText(h.text("czy"));
-        jzimg->setVisible(h.flag("SetAcc"));
         return openLines("select * from Q_TestList where Billnum=? order by Rownum", {number});
     }
 
@@ -116,7 +115,6 @@ public:
             return false;
         }
         Billnum->setText(number);
-        reloadNavigation(number);
         SetSavedState();
         return true;
     }
@@ -144,7 +142,6 @@ public:
             ShowMsg(3, 1, "删除失败，数据库连接错误！");
             return false;
         }
-        reloadNavigation();
         ClearAfterDelete();
         return true;
     }
@@ -364,6 +361,14 @@ void tst_BillWindow::steppingAndClosedMonth()
     QVERIFY(!w.BdelClick());
     QCOMPARE(p.last().text, QStringLiteral("该单据所在期间已结账，无法删除!"));
     QCOMPARE(f->scalar("select count(*) from B_Test").toInt(), 2);
+
+    // A carried-over set shows its bills without 新增, 修改 and 删除; printing stays.
+    QVERIFY(f->exec("update SysSetup set Sysover=1"));
+    QVERIFY(OpenSettingsRow());
+    QVERIFY(w.BtdownClick());
+    QCOMPARE(w.Billnum->text(), QStringLiteral("CSDJ202612010001"));
+    QVERIFY(!w.jzimg->isVisible());
+    QVERIFY(!w.Badd->isEnabled() && !w.Bedit->isEnabled() && !w.Bdel->isEnabled() && w.Bprint->isEnabled());
 }
 
 void tst_BillWindow::openerOnAnOpenWindow_data()

@@ -354,11 +354,25 @@ void TBasemdibillfrm::ResetBill() { applyRoutine(BillRoutine::ResetBill); }
 void TBasemdibillfrm::SetReadOnlyState() { applyRoutine(BillRoutine::SetReadOnlyState); }
 void TBasemdibillfrm::SetBrowseState() { applyRoutine(BillRoutine::SetBrowseState); }
 void TBasemdibillfrm::RestoreBrowseState() { applyRoutine(BillRoutine::RestoreBrowseState); }
-void TBasemdibillfrm::ClearAfterDelete() { applyRoutine(BillRoutine::ClearAfterDelete); }
+void TBasemdibillfrm::ClearAfterDelete()
+{
+    applyRoutine(BillRoutine::ClearAfterDelete);
+    // After a delete the list stands on its last bill again.
+    reloadNavigation();
+}
+
+void TBasemdibillfrm::markShownBill()
+{
+    // A bill of a closed month carries the stamp; a carried-over set is an archive.
+    jzimg->setVisible(shownBillClosed());
+    if (SettingFlag(QStringLiteral("Sysover")))
+        setControls(0, CtlAdd | CtlEdit | CtlDelete);
+}
 
 void TBasemdibillfrm::SetSavedState()
 {
     applyRoutine(BillRoutine::SetSavedState);
+    reloadNavigation(Billnum->text());
     if (SettingFlag(QStringLiteral("SaveFalsh")))
         BaddClick();
 }
@@ -446,6 +460,7 @@ void TBasemdibillfrm::openBill(const QString &number, int mode)
                 SetBrowseState();
                 reloadNavigation(n);
             }
+            markShownBill();
         }
     } else {
         openEmptyLines();
@@ -495,8 +510,8 @@ void TBasemdibillfrm::openEmptyLines()
 
 void TBasemdibillfrm::showNavigationRow()
 {
-    if (AdofindbillRow >= 0 && AdofindbillRow < Adofindbill.size())
-        showBill(Adofindbill.at(AdofindbillRow));
+    if (AdofindbillRow >= 0 && AdofindbillRow < Adofindbill.size() && showBill(Adofindbill.at(AdofindbillRow)))
+        markShownBill();
 }
 
 // ---------------------------------------------------------------------------
@@ -584,6 +599,7 @@ bool TBasemdibillfrm::BfindClick()
     SetBrowseState();
     reloadNavigation(number.trimmed());
     setControls(CtlPrev | CtlNext | CtlPrint | CtlEdit | CtlDelete, 0);
+    markShownBill();
     return true;
 }
 

@@ -83,6 +83,9 @@ public:
     bool AskSaveChanges();
     void CancelEdit();
 
+    // The closed-month stamp of the shown bill; a carried-over set disables
+    // 新增, 修改 and 删除.
+    void markShownBill();
     // Reloads the navigation list and moves to its last row, or to number.
     void reloadNavigation(const QString &number = QString());
     // The opener's show step: mode and number as the opener stored them.
