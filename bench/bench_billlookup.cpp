@@ -95,15 +95,23 @@ int main(int argc, char **argv)
     SqlStatement firstBaseline(QStringLiteral("select %1 from Q_Bench where Billdate>=? and Billdate<=? "
                                               "order by billdate desc")
                                    .arg(columns));
+    std::vector<double> opened;
     for (int run = 0; run < o.runs; ++run) {
+        // The dialog's own set-up (widgets, column and operator lists) is shown apart.
+        std::unique_ptr<TBill_findfrm> dlg;
+        opened.push_back(bench::timed([&] {
+            dlg = std::make_unique<TBill_findfrm>(spec);
+            dlg->show();
+            settle();
+        }));
         e.push_back(bench::timed([&] {
-            TBill_findfrm dlg(spec);
-            dlg.show();
+            dlg->showFirstList();
             settle();
         }));
         b.push_back(bench::timed([&] { readAll(firstBaseline, {monthStart, todayText}, int(cols.size())); }));
     }
     bench::report("(a) lookup, first list", bench::medianOf(e), bench::medianOf(b), 2);
+    std::printf("    the dialog opened with its first list in %.3f ms\n", bench::medianOf(opened));
 
     // (b) 查询 over a year with a customer, an operator and a number fragment
     e.clear();

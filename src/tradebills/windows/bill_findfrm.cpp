@@ -316,8 +316,10 @@ void TBill_findfrm::FormShow()
         }
         cbczy->setCurrentIndex(-1);
     }
-    showList(billLookupFirstList(m_spec, Dtp1->date(), dtp2->date(), u));
+    showFirstList();
 }
+
+bool TBill_findfrm::showFirstList() { return showList(billLookupFirstList(m_spec, Dtp1->date(), dtp2->date(), user())); }
 
 bool TBill_findfrm::showList(const BillLookupSql &statement)
 {

@@ -40,6 +40,9 @@ public:
     // The statement of the list shown (the hidden memo).
     QString listStatement() const { return m_query.sql(); }
 
+    // The list the dialog opens with: this month's bills, newest date first.
+    bool showFirstList();
+
 public slots:
     void btFindClick();
     void btczClick();
