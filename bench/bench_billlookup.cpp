@@ -23,21 +23,6 @@ namespace {
 
 const QString Title = QStringLiteral("基准单据");
 
-void readAll(SqlStatement &st, const QVariantList &params, int columns)
-{
-    if (!st.exec(params))
-        qFatal("baseline statement failed: %s", qPrintable(st.lastError()));
-    QVariant sink;
-    while (st.nextRow())
-        for (int c = 0; c < columns; ++c)
-            sink = st.value(c);
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -102,13 +87,13 @@ int main(int argc, char **argv)
         opened.push_back(bench::timed([&] {
             dlg = std::make_unique<TBill_findfrm>(spec);
             dlg->show();
-            settle();
+            bench::settle();
         }));
         e.push_back(bench::timed([&] {
             dlg->showFirstList();
-            settle();
+            bench::settle();
         }));
-        b.push_back(bench::timed([&] { readAll(firstBaseline, {monthStart, todayText}, int(cols.size())); }));
+        b.push_back(bench::timed([&] { bench::readAll(firstBaseline, {monthStart, todayText}, int(cols.size())); }));
     }
     bench::report("(a) lookup, first list", bench::medianOf(e), bench::medianOf(b), 2);
     std::printf("    the dialog opened with its first list in %.3f ms\n", bench::medianOf(opened));
@@ -124,7 +109,7 @@ int main(int argc, char **argv)
     {
         TBill_findfrm dlg(spec);
         dlg.show();
-        settle();
+        bench::settle();
         for (int run = 0; run < o.runs; ++run) {
             e.push_back(bench::timed([&] {
                 dlg.Dtp1->setDate(today.addYears(-1));
@@ -132,10 +117,10 @@ int main(int argc, char **argv)
                 dlg.cbczy->setCurrentText(QStringLiteral("zhang"));
                 dlg.Billnum->setText(QStringLiteral("2026"));
                 dlg.btFindClick();
-                settle();
+                bench::settle();
             }));
             b.push_back(bench::timed([&] {
-                readAll(findBaseline,
+                bench::readAll(findBaseline,
                         {QStringLiteral("客户7"), QStringLiteral("客户7"), QStringLiteral("zhang"),
                          QStringLiteral("%2026%"), QStringLiteral("%2026%"), yearAgo, todayText},
                         int(cols.size()));
@@ -152,7 +137,7 @@ int main(int argc, char **argv)
     SqlStatement navBaseline(QStringLiteral("select billnum from B_Bench order by billnum"));
     for (int run = 0; run < o.runs; ++run) {
         e.push_back(bench::timed([&] { loadBillNumbers(kind); }));
-        b.push_back(bench::timed([&] { readAll(navBaseline, {}, 1); }));
+        b.push_back(bench::timed([&] { bench::readAll(navBaseline, {}, 1); }));
     }
     bench::report("(c) navigation list", bench::medianOf(e), bench::medianOf(b), 2);
     setClockOverride({});

@@ -35,21 +35,7 @@ double residentMB()
     return parts.size() > 1 ? parts[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
 }
 
-void readAll(SqlStatement &st, const QVariantList &params, int columns)
-{
-    if (!st.exec(params))
-        qFatal("baseline statement failed");
-    QVariant sink;
-    while (st.nextRow())
-        for (int c = 0; c < columns; ++c)
-            sink = st.value(c);
-}
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -94,9 +80,9 @@ int main(int argc, char **argv)
     SqlStatement khFooters(QStringLiteral(
         "select total(Qcys),total(Qcyus),total(Balances),total(YsSum),total(YusSum),total(BalSum) from T_kh"));
     auto listBaseline = [&] {
-        readAll(firstRows, {}, 30);
-        readAll(khCount, {}, 1);
-        readAll(khFooters, {}, 6);
+        bench::readAll(firstRows, {}, 30);
+        bench::readAll(khCount, {}, 1);
+        bench::readAll(khFooters, {}, 6);
     };
     auto openList = [&] {
         ShowCustomerList(QStringLiteral("mainfrm"));
@@ -106,13 +92,13 @@ int main(int argc, char **argv)
     };
     auto closeList = [&] {
         delete Fz_kh.data();
-        settle();
+        bench::settle();
     };
     // (d) memory the first open of the list adds (windows, rows, caches)
-    settle();
+    bench::settle();
     const double before = residentMB();
     openList();
-    settle();
+    bench::settle();
     const double added = residentMB() - before;
     std::printf("%-44s %10.1f MB  (target <= 50 MB%s)\n", "(d) resident memory of the open list", added,
                 added <= 50 || !bench::fullSize() ? "" : ", missed");
@@ -142,11 +128,11 @@ int main(int argc, char **argv)
         CycleTitleSort(grid, name); // ascending
         grid->setCurrentRowIndex(grid->rowCount() - 1);
         grid->scrollToBottom();
-        settle();
+        bench::settle();
         list->grab().save(QDir(shots).filePath(QStringLiteral("customer_list_last_row_by_name.png")));
         grid->setCurrentRowIndex(0);
         grid->scrollToTop();
-        settle();
+        bench::settle();
         list->grab().save(QDir(shots).filePath(QStringLiteral("customer_list_first_row_by_name.png")));
         std::printf("    screenshots in %s; held rows %d of %d\n", qPrintable(shots), grid->gridModel()->heldRowCount(),
                     grid->rowCount());
@@ -162,8 +148,8 @@ int main(int argc, char **argv)
     const QString unordered = sel.sql.left(sel.sql.lastIndexOf(QLatin1String(" order by ")));
     SqlStatement selCount(QStringLiteral("select count(*) from (") + unordered + QLatin1Char(')'));
     auto selBaseline = [&] {
-        readAll(selFirst, sel.params, 15);
-        readAll(selCount, sel.params, 1);
+        bench::readAll(selFirst, sel.params, 15);
+        bench::readAll(selCount, sel.params, 1);
     };
     auto openSelector = [&] {
         TSel_goodsfrm selector(QStringLiteral("001"), false);
@@ -178,7 +164,7 @@ int main(int argc, char **argv)
     b.clear();
     for (int run = 0; run < o.runs; ++run) {
         e.push_back(bench::timed(openSelector));
-        settle();
+        bench::settle();
         b.push_back(bench::timed(selBaseline));
     }
     bench::report("(b) open the goods selector, one warehouse", bench::medianOf(e), bench::medianOf(b), 3);
@@ -191,7 +177,7 @@ int main(int argc, char **argv)
     FindConditions where;
     where.contains({QStringLiteral("goodsnum"), QStringLiteral("goodsname"), QStringLiteral("py")}, QStringLiteral("AB"));
     SqlStatement found(QStringLiteral("select * from T_Goods") + where.where() + QStringLiteral(" order by goodsnum asc"));
-    auto findBaseline = [&] { readAll(found, where.params(), 20); };
+    auto findBaseline = [&] { bench::readAll(found, where.params(), 20); };
     int step = 0;
     auto quickFind = [&] {
         // Alternate two finds so each one re-runs the statement.

@@ -150,6 +150,24 @@ inline double timed(const std::function<void()> &work)
     return t.nsecsElapsed() / 1e6;
 }
 
+// Reads a prepared select to its end: the baseline of a list.
+inline void readAll(SqlStatement &st, const QVariantList &params, int columns)
+{
+    if (!st.exec(params))
+        qFatal("baseline statement failed: %s", qPrintable(st.lastError()));
+    QVariant sink;
+    while (st.nextRow())
+        for (int c = 0; c < columns; ++c)
+            sink = st.value(c);
+}
+
+// Lets queued paints and layouts run.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
 inline void report(const char *name, double engineMs, double baselineMs, double target)
 {
     const double ratio = engineMs / baselineMs;

@@ -43,12 +43,9 @@ TbaseMdizlfrm::TbaseMdizlfrm(QWidget *parent) : TBaseMdiFrm(parent)
     auto *tools = new QHBoxLayout(toolbar);
     tools->setContentsMargins(4, 2, 4, 2);
     tools->setSpacing(1);
+    // The focus stays in the tree or grid, where 删除 looks for it.
     auto tool = [&](const QString &text, const char *name, QStyle::StandardPixmap icon) {
-        auto *b = makeToolButton(toolbar, text, name, icon);
-        // The focus stays in the tree or grid, where 删除 looks for it.
-        b->setFocusPolicy(Qt::NoFocus);
-        tools->addWidget(b);
-        return b;
+        return addToolBarButton(toolbar, text, name, icon);
     };
     Baddlb = tool(QStringLiteral("新增类别"), "Baddlb", QStyle::SP_FileDialogNewFolder);
     Badd = tool(QStringLiteral("新增"), "Badd", QStyle::SP_FileIcon);

@@ -170,6 +170,15 @@ QToolButton *makeToolButton(QWidget *toolbar, const QString &text, const char *o
     return b;
 }
 
+QToolButton *addToolBarButton(QWidget *toolbar, const QString &text, const char *objectName, int standardPixmap)
+{
+    auto *b = makeToolButton(toolbar, text, objectName, standardPixmap);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (toolbar->layout())
+        toolbar->layout()->addWidget(b);
+    return b;
+}
+
 void setMainMdiArea(QMdiArea *area) { g_mdiArea = area; }
 QMdiArea *mainMdiArea() { return g_mdiArea; }
 

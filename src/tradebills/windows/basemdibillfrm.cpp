@@ -77,10 +77,7 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     tools->setContentsMargins(4, 2, 4, 2);
     tools->setSpacing(1);
     auto tool = [&](const QString &text, const char *name, QStyle::StandardPixmap icon) {
-        auto *b = makeToolButton(Panel1, text, name, icon);
-        b->setFocusPolicy(Qt::NoFocus);
-        tools->addWidget(b);
-        return b;
+        return addToolBarButton(Panel1, text, name, icon);
     };
     Badd = tool(QStringLiteral("新增"), "Badd", QStyle::SP_FileIcon);
     Bsave = tool(QStringLiteral("保存"), "Bsave", QStyle::SP_DialogSaveButton);
