@@ -15,7 +15,12 @@
 #include "tst_printformatsfixture.h"
 
 #include <QLineEdit>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
@@ -44,9 +49,12 @@ private slots:
     void setsNeverListEachOthersFormats();
     void missingBaseTemplateRefusesAdd();
     void emptyNameIsRefused();
+    void failedRowWriteRemovesTheCopy();
     void previewHoldsTheLock();
     void designerMovesAFieldAndSaves();
     void designerAsksBeforeClosingChanges();
+    void designerEditsColumnsAndPage();
+    void printDialogUsesTheFormat();
     void printsTheBillIntoPdf();
     void baseTemplateImage();
 
@@ -333,6 +341,27 @@ void TestPrintFormatsWindow::emptyNameIsRefused()
     QCOMPARE(m_f->scalar("select count(*) from SysPrint").toInt(), 0);
 }
 
+void TestPrintFormatsWindow::failedRowWriteRemovesTheCopy()
+{
+    TOth_Printfrm w(m_title, m_bill);
+    const QString failure = QStringLiteral("保存失败,请关闭程序后再试");
+    // The button reads the numbering, copies the base, then writes the row: the
+    // second statement it sends is inside that write.
+    whenModal<TOth_PrintAddfrm>([](TOth_PrintAddfrm *d) {
+        d->Prtname->setText(QStringLiteral("失败"));
+        setFailAtStatement(2);
+        d->Btadd->click();
+        setFailAtStatement(0);
+        QVERIFY(d->isVisible());
+        d->reject();
+    });
+    w.BtAdd->click();
+    QCOMPARE(m_p->last().text, failure);
+    QCOMPARE(m_p->last().icon, 3);
+    QCOMPARE(m_f->scalar("select count(*) from SysPrint").toInt(), 0);
+    QVERIFY(!QFile::exists(reportFolder() + QStringLiteral("T1Goodsothpd1.rmf")));
+}
+
 void TestPrintFormatsWindow::previewHoldsTheLock()
 {
     TOth_Printfrm w(m_title, m_bill);
@@ -430,6 +459,77 @@ void TestPrintFormatsWindow::designerAsksBeforeClosingChanges()
     w.BtDesign->click();
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+void TestPrintFormatsWindow::designerEditsColumnsAndPage()
+{
+    TOth_Printfrm w(m_title, m_bill);
+    addFormat(w, QStringLiteral("列"));
+    const QString path = reportFolder() + QStringLiteral("T1Goodsothpd1.rmf");
+    whenModal<PrintDesigner>([](PrintDesigner *d) {
+        int table = 0;
+        while (d->templ().bands.at(table).kind != PrintBandKind::Table)
+            ++table;
+        d->select(table, -1);
+        const int before = d->columnTable->rowCount();
+        QVERIFY(before > 2);
+        // The last column goes, a new one comes, is named and moves to the front.
+        d->columnTable->setCurrentCell(before - 1, 0);
+        d->removeColumn();
+        d->addColumn();
+        QCOMPARE(d->columnTable->rowCount(), before);
+        d->columnTable->item(before - 1, 0)->setText(QStringLiteral("条码"));
+        d->columnTable->item(before - 1, 1)->setText(QStringLiteral("bar"));
+        d->columnTable->item(before - 1, 2)->setText(QStringLiteral("22.5"));
+        for (int i = before - 1; i > 0; --i) {
+            d->columnTable->setCurrentCell(i, 0);
+            d->moveColumn(-1);
+        }
+        whenModal<QDialog>([](QDialog *page) {
+            QCOMPARE(page->objectName(), QStringLiteral("PageSetup"));
+            page->findChild<QComboBox *>()->setCurrentText(QStringLiteral("A5"));
+            page->findChild<QCheckBox *>()->setChecked(true);
+            page->accept();
+        });
+        d->pageSetup();
+        QVERIFY(d->save());
+        d->close();
+    });
+    w.BtDesign->click();
+    PrintTemplate t;
+    QCOMPARE(loadPrintFormat(path, t), PrintFormatLoad::Loaded);
+    QCOMPARE(t.page.paper, QStringLiteral("A5"));
+    QVERIFY(t.page.landscape);
+    QCOMPARE(t.page.pageWidth(), 210.0);
+    const PrintBand *table = nullptr;
+    for (const PrintBand &b : t.bands)
+        if (b.kind == PrintBandKind::Table)
+            table = &b;
+    QVERIFY(table);
+    QCOMPARE(table->columns.first().field, QStringLiteral("bar"));
+    QCOMPARE(table->columns.first().title, QStringLiteral("条码"));
+    QCOMPARE(table->columns.first().width, 22.5);
+    QVERIFY(table->columns.last().field != QStringLiteral("rem")); // the removed one
+    // Laid out on the new page: the bar code column comes first.
+    const QList<PreparedPage> pages = preparePages(t, w.printContext());
+    QCOMPARE(pages.at(0).width, 210.0);
+    QVERIFY(pages.at(0).allTexts().contains(QStringLiteral("条码")));
+}
+
+void TestPrintFormatsWindow::printDialogUsesTheFormat()
+{
+    TOth_Printfrm w(m_title, m_bill);
+    addFormat(w, QStringLiteral("打印"));
+    const QString path = reportFolder() + QStringLiteral("T1Goodsothpd1.rmf");
+    bool held = false;
+    whenModal<QPrintDialog>([&held, path](QPrintDialog *d) {
+        held = IsFileInUse(path);
+        QCOMPARE(d->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+        d->reject();
+    });
+    w.BtPrint->click();
+    QVERIFY(held);
+    QVERIFY(!IsFileInUse(path));
 }
 
 // pdftotext may give CJK glyphs as compatibility forms (Kangxi radicals).
