@@ -39,3 +39,32 @@ std::optional<int> nextPrintNumber(const QString &title)
     q.last();
     return q.integer(QStringLiteral("Prtnum")) + 1;
 }
+
+std::optional<qint64> insertPrintFormat(const QString &title, int number, const QString &stem, const QString &name,
+                                        const QString &rem)
+{
+    Transaction tx;
+    if (!ExecuteSQL(QStringLiteral("insert into SysPrint(Billname,Prtnum,Prtname,Prtset,Rem) values(?,?,?,?,?)"),
+                    {title.trimmed(), number, stem, name, rem}))
+        return std::nullopt;
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select last_insert_rowid() as id")) || q.isEmpty())
+        return std::nullopt;
+    const qint64 autoid = q.value(QStringLiteral("id")).toLongLong();
+    if (autoid <= 0 || !tx.commit())
+        return std::nullopt;
+    return autoid;
+}
+
+bool renamePrintFormat(qint64 autoid, const QString &name, const QString &rem)
+{
+    Transaction tx;
+    return ExecuteSQL(QStringLiteral("update SysPrint set Prtname=?, Rem=? where Autoid=?"), {name, rem, autoid})
+           && tx.commit();
+}
+
+bool deletePrintFormatRow(qint64 autoid)
+{
+    Transaction tx;
+    return ExecuteSQL(QStringLiteral("delete from SysPrint where Autoid=?"), {autoid}) && tx.commit();
+}

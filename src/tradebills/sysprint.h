@@ -17,3 +17,10 @@ QString reportFilePath(const QString &stem);
 // The number of a new format of the title: the last Prtnum + 1, or 1;
 // nothing when the list cannot be read.
 std::optional<int> nextPrintNumber(const QString &title);
+
+// The writes of the format list; each is one transaction and false (or
+// nothing) when it did not land.
+std::optional<qint64> insertPrintFormat(const QString &title, int number, const QString &stem, const QString &name,
+                                        const QString &rem);
+bool renamePrintFormat(qint64 autoid, const QString &name, const QString &rem);
+bool deletePrintFormatRow(qint64 autoid);

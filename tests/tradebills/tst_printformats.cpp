@@ -19,6 +19,7 @@ private slots:
     void unsavedBillGivesEmptyDatasets();
     void baseTemplates_data();
     void baseTemplates();
+    void formatListWrites();
     void formatStems_data();
     void formatStems();
 };
@@ -191,6 +192,38 @@ void TestPrintDatasets::baseTemplates()
     const QList<PreparedPage> pages = preparePages(t, c);
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.at(0).allTexts().contains(title));
+}
+
+void TestPrintDatasets::formatListWrites()
+{
+    Fixture f;
+    f.addAccountSet("T1", "测试");
+    QVERIFY(f.open());
+    const QString title = QStringLiteral("销售出库单");
+    QCOMPARE(nextPrintNumber(title), std::optional<int>(1));
+    const std::optional<qint64> first = insertPrintFormat(title, 1, QStringLiteral("T1Goodsout1"), QStringLiteral("甲"), {});
+    QVERIFY(first);
+    QVERIFY(insertPrintFormat(title, 2, QStringLiteral("T1Goodsout2"), QStringLiteral("乙"), {}));
+    QVERIFY(insertPrintFormat(QStringLiteral("销售订单"), 7, QStringLiteral("T1Goutorder7"), QStringLiteral("丙"), {}));
+    QVERIFY(deletePrintFormatRow(*first));
+    QCOMPARE(nextPrintNumber(QStringLiteral(" 销售出库单 ")), std::optional<int>(3)); // after deleting 1 of 2
+    QVERIFY(renamePrintFormat(*first + 1, QStringLiteral("新名"), QStringLiteral("注")));
+    QCOMPARE(f.scalar("select Prtname||Rem from SysPrint where Autoid=?", {*first + 1}).toString(), QStringLiteral("新名注"));
+
+    // An insert failing at either of its statements (the row, its Autoid)
+    // leaves the list as it was.
+    const QString before = f.dump();
+    for (int n = 1; n <= 2; ++n) {
+        setFailAtStatement(n);
+        const std::optional<qint64> id = insertPrintFormat(title, 3, QStringLiteral("T1Goodsout3"), QStringLiteral("丁"), {});
+        setFailAtStatement(0);
+        QVERIFY2(!id, qPrintable(QString::number(n)));
+        QCOMPARE(f.dump(), before);
+    }
+    setFailAtStatement(1);
+    QVERIFY(!deletePrintFormatRow(*first + 1));
+    setFailAtStatement(0);
+    QCOMPARE(f.scalar("select count(*) from SysPrint").toInt(), 2);
 }
 
 void TestPrintDatasets::formatStems_data()

@@ -22,26 +22,10 @@ const QString kCaption = QStringLiteral("打印报表管理");
 
 enum class PrintFormatField { None, Name };
 
-SaveOutcome<PrintFormatField> writeRename(qint64 autoid, const QString &name, const QString &rem)
+// The list's writes as the record dialogs report them.
+SaveOutcome<PrintFormatField> outcome(std::optional<qint64> autoid)
 {
-    Transaction tx;
-    if (!ExecuteSQL(QStringLiteral("update SysPrint set Prtname=?, Rem=? where Autoid=?"), {name, rem, autoid})
-        || !tx.commit())
-        return {};
-    return SaveOutcome<PrintFormatField>::done(autoid);
-}
-
-SaveOutcome<PrintFormatField> writeNew(const QString &title, int number, const QString &stem, const QString &name,
-                                       const QString &rem)
-{
-    Transaction tx;
-    if (!ExecuteSQL(QStringLiteral("insert into SysPrint(Billname,Prtnum,Prtname,Prtset,Rem) values(?,?,?,?,?)"),
-                    {title, number, name, stem, rem}))
-        return {};
-    const std::optional<qint64> autoid = lastInsertId();
-    if (!autoid || !tx.commit())
-        return {};
-    return SaveOutcome<PrintFormatField>::done(*autoid);
+    return autoid ? SaveOutcome<PrintFormatField>::done(*autoid) : SaveOutcome<PrintFormatField>{};
 }
 
 } // namespace
@@ -104,7 +88,8 @@ void TOth_PrintAddfrm::BtaddClick()
         return;
     }
     if (m_mode != QLatin1String("add")) {
-        const SaveResult<PrintFormatField> r = reportSave(writeRename(m_autoid, name, rem));
+        const SaveResult<PrintFormatField> r =
+            reportSave(outcome(renamePrintFormat(m_autoid, name, rem) ? std::optional<qint64>(m_autoid) : std::nullopt));
         if (!r.saved)
             return;
         requeryAt(TargetDataSet, r.autoid);
@@ -139,7 +124,7 @@ void TOth_PrintAddfrm::BtaddClick()
     }
     // The installed base may be read-only; the format is designed in place.
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const SaveOutcome<PrintFormatField> o = writeNew(m_title, *number, stem, name, rem);
+    const SaveOutcome<PrintFormatField> o = outcome(insertPrintFormat(m_title, *number, stem, name, rem));
     if (o.kind != SaveKind::Done)
         QFile::remove(target);
     const SaveResult<PrintFormatField> r = reportSave(o);

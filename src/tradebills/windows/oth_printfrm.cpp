@@ -148,9 +148,7 @@ void TOth_Printfrm::BtDeleteClick()
         }
         QFile::remove(path);
     }
-    const qint64 autoid = ADOQuery1.value(QStringLiteral("Autoid")).toLongLong();
-    Transaction tx;
-    if (!ExecuteSQL(QStringLiteral("delete from SysPrint where Autoid=?"), {autoid}) || !tx.commit()) {
+    if (!deletePrintFormatRow(ADOQuery1.value(QStringLiteral("Autoid")).toLongLong())) {
         ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"));
         return;
     }
@@ -186,9 +184,7 @@ void TOth_Printfrm::BtDesignClick()
         if (!path.isEmpty() && QFile::exists(path))
             return; // a file we cannot read stays, and so does its row
         // The file is gone: the row goes too.
-        const qint64 autoid = ADOQuery1.value(QStringLiteral("Autoid")).toLongLong();
-        Transaction tx;
-        if (!ExecuteSQL(QStringLiteral("delete from SysPrint where Autoid=?"), {autoid}) || !tx.commit())
+        if (!deletePrintFormatRow(ADOQuery1.value(QStringLiteral("Autoid")).toLongLong()))
             ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"));
         ADOQuery1.requery();
         showQueryInGrid(DBGridEh1, ADOQuery1);
