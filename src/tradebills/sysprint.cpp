@@ -45,7 +45,7 @@ std::optional<qint64> insertPrintFormat(const QString &title, int number, const 
 {
     Transaction tx;
     if (!ExecuteSQL(QStringLiteral("insert into SysPrint(Billname,Prtnum,Prtname,Prtset,Rem) values(?,?,?,?,?)"),
-                    {title.trimmed(), number, stem, name, rem}))
+                    {title.trimmed(), number, name, stem, rem}))
         return std::nullopt;
     SqlQuery q;
     if (!q.open(QStringLiteral("select last_insert_rowid() as id")) || q.isEmpty())

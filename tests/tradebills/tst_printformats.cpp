@@ -203,6 +203,9 @@ void TestPrintDatasets::formatListWrites()
     QCOMPARE(nextPrintNumber(title), std::optional<int>(1));
     const std::optional<qint64> first = insertPrintFormat(title, 1, QStringLiteral("T1Goodsout1"), QStringLiteral("甲"), {});
     QVERIFY(first);
+    QCOMPARE(f.scalar("select Billname||'/'||Prtnum||'/'||Prtname||'/'||Prtset from SysPrint where Autoid=?", {*first})
+                 .toString(),
+             QStringLiteral("销售出库单/1/甲/T1Goodsout1"));
     QVERIFY(insertPrintFormat(title, 2, QStringLiteral("T1Goodsout2"), QStringLiteral("乙"), {}));
     QVERIFY(insertPrintFormat(QStringLiteral("销售订单"), 7, QStringLiteral("T1Goutorder7"), QStringLiteral("丙"), {}));
     QVERIFY(deletePrintFormatRow(*first));
