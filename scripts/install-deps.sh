@@ -10,6 +10,7 @@ PKGS=(
   libxlsxwriter-dev libminizip-dev zlib1g-dev libjpeg-dev libsodium-dev
   fonts-noto-cjk qt6-translations-l10n
   xvfb xauth x11-apps
+  poppler-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

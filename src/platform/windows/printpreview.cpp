@@ -1,0 +1,135 @@
+#include "printpreview.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <QtMath>
+
+namespace {
+
+std::function<QString(QWidget *)> &pdfChooser()
+{
+    static std::function<QString(QWidget *)> chooser;
+    return chooser;
+}
+
+double pixelsPerMm(const QPrinter &printer)
+{
+    return printer.resolution() / 25.4;
+}
+
+// The format as the printer's page now stands (after a page set-up).
+PrintTemplate followPrinter(PrintTemplate t, const QPrinter &printer)
+{
+    const QSizeF mm = printer.pageLayout().fullRectPoints().size() * (25.4 / 72.0);
+    t.page.landscape = false;
+    t.page.width = mm.width();
+    t.page.height = mm.height();
+    return t;
+}
+
+} // namespace
+
+void applyPageSetup(QPrinter &printer, const PrintPageSetup &page)
+{
+    QPageSize size(QPageSize::A4);
+    if (page.paper != QLatin1String("A4")) {
+        const QPageSize::PageSizeId id = page.paper == QLatin1String("A5") ? QPageSize::A5
+                                         : page.paper == QLatin1String("B5") ? QPageSize::B5
+                                                                              : QPageSize::Custom;
+        size = id == QPageSize::Custom ? QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter)
+                                       : QPageSize(id);
+    }
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+bool printPreparedPages(QPrinter &printer, const QList<PreparedPage> &pages)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return false;
+        paintPreparedPage(painter, pages.at(i), pixelsPerMm(printer));
+    }
+    return painter.end();
+}
+
+bool exportPreparedPdf(const QString &path, const PrintPageSetup &page, const QList<PreparedPage> &pages)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    applyPageSetup(printer, page);
+    return printPreparedPages(printer, pages);
+}
+
+QImage preparedPageImage(const PreparedPage &page, double dotsPerInch)
+{
+    const double scale = dotsPerInch / 25.4;
+    QImage image(qCeil(page.width * scale), qCeil(page.height * scale), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+    image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintPreparedPage(painter, page, scale);
+    return image;
+}
+
+QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t, const PrintContext &context)
+{
+    auto *printer = new QPrinter(QPrinter::HighResolution);
+    applyPageSetup(*printer, t.page);
+    auto *dlg = new QPrintPreviewDialog(printer, parent);
+    QObject::connect(dlg, &QObject::destroyed, [printer] { delete printer; });
+    dlg->setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [t, context](QPrinter *p) {
+        printPreparedPages(*p, preparePages(followPrinter(t, *p), context));
+    });
+    if (auto *bar = dlg->findChild<QToolBar *>()) {
+        QAction *pdf = bar->addAction(QStringLiteral("导出PDF"));
+        pdf->setObjectName(QStringLiteral("exportPdf"));
+        QObject::connect(pdf, &QAction::triggered, dlg, [dlg, printer, t, context] {
+            const QString path = pdfChooser() ? pdfChooser()(dlg)
+                                              : QFileDialog::getSaveFileName(dlg, QStringLiteral("导出PDF"), QString(),
+                                                                             QStringLiteral("PDF 文件 (*.pdf)"));
+            if (path.isEmpty())
+                return;
+            const PrintTemplate now = followPrinter(t, *printer);
+            exportPreparedPdf(path, now.page, preparePages(now, context));
+        });
+    }
+    return dlg;
+}
+
+void showPrintPreview(QWidget *parent, const PrintTemplate &t, const PrintContext &context)
+{
+    QPrintPreviewDialog *dlg = createPrintPreview(parent, t, context);
+    dlg->exec();
+    delete dlg;
+}
+
+bool printWithDialog(QWidget *parent, const PrintTemplate &t, const PrintContext &context)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    applyPageSetup(printer, t.page);
+    QPrintDialog dlg(&printer, parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    return printPreparedPages(printer, preparePages(followPrinter(t, printer), context));
+}
+
+void setPdfPathChooser(std::function<QString(QWidget *parent)> chooser)
+{
+    pdfChooser() = std::move(chooser);
+}
