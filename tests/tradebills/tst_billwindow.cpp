@@ -9,6 +9,8 @@
 #include "support/scriptedprompter.h"
 #include "tradebills/windows/basemdibillywfrm.h"
 #include "tradebills/windows/bill_findfrm.h"
+#include "tradebills/windows/oth_printfrm.h"
+#include "support/guitest.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,6 +37,7 @@ private slots:
     void cancelAndClose_data();
     void cancelAndClose();
     void referencePrice();
+    void printOpensTheFormats();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -597,6 +600,22 @@ void tst_BillWindow::referencePrice()
     QCOMPARE(p.last().text, QStringLiteral("您无权查看参考价格,请询问系统管理员！"));
     QCOMPARE(asked.size(), 1);
     setPriceReferenceHook({});
+}
+
+void tst_BillWindow::printOpensTheFormats()
+{
+    QVERIFY(f->exec("insert into B_Test(Billnum,Billdate,khnum,cknum) values('CSDJ202612010001','2026-12-01','KH0001','CK0001')"));
+    ScriptedPrompter p;
+    TTestBill w;
+    w.show();
+    w.openBill("CSDJ202612010001", OpenBrowse);
+    QString caption;
+    whenModal<TOth_Printfrm>([&caption](TOth_Printfrm *dlg) {
+        caption = dlg->windowTitle();
+        dlg->reject();
+    });
+    QVERIFY(w.BprintClick());
+    QCOMPARE(caption, QStringLiteral("测试单据-报表格式选择"));
 }
 
 QTEST_MAIN(tst_BillWindow)

@@ -19,8 +19,9 @@ inline const QString LockScreen = QStringLiteral("htm/系统挂起.htm");
 inline const QString Log = QStringLiteral("htm/系统日志.htm");
 inline const QString GridColumns = QStringLiteral("htm/通用表格列配置.htm");
 inline const QString Wordbook = QStringLiteral("htm/数据字典.htm");
+inline const QString PrintFormats = QStringLiteral("htm/通用打印报表设计.htm");
 
-// The master-data lists take their topic from their caption.
+// The master-data lists and the bill windows take their topic from their caption.
 inline QString forCaption(const QString &caption) { return QStringLiteral("htm/") + caption + QStringLiteral(".htm"); }
 inline const QStringList ListCaptions = {
     QStringLiteral("商品资料"), QStringLiteral("仓库资料"), QStringLiteral("客户资料"),
@@ -29,7 +30,8 @@ inline const QStringList ListCaptions = {
 
 inline QStringList all()
 {
-    QStringList topics{Contents, Login, AccountSets, Settings, Users, LockScreen, Log, GridColumns, Wordbook};
+    QStringList topics{Contents, Login, AccountSets, Settings, Users, LockScreen, Log, GridColumns, Wordbook,
+                       PrintFormats};
     for (const QString &caption : ListCaptions)
         topics << forCaption(caption);
     return topics;

@@ -16,6 +16,7 @@
 #include "shell/windows/help.h"
 #include "shell/windows/sharedwidgets.h"
 #include "tradebills/windows/bill_findfrm.h"
+#include "tradebills/windows/oth_printfrm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -636,8 +637,10 @@ bool TBasemdibillfrm::BtalClick() { return CheckRight(caption(), QStringLiteral(
 
 bool TBasemdibillfrm::BprintClick()
 {
-    // The print-format window follows the check once it exists.
-    return CheckRight(caption(), QStringLiteral("isPrint"));
+    if (!CheckRight(caption(), QStringLiteral("isPrint")))
+        return false;
+    ShowPrintFormats(caption(), Billnum->text().trimmed());
+    return true;
 }
 
 bool TBasemdibillfrm::btreClick()
@@ -649,7 +652,7 @@ bool TBasemdibillfrm::btreClick()
     return true;
 }
 
-void TBasemdibillfrm::bthelpClick() { OpenHelpTopic(QStringLiteral("htm/") + caption() + QStringLiteral(".htm")); }
+void TBasemdibillfrm::bthelpClick() { OpenHelpTopic(HelpTopic::forCaption(caption())); }
 
 void TBasemdibillfrm::AddListClick()
 {

@@ -231,7 +231,7 @@ void TOth_Printfrm::BtPrintClick()
 
 void TOth_Printfrm::BtHelpClick()
 {
-    OpenHelpTopic(QStringLiteral("htm/通用打印报表设计.htm"));
+    OpenHelpTopic(HelpTopic::PrintFormats);
 }
 
 void ShowPrintFormats(const QString &title, const QString &billnum)
