@@ -307,6 +307,8 @@ void tst_BillWindow::typedLinesAndSaveChecks()
 
     // A typed amount sets the price; a refused rate is set back to 100.
     w.AddListClick();
+    w.AddListClick(); // no second line while the first has no goods
+    QCOMPARE(w.DBGridEh1->rowCount(), 1);
     typeCell(w, 0, "goodsnum", "GS0001");
     typeCell(w, 0, "Quantity", 2);
     typeCell(w, 0, "Unitsum", 20);

@@ -339,6 +339,14 @@ bool TBasemdibillywfrm::btreClick()
     return true;
 }
 
+void TBasemdibillywfrm::AddListClick()
+{
+    const int row = DBGridEh1->currentRowIndex();
+    if (DBGridEh1->rowCount() > 0 && row >= 0 && DBGridEh1->value(row, QStringLiteral("goodsnum")).toString().isEmpty())
+        return;
+    TBasemdibillfrm::AddListClick();
+}
+
 void TBasemdibillywfrm::btckClick()
 {
     const QString old = CkNum;

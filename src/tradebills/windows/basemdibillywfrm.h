@@ -45,6 +45,8 @@ public slots:
     bool btreClick() override;
     void btckClick();
     void BtzdfkClick();
+    // No new line while the current one has no goods.
+    void AddListClick() override;
     // The goods picker of the bill (the grid's ellipsis and Enter on an empty goods cell).
     virtual void pickGoods() {}
 
