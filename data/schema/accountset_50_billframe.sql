@@ -51,7 +51,9 @@ CREATE TABLE B_Getlist (
   noGet       REAL DEFAULT 0,
   yhGet       REAL DEFAULT 0,
   ThisGet     REAL DEFAULT 0,
-  oldtrue     INTEGER NOT NULL DEFAULT 0
+  oldtrue     INTEGER NOT NULL DEFAULT 0,
+  Rownum      INTEGER DEFAULT 0,
+  rem         TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX B_Getlist_Billnum ON B_Getlist (Billnum);
 CREATE INDEX B_Getlist_oldBillnum ON B_Getlist (oldBillnum);
