@@ -806,13 +806,3 @@ bool TBasemdibillfrm::eventFilter(QObject *watched, QEvent *event)
     return TBaseMdiFrm::eventFilter(watched, event);
 }
 
-void TBasemdibillfrm::showEvent(QShowEvent *event)
-{
-    TBaseMdiFrm::showEvent(event);
-    m_shown = true;
-}
-
-void TBasemdibillfrm::closeEvent(QCloseEvent *event)
-{
-    TBaseMdiFrm::closeEvent(event);
-}

@@ -146,8 +146,6 @@ protected:
     void showNavigationRow();
     // Enter moves on; a party edit whose code is empty opens its picker.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
     void setControls(unsigned enable, unsigned disable);
     void applyRoutine(BillRoutine routine);
@@ -167,7 +165,6 @@ private:
 
     BillKind m_kind;
     QList<PartyEdit> m_parties;
-    bool m_shown = false;
 };
 
 // The one opener of every bill window: the window of the kind comes up (a

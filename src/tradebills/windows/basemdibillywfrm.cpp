@@ -609,5 +609,5 @@ void TBasemdibillywfrm::closeEvent(QCloseEvent *event)
     Modified = false;
     if (LayoutChanged)
         SaveGridLayout(caption(), DBGridEh1);
-    TBasemdibillfrm::closeEvent(event);
+    TBaseMdiFrm::closeEvent(event);
 }
