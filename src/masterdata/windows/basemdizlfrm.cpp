@@ -38,11 +38,8 @@ TbaseMdizlfrm::TbaseMdizlfrm(QWidget *parent) : TBaseMdiFrm(parent)
 {
     setObjectName(QStringLiteral("baseMdizlfrm"));
 
-    auto *toolbar = new QFrame(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    auto *tools = new QHBoxLayout(toolbar);
-    tools->setContentsMargins(4, 2, 4, 2);
-    tools->setSpacing(1);
+    auto *toolbar = makeToolBar(this, "ToolBar1");
+    auto *tools = static_cast<QHBoxLayout *>(toolbar->layout());
     // The focus stays in the tree or grid, where 删除 looks for it.
     auto tool = [&](const QString &text, const char *name, QStyle::StandardPixmap icon) {
         return addToolBarButton(toolbar, text, name, icon);

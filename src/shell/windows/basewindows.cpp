@@ -3,6 +3,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QChildEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -168,6 +170,16 @@ QToolButton *makeToolButton(QWidget *toolbar, const QString &text, const char *o
     b->setAutoRaise(true);
     b->setMinimumWidth(52);
     return b;
+}
+
+QFrame *makeToolBar(QWidget *parent, const char *objectName)
+{
+    auto *toolbar = new QFrame(parent);
+    toolbar->setObjectName(QLatin1String(objectName));
+    auto *tools = new QHBoxLayout(toolbar);
+    tools->setContentsMargins(4, 2, 4, 2);
+    tools->setSpacing(1);
+    return toolbar;
 }
 
 QToolButton *addToolBarButton(QWidget *toolbar, const QString &text, const char *objectName, int standardPixmap)

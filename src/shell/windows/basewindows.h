@@ -78,6 +78,9 @@ QPushButton *makeButton(QWidget *parent, const QString &text, const char *object
 // A tool-bar button of a child window: a standard picture over its text.
 class QToolButton;
 QToolButton *makeToolButton(QWidget *toolbar, const QString &text, const char *objectName, int standardPixmap);
+// A child window's tool bar: a frame with a row of buttons.
+class QFrame;
+QFrame *makeToolBar(QWidget *parent, const char *objectName);
 // The same, added to the end of the tool bar's layout; it takes no focus, so
 // the focus stays in the window's grid or edit where the button's action looks for it.
 QToolButton *addToolBarButton(QWidget *toolbar, const QString &text, const char *objectName, int standardPixmap);

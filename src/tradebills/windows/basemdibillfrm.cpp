@@ -72,11 +72,8 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     BillTitle = kind.caption;
     resize(818, 530);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *tools = new QHBoxLayout(Panel1);
-    tools->setContentsMargins(4, 2, 4, 2);
-    tools->setSpacing(1);
+    Panel1 = makeToolBar(this, "Panel1");
+    auto *tools = static_cast<QHBoxLayout *>(Panel1->layout());
     auto tool = [&](const QString &text, const char *name, QStyle::StandardPixmap icon) {
         return addToolBarButton(Panel1, text, name, icon);
     };

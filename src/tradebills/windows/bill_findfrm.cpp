@@ -77,6 +77,24 @@ QComboBox *choice(QWidget *parent, const char *name, const QStringList &items)
     return c;
 }
 
+// A caption, an edit and its picker button at the end of a panel.
+QLineEdit *pickerField(QFrame *p, const QString &caption, const char *editName, const char *buttonName,
+                       QToolButton *&button)
+{
+    QLineEdit *e = edit(p, editName);
+    button = pickerButton(p, buttonName);
+    addField(p, caption, e, button);
+    return e;
+}
+
+// A caption and a choice list at the end of a panel.
+QComboBox *choiceField(QFrame *p, const QString &caption, const char *name, const QStringList &items)
+{
+    QComboBox *c = choice(p, name, items);
+    addField(p, caption, c);
+    return c;
+}
+
 QStringList warehouseNames()
 {
     QStringList names{QString()};
@@ -125,68 +143,39 @@ TBill_findfrm::TBill_findfrm(const BillLookupSpec &spec, QWidget *parent)
     top->addWidget(Billnum, 1);
 
     Pgys = panel(this, "Pgys");
-    gys = edit(Pgys, "gys");
-    btgys = pickerButton(Pgys, "btgys");
-    addField(Pgys, QStringLiteral("供应商："), gys, btgys);
+    gys = pickerField(Pgys, QStringLiteral("供应商："), "gys", "btgys", btgys);
     Pkh = panel(this, "Pkh");
-    kh = edit(Pkh, "kh");
-    btkh = pickerButton(Pkh, "btkh");
-    addField(Pkh, QStringLiteral("客户："), kh, btkh);
+    kh = pickerField(Pkh, QStringLiteral("客户："), "kh", "btkh", btkh);
     Pck = panel(this, "Pck");
-    ck = edit(Pck, "ck");
-    btck = pickerButton(Pck, "btck");
-    addField(Pck, QStringLiteral("仓库："), ck, btck);
+    ck = pickerField(Pck, QStringLiteral("仓库："), "ck", "btck", btck);
     Ppjtype = panel(this, "Ppjtype");
-    pjtype = choice(Ppjtype, "pjtype", invoiceTypeItems());
-    addField(Ppjtype, QStringLiteral("票据类型 ："), pjtype);
+    pjtype = choiceField(Ppjtype, QStringLiteral("票据类型 ："), "pjtype", invoiceTypeItems());
     PGettype = panel(this, "PGettype");
-    gettype = choice(PGettype, "gettype", getTypeItems());
-    addField(PGettype, QStringLiteral("收款类型："), gettype);
+    gettype = choiceField(PGettype, QStringLiteral("收款类型："), "gettype", getTypeItems());
     Ppaytype = panel(this, "Ppaytype");
-    paytype = choice(Ppaytype, "paytype", payTypeItems());
-    addField(Ppaytype, QStringLiteral("付款类型："), paytype);
+    paytype = choiceField(Ppaytype, QStringLiteral("付款类型："), "paytype", payTypeItems());
     Pouttype = panel(this, "Pouttype");
-    outtype = choice(Pouttype, "outtype", outTypeItems());
-    addField(Pouttype, QStringLiteral("出库类型："), outtype);
+    outtype = choiceField(Pouttype, QStringLiteral("出库类型："), "outtype", outTypeItems());
     Pintype = panel(this, "Pintype");
-    intype = choice(Pintype, "intype", inTypeItems());
-    addField(Pintype, QStringLiteral("入库类型："), intype);
+    intype = choiceField(Pintype, QStringLiteral("入库类型："), "intype", inTypeItems());
     Pckdb = panel(this, "Pckdb");
-    dbtype = choice(Pckdb, "dbtype", transferTypeItems());
-    addField(Pckdb, QStringLiteral("调拨类型："), dbtype);
-    Outck = choice(Pckdb, "Outck", {});
-    addField(Pckdb, QStringLiteral("调出仓库："), Outck);
-    inck = choice(Pckdb, "inck", {});
-    addField(Pckdb, QStringLiteral("调入仓库"), inck);
+    dbtype = choiceField(Pckdb, QStringLiteral("调拨类型："), "dbtype", transferTypeItems());
+    Outck = choiceField(Pckdb, QStringLiteral("调出仓库："), "Outck", {});
+    inck = choiceField(Pckdb, QStringLiteral("调入仓库"), "inck", {});
     Phx = panel(this, "Phx");
-    hxtype = choice(Phx, "hxtype", writeOffTypeItems());
-    addField(Phx, QStringLiteral("核销类型："), hxtype);
+    hxtype = choiceField(Phx, QStringLiteral("核销类型："), "hxtype", writeOffTypeItems());
     Ptz = panel(this, "Ptz");
-    tztype = choice(Ptz, "tztype", m_panels.adjustmentTypes);
-    addField(Ptz, QStringLiteral("调整类型："), tztype);
+    tztype = choiceField(Ptz, QStringLiteral("调整类型："), "tztype", m_panels.adjustmentTypes);
     Pbank = panel(this, "Pbank");
-    bank = edit(Pbank, "bank");
-    btbank = pickerButton(Pbank, "btbank");
-    addField(Pbank, QStringLiteral("结算账户："), bank, btbank);
+    bank = pickerField(Pbank, QStringLiteral("结算账户："), "bank", "btbank", btbank);
     Pzjdb = panel(this, "Pzjdb");
-    Outbank = edit(Pzjdb, "Outbank");
-    btoutbank = pickerButton(Pzjdb, "btoutbank");
-    addField(Pzjdb, QStringLiteral("转出账户："), Outbank, btoutbank);
-    Inbank = edit(Pzjdb, "Inbank");
-    btinbank = pickerButton(Pzjdb, "btinbank");
-    addField(Pzjdb, QStringLiteral("转入账户："), Inbank, btinbank);
+    Outbank = pickerField(Pzjdb, QStringLiteral("转出账户："), "Outbank", "btoutbank", btoutbank);
+    Inbank = pickerField(Pzjdb, QStringLiteral("转入账户："), "Inbank", "btinbank", btinbank);
     Pend = panel(this, "Pend");
-    ywy = edit(Pend, "ywy");
-    btywy = pickerButton(Pend, "btywy");
-    addField(Pend, QStringLiteral("经办人："), ywy, btywy);
-    bm = edit(Pend, "bm");
-    btbm = pickerButton(Pend, "btbm");
-    addField(Pend, QStringLiteral("部门："), bm, btbm);
-    zy = edit(Pend, "zy");
-    btzy = pickerButton(Pend, "btzy");
-    addField(Pend, QStringLiteral("摘要："), zy, btzy);
-    cbczy = choice(Pend, "cbczy", {});
-    addField(Pend, QStringLiteral("制单人："), cbczy);
+    ywy = pickerField(Pend, QStringLiteral("经办人："), "ywy", "btywy", btywy);
+    bm = pickerField(Pend, QStringLiteral("部门："), "bm", "btbm", btbm);
+    zy = pickerField(Pend, QStringLiteral("摘要："), "zy", "btzy", btzy);
+    cbczy = choiceField(Pend, QStringLiteral("制单人："), "cbczy", {});
 
     // The shown panels, two to a row, the common ones last.
     const QList<QPair<QFrame *, bool>> panels = {
