@@ -9,6 +9,9 @@
 #include "shell/windows/programlook.h"
 #include "shell/windows/sysdbselfrm.h"
 #include "masterdata/windows/masterdatacommands.h"
+#include "period/windows/periodcommands.h"
+#include "tradebills/windows/tradebillcommands.h"
+#include "tradequeries/windows/querycommands.h"
 #include "tradebills/balances.h"
 #include "tradebills/recostdb.h"
 
@@ -22,6 +25,9 @@ void registerSubsystemCommands()
     registerCommand(QStringLiteral("N29"), [] { RecalcAllBalances(); });
     registerCommand(QStringLiteral("N93"), [] { RecostAllGoodsCommand(); });
     registerMasterDataCommands();
+    registerTradeBillCommands();
+    registerPeriodCommands();
+    registerQueryCommands();
 }
 } // namespace
 

@@ -1,0 +1,7 @@
+#include "period/windows/periodcommands.h"
+
+#include "shell/commands.h"
+
+void registerPeriodCommands()
+{
+}

@@ -1,0 +1,7 @@
+#include "tradebills/windows/tradebillcommands.h"
+
+#include "shell/commands.h"
+
+void registerTradeBillCommands()
+{
+}

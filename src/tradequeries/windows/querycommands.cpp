@@ -1,0 +1,7 @@
+#include "tradequeries/windows/querycommands.h"
+
+#include "shell/commands.h"
+
+void registerQueryCommands()
+{
+}
