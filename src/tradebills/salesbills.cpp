@@ -1,0 +1,647 @@
+#include "tradebills/salesbills.h"
+
+#include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "shell/prompter.h"
+#include "shell/rights.h"
+#include "shell/settings.h"
+#include "shell/sharedfunctions.h"
+#include "tradebills/balances.h"
+#include "tradebills/ledgers.h"
+#include "tradebills/stockchecks.h"
+#include "tradebills/stockengine.h"
+
+namespace {
+
+const QString SalesOutCode = QStringLiteral("XSCK");
+const QString SalesOrderCode = QStringLiteral("XSDD");
+
+QString firstBillnum(const QString &sql, const QVariantList &params, bool *found)
+{
+    SqlQuery q;
+    *found = q.open(sql, params) && !q.isEmpty();
+    return *found ? q.text(QStringLiteral("billnum")).trimmed() : QString();
+}
+
+bool exists(const QString &sql, const QVariantList &params)
+{
+    bool found = false;
+    firstBillnum(sql, params, &found);
+    return found;
+}
+
+struct StoredHeader
+{
+    bool found = false;
+    QString khnum, cknum, banknum, indate;
+    double getsum = 0;
+};
+
+StoredHeader storedHeader(const QString &table, const QString &billnum)
+{
+    StoredHeader h;
+    SqlQuery q;
+    const bool withWarehouse = table.compare(QStringLiteral("B_Goodsout"), Qt::CaseInsensitive) == 0;
+    const QString sql = QStringLiteral("select khnum, %1 Getsum, Banknum, Indate from %2 where Billnum=?")
+                            .arg(withWarehouse ? QStringLiteral("cknum,") : QString(), table);
+    if (!q.open(sql, {billnum}) || q.isEmpty())
+        return h;
+    h.found = true;
+    h.khnum = q.text(QStringLiteral("khnum")).trimmed();
+    if (withWarehouse)
+        h.cknum = q.text(QStringLiteral("cknum")).trimmed();
+    h.banknum = q.text(QStringLiteral("Banknum")).trimmed();
+    h.indate = q.text(QStringLiteral("Indate"));
+    h.getsum = q.number(QStringLiteral("Getsum"));
+    return h;
+}
+
+// Money taken out of the account by a negative amount received with a bill
+// (new, without an account before, or moved to another one); the same
+// account's edit is the caller's kind-2 check.
+bool negativeAmountLeaves(double amount, const QString &account, const StoredHeader *stored)
+{
+    if (amount >= 0 || account.isEmpty())
+        return true;
+    const bool sameAccount = stored && stored->found && !stored->banknum.isEmpty()
+                             && stored->banknum.compare(account, Qt::CaseInsensitive) == 0;
+    return sameAccount || CheckAccountBalance(0, account, -amount, 0);
+}
+
+// The stored account must be able to give back what it took, or the same
+// account take the change (the edits of a sales-out bill and an order).
+bool storedAccountAllows(const StoredHeader &stored, const QString &account, double amount)
+{
+    if (!stored.found || stored.banknum.isEmpty())
+        return true;
+    if (stored.banknum.compare(account, Qt::CaseInsensitive) == 0)
+        return CheckAccountBalance(2, account, amount, stored.getsum);
+    return CheckAccountBalance(0, stored.banknum, stored.getsum, 0);
+}
+
+QString figure(double x) { return stockFigureText(x); }
+
+MoneyLedgerRow moneyRow(const QString &billdate, const QString &billnum, const QString &khnum, const QString &indate,
+                        const QString &zy, const QString &pjnum, const QString &ygnum, const QString &bmnum)
+{
+    MoneyLedgerRow r;
+    r.Billdate = billdate;
+    r.Billnum = billnum;
+    r.khnum = khnum;
+    r.Indate = indate;
+    r.zy = zy;
+    r.pjnum = pjnum;
+    r.ygnum = ygnum;
+    r.bmnum = bmnum;
+    r.czy = loginContext().CurrentUser;
+    return r;
+}
+
+// The stored lines of a sales-out bill go back into stock at their stored
+// cost and out of the order lines they delivered.
+bool undoSalesOutLines(const QString &billnum)
+{
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select goodsnum, cknum, Quantity, CPrice, CUnitsum, Unitsum, Ordernum, OrderRow "
+                               "from B_GoodsOutList where Billnum=? order by Rownum"),
+                {billnum}))
+        return false;
+    for (bool more = q.first(); more; more = q.next()) {
+        const QString goods = q.text(QStringLiteral("goodsnum"));
+        const double quantity = q.number(QStringLiteral("Quantity"));
+        if (!UpdateStock(goods, q.text(QStringLiteral("cknum")), 1, quantity, q.number(QStringLiteral("CPrice")),
+                         q.number(QStringLiteral("CUnitsum"))))
+            return false;
+        const QString order = q.text(QStringLiteral("Ordernum")).trimmed();
+        if (!order.isEmpty()
+            && !AddToOrderLine(salesOrderCounter(), order, goods, q.integer(QStringLiteral("OrderRow")), -quantity,
+                               -q.number(QStringLiteral("Unitsum"))))
+            return false;
+    }
+    return ExecuteSQL(QStringLiteral("delete from B_GoodsOutList where Billnum=?"), {billnum});
+}
+
+bool writeSalesOutLine(const SalesOutBill &bill, const QString &billnum, int rownum, const TradeBillLine &l,
+                       const QString &receipt, const QString &indate)
+{
+    const QString goods = l.line.goodsnum.trimmed();
+    const double q = l.line.Quantity;
+    SqlStatement &stock = engineStatement(QStringLiteral("select Quantity, Price from Stockpile where Cknum=? and Goodsnum=?"));
+    if (!stock.exec({bill.cknum, goods}))
+        return false;
+    double stockQuantity = 0, stockPrice = 0;
+    if (stock.nextRow()) {
+        stockQuantity = stock.value(0).toDouble();
+        stockPrice = stock.value(1).toDouble();
+        while (stock.nextRow()) {
+        }
+    }
+    // Goods sold from an empty pair carry no cost until re-costing finds it.
+    const double cost = stockQuantity > 0 ? stockPrice : 0;
+    SqlStatement &insert = engineStatement(
+        QStringLiteral("insert into B_GoodsOutList (Billnum, Rownum, goodsnum, cknum, Quantity, Price, Unitsum, Rebate, "
+                       "Rebatesum, Tax, Taxsum, Rem, Ordernum, OrderRow, Untread, Unsums, Custum1, Custum2, CPrice, "
+                       "CUnitsum) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?)"));
+    const QVariant orderRow = l.ordernum.trimmed().isEmpty() ? QVariant() : QVariant(l.orderRow);
+    if (!insert.exec({billnum, rownum, goods, bill.cknum, q, l.line.Price, l.line.Unitsum, l.line.Rebate,
+                      l.line.Rebatesum, l.line.Tax, l.line.Taxsum, l.rem, l.ordernum.trimmed(), orderRow, l.untread,
+                      l.custum1, l.custum2, cost, q * cost}))
+        return false;
+    if (!UpdateStock(goods, bill.cknum, 0, q, stockPrice, q * stockPrice))
+        return false;
+    GoodsLedgerRow r;
+    r.Billdate = bill.billdate;
+    r.Billnum = billnum;
+    r.Rownum = rownum;
+    r.Goodsnum = goods;
+    r.Cknum = bill.cknum;
+    fillTradeMovement(r, SalesOutCode, q, l.line.Price, l.line.Unitsum, cost, q * cost);
+    r.khnum = bill.khnum;
+    r.zy = l.rem;
+    r.OldBillnum = l.ordernum.trimmed();
+    r.OldRownum = l.ordernum.trimmed().isEmpty() ? 0 : l.orderRow;
+    r.zjBillnum = receipt;
+    r.Indate = indate;
+    r.pjnum = bill.pjnum;
+    r.ygnum = bill.ygnum;
+    r.bmnum = bill.bmnum;
+    r.czy = loginContext().CurrentUser;
+    if (!WriteGoodsLedgerRow(r) || !SaveLastOutPrice(bill.khnum, goods, l.line.Price, l.line.Rebate))
+        return false;
+    return l.ordernum.trimmed().isEmpty()
+           || AddToOrderLine(salesOrderCounter(), l.ordernum, goods, l.orderRow, q, l.line.Unitsum);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ sales-out
+
+SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
+{
+    const double total = totalAmount(bill.lines);
+    if (amountAbove(bill.received + bill.discount, total)) {
+        ShowMsg(2, 1, QStringLiteral("收款金额与优惠金额的合计数，不能大于商品总值！！"),
+                QStringLiteral("收款金额：") + bill.receivedText + QStringLiteral(",优惠金额：") + bill.discountText
+                    + QStringLiteral(",\n\n商品总值：") + figure(total));
+        return SaveCheck::RefusedAtReceived;
+    }
+    const bool isNew = bill.billnum.isEmpty();
+    StoredHeader stored;
+    if (!isNew)
+        stored = storedHeader(QStringLiteral("B_Goodsout"), bill.billnum);
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        if (bill.lines[i].line.Quantity <= 0) {
+            ShowMsg(3, 1,
+                    QStringLiteral("无法保存单据第%1行商品\"%2\"").arg(i + 1).arg(bill.lines[i].line.goodsname),
+                    QStringLiteral("数量必须大于0!"));
+            return SaveCheck::Refused;
+        }
+    }
+    QVector<StockCheckLine> lines;
+    for (int i = 0; i < bill.lines.size(); ++i)
+        lines.append({i + 1, bill.lines[i].line.goodsnum.trimmed(), bill.cknum, bill.lines[i].line.Quantity});
+    const bool sameWarehouse = stored.found && stored.cknum.compare(bill.cknum, Qt::CaseInsensitive) == 0;
+    QVector<StockCheckLine> storedLines;
+    if (sameWarehouse) {
+        SqlQuery q;
+        if (!q.open(QStringLiteral("select Rownum, goodsnum, cknum, Quantity from B_GoodsOutList where Billnum=? "
+                                   "order by Rownum"),
+                    {bill.billnum}))
+            return SaveCheck::Refused;
+        for (bool more = q.first(); more; more = q.next())
+            storedLines.append({q.integer(QStringLiteral("Rownum")), q.text(QStringLiteral("goodsnum")).trimmed(),
+                                q.text(QStringLiteral("cknum")).trimmed(), q.number(QStringLiteral("Quantity"))});
+    }
+    if (!CheckBillLinesStock(sameWarehouse ? 1 : 0, lines, storedLines))
+        return SaveCheck::Refused;
+    if (SettingFlag(QStringLiteral("outpricets"))) {
+        for (int i = 0; i < bill.lines.size(); ++i) {
+            const TradeBillLine &l = bill.lines[i];
+            SqlQuery q;
+            if (!q.open(QStringLiteral("select Price from Stockpile where Cknum=? and Goodsnum=?"),
+                        {bill.cknum, l.line.goodsnum.trimmed()})
+                || q.isEmpty())
+                continue;
+            const double cost = q.number(QStringLiteral("Price"));
+            if (l.line.Price > cost)
+                continue;
+            const QString text = QStringLiteral("提示：第%1行商品：%2销售价格小于等于库存成本价格，无利润！\n\n仓库：%3, "
+                                                "库存成本价：%4是否继续？")
+                                     .arg(i + 1)
+                                     .arg(l.line.goodsname, bill.ckname, figure(RoundDecimals(2, cost)));
+            if (AskUser(3, text, QStringLiteral("价格提示")) != 1)
+                return SaveCheck::Refused;
+        }
+    }
+    if (SettingFlag(QStringLiteral("khce"))) {
+        SqlQuery q;
+        if (q.open(QStringLiteral("select xyed, yssum from T_kh where khnum=?"), {bill.khnum}) && !q.isEmpty()) {
+            const double limit = q.number(QStringLiteral("xyed"));
+            const double owed = q.number(QStringLiteral("yssum"));
+            if (limit > 0 && owed >= limit
+                && !AskOkCancel(QStringLiteral("信誉额度提示"),
+                                QStringLiteral("该客户应收款余额：%1 已超过客户的信誉额度:%2 ，是否继续保存？")
+                                    .arg(figure(owed), figure(limit))))
+                return SaveCheck::Refused;
+        }
+    }
+    if (!isNew && !storedAccountAllows(stored, bill.banknum, bill.received))
+        return SaveCheck::Refused;
+    if (!negativeAmountLeaves(bill.received, bill.banknum, isNew ? nullptr : &stored))
+        return SaveCheck::Refused;
+    return SaveCheck::Ok;
+}
+
+bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString &logAction, QString &receiptNumber)
+{
+    Transaction tx;
+    const bool isNew = bill.billnum.isEmpty();
+    const QString now = nowStamp();
+    QString billnum = bill.billnum;
+    StoredHeader stored;
+    if (isNew) {
+        if (!NewBillNumber(SalesOutCode, QStringLiteral("B_Goodsout"), billnum)) {
+            tx.fail();
+            return false;
+        }
+    } else {
+        stored = storedHeader(QStringLiteral("B_Goodsout"), billnum);
+        if (!stored.found) {
+            tx.fail();
+            return false;
+        }
+    }
+    const QString indate = isNew || stored.indate.isEmpty() ? now : stored.indate;
+    const double total = totalAmount(bill.lines);
+    const bool received = bill.received != 0;
+
+    GeneratedSettlement s;
+    s.sourceBill = billnum;
+    s.sourceType = QStringLiteral("销售收款");
+    s.type = QStringLiteral("销售收款");
+    s.billdate = bill.billdate;
+    s.party = bill.khnum;
+    s.account = bill.banknum;
+    s.handler = bill.ygnum;
+    s.department = bill.bmnum;
+    s.zy = QStringLiteral("销售出库单直接收款，单号：") + billnum;
+    s.amount = bill.received;
+    s.settled = amountsEqual(total, bill.received + bill.discount);
+    s.withLine = true;
+    s.sourceTotal = total;
+    s.discount = bill.discount;
+    QString receipt, previousReceipt;
+    if (!WriteGeneratedSettlement(receiptTables(), s, now, receipt, previousReceipt))
+        return false;
+
+    const QVariantList header = {bill.billdate,
+                                 bill.khnum,
+                                 bill.cknum,
+                                 bill.ygnum,
+                                 bill.bmnum,
+                                 bill.pjnum,
+                                 bill.lxmode,
+                                 bill.zy,
+                                 bill.invoiceType,
+                                 received ? bill.received : 0.0,
+                                 received ? bill.banknum : QString(),
+                                 receipt,
+                                 bill.toadd,
+                                 totalQuantity(bill.lines),
+                                 total,
+                                 bill.billRebate,
+                                 bill.discount,
+                                 bill.shr,
+                                 loginContext().CurrentUser};
+    const QString columns = QStringLiteral("Billdate, khnum, cknum, ygnum, bmnum, pjnum, lxmode, zy, Invoicetype, Getsum, "
+                                           "Banknum, BillGetnum, Toadd, Quansum, Totsum, BillRebate, yhje, shr, czy");
+    if (isNew) {
+        QVariantList params = {billnum, now};
+        params << header;
+        if (!ExecuteSQL(QStringLiteral("insert into B_Goodsout (Billnum, Indate, %1, SetAcc) "
+                                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)")
+                            .arg(columns),
+                        params))
+            return false;
+    } else {
+        QVariantList params = header;
+        params << billnum;
+        QString assignments = columns;
+        assignments.replace(QStringLiteral(","), QStringLiteral("=?,"));
+        if (!ExecuteSQL(QStringLiteral("update B_Goodsout set %1=? where Billnum=?").arg(assignments), params))
+            return false;
+        if (!undoSalesOutLines(billnum) || !DeleteGoodsLedgerRows(billnum)
+            || (!previousReceipt.isEmpty() && !DeleteMoneyLedgerRows(previousReceipt))
+            || !DeleteMoneyLedgerRows(billnum))
+            return false;
+    }
+
+    MoneyLedgerRow sale = moneyRow(bill.billdate, billnum, bill.khnum, indate, bill.zy, bill.pjnum, bill.ygnum, bill.bmnum);
+    fillTradeMoney(sale, TradeMoneyRow::Sale, total - bill.discount);
+    if (!WriteMoneyLedgerRow(sale))
+        return false;
+    if (received) {
+        MoneyLedgerRow r = moneyRow(bill.billdate, receipt, bill.khnum, indate,
+                                    QStringLiteral("销售单直接收款.销售单号：") + billnum, bill.pjnum, bill.ygnum,
+                                    bill.bmnum);
+        r.banknum = bill.banknum;
+        fillTradeMoney(r, TradeMoneyRow::SaleReceipt, bill.received);
+        if (!WriteMoneyLedgerRow(r))
+            return false;
+    }
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        if (!writeSalesOutLine(bill, billnum, i + 1, bill.lines[i], receipt, indate))
+            return false;
+    }
+    if (!RecalcBillBalances(QStringLiteral("kh"), 0, stored.khnum, bill.khnum, stored.banknum, bill.banknum))
+        return false;
+    if (!WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname))
+        return false;
+    if (!tx.commit())
+        return false;
+    bill.billnum = billnum;
+    receiptNumber = receipt;
+    return true;
+}
+
+bool CheckSalesOutChange(const QString &billnum)
+{
+    const QString b = billnum.trimmed();
+    if (exists(QStringLiteral("select Billnum from B_Getlist where oldBillnum=? and oldtrue=0"), {b})) {
+        ShowMsg(3, 1, QStringLiteral("该单据已执行收款操作，无法删除！"));
+        return false;
+    }
+    if (exists(QStringLiteral("select billnum from B_othhxlist where oldbillnum=?"), {b})) {
+        ShowMsg(3, 1, QStringLiteral("该单据已执行核销操作，无法删除！"));
+        return false;
+    }
+    if (exists(QStringLiteral("select Billnum from V_GoodsAllList where OldBillnum=?"), {b})) {
+        ShowMsg(3, 1, QStringLiteral("该单据被其他单据调用，无法删除！"));
+        return false;
+    }
+    return true;
+}
+
+bool DeleteSalesOutBill(const QString &billnum, const QString &caption)
+{
+    Transaction tx;
+    const StoredHeader stored = storedHeader(QStringLiteral("B_Goodsout"), billnum);
+    if (!stored.found) {
+        tx.fail();
+        return false;
+    }
+    QString receipt;
+    if (!undoSalesOutLines(billnum) || !ExecuteSQL(QStringLiteral("delete from B_Goodsout where Billnum=?"), {billnum})
+        || !DeleteGeneratedSettlement(receiptTables(), billnum, receipt)
+        || !WriteLog(caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum)
+        || (!receipt.isEmpty() && !DeleteMoneyLedgerRows(receipt)) || !DeleteMoneyLedgerRows(billnum)
+        || !DeleteGoodsLedgerRows(billnum)
+        || !RecalcBillBalances(QStringLiteral("kh"), 0, QString(), stored.khnum, QString(), stored.banknum))
+        return false;
+    return tx.commit();
+}
+
+// ---------------------------------------------------------------- sales order
+
+bool CheckSalesOrderSave(const SalesOrderBill &bill)
+{
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const TradeLine &l = bill.lines[i].line;
+        if (l.Quantity <= 0) {
+            ShowMsg(3, 1, QStringLiteral("无法保存单据，第%1行商品\"%2\"").arg(i + 1).arg(l.goodsname),
+                    QStringLiteral("数量必须大于 0 ！！"));
+            return false;
+        }
+        if (l.goodsnum.trimmed().isEmpty() || l.goodsname.trimmed().isEmpty()) {
+            ShowMsg(3, 1, QStringLiteral("无法保存单据"), QStringLiteral("第%1行商品明细无编码或名称！！").arg(i + 1));
+            return false;
+        }
+    }
+    const bool isNew = bill.billnum.isEmpty();
+    StoredHeader stored;
+    if (!isNew) {
+        stored = storedHeader(QStringLiteral("B_Goutorder"), bill.billnum);
+        if (!storedAccountAllows(stored, bill.banknum, bill.advance))
+            return false;
+    }
+    return negativeAmountLeaves(bill.advance, bill.banknum, isNew ? nullptr : &stored);
+}
+
+bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QString &logAction,
+                         QString &receiptNumber)
+{
+    Transaction tx;
+    const bool isNew = bill.billnum.isEmpty();
+    const QString now = nowStamp();
+    QString billnum = bill.billnum;
+    StoredHeader stored;
+    if (isNew) {
+        if (!NewBillNumber(SalesOrderCode, QStringLiteral("B_GOutorder"), billnum)) {
+            tx.fail();
+            return false;
+        }
+    } else {
+        stored = storedHeader(QStringLiteral("B_Goutorder"), billnum);
+        if (!stored.found) {
+            tx.fail();
+            return false;
+        }
+    }
+    const QString indate = isNew || stored.indate.isEmpty() ? now : stored.indate;
+    const bool advance = bill.advance != 0;
+
+    GeneratedSettlement s;
+    s.sourceBill = billnum;
+    s.type = MoneyTypes::Advance;
+    s.billdate = bill.billdate;
+    s.party = bill.khnum;
+    s.account = bill.banknum;
+    s.handler = bill.ygnum;
+    s.department = bill.bmnum;
+    s.zy = QStringLiteral("销售订单直接预收款，单号：") + billnum;
+    s.amount = bill.advance;
+    QString receipt, previousReceipt;
+    if (!WriteGeneratedSettlement(receiptTables(), s, now, receipt, previousReceipt))
+        return false;
+
+    const QVariantList header = {bill.billdate,
+                                 bill.khnum,
+                                 bill.ygnum,
+                                 bill.bmnum,
+                                 bill.pjnum,
+                                 bill.lxmode,
+                                 bill.fhdate.isEmpty() ? QVariant() : QVariant(bill.fhdate),
+                                 bill.fhadd,
+                                 bill.zy,
+                                 advance ? bill.advance : 0.0,
+                                 advance ? bill.banknum : QString(),
+                                 receipt,
+                                 totalQuantity(bill.lines),
+                                 totalAmount(bill.lines),
+                                 loginContext().CurrentUser};
+    const QString columns = QStringLiteral("Billdate, khnum, ygnum, bmnum, pjnum, lxmode, fhdate, fhadd, zy, Getsum, "
+                                           "Banknum, BillGetnum, Quansum, Totsum, czy");
+    if (isNew) {
+        QVariantList params = {billnum, now};
+        params << header;
+        if (!ExecuteSQL(QStringLiteral("insert into B_Goutorder (Billnum, Indate, %1, SetAcc, isstop) "
+                                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0)")
+                            .arg(columns),
+                        params))
+            return false;
+    } else {
+        QVariantList params = header;
+        params << billnum;
+        QString assignments = columns;
+        assignments.replace(QStringLiteral(","), QStringLiteral("=?,"));
+        if (!ExecuteSQL(QStringLiteral("update B_Goutorder set %1=? where Billnum=?").arg(assignments), params)
+            || !ExecuteSQL(QStringLiteral("delete from B_Goutorderlist where Billnum=?"), {billnum})
+            || (!previousReceipt.isEmpty() && !DeleteMoneyLedgerRows(previousReceipt)))
+            return false;
+    }
+    if (advance) {
+        MoneyLedgerRow r = moneyRow(bill.billdate, receipt, bill.khnum, indate,
+                                    QStringLiteral("销售订单直接预收款.订单号：") + billnum, bill.pjnum, bill.ygnum,
+                                    bill.bmnum);
+        r.banknum = bill.banknum;
+        fillTradeMoney(r, TradeMoneyRow::SalesOrderAdvance, bill.advance);
+        if (!WriteMoneyLedgerRow(r))
+            return false;
+    }
+    SqlStatement &insert = engineStatement(
+        QStringLiteral("insert into B_Goutorderlist (Billnum, Rownum, goodsnum, Quantity, Price, Unitsum, Rebate, "
+                       "Rebatesum, Tax, Taxsum, Rem, outQuantity, outsums, Custum1, Custum2) "
+                       "values (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?)"));
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const TradeBillLine &l = bill.lines[i];
+        const QString goods = l.line.goodsnum.trimmed();
+        if (!insert.exec({billnum, i + 1, goods, l.line.Quantity, l.line.Price, l.line.Unitsum, l.line.Rebate,
+                          l.line.Rebatesum, l.line.Tax, l.line.Taxsum, l.rem, l.outQuantity, l.custum1, l.custum2})
+            || !SaveLastOutPrice(bill.khnum, goods, l.line.Price, l.line.Rebate))
+            return false;
+    }
+    if (!RecalcBillBalances(QStringLiteral("kh"), 1, stored.khnum, bill.khnum, stored.banknum, bill.banknum))
+        return false;
+    if (!WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname))
+        return false;
+    if (!tx.commit())
+        return false;
+    bill.billnum = billnum;
+    receiptNumber = receipt;
+    return true;
+}
+
+bool CheckSalesOrderChange(const QString &billnum, bool forDelete)
+{
+    const QString b = billnum.trimmed();
+    const QString verb = forDelete ? QStringLiteral("删除") : QStringLiteral("修改");
+    if (exists(QStringLiteral("select Billnum from B_Goutorderlist where Billnum=? and outQuantity>0"), {b})) {
+        ShowMsg(3, 1, QStringLiteral("该订单已被销售出库执行，无法%1！").arg(verb));
+        return false;
+    }
+    const QString receipt = linkedSettlementNumber(receiptTables(), b);
+    if (receipt.isEmpty())
+        return true;
+    bool found = false;
+    const QString writeOff =
+        firstBillnum(QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {receipt}, &found);
+    if (found) {
+        ShowMsg(3, 1, QStringLiteral("该单据预收款已执行核销操作，无法%1！").arg(verb),
+                QStringLiteral("核销单号：") + writeOff);
+        return false;
+    }
+    return true;
+}
+
+bool DeleteSalesOrderBill(const QString &billnum, const QString &caption)
+{
+    Transaction tx;
+    const StoredHeader stored = storedHeader(QStringLiteral("B_Goutorder"), billnum);
+    if (!stored.found) {
+        tx.fail();
+        return false;
+    }
+    QString receipt;
+    if (!ExecuteSQL(QStringLiteral("delete from B_Goutorderlist where Billnum=?"), {billnum})
+        || !ExecuteSQL(QStringLiteral("delete from B_Goutorder where Billnum=?"), {billnum})
+        || !DeleteGeneratedSettlement(receiptTables(), billnum, receipt)
+        || (!receipt.isEmpty() && !DeleteMoneyLedgerRows(receipt))
+        || !RecalcBillBalances(QStringLiteral("kh"), 1, QString(), stored.khnum, QString(), stored.banknum)
+        || !WriteLog(caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum))
+        return false;
+    return tx.commit();
+}
+
+bool CheckStoredAmountReturnable(const QString &headerTable, const QString &billnum)
+{
+    const StoredHeader stored = storedHeader(headerTable, billnum);
+    if (!stored.found || stored.getsum == 0 || stored.banknum.isEmpty())
+        return true;
+    return CheckAccountBalance(0, stored.banknum, stored.getsum, 0);
+}
+
+// ------------------------------------------------------------ order to bill
+
+SalesOutFromOrder salesOutFromOrder(const QString &order)
+{
+    SalesOutFromOrder r;
+    SqlQuery h;
+    if (!h.open(QStringLiteral("select khnum, khname, lxmode, ygnum, ygname, bmnum, bmname, pjnum from Q_Goutorder "
+                               "where Billnum=?"),
+                {order.trimmed()})
+        || h.isEmpty())
+        return r;
+    r.found = true;
+    r.khnum = h.text(QStringLiteral("khnum"));
+    r.khname = h.text(QStringLiteral("khname"));
+    r.lxmode = h.text(QStringLiteral("lxmode"));
+    r.ygnum = h.text(QStringLiteral("ygnum"));
+    r.ygname = h.text(QStringLiteral("ygname"));
+    r.bmnum = h.text(QStringLiteral("bmnum"));
+    r.bmname = h.text(QStringLiteral("bmname"));
+    r.pjnum = h.text(QStringLiteral("pjnum"));
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select * from Q_Goutorderlist where Billnum=? and outQuantity < Quantity order by Rownum"),
+                {order.trimmed()}))
+        return r;
+    for (bool more = q.first(); more; more = q.next()) {
+        const double delivered = q.number(QStringLiteral("outQuantity"));
+        const double open = q.number(QStringLiteral("Quantity")) - delivered;
+        if (open <= 0)
+            continue;
+        TradeBillLine l;
+        l.line.goodsnum = q.text(QStringLiteral("goodsnum"));
+        l.line.goodsname = q.text(QStringLiteral("goodsname"));
+        l.line.spec = q.text(QStringLiteral("spec"));
+        l.line.units = q.text(QStringLiteral("units"));
+        l.line.snum = q.text(QStringLiteral("snum"));
+        l.line.sortname = q.text(QStringLiteral("sortname"));
+        l.line.candi = q.text(QStringLiteral("candi"));
+        l.line.bar = q.text(QStringLiteral("bar"));
+        l.line.Quantity = open;
+        l.line.Price = q.number(QStringLiteral("Price"));
+        l.line.Rebate = q.number(QStringLiteral("Rebate"));
+        l.line.Tax = q.number(QStringLiteral("Tax"));
+        if (delivered == 0) {
+            // Nothing delivered yet: the order's own amounts stand.
+            l.line.Unitsum = q.number(QStringLiteral("Unitsum"));
+            l.line.Rebatesum = q.number(QStringLiteral("Rebatesum"));
+            l.line.Taxsum = q.number(QStringLiteral("Taxsum"));
+        } else {
+            CalcTradeRowAmount(l.line, open, l.line.Price, l.line.Rebate, l.line.Tax);
+        }
+        l.rem = q.text(QStringLiteral("Rem"));
+        l.custum1 = q.text(QStringLiteral("Custum1"));
+        l.custum2 = q.text(QStringLiteral("Custum2"));
+        l.ordernum = order.trimmed();
+        l.orderRow = q.integer(QStringLiteral("Rownum"));
+        r.lines.append(l);
+    }
+    return r;
+}
+
+bool orderHasOpenLines(const QString &order)
+{
+    return exists(QStringLiteral("select Billnum from B_Goutorderlist where Billnum=? and outQuantity < Quantity"),
+                  {order.trimmed()});
+}

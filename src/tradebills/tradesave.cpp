@@ -1,0 +1,152 @@
+#include "tradebills/tradesave.h"
+
+#include "platform/clock.h"
+#include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "shell/sharedfunctions.h"
+#include "tradebills/balances.h"
+
+double totalQuantity(const QVector<TradeBillLine> &lines)
+{
+    double s = 0;
+    for (const TradeBillLine &l : lines)
+        s += l.line.Quantity;
+    return s;
+}
+
+double totalAmount(const QVector<TradeBillLine> &lines)
+{
+    double s = 0;
+    for (const TradeBillLine &l : lines)
+        s += l.line.Unitsum;
+    return s;
+}
+
+bool amountsEqual(double a, double b) { return RoundDecimals(4, a) == RoundDecimals(4, b); }
+bool amountAbove(double a, double b) { return RoundDecimals(4, a) > RoundDecimals(4, b); }
+
+QString nowStamp() { return CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+const SettlementTables &receiptTables()
+{
+    static const SettlementTables t{QStringLiteral("XSSK"),    QStringLiteral("B_Get"),   QStringLiteral("B_Getlist"),
+                                    QStringLiteral("khnum"),   QStringLiteral("GetType"), QStringLiteral("Getsum"),
+                                    QStringLiteral("yesGet"),  QStringLiteral("noGet"),   QStringLiteral("yhGet"),
+                                    QStringLiteral("ThisGet")};
+    return t;
+}
+
+const SettlementTables &paymentTables()
+{
+    static const SettlementTables t{QStringLiteral("JHFK"),    QStringLiteral("B_Pay"),   QStringLiteral("B_Paylist"),
+                                    QStringLiteral("gysnum"),  QStringLiteral("PayType"), QStringLiteral("Paysum"),
+                                    QStringLiteral("yespay"),  QStringLiteral("nopay"),   QStringLiteral("yhpay"),
+                                    QStringLiteral("Thispay")};
+    return t;
+}
+
+QString linkedSettlementNumber(const SettlementTables &t, const QString &sourceBill)
+{
+    if (sourceBill.trimmed().isEmpty())
+        return {};
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select Billnum from %1 where oldbillnum=? and oldtrue=1 order by Autoid").arg(t.header),
+                {sourceBill.trimmed()})
+        || q.isEmpty())
+        return {};
+    return q.text(QStringLiteral("Billnum")).trimmed();
+}
+
+bool WriteGeneratedSettlement(const SettlementTables &t, const GeneratedSettlement &s, const QString &now,
+                              QString &number, QString &previous)
+{
+    Transaction tx;
+    previous = linkedSettlementNumber(t, s.sourceBill);
+    number.clear();
+    if (s.amount == 0) {
+        QString removed;
+        return DeleteGeneratedSettlement(t, s.sourceBill, removed) && tx.commit();
+    }
+    const QString user = loginContext().CurrentUser;
+    const QVariantList values = {s.party,     s.billdate, s.type, s.amount,     s.account,        s.handler,
+                                 s.department, user,      s.sourceBill, s.settled ? 1 : 0, s.zy};
+    const QString columns = QStringLiteral("%1=?, Billdate=?, %2=?, %3=?, Banknum=?, ygnum=?, bmnum=?, czy=?, "
+                                           "oldbillnum=?, oldtrue=1, oldover=?, zy=?")
+                                .arg(t.partyColumn, t.typeColumn, t.sumColumn);
+    if (!previous.isEmpty()) {
+        number = previous;
+        QVariantList params = values;
+        params << number;
+        if (!ExecuteSQL(QStringLiteral("update %1 set %2 where Billnum=?").arg(t.header, columns), params)
+            || !ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(t.lines), {number}))
+            return false;
+    } else {
+        if (!NewBillNumber(t.code, t.header, number)) {
+            tx.fail();
+            return false;
+        }
+        QVariantList params = {number, now};
+        params << values;
+        if (!ExecuteSQL(QStringLiteral("insert into %1 (Billnum, Indate, %2, Billdate, %3, %4, Banknum, ygnum, bmnum, "
+                                       "czy, oldbillnum, oldtrue, oldover, zy) values (?,?,?,?,?,?,?,?,?,?,?,1,?,?)")
+                            .arg(t.header, t.partyColumn, t.typeColumn, t.sumColumn),
+                        params))
+            return false;
+    }
+    if (s.withLine
+        && !ExecuteSQL(QStringLiteral("insert into %1 (Billnum, Rownum, oldBillnum, oldBilltype, oldBilldate, "
+                                      "oldTotsum, %2, %3, %4, %5, oldtrue, rem) values (?,1,?,?,?,?,0,?,?,?,1,'')")
+                           .arg(t.lines, t.yesColumn, t.noColumn, t.discountColumn, t.thisColumn),
+                       {number, s.sourceBill, s.sourceType, s.billdate, s.sourceTotal, s.sourceTotal - s.discount,
+                        s.discount, s.amount}))
+        return false;
+    return tx.commit();
+}
+
+bool DeleteGeneratedSettlement(const SettlementTables &t, const QString &sourceBill, QString &number)
+{
+    Transaction tx;
+    number = linkedSettlementNumber(t, sourceBill);
+    if (number.isEmpty())
+        return tx.commit();
+    return ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(t.lines), {number})
+        && ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(t.header), {number}) && tx.commit();
+}
+
+const OrderCounter &salesOrderCounter()
+{
+    static const OrderCounter c{QStringLiteral("B_Goutorderlist"), QStringLiteral("outQuantity"),
+                                QStringLiteral("outsums")};
+    return c;
+}
+
+bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &goods, int row, double quantity,
+                    double amount)
+{
+    Transaction tx;
+    SqlStatement st(QStringLiteral("update %1 set %2=%2+?, %3=%3+? where Billnum=? and goodsnum=? and Rownum=?")
+                        .arg(c.lineTable, c.quantityColumn, c.sumColumn));
+    if (!st.exec({quantity, amount, order.trimmed(), goods.trimmed(), row}))
+        return false;
+    if (st.numRowsAffected() < 1) {
+        // A line that names an order line no longer there: the counts would go astray.
+        tx.fail();
+        return false;
+    }
+    return tx.commit();
+}
+
+bool RecalcBillBalances(const QString &partyKind, int side, const QString &oldParty, const QString &newParty,
+                        const QString &oldAccount, const QString &newAccount)
+{
+    Transaction tx;
+    auto recalc = [&](const QString &kind, const QString &code) {
+        return code.trimmed().isEmpty() || RecalcBalance(kind, code.trimmed(), side);
+    };
+    if (oldParty.trimmed().compare(newParty.trimmed(), Qt::CaseInsensitive) != 0 && !recalc(partyKind, oldParty))
+        return false;
+    if (oldAccount.trimmed().compare(newAccount.trimmed(), Qt::CaseInsensitive) != 0
+        && !recalc(QStringLiteral("bank"), oldAccount))
+        return false;
+    return recalc(partyKind, newParty) && recalc(QStringLiteral("bank"), newAccount) && tx.commit();
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include "tradebills/rowprices.h"
+
+#include <QString>
+#include <QVector>
+
+// What the saves and deletes of the trade bills share: the receipt or
+// payment a bill generates for the money paid with it, the delivered and
+// received counters of order lines, the balances of the parties and
+// accounts a bill names, and the figures of a bill's lines. Each runs inside
+// the caller's transaction and returns false on a database error, which
+// fails that transaction.
+
+// One line of a trade bill as the saves write it.
+struct TradeBillLine
+{
+    TradeLine line;
+    QString rem, custum1, custum2;
+    QString ordernum; // the order (or earlier bill) the line was taken from
+    int orderRow = 0;
+    double untread = 0;     // returned so far (sales-out and purchase-in lines)
+    double outQuantity = 0; // delivered so far (order lines)
+};
+
+double totalQuantity(const QVector<TradeBillLine> &lines);
+double totalAmount(const QVector<TradeBillLine> &lines);
+
+// Amounts compared as stored: rounded to 4 decimals.
+bool amountsEqual(double a, double b);
+bool amountAbove(double a, double b);
+
+// The current moment as the bills store Indate, and today as Billdate text.
+QString nowStamp();
+
+// The receipt (B_Get, XSSK) or payment (B_Pay, JHFK) side of a generated
+// settlement.
+struct SettlementTables
+{
+    QString code, header, lines;
+    QString partyColumn, typeColumn, sumColumn;
+    QString yesColumn, noColumn, discountColumn, thisColumn;
+};
+const SettlementTables &receiptTables();
+const SettlementTables &paymentTables();
+
+// The money a bill takes or pays at once, written as a receipt or payment
+// bill of its own linked to the bill (oldbillnum, oldtrue 1).
+struct GeneratedSettlement
+{
+    QString sourceBill;   // the generating bill's number
+    QString sourceType;   // oldBilltype of the line ("销售收款" ...)
+    QString type;         // GetType / PayType ("销售收款", "预收款" ...)
+    QString billdate;     // yyyy-MM-dd
+    QString party, account, handler, department, zy;
+    double amount = 0;    // 0: no settlement (an existing one is removed)
+    bool settled = false; // oldover: the bill was paid in full
+    bool withLine = false;
+    double sourceTotal = 0, discount = 0; // the line's oldTotsum and yhGet / yhpay
+};
+
+// The number of the settlement linked to a bill, empty when it has none.
+QString linkedSettlementNumber(const SettlementTables &t, const QString &sourceBill);
+
+// Rewrites the bill's settlement: with an amount, the linked row is updated
+// under its own number (its lines replaced) or a new one numbered; without,
+// the linked row and its lines are removed. number receives the number in
+// use afterwards (empty without an amount); previous the number that was
+// linked before (its money rows are the caller's to remove).
+bool WriteGeneratedSettlement(const SettlementTables &t, const GeneratedSettlement &s, const QString &now,
+                              QString &number, QString &previous);
+
+// Removes the settlement linked to a bill and its lines; number receives its
+// number (empty when there was none).
+bool DeleteGeneratedSettlement(const SettlementTables &t, const QString &sourceBill, QString &number);
+
+// Adds a delivered or received quantity and amount to one order line
+// (negative to take them back). False, failing the transaction, when the
+// line is not found.
+struct OrderCounter
+{
+    QString lineTable, quantityColumn, sumColumn;
+};
+const OrderCounter &salesOrderCounter();
+bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &goods, int row, double quantity,
+                    double amount);
+
+// The balances after a save or delete: the stored party and account when
+// the bill moved away from them, then the bill's own. Empty codes change nothing.
+bool RecalcBillBalances(const QString &partyKind, int side, const QString &oldParty, const QString &newParty,
+                        const QString &oldAccount, const QString &newAccount);
