@@ -30,73 +30,6 @@ bool exists(const QString &sql, const QVariantList &params)
     return found;
 }
 
-struct StoredHeader
-{
-    bool found = false;
-    QString khnum, cknum, banknum, indate;
-    double getsum = 0;
-};
-
-StoredHeader storedHeader(const QString &table, const QString &billnum)
-{
-    StoredHeader h;
-    SqlQuery q;
-    const bool withWarehouse = table.compare(QStringLiteral("B_Goodsout"), Qt::CaseInsensitive) == 0;
-    const QString sql = QStringLiteral("select khnum, %1 Getsum, Banknum, Indate from %2 where Billnum=?")
-                            .arg(withWarehouse ? QStringLiteral("cknum,") : QString(), table);
-    if (!q.open(sql, {billnum}) || q.isEmpty())
-        return h;
-    h.found = true;
-    h.khnum = q.text(QStringLiteral("khnum")).trimmed();
-    if (withWarehouse)
-        h.cknum = q.text(QStringLiteral("cknum")).trimmed();
-    h.banknum = q.text(QStringLiteral("Banknum")).trimmed();
-    h.indate = q.text(QStringLiteral("Indate"));
-    h.getsum = q.number(QStringLiteral("Getsum"));
-    return h;
-}
-
-// Money taken out of the account by a negative amount received with a bill
-// (new, without an account before, or moved to another one); the same
-// account's edit is the caller's kind-2 check.
-bool negativeAmountLeaves(double amount, const QString &account, const StoredHeader *stored)
-{
-    if (amount >= 0 || account.isEmpty())
-        return true;
-    const bool sameAccount = stored && stored->found && !stored->banknum.isEmpty()
-                             && stored->banknum.compare(account, Qt::CaseInsensitive) == 0;
-    return sameAccount || CheckAccountBalance(0, account, -amount, 0);
-}
-
-// The stored account must be able to give back what it took, or the same
-// account take the change (the edits of a sales-out bill and an order).
-bool storedAccountAllows(const StoredHeader &stored, const QString &account, double amount)
-{
-    if (!stored.found || stored.banknum.isEmpty())
-        return true;
-    if (stored.banknum.compare(account, Qt::CaseInsensitive) == 0)
-        return CheckAccountBalance(2, account, amount, stored.getsum);
-    return CheckAccountBalance(0, stored.banknum, stored.getsum, 0);
-}
-
-QString figure(double x) { return stockFigureText(x); }
-
-MoneyLedgerRow moneyRow(const QString &billdate, const QString &billnum, const QString &khnum, const QString &indate,
-                        const QString &zy, const QString &pjnum, const QString &ygnum, const QString &bmnum)
-{
-    MoneyLedgerRow r;
-    r.Billdate = billdate;
-    r.Billnum = billnum;
-    r.khnum = khnum;
-    r.Indate = indate;
-    r.zy = zy;
-    r.pjnum = pjnum;
-    r.ygnum = ygnum;
-    r.bmnum = bmnum;
-    r.czy = loginContext().CurrentUser;
-    return r;
-}
-
 // The stored lines of a sales-out bill go back into stock at their stored
 // cost and out of the order lines they delivered.
 bool undoSalesOutLines(const QString &billnum)
@@ -182,13 +115,13 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
     if (amountAbove(bill.received + bill.discount, total)) {
         ShowMsg(2, 1, QStringLiteral("收款金额与优惠金额的合计数，不能大于商品总值！！"),
                 QStringLiteral("收款金额：") + bill.receivedText + QStringLiteral(",优惠金额：") + bill.discountText
-                    + QStringLiteral(",\n\n商品总值：") + figure(total));
+                    + QStringLiteral(",\n\n商品总值：") + stockFigureText(total));
         return SaveCheck::RefusedAtReceived;
     }
     const bool isNew = bill.billnum.isEmpty();
-    StoredHeader stored;
+    StoredBillHeader stored;
     if (!isNew)
-        stored = storedHeader(QStringLiteral("B_Goodsout"), bill.billnum);
+        stored = readStoredBillHeader(QStringLiteral("B_Goodsout"), bill.billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"), true);
     for (int i = 0; i < bill.lines.size(); ++i) {
         if (bill.lines[i].line.Quantity <= 0) {
             ShowMsg(3, 1,
@@ -228,7 +161,7 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
             const QString text = QStringLiteral("提示：第%1行商品：%2销售价格小于等于库存成本价格，无利润！\n\n仓库：%3, "
                                                 "库存成本价：%4是否继续？")
                                      .arg(i + 1)
-                                     .arg(l.line.goodsname, bill.ckname, figure(RoundDecimals(2, cost)));
+                                     .arg(l.line.goodsname, bill.ckname, stockFigureText(RoundDecimals(2, cost)));
             if (AskUser(3, text, QStringLiteral("价格提示")) != 1)
                 return SaveCheck::Refused;
         }
@@ -241,13 +174,13 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
             if (limit > 0 && owed >= limit
                 && !AskOkCancel(QStringLiteral("信誉额度提示"),
                                 QStringLiteral("该客户应收款余额：%1 已超过客户的信誉额度:%2 ，是否继续保存？")
-                                    .arg(figure(owed), figure(limit))))
+                                    .arg(stockFigureText(owed), stockFigureText(limit))))
                 return SaveCheck::Refused;
         }
     }
-    if (!isNew && !storedAccountAllows(stored, bill.banknum, bill.received))
+    if (!isNew && !receiptAccountAllows(stored, bill.banknum, bill.received))
         return SaveCheck::Refused;
-    if (!negativeAmountLeaves(bill.received, bill.banknum, isNew ? nullptr : &stored))
+    if (!amountLeavesAccount(-bill.received, bill.banknum, isNew ? nullptr : &stored))
         return SaveCheck::Refused;
     return SaveCheck::Ok;
 }
@@ -258,14 +191,14 @@ bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString
     const bool isNew = bill.billnum.isEmpty();
     const QString now = nowStamp();
     QString billnum = bill.billnum;
-    StoredHeader stored;
+    StoredBillHeader stored;
     if (isNew) {
         if (!NewBillNumber(SalesOutCode, QStringLiteral("B_Goodsout"), billnum)) {
             tx.fail();
             return false;
         }
     } else {
-        stored = storedHeader(QStringLiteral("B_Goodsout"), billnum);
+        stored = readStoredBillHeader(QStringLiteral("B_Goodsout"), billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"), true);
         if (!stored.found) {
             tx.fail();
             return false;
@@ -336,12 +269,12 @@ bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString
             return false;
     }
 
-    MoneyLedgerRow sale = moneyRow(bill.billdate, billnum, bill.khnum, indate, bill.zy, bill.pjnum, bill.ygnum, bill.bmnum);
+    MoneyLedgerRow sale = billMoneyRow(bill.billdate, billnum, bill.khnum, QString(), indate, bill.zy, bill.pjnum, bill.ygnum, bill.bmnum);
     fillTradeMoney(sale, TradeMoneyRow::Sale, total - bill.discount);
     if (!WriteMoneyLedgerRow(sale))
         return false;
     if (received) {
-        MoneyLedgerRow r = moneyRow(bill.billdate, receipt, bill.khnum, indate,
+        MoneyLedgerRow r = billMoneyRow(bill.billdate, receipt, bill.khnum, QString(), indate,
                                     QStringLiteral("销售单直接收款.销售单号：") + billnum, bill.pjnum, bill.ygnum,
                                     bill.bmnum);
         r.banknum = bill.banknum;
@@ -353,7 +286,7 @@ bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString
         if (!writeSalesOutLine(bill, billnum, i + 1, bill.lines[i], receipt, indate))
             return false;
     }
-    if (!RecalcBillBalances(QStringLiteral("kh"), 0, stored.khnum, bill.khnum, stored.banknum, bill.banknum))
+    if (!RecalcBillBalances(QStringLiteral("kh"), 0, stored.party, bill.khnum, stored.banknum, bill.banknum))
         return false;
     if (!WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname))
         return false;
@@ -385,7 +318,7 @@ bool CheckSalesOutChange(const QString &billnum)
 bool DeleteSalesOutBill(const QString &billnum, const QString &caption)
 {
     Transaction tx;
-    const StoredHeader stored = storedHeader(QStringLiteral("B_Goodsout"), billnum);
+    const StoredBillHeader stored = readStoredBillHeader(QStringLiteral("B_Goodsout"), billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"), true);
     if (!stored.found) {
         tx.fail();
         return false;
@@ -396,7 +329,7 @@ bool DeleteSalesOutBill(const QString &billnum, const QString &caption)
         || !WriteLog(caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum)
         || (!receipt.isEmpty() && !DeleteMoneyLedgerRows(receipt)) || !DeleteMoneyLedgerRows(billnum)
         || !DeleteGoodsLedgerRows(billnum)
-        || !RecalcBillBalances(QStringLiteral("kh"), 0, QString(), stored.khnum, QString(), stored.banknum))
+        || !RecalcBillBalances(QStringLiteral("kh"), 0, QString(), stored.party, QString(), stored.banknum))
         return false;
     return tx.commit();
 }
@@ -418,13 +351,13 @@ bool CheckSalesOrderSave(const SalesOrderBill &bill)
         }
     }
     const bool isNew = bill.billnum.isEmpty();
-    StoredHeader stored;
+    StoredBillHeader stored;
     if (!isNew) {
-        stored = storedHeader(QStringLiteral("B_Goutorder"), bill.billnum);
-        if (!storedAccountAllows(stored, bill.banknum, bill.advance))
+        stored = readStoredBillHeader(QStringLiteral("B_Goutorder"), bill.billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"));
+        if (!receiptAccountAllows(stored, bill.banknum, bill.advance))
             return false;
     }
-    return negativeAmountLeaves(bill.advance, bill.banknum, isNew ? nullptr : &stored);
+    return amountLeavesAccount(-bill.advance, bill.banknum, isNew ? nullptr : &stored);
 }
 
 bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QString &logAction,
@@ -434,14 +367,14 @@ bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QSt
     const bool isNew = bill.billnum.isEmpty();
     const QString now = nowStamp();
     QString billnum = bill.billnum;
-    StoredHeader stored;
+    StoredBillHeader stored;
     if (isNew) {
         if (!NewBillNumber(SalesOrderCode, QStringLiteral("B_GOutorder"), billnum)) {
             tx.fail();
             return false;
         }
     } else {
-        stored = storedHeader(QStringLiteral("B_Goutorder"), billnum);
+        stored = readStoredBillHeader(QStringLiteral("B_Goutorder"), billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"));
         if (!stored.found) {
             tx.fail();
             return false;
@@ -500,7 +433,7 @@ bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QSt
             return false;
     }
     if (advance) {
-        MoneyLedgerRow r = moneyRow(bill.billdate, receipt, bill.khnum, indate,
+        MoneyLedgerRow r = billMoneyRow(bill.billdate, receipt, bill.khnum, QString(), indate,
                                     QStringLiteral("销售订单直接预收款.订单号：") + billnum, bill.pjnum, bill.ygnum,
                                     bill.bmnum);
         r.banknum = bill.banknum;
@@ -520,7 +453,7 @@ bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QSt
             || !SaveLastOutPrice(bill.khnum, goods, l.line.Price, l.line.Rebate))
             return false;
     }
-    if (!RecalcBillBalances(QStringLiteral("kh"), 1, stored.khnum, bill.khnum, stored.banknum, bill.banknum))
+    if (!RecalcBillBalances(QStringLiteral("kh"), 1, stored.party, bill.khnum, stored.banknum, bill.banknum))
         return false;
     if (!WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname))
         return false;
@@ -556,7 +489,7 @@ bool CheckSalesOrderChange(const QString &billnum, bool forDelete)
 bool DeleteSalesOrderBill(const QString &billnum, const QString &caption)
 {
     Transaction tx;
-    const StoredHeader stored = storedHeader(QStringLiteral("B_Goutorder"), billnum);
+    const StoredBillHeader stored = readStoredBillHeader(QStringLiteral("B_Goutorder"), billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"));
     if (!stored.found) {
         tx.fail();
         return false;
@@ -566,7 +499,7 @@ bool DeleteSalesOrderBill(const QString &billnum, const QString &caption)
         || !ExecuteSQL(QStringLiteral("delete from B_Goutorder where Billnum=?"), {billnum})
         || !DeleteGeneratedSettlement(receiptTables(), billnum, receipt)
         || (!receipt.isEmpty() && !DeleteMoneyLedgerRows(receipt))
-        || !RecalcBillBalances(QStringLiteral("kh"), 1, QString(), stored.khnum, QString(), stored.banknum)
+        || !RecalcBillBalances(QStringLiteral("kh"), 1, QString(), stored.party, QString(), stored.banknum)
         || !WriteLog(caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum))
         return false;
     return tx.commit();
@@ -574,10 +507,10 @@ bool DeleteSalesOrderBill(const QString &billnum, const QString &caption)
 
 bool CheckStoredAmountReturnable(const QString &headerTable, const QString &billnum)
 {
-    const StoredHeader stored = storedHeader(headerTable, billnum);
-    if (!stored.found || stored.getsum == 0 || stored.banknum.isEmpty())
+    const StoredBillHeader stored = readStoredBillHeader(headerTable, billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"));
+    if (!stored.found || stored.amount == 0 || stored.banknum.isEmpty())
         return true;
-    return CheckAccountBalance(0, stored.banknum, stored.getsum, 0);
+    return CheckAccountBalance(0, stored.banknum, stored.amount, 0);
 }
 
 // ------------------------------------------------------------ order to bill

@@ -5,6 +5,7 @@
 #include "shell/logincontext.h"
 #include "shell/sharedfunctions.h"
 #include "tradebills/balances.h"
+#include "tradebills/ledgers.h"
 
 double totalQuantity(const QVector<TradeBillLine> &lines)
 {
@@ -26,6 +27,61 @@ bool amountsEqual(double a, double b) { return RoundDecimals(4, a) == RoundDecim
 bool amountAbove(double a, double b) { return RoundDecimals(4, a) > RoundDecimals(4, b); }
 
 QString nowStamp() { return CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+StoredBillHeader readStoredBillHeader(const QString &table, const QString &billnum, const QString &partyColumn,
+                                      const QString &amountColumn, bool withWarehouse)
+{
+    StoredBillHeader h;
+    SqlQuery q;
+    const QString sql = QStringLiteral("select %1 as party, %2 %3 as amount, Banknum, Indate from %4 where Billnum=?")
+                            .arg(partyColumn, withWarehouse ? QStringLiteral("cknum,") : QString(), amountColumn, table);
+    if (!q.open(sql, {billnum}) || q.isEmpty())
+        return h;
+    h.found = true;
+    h.party = q.text(QStringLiteral("party")).trimmed();
+    if (withWarehouse)
+        h.cknum = q.text(QStringLiteral("cknum")).trimmed();
+    h.banknum = q.text(QStringLiteral("Banknum")).trimmed();
+    h.indate = q.text(QStringLiteral("Indate"));
+    h.amount = q.number(QStringLiteral("amount"));
+    return h;
+}
+
+bool amountLeavesAccount(double leaving, const QString &account, const StoredBillHeader *stored)
+{
+    if (leaving <= 0 || account.isEmpty())
+        return true;
+    const bool sameAccount = stored && stored->found && !stored->banknum.isEmpty()
+                             && stored->banknum.compare(account, Qt::CaseInsensitive) == 0;
+    return sameAccount || CheckAccountBalance(0, account, leaving, 0);
+}
+
+bool receiptAccountAllows(const StoredBillHeader &stored, const QString &account, double amount)
+{
+    if (!stored.found || stored.banknum.isEmpty())
+        return true;
+    if (stored.banknum.compare(account, Qt::CaseInsensitive) == 0)
+        return CheckAccountBalance(2, account, amount, stored.amount);
+    return CheckAccountBalance(0, stored.banknum, stored.amount, 0);
+}
+
+MoneyLedgerRow billMoneyRow(const QString &billdate, const QString &billnum, const QString &khnum,
+                            const QString &gysnum, const QString &indate, const QString &zy, const QString &pjnum,
+                            const QString &ygnum, const QString &bmnum)
+{
+    MoneyLedgerRow r;
+    r.Billdate = billdate;
+    r.Billnum = billnum;
+    r.khnum = khnum;
+    r.gysnum = gysnum;
+    r.Indate = indate;
+    r.zy = zy;
+    r.pjnum = pjnum;
+    r.ygnum = ygnum;
+    r.bmnum = bmnum;
+    r.czy = loginContext().CurrentUser;
+    return r;
+}
 
 const SettlementTables &receiptTables()
 {

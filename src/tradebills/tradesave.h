@@ -32,6 +32,30 @@ bool amountAbove(double a, double b);
 // The current moment as the bills store Indate, and today as Billdate text.
 QString nowStamp();
 
+// The stored header of a bill being edited or deleted.
+struct StoredBillHeader
+{
+    bool found = false;
+    QString party, cknum, banknum, indate;
+    double amount = 0; // the money paid or received with the bill
+};
+StoredBillHeader readStoredBillHeader(const QString &table, const QString &billnum, const QString &partyColumn,
+                                      const QString &amountColumn, bool withWarehouse = false);
+
+// Money that leaves an account with a bill (a payment, or a negative
+// receipt): checked when the bill is new, had no account or moves to
+// another; the same account's edit is the caller's check. True to go on.
+bool amountLeavesAccount(double leaving, const QString &account, const StoredBillHeader *stored);
+// The edit of a bill that received money: the stored account must be able
+// to give back what it took, or the same account take the change.
+bool receiptAccountAllows(const StoredBillHeader &stored, const QString &account, double amount);
+
+struct MoneyLedgerRow;
+// A money-ledger row of a bill with its header's columns and the operator.
+MoneyLedgerRow billMoneyRow(const QString &billdate, const QString &billnum, const QString &khnum,
+                            const QString &gysnum, const QString &indate, const QString &zy, const QString &pjnum,
+                            const QString &ygnum, const QString &bmnum);
+
 // The receipt (B_Get, XSSK) or payment (B_Pay, JHFK) side of a generated
 // settlement.
 struct SettlementTables
