@@ -1,0 +1,192 @@
+// Saving a new 20-line sales-out bill with money received, through the
+// rules (checks, header, lines, ledger rows, stock, receipt and its line,
+// last prices, balances, log), on a set of 5,000 stocked goods-and-warehouse
+// pairs and 100,000 money-ledger rows (1,000 of the bill's customer, 10,000
+// of its account).
+//
+// Baseline: one transaction writing the same rows with prepared statements,
+// commit included. Growth: the same with 100,000 rows of the account and
+// 10,000 of the customer, whose balances every save sums again.
+
+#include "benchsupport.h"
+
+#include "platform/clock.h"
+#include "tradebills/salesbills.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+const int Lines = 20;
+
+QVector<TradeBillLine> randomLines(QRandomGenerator &rng, int goodsCount)
+{
+    QVector<TradeBillLine> lines;
+    for (int i = 0; i < Lines; ++i) {
+        TradeBillLine l;
+        l.line.goodsnum = QStringLiteral("G%1").arg(1 + rng.bounded(goodsCount), 5, 10, QLatin1Char('0'));
+        l.line.goodsname = l.line.goodsnum;
+        CalcTradeRowAmount(l.line, 1 + rng.bounded(5), 12.5, 100, 0);
+        lines.append(l);
+    }
+    return lines;
+}
+
+void addMoneyRows(bench::Shop &shop, int count, const QString &customer, const QString &account, int offset)
+{
+    shop.run(QStringLiteral("with recursive r(n) as (select 0 union all select n+1 from r where n<%1-1) "
+                            "insert into V_BankAllList(Billdate,Billnum,Rownum,banknum,billtype,PayGettype,Getsum,"
+                            "Paysum,khnum,NoAccount,Iogoods,Indate) "
+                            "select '2024-02-'||printf('%02d',1+n%28), printf('M%08d',n+%2), 1, '%3', '收款单', "
+                            "'销售收款', 10, 0, '%4', 0, 0, '2024-02-01 10:00:00' from r")
+                 .arg(count)
+                 .arg(offset)
+                 .arg(account, customer));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const bench::Options o = bench::options(app.arguments(), 15);
+    bench::Shop shop;
+    setClockOverride([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+    const int pairs = bench::scaled(o, 5000, 100);
+    const int goodsCount = pairs / 2;
+    const int moneyRows = bench::scaled(o, 100000, 1000);
+    QSqlDatabase db = shop.db();
+    db.transaction();
+    shop.run("update SysSetup set NowDate='2024-03-01', StartDate='2024-03-01', SysStat=1 where Autoid=1");
+    shop.run("insert into T_Storage(cknum,ckname) values('C01','一号库'),('C02','二号库')");
+    shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
+                            "insert into T_Goods(Goodsnum,Goodsname) select printf('G%05d',n), '商品'||n from c")
+                 .arg(goodsCount));
+    shop.run("insert into Stockpile(Goodsnum,Cknum,Quantity,Price,Unitsum) "
+             "select Goodsnum, cknum, 1000000, 8, 8000000 from T_Goods, T_Storage where cknum in ('C01','C02')");
+    shop.run("with recursive c(n) as (select 1 union all select n+1 from c where n<100) "
+             "insert into T_kh(khnum,khname) select printf('KH%03d',n), '客户'||n from c");
+    shop.run("insert into T_bankkey(num,Bankkey,orgbalance) values('B01','基本户',0),('B02','一般户',0)");
+    // 1,000 rows of the bill's customer (KH001), 10,000 of its account (B01),
+    // the rest spread over other customers and the other account.
+    const int customerRows = moneyRows / 100, accountRows = moneyRows / 10;
+    addMoneyRows(shop, customerRows, "KH001", "B02", 0);
+    addMoneyRows(shop, accountRows, "KH002", "B01", customerRows);
+    shop.run(QStringLiteral("with recursive r(n) as (select 0 union all select n+1 from r where n<%1-1) "
+                            "insert into V_BankAllList(Billdate,Billnum,Rownum,banknum,billtype,PayGettype,Getsum,"
+                            "Paysum,khnum,NoAccount,Iogoods,Indate) "
+                            "select '2024-02-'||printf('%02d',1+n%28), printf('N%08d',n), 1, 'B02', '销售出库单', '', "
+                            "0, 30, printf('KH%03d',3+n%97), 0, 1, '2024-02-01 10:00:00' from r")
+                 .arg(moneyRows - customerRows - accountRows));
+    db.commit();
+    shop.run("analyze");
+    OpenSettingsRow();
+    std::printf("sales-out save: %d stocked pairs, %.0f money-ledger rows (%d of the customer, %d of the account), "
+                "%d lines, %d runs\n",
+                pairs, shop.number("select count(*) from V_BankAllList"), customerRows, accountRows, Lines, o.runs);
+
+    QRandomGenerator rng(42);
+    auto rulesSave = [&] {
+        SalesOutBill b;
+        b.billdate = QStringLiteral("2024-03-15");
+        b.khnum = QStringLiteral("KH001");
+        b.khname = QStringLiteral("客户1");
+        b.cknum = QStringLiteral("C01");
+        b.ckname = QStringLiteral("一号库");
+        b.banknum = QStringLiteral("B01");
+        b.billRebate = QStringLiteral("100");
+        b.lines = randomLines(rng, goodsCount);
+        b.received = 50;
+        b.receivedText = QStringLiteral("50");
+        b.discountText = QStringLiteral("0");
+        QString receipt;
+        if (CheckSalesOutSave(b) != SaveCheck::Ok
+            || !WriteSalesOutBill(b, QStringLiteral("销售出库单"), QStringLiteral("新增"), receipt))
+            qFatal("sales-out save failed");
+    };
+
+    SqlStatement header(QStringLiteral(
+        "insert into B_Goodsout(Billnum,Indate,Billdate,khnum,cknum,ygnum,bmnum,pjnum,lxmode,zy,Invoicetype,Getsum,"
+        "Banknum,BillGetnum,Toadd,Quansum,Totsum,BillRebate,yhje,shr,czy,SetAcc) "
+        "values(?,?,?,?,?,'','','','','','',?,?,?,'',?,?,'100',0,'','Admin',0)"));
+    SqlStatement receiptHeader(QStringLiteral(
+        "insert into B_Get(Billnum,Indate,khnum,Billdate,GetType,Getsum,Banknum,ygnum,bmnum,czy,oldbillnum,oldtrue,"
+        "oldover,zy) values(?,?,?,?,'销售收款',?,?,'','','Admin',?,1,0,'')"));
+    SqlStatement receiptLine(QStringLiteral(
+        "insert into B_Getlist(Billnum,Rownum,oldBillnum,oldBilltype,oldBilldate,oldTotsum,yesGet,noGet,yhGet,ThisGet,"
+        "oldtrue,rem) values(?,1,?,'销售收款',?,?,0,?,0,?,1,'')"));
+    SqlStatement line(QStringLiteral(
+        "insert into B_GoodsOutList(Billnum,Rownum,goodsnum,cknum,Quantity,Price,Unitsum,Rebate,Rebatesum,Tax,Taxsum,"
+        "Rem,Ordernum,OrderRow,Untread,Unsums,Custum1,Custum2,CPrice,CUnitsum) "
+        "values(?,?,?,'C01',?,?,?,100,0,0,0,'','',null,0,0,'','',8,?)"));
+    SqlStatement stock(QStringLiteral(
+        "update Stockpile set Quantity=Quantity-?, Unitsum=Unitsum-? where Goodsnum=? and Cknum='C01'"));
+    SqlStatement goodsRow(QStringLiteral(
+        "insert into V_GoodsAllList(Billdate,Billnum,Rownum,Goodsnum,Cknum,OutQuantity,Outsum,OutPrice,Outcbsum,"
+        "OutcbPrice,Iotype,khnum,Indate,czy,SetAcc) values(?,?,?,?,'C01',?,?,?,?,8,'销售出库','KH001',?,'Admin',0)"));
+    SqlStatement moneyRow(QStringLiteral(
+        "insert into V_BankAllList(Billdate,Billnum,Rownum,banknum,billtype,PayGettype,Getsum,Paysum,khnum,NoAccount,"
+        "Iogoods,Indate,czy) values(?,?,0,?,?,?,?,?,'KH001',0,?,?,'Admin')"));
+    SqlStatement lastPrice(QStringLiteral(
+        "insert into v_Outprice(khnum,goodsnum,LastPrice,LastRebate,Indate) values('KH001',?,?,100,?) "
+        "on conflict(khnum,goodsnum) do update set LastPrice=excluded.LastPrice, Indate=excluded.Indate"));
+    SqlStatement goodsPrice(QStringLiteral("update T_Goods set LastoutPrice=? where Goodsnum=?"));
+    SqlStatement party(QStringLiteral("update T_kh set YsSum=YsSum+?, BalSum=BalSum+? where khnum='KH001'"));
+    SqlStatement account(QStringLiteral("update T_bankkey set balance=balance+? where num='B01'"));
+    SqlStatement log(QStringLiteral(
+        "insert into Syslogs(Username,cztype,Modname,Somelist,Dates,Indates) values('Admin','新增','销售出库单',?,?,?)"));
+    int serial = 0;
+    auto baseline = [&] {
+        const QVector<TradeBillLine> lines = randomLines(rng, goodsCount);
+        ++serial;
+        const QString bill = QStringLiteral("XSCK2024031B%1").arg(serial, 4, 10, QLatin1Char('0'));
+        const QString receipt = QStringLiteral("XSSK2024031B%1").arg(serial, 4, 10, QLatin1Char('0'));
+        const QString now = QStringLiteral("2024-03-15 10:00:00"), day = QStringLiteral("2024-03-15");
+        const double total = totalAmount(lines);
+        Transaction tx;
+        bool ok = header.exec({bill, now, day, "KH001", "C01", 50, "B01", receipt, totalQuantity(lines), total})
+                  && receiptHeader.exec({receipt, now, "KH001", day, 50, "B01", bill})
+                  && receiptLine.exec({receipt, bill, day, total, total, 50})
+                  && moneyRow.exec({day, bill, "", "销售出库单", "", 0, total, 1, now})
+                  && moneyRow.exec({day, receipt, "B01", "收款单", "销售收款", 50, 0, 0, now});
+        for (int i = 0; ok && i < lines.size(); ++i) {
+            const TradeLine &l = lines[i].line;
+            ok = line.exec({bill, i + 1, l.goodsnum, l.Quantity, l.Price, l.Unitsum, l.Quantity * 8})
+                 && stock.exec({l.Quantity, l.Quantity * 8, l.goodsnum})
+                 && goodsRow.exec({day, bill, i + 1, l.goodsnum, l.Quantity, l.Unitsum, l.Price, l.Quantity * 8, now})
+                 && lastPrice.exec({l.goodsnum, l.Price, day}) && goodsPrice.exec({l.Price, l.goodsnum});
+        }
+        ok = ok && party.exec({total - 50, total - 50}) && account.exec({50})
+             && log.exec({"单号：" + bill, now, day});
+        if (!ok || !tx.commit())
+            qFatal("baseline failed");
+    };
+
+    auto measure = [&](const char *name) {
+        rulesSave(); // both write to warm pages
+        baseline();
+        std::vector<double> e, b;
+        for (int run = 0; run < o.runs; ++run) {
+            e.push_back(bench::timed(rulesSave));
+            b.push_back(bench::timed(baseline));
+        }
+        bench::report(name, bench::medianOf(e), bench::medianOf(b), 3.0);
+        return bench::medianOf(e) / bench::medianOf(b);
+    };
+    const double first = measure("new 20-line sales-out with receipt");
+
+    // Growth: ten times the rows of the account and of the customer.
+    db.transaction();
+    addMoneyRows(shop, accountRows * 9, "KH050", "B01", 2 * moneyRows);
+    addMoneyRows(shop, customerRows * 9, "KH001", "B02", 4 * moneyRows);
+    db.commit();
+    shop.run("analyze");
+    std::printf("growth: %.0f rows of the account, %.0f of the customer\n",
+                shop.number("select count(*) from V_BankAllList where banknum='B01'"),
+                shop.number("select count(*) from V_BankAllList where khnum='KH001'"));
+    const double grown = measure("same, 10x the account's and customer's rows");
+    std::printf("ratio grows %.2fx: the account's and the customer's balances are summed again from their rows "
+                "on every save\n",
+                grown / first);
+    return 0;
+}
