@@ -198,9 +198,9 @@ int main(int argc, char **argv)
         return b;
     };
     auto returnOf = [](const SalesOutBill &sale) {
-        SalesReturnBill r;
+        ReturnBill r;
         r.billdate = sale.billdate;
-        r.khnum = sale.khnum;
+        r.party = sale.khnum;
         r.cknum = sale.cknum;
         r.banknum = QStringLiteral("B01");
         r.refund = 20;
@@ -258,10 +258,10 @@ int main(int argc, char **argv)
             qFatal("return baseline failed");
     };
     auto rulesReturn = [&](const SalesOutBill &sale) {
-        SalesReturnBill r = returnOf(sale);
+        ReturnBill r = returnOf(sale);
         QString receipt;
-        if (CheckSalesReturnSave(r) != SaveCheck::Ok
-            || !WriteSalesReturnBill(r, QStringLiteral("销售退货单"), QStringLiteral("新增"), receipt))
+        if (CheckReturnSave(salesReturnKind(), r) != SaveCheck::Ok
+            || !WriteReturnBill(salesReturnKind(), r, QStringLiteral("销售退货单"), QStringLiteral("新增"), receipt))
             qFatal("sales return failed");
     };
     std::vector<SalesOutBill> sales;

@@ -4,34 +4,48 @@
 #include <QString>
 #include <QVector>
 
-// The sales return (XSTH): goods taken back into stock at their cost, the
-// receivable lowered, a refund paid as a negative receipt of its own. Lines
-// taken from earlier sales-out lines carry their source in ordernum /
-// orderRow (oldBillnum / oldbillrow) and count into its Untread / Unsums.
+// The sales return (XSTH) and the purchase return (CGTH). A sales return
+// takes goods back into stock at their cost and lowers the receivable; its
+// refund is a negative receipt of its own. A purchase return sends goods out
+// at the line's own amount and lowers the payable; its refund is a negative
+// payment. Lines taken from an earlier sales-out or purchase-in line carry
+// their source in ordernum / orderRow (oldBillnum / oldbillrow) and count
+// into its Untread / Unsums.
 
-struct SalesReturnBill
+struct ReturnBill
 {
     QString billnum; // empty for a new return
     QString billdate;
-    QString khnum, khname, cknum, ckname, ygnum, bmnum, banknum;
+    QString party, partyName; // customer or supplier
+    QString cknum, ckname, ygnum, bmnum, banknum;
     QString pjnum, lxmode, zy, shr;
     QString refundText;
     double refund = 0; // R
     QVector<TradeBillLine> lines;
 };
 
-// The returned quantity and amount counted on a sales-out line.
-const OrderCounter &salesReturnSourceCounter();
+// What differs between the two returns.
+struct ReturnKind;
+const ReturnKind &salesReturnKind();
+const ReturnKind &purchaseReturnKind();
 
-// Before a save: refund against the total, the lines and their sources,
-// the account. Nothing is written.
-SaveCheck CheckSalesReturnSave(const SalesReturnBill &bill);
-bool WriteSalesReturnBill(SalesReturnBill &bill, const QString &caption, const QString &logAction,
-                          QString &receiptNumber);
-// Settled by a receipt of the user's, written off, or its goods no longer
-// in stock: the return may not change. Shows the refusal.
-bool CheckSalesReturnChange(const QString &billnum);
-// Before a delete, after the change checks: a negative refund that came
-// into the account must be able to leave it again.
-bool CheckSalesReturnDelete(const QString &billnum);
-bool DeleteSalesReturnBill(const QString &billnum, const QString &caption);
+// The returned quantity and amount counted on a source line.
+const OrderCounter &salesReturnSourceCounter();
+const OrderCounter &purchaseReturnSourceCounter();
+
+// Before a save: refund against the total, the lines and their sources, the
+// stock (purchase), the accounts. Nothing is written.
+SaveCheck CheckReturnSave(const ReturnKind &kind, const ReturnBill &bill);
+// Writes the return with its refund, ledgers, stock, source counts,
+// balances and log row, all or nothing. On success billnum and
+// settlementNumber hold the numbers (the refund's empty without a refund).
+bool WriteReturnBill(const ReturnKind &kind, ReturnBill &bill, const QString &caption, const QString &logAction,
+                     QString &settlementNumber);
+// Settled by a receipt or payment of the user's, or written off: the
+// return may not change (both show the delete texts). A sales return's goods
+// must also still be in stock. Shows the refusal.
+bool CheckReturnChange(const ReturnKind &kind, const QString &billnum);
+// Before a delete, after the change checks: money that came into an account
+// with the return must be able to leave it again.
+bool CheckReturnDelete(const ReturnKind &kind, const QString &billnum);
+bool DeleteReturnBill(const ReturnKind &kind, const QString &billnum, const QString &caption);

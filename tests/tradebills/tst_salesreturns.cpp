@@ -28,12 +28,12 @@ private:
     double num(const QString &sql, const QVariantList &p = {}) { return s->number(sql, p); }
     QString text(const QString &sql, const QVariantList &p = {}) { return s->value(sql, p).toString(); }
 
-    SalesReturnBill ret(QVector<TradeBillLine> lines, double refund = 0)
+    ReturnBill ret(QVector<TradeBillLine> lines, double refund = 0)
     {
-        SalesReturnBill b;
+        ReturnBill b;
         b.billdate = QStringLiteral("2024-03-15");
-        b.khnum = QStringLiteral("K1");
-        b.khname = QStringLiteral("客户一");
+        b.party = QStringLiteral("K1");
+        b.partyName = QStringLiteral("客户一");
         b.cknum = QStringLiteral("C1");
         b.banknum = QStringLiteral("A1");
         b.refund = refund;
@@ -41,11 +41,11 @@ private:
         b.lines = std::move(lines);
         return b;
     }
-    QString save(SalesReturnBill &b)
+    QString save(ReturnBill &b)
     {
         QString receipt;
-        if (CheckSalesReturnSave(b) != SaveCheck::Ok
-            || !WriteSalesReturnBill(b, QStringLiteral("销售退货单"), b.billnum.isEmpty() ? "新增" : "修改", receipt))
+        if (CheckReturnSave(salesReturnKind(), b) != SaveCheck::Ok
+            || !WriteReturnBill(salesReturnKind(), b, QStringLiteral("销售退货单"), b.billnum.isEmpty() ? "新增" : "修改", receipt))
             return {};
         return b.billnum;
     }
@@ -68,7 +68,7 @@ void tst_SalesReturns::costsOfFreeLinkedAndUnstockedLines()
     // G1 is bought again dearer: the average moves to (6*5 + 6*10) / 12 = 7.5.
     s->purchase("CGRK202403150001", "2024-03-15", "G1", "C1", 6, 60, 1);
     s->names("G3", "C1");
-    SalesReturnBill b = ret({SalesShop::line("G1", 2, 9), SalesShop::line("G1", 1, 9, sale, 1),
+    ReturnBill b = ret({SalesShop::line("G1", 2, 9), SalesShop::line("G1", 1, 9, sale, 1),
                              SalesShop::line("G3", 1, 4)});
     QCOMPARE(save(b), QStringLiteral("XSTH202403150001"));
     QCOMPARE(text("select group_concat(Rownum||':'||CPrice||':'||CUnitsum||':'||Tax, ' ') from B_Goutbacklist "
@@ -106,7 +106,7 @@ void tst_SalesReturns::refundNonePartFull()
     QFETCH(double, receivable);
     QFETCH(int, oldover);
     ScriptedPrompter p;
-    SalesReturnBill b = ret({SalesShop::line("G1", 3, 10, sale, 1)}, refund);
+    ReturnBill b = ret({SalesShop::line("G1", 3, 10, sale, 1)}, refund);
     QVERIFY(!save(b).isEmpty());
     QCOMPARE(num("select YsSum from T_kh where khnum='K1'"), receivable);
     QCOMPARE(num("select balance from T_bankkey where num='A1'"), 1000 - refund);
@@ -147,7 +147,7 @@ void tst_SalesReturns::refusals()
 {
     QFETCH(int, kind);
     QFETCH(QString, message);
-    SalesReturnBill b = ret({SalesShop::line("G1", 3, 10, sale, 1)});
+    ReturnBill b = ret({SalesShop::line("G1", 3, 10, sale, 1)});
     switch (kind) {
     case 0:
         b.refund = 30.01;
@@ -170,7 +170,7 @@ void tst_SalesReturns::refusals()
     }
     const QString before = s->f.dump();
     ScriptedPrompter p;
-    QVERIFY(CheckSalesReturnSave(b) != SaveCheck::Ok);
+    QVERIFY(CheckReturnSave(salesReturnKind(), b) != SaveCheck::Ok);
     QVERIFY(!p.calls().isEmpty());
     QString all;
     for (const auto &c : p.calls())
@@ -182,19 +182,19 @@ void tst_SalesReturns::refusals()
 void tst_SalesReturns::deleteAfterTheGoodsWereSoldAgain()
 {
     ScriptedPrompter p({0, 1});
-    SalesReturnBill b = ret({SalesShop::line("G2", 2, 12, sale, 2)});
+    ReturnBill b = ret({SalesShop::line("G2", 2, 12, sale, 2)});
     QVERIFY(!save(b).isEmpty());
     QCOMPARE(s->stock("G2", "C1").quantity, 5.0);
     SalesOutBill again = SalesShop::salesOut({SalesShop::line("G2", 4, 12)});
     QVERIFY(!s->save(again).isEmpty());
     // 1 left: taking the 2 back out fails the stock check.
-    QVERIFY(!CheckSalesReturnChange(b.billnum));
+    QVERIFY(!CheckReturnChange(salesReturnKind(), b.billnum));
     s->f.exec("update SysSetup set fkc=1");
     OpenSettingsRow();
-    QVERIFY(!CheckSalesReturnChange(b.billnum)); // asked: 0
-    QVERIFY(CheckSalesReturnChange(b.billnum));  // asked: 1
-    QVERIFY(CheckSalesReturnDelete(b.billnum));
-    QVERIFY(DeleteSalesReturnBill(b.billnum, "销售退货单"));
+    QVERIFY(!CheckReturnChange(salesReturnKind(), b.billnum)); // asked: 0
+    QVERIFY(CheckReturnChange(salesReturnKind(), b.billnum));  // asked: 1
+    QVERIFY(CheckReturnDelete(salesReturnKind(), b.billnum));
+    QVERIFY(DeleteReturnBill(salesReturnKind(), b.billnum, "销售退货单"));
     QCOMPARE(text("select Untread||'/'||Unsums from B_GoodsOutList where Billnum=? and Rownum=2", {sale}),
              QStringLiteral("0.0/0.0"));
     QCOMPARE(s->stock("G2", "C1").quantity, -1.0);
@@ -205,7 +205,7 @@ void tst_SalesReturns::deleteAfterTheGoodsWereSoldAgain()
 void tst_SalesReturns::staleReceiptNumberIsNotReused()
 {
     ScriptedPrompter p;
-    SalesReturnBill b = ret({SalesShop::line("G1", 3, 10, sale, 1)}, 10);
+    ReturnBill b = ret({SalesShop::line("G1", 3, 10, sale, 1)}, 10);
     QVERIFY(!save(b).isEmpty());
     b.refund = 0;
     QVERIFY(!save(b).isEmpty());
@@ -231,20 +231,20 @@ void tst_SalesReturns::faultLeavesNothing_data()
 void tst_SalesReturns::faultLeavesNothing()
 {
     QFETCH(int, op);
-    SalesReturnBill b = ret({SalesShop::line("G1", 2, 9, sale, 1), SalesShop::line("G2", 1, 12, sale, 2)}, 15);
+    ReturnBill b = ret({SalesShop::line("G1", 2, 9, sale, 1), SalesShop::line("G2", 1, 12, sale, 2)}, 15);
     if (op > 0) {
         ScriptedPrompter p;
         QVERIFY(!save(b).isEmpty());
         b.lines.removeFirst();
-        b.refund = 5, b.khnum = "K2", b.banknum = "A2";
+        b.refund = 5, b.party = "K2", b.banknum = "A2";
     }
     const QString before = s->f.dump();
     const auto runs = failEachStatementInTurn(
         s->f, before, 200, {}, [&] {
             QString receipt;
-            SalesReturnBill copy = b;
-            return op == 2 ? DeleteSalesReturnBill(b.billnum, "销售退货单")
-                           : WriteSalesReturnBill(copy, "销售退货单", "新增", receipt);
+            ReturnBill copy = b;
+            return op == 2 ? DeleteReturnBill(salesReturnKind(), b.billnum, "销售退货单")
+                           : WriteReturnBill(salesReturnKind(), copy, "销售退货单", "新增", receipt);
         },
         [](bool ok) { return ok; }, [](const ScriptedPrompter &) {});
     QVERIFY(runs.last);
