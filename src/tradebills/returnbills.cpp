@@ -326,23 +326,12 @@ bool WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QString &capti
                      QString &settlementNumber)
 {
     Transaction tx;
-    const bool isNew = bill.billnum.isEmpty();
-    const QString now = nowStamp();
-    QString billnum = bill.billnum;
-    StoredBillHeader stored;
-    if (isNew) {
-        if (!NewBillNumber(k.code, k.numberTable, billnum)) {
-            tx.fail();
-            return false;
-        }
-    } else {
-        stored = storedReturn(k, billnum);
-        if (!stored.found) {
-            tx.fail();
-            return false;
-        }
-    }
-    const QString indate = isNew || stored.indate.isEmpty() ? now : stored.indate;
+    BillWrite w;
+    if (!beginBillWrite(k.code, k.numberTable, k.header, k.partyColumn, k.amountColumn, true, bill.billnum, w))
+        return false;
+    const bool isNew = w.isNew;
+    const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
+    const StoredBillHeader &stored = w.stored;
     const double total = totalAmount(bill.lines);
     const bool refunded = bill.refund != 0;
 
@@ -382,21 +371,10 @@ bool WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QString &capti
     const QString columns = QStringLiteral("Billdate, %1, cknum, ygnum, bmnum, pjnum, lxmode, zy, %2, Banknum, %3, "
                                            "Quansum, Totsum, shr, czy")
                                 .arg(k.partyColumn, k.amountColumn, k.settlementColumn);
-    if (isNew) {
-        QVariantList params = {billnum, now};
-        params << header;
-        if (!ExecuteSQL(QStringLiteral("insert into %1 (Billnum, Indate, %2, SetAcc) "
-                                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)")
-                            .arg(k.header, columns),
-                        params))
-            return false;
-    } else {
-        QVariantList params = header;
-        params << billnum;
-        QString assignments = columns;
-        assignments.replace(QStringLiteral(","), QStringLiteral("=?,"));
-        if (!ExecuteSQL(QStringLiteral("update %1 set %2=? where Billnum=?").arg(k.header, assignments), params)
-            || !undoReturnLines(k, billnum) || !DeleteGoodsLedgerRows(billnum)
+    if (!writeBillHeader(k.header, w, columns, header))
+        return false;
+    if (!isNew) {
+        if (!undoReturnLines(k, billnum) || !DeleteGoodsLedgerRows(billnum)
             || (!previous.isEmpty() && !DeleteMoneyLedgerRows(previous)) || !DeleteMoneyLedgerRows(billnum))
             return false;
     }

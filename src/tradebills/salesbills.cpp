@@ -188,23 +188,12 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
 bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString &logAction, QString &receiptNumber)
 {
     Transaction tx;
-    const bool isNew = bill.billnum.isEmpty();
-    const QString now = nowStamp();
-    QString billnum = bill.billnum;
-    StoredBillHeader stored;
-    if (isNew) {
-        if (!NewBillNumber(SalesOutCode, QStringLiteral("B_Goodsout"), billnum)) {
-            tx.fail();
-            return false;
-        }
-    } else {
-        stored = readStoredBillHeader(QStringLiteral("B_Goodsout"), billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"), true);
-        if (!stored.found) {
-            tx.fail();
-            return false;
-        }
-    }
-    const QString indate = isNew || stored.indate.isEmpty() ? now : stored.indate;
+    BillWrite w;
+    if (!beginBillWrite(SalesOutCode, QStringLiteral("B_Goodsout"), QStringLiteral("B_Goodsout"), QStringLiteral("khnum"), QStringLiteral("Getsum"), true, bill.billnum, w))
+        return false;
+    const bool isNew = w.isNew;
+    const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
+    const StoredBillHeader &stored = w.stored;
     const double total = totalAmount(bill.lines);
     const bool received = bill.received != 0;
 
@@ -248,21 +237,9 @@ bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString
                                  loginContext().CurrentUser};
     const QString columns = QStringLiteral("Billdate, khnum, cknum, ygnum, bmnum, pjnum, lxmode, zy, Invoicetype, Getsum, "
                                            "Banknum, BillGetnum, Toadd, Quansum, Totsum, BillRebate, yhje, shr, czy");
-    if (isNew) {
-        QVariantList params = {billnum, now};
-        params << header;
-        if (!ExecuteSQL(QStringLiteral("insert into B_Goodsout (Billnum, Indate, %1, SetAcc) "
-                                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)")
-                            .arg(columns),
-                        params))
-            return false;
-    } else {
-        QVariantList params = header;
-        params << billnum;
-        QString assignments = columns;
-        assignments.replace(QStringLiteral(","), QStringLiteral("=?,"));
-        if (!ExecuteSQL(QStringLiteral("update B_Goodsout set %1=? where Billnum=?").arg(assignments), params))
-            return false;
+    if (!writeBillHeader(QStringLiteral("B_Goodsout"), w, columns, header))
+        return false;
+    if (!isNew) {
         if (!undoSalesOutLines(billnum) || !DeleteGoodsLedgerRows(billnum)
             || (!previousReceipt.isEmpty() && !DeleteMoneyLedgerRows(previousReceipt))
             || !DeleteMoneyLedgerRows(billnum))
@@ -364,23 +341,12 @@ bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QSt
                          QString &receiptNumber)
 {
     Transaction tx;
-    const bool isNew = bill.billnum.isEmpty();
-    const QString now = nowStamp();
-    QString billnum = bill.billnum;
-    StoredBillHeader stored;
-    if (isNew) {
-        if (!NewBillNumber(SalesOrderCode, QStringLiteral("B_GOutorder"), billnum)) {
-            tx.fail();
-            return false;
-        }
-    } else {
-        stored = readStoredBillHeader(QStringLiteral("B_Goutorder"), billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"));
-        if (!stored.found) {
-            tx.fail();
-            return false;
-        }
-    }
-    const QString indate = isNew || stored.indate.isEmpty() ? now : stored.indate;
+    BillWrite w;
+    if (!beginBillWrite(SalesOrderCode, QStringLiteral("B_GOutorder"), QStringLiteral("B_Goutorder"), QStringLiteral("khnum"), QStringLiteral("Getsum"), false, bill.billnum, w))
+        return false;
+    const bool isNew = w.isNew;
+    const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
+    const StoredBillHeader &stored = w.stored;
     const bool advance = bill.advance != 0;
 
     GeneratedSettlement s;
@@ -414,21 +380,10 @@ bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QSt
                                  loginContext().CurrentUser};
     const QString columns = QStringLiteral("Billdate, khnum, ygnum, bmnum, pjnum, lxmode, fhdate, fhadd, zy, Getsum, "
                                            "Banknum, BillGetnum, Quansum, Totsum, czy");
-    if (isNew) {
-        QVariantList params = {billnum, now};
-        params << header;
-        if (!ExecuteSQL(QStringLiteral("insert into B_Goutorder (Billnum, Indate, %1, SetAcc, isstop) "
-                                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0)")
-                            .arg(columns),
-                        params))
-            return false;
-    } else {
-        QVariantList params = header;
-        params << billnum;
-        QString assignments = columns;
-        assignments.replace(QStringLiteral(","), QStringLiteral("=?,"));
-        if (!ExecuteSQL(QStringLiteral("update B_Goutorder set %1=? where Billnum=?").arg(assignments), params)
-            || !ExecuteSQL(QStringLiteral("delete from B_Goutorderlist where Billnum=?"), {billnum})
+    if (!writeBillHeader(QStringLiteral("B_Goutorder"), w, columns, header))
+        return false;
+    if (!isNew) {
+        if (!ExecuteSQL(QStringLiteral("delete from B_Goutorderlist where Billnum=?"), {billnum})
             || (!previousReceipt.isEmpty() && !DeleteMoneyLedgerRows(previousReceipt)))
             return false;
     }

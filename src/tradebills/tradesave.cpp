@@ -47,6 +47,47 @@ StoredBillHeader readStoredBillHeader(const QString &table, const QString &billn
     return h;
 }
 
+bool beginBillWrite(const QString &code, const QString &numberTable, const QString &header, const QString &partyColumn,
+                    const QString &amountColumn, bool withWarehouse, const QString &billnum, BillWrite &w)
+{
+    Transaction tx;
+    w = BillWrite{};
+    w.isNew = billnum.isEmpty();
+    w.billnum = billnum;
+    w.now = nowStamp();
+    if (w.isNew) {
+        if (!NewBillNumber(code, numberTable, w.billnum)) {
+            tx.fail();
+            return false;
+        }
+    } else {
+        w.stored = readStoredBillHeader(header, billnum, partyColumn, amountColumn, withWarehouse);
+        if (!w.stored.found) {
+            tx.fail();
+            return false;
+        }
+    }
+    w.indate = w.isNew || w.stored.indate.isEmpty() ? w.now : w.stored.indate;
+    return tx.commit();
+}
+
+bool writeBillHeader(const QString &table, const BillWrite &w, const QString &columns, const QVariantList &values)
+{
+    if (w.isNew) {
+        QVariantList params = {w.billnum, w.now};
+        params << values;
+        QStringList marks(params.size(), QStringLiteral("?"));
+        return ExecuteSQL(QStringLiteral("insert into %1 (Billnum, Indate, %2) values (%3)")
+                              .arg(table, columns, marks.join(QLatin1Char(','))),
+                          params);
+    }
+    QVariantList params = values;
+    params << w.billnum;
+    QString assignments = columns;
+    assignments.replace(QStringLiteral(","), QStringLiteral("=?,"));
+    return ExecuteSQL(QStringLiteral("update %1 set %2=? where Billnum=?").arg(table, assignments), params);
+}
+
 bool amountLeavesAccount(double leaving, const QString &account, const StoredBillHeader *stored)
 {
     if (leaving <= 0 || account.isEmpty())

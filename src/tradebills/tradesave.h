@@ -42,6 +42,24 @@ struct StoredBillHeader
 StoredBillHeader readStoredBillHeader(const QString &table, const QString &billnum, const QString &partyColumn,
                                       const QString &amountColumn, bool withWarehouse = false);
 
+// A bill being written: a new bill's number drawn from its code's table, or
+// the stored header of an edited one, and the moments its rows carry.
+struct BillWrite
+{
+    bool isNew = true;
+    QString billnum;
+    QString now;    // this save
+    QString indate; // the first save's, kept by edits
+    StoredBillHeader stored;
+};
+// False, failing the caller's transaction, when no number can be drawn or
+// the edited bill is gone.
+bool beginBillWrite(const QString &code, const QString &numberTable, const QString &header, const QString &partyColumn,
+                    const QString &amountColumn, bool withWarehouse, const QString &billnum, BillWrite &w);
+// Inserts the header row of a new bill (Billnum, Indate and the columns) or
+// updates the columns of an edited one. columns: "A, B, C".
+bool writeBillHeader(const QString &table, const BillWrite &w, const QString &columns, const QVariantList &values);
+
 // Money that leaves an account with a bill (a payment, or a negative
 // receipt): checked when the bill is new, had no account or moves to
 // another; the same account's edit is the caller's check. True to go on.
