@@ -331,7 +331,6 @@ bool WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QString &capti
         return false;
     const bool isNew = w.isNew;
     const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
-    const StoredBillHeader &stored = w.stored;
     const double total = totalAmount(bill.lines);
     const bool refunded = bill.refund != 0;
 
@@ -396,8 +395,8 @@ bool WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QString &capti
         if (!writeReturnLine(k, bill, billnum, i + 1, bill.lines[i], settlement, indate))
             return false;
     }
-    if (!RecalcBillBalances(k.partyKind, 0, stored.party, bill.party, stored.banknum, bill.banknum)
-        || !WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + k.partyLabel + bill.partyName)
+    if (!finishBillWrite(w, k.partyKind, 0, bill.party, bill.banknum, caption, logAction,
+                         QStringLiteral("单号：") + billnum + k.partyLabel + bill.partyName)
         || !tx.commit())
         return false;
     bill.billnum = billnum;

@@ -193,7 +193,6 @@ bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString
         return false;
     const bool isNew = w.isNew;
     const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
-    const StoredBillHeader &stored = w.stored;
     const double total = totalAmount(bill.lines);
     const bool received = bill.received != 0;
 
@@ -263,11 +262,9 @@ bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString
         if (!writeSalesOutLine(bill, billnum, i + 1, bill.lines[i], receipt, indate))
             return false;
     }
-    if (!RecalcBillBalances(QStringLiteral("kh"), 0, stored.party, bill.khnum, stored.banknum, bill.banknum))
-        return false;
-    if (!WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname))
-        return false;
-    if (!tx.commit())
+    if (!finishBillWrite(w, QStringLiteral("kh"), 0, bill.khnum, bill.banknum, caption, logAction,
+                         QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname)
+        || !tx.commit())
         return false;
     bill.billnum = billnum;
     receiptNumber = receipt;
@@ -346,7 +343,6 @@ bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QSt
         return false;
     const bool isNew = w.isNew;
     const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
-    const StoredBillHeader &stored = w.stored;
     const bool advance = bill.advance != 0;
 
     GeneratedSettlement s;
@@ -408,11 +404,9 @@ bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QSt
             || !SaveLastOutPrice(bill.khnum, goods, l.line.Price, l.line.Rebate))
             return false;
     }
-    if (!RecalcBillBalances(QStringLiteral("kh"), 1, stored.party, bill.khnum, stored.banknum, bill.banknum))
-        return false;
-    if (!WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname))
-        return false;
-    if (!tx.commit())
+    if (!finishBillWrite(w, QStringLiteral("kh"), 1, bill.khnum, bill.banknum, caption, logAction,
+                         QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname)
+        || !tx.commit())
         return false;
     bill.billnum = billnum;
     receiptNumber = receipt;

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "shell/rights.h"
 #include "shell/sharedfunctions.h"
 #include "tradebills/balances.h"
 #include "tradebills/ledgers.h"
@@ -86,6 +87,13 @@ bool writeBillHeader(const QString &table, const BillWrite &w, const QString &co
     QString assignments = columns;
     assignments.replace(QStringLiteral(","), QStringLiteral("=?,"));
     return ExecuteSQL(QStringLiteral("update %1 set %2=? where Billnum=?").arg(table, assignments), params);
+}
+
+bool finishBillWrite(const BillWrite &w, const QString &partyKind, int side, const QString &party,
+                     const QString &account, const QString &caption, const QString &logAction, const QString &logDetail)
+{
+    return RecalcBillBalances(partyKind, side, w.stored.party, party, w.stored.banknum, account)
+           && WriteLog(caption, logAction, logDetail);
 }
 
 bool amountLeavesAccount(double leaving, const QString &account, const StoredBillHeader *stored)

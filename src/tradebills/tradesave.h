@@ -60,6 +60,11 @@ bool beginBillWrite(const QString &code, const QString &numberTable, const QStri
 // updates the columns of an edited one. columns: "A, B, C".
 bool writeBillHeader(const QString &table, const BillWrite &w, const QString &columns, const QVariantList &values);
 
+// The end of every save: the balances of the party and account the bill
+// names now and named before, then the log row.
+bool finishBillWrite(const BillWrite &w, const QString &partyKind, int side, const QString &party,
+                     const QString &account, const QString &caption, const QString &logAction, const QString &logDetail);
+
 // Money that leaves an account with a bill (a payment, or a negative
 // receipt): checked when the bill is new, had no account or moves to
 // another; the same account's edit is the caller's check. True to go on.
