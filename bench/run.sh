@@ -1,8 +1,8 @@
 #!/bin/sh
-# Runs the engine, list, bill-lookup and sales-out benchmarks. Without arguments at a small size (1% of the
-# data, for CI); with --full at full size (about ten minutes, several GB of
-# temporary files). Each prints its figures as ratios to a baseline
-# measured in the same run.
+# Runs every benchmark the build made (bench/bench_*). Without arguments at
+# a small size (1% of the data, for CI); with --full at full size (about ten
+# minutes, several GB of temporary files). Each prints its figures as ratios
+# to a baseline measured in the same run.
 #
 #   bench/run.sh [--full] [build folder, default: build beside this folder]
 set -eu
@@ -12,6 +12,7 @@ if [ "${1:-}" = "--full" ]; then
     shift
 fi
 build=${1:-$(dirname "$0")/../build}
-for name in bench_stockengine bench_recost bench_balance bench_lists bench_billlookup bench_salesout; do
-    "$build/bench/$name" --scale "$scale"
+for exe in "$build"/bench/bench_*; do
+    [ -x "$exe" ] || continue
+    "$exe" --scale "$scale"
 done

@@ -16,20 +16,6 @@ namespace {
 const QString SalesOutCode = QStringLiteral("XSCK");
 const QString SalesOrderCode = QStringLiteral("XSDD");
 
-QString firstBillnum(const QString &sql, const QVariantList &params, bool *found)
-{
-    SqlQuery q;
-    *found = q.open(sql, params) && !q.isEmpty();
-    return *found ? q.text(QStringLiteral("billnum")).trimmed() : QString();
-}
-
-bool exists(const QString &sql, const QVariantList &params)
-{
-    bool found = false;
-    firstBillnum(sql, params, &found);
-    return found;
-}
-
 // The stored lines of a sales-out bill go back into stock at their stored
 // cost and out of the order lines they delivered.
 bool undoSalesOutLines(const QString &billnum)
@@ -274,15 +260,15 @@ bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString
 bool CheckSalesOutChange(const QString &billnum)
 {
     const QString b = billnum.trimmed();
-    if (exists(QStringLiteral("select Billnum from B_Getlist where oldBillnum=? and oldtrue=0"), {b})) {
+    if (billRowExists(QStringLiteral("select Billnum from B_Getlist where oldBillnum=? and oldtrue=0"), {b})) {
         ShowMsg(3, 1, QStringLiteral("该单据已执行收款操作，无法删除！"));
         return false;
     }
-    if (exists(QStringLiteral("select billnum from B_othhxlist where oldbillnum=?"), {b})) {
+    if (billRowExists(QStringLiteral("select billnum from B_othhxlist where oldbillnum=?"), {b})) {
         ShowMsg(3, 1, QStringLiteral("该单据已执行核销操作，无法删除！"));
         return false;
     }
-    if (exists(QStringLiteral("select Billnum from V_GoodsAllList where OldBillnum=?"), {b})) {
+    if (billRowExists(QStringLiteral("select Billnum from V_GoodsAllList where OldBillnum=?"), {b})) {
         ShowMsg(3, 1, QStringLiteral("该单据被其他单据调用，无法删除！"));
         return false;
     }
@@ -417,7 +403,7 @@ bool CheckSalesOrderChange(const QString &billnum, bool forDelete)
 {
     const QString b = billnum.trimmed();
     const QString verb = forDelete ? QStringLiteral("删除") : QStringLiteral("修改");
-    if (exists(QStringLiteral("select Billnum from B_Goutorderlist where Billnum=? and outQuantity>0"), {b})) {
+    if (billRowExists(QStringLiteral("select Billnum from B_Goutorderlist where Billnum=? and outQuantity>0"), {b})) {
         ShowMsg(3, 1, QStringLiteral("该订单已被销售出库执行，无法%1！").arg(verb));
         return false;
     }
@@ -482,48 +468,11 @@ SalesOutFromOrder salesOutFromOrder(const QString &order)
     r.bmnum = h.text(QStringLiteral("bmnum"));
     r.bmname = h.text(QStringLiteral("bmname"));
     r.pjnum = h.text(QStringLiteral("pjnum"));
-    SqlQuery q;
-    if (!q.open(QStringLiteral("select * from Q_Goutorderlist where Billnum=? and outQuantity < Quantity order by Rownum"),
-                {order.trimmed()}))
-        return r;
-    for (bool more = q.first(); more; more = q.next()) {
-        const double delivered = q.number(QStringLiteral("outQuantity"));
-        const double open = q.number(QStringLiteral("Quantity")) - delivered;
-        if (open <= 0)
-            continue;
-        TradeBillLine l;
-        l.line.goodsnum = q.text(QStringLiteral("goodsnum"));
-        l.line.goodsname = q.text(QStringLiteral("goodsname"));
-        l.line.spec = q.text(QStringLiteral("spec"));
-        l.line.units = q.text(QStringLiteral("units"));
-        l.line.snum = q.text(QStringLiteral("snum"));
-        l.line.sortname = q.text(QStringLiteral("sortname"));
-        l.line.candi = q.text(QStringLiteral("candi"));
-        l.line.bar = q.text(QStringLiteral("bar"));
-        l.line.Quantity = open;
-        l.line.Price = q.number(QStringLiteral("Price"));
-        l.line.Rebate = q.number(QStringLiteral("Rebate"));
-        l.line.Tax = q.number(QStringLiteral("Tax"));
-        if (delivered == 0) {
-            // Nothing delivered yet: the order's own amounts stand.
-            l.line.Unitsum = q.number(QStringLiteral("Unitsum"));
-            l.line.Rebatesum = q.number(QStringLiteral("Rebatesum"));
-            l.line.Taxsum = q.number(QStringLiteral("Taxsum"));
-        } else {
-            CalcTradeRowAmount(l.line, open, l.line.Price, l.line.Rebate, l.line.Tax);
-        }
-        l.rem = q.text(QStringLiteral("Rem"));
-        l.custum1 = q.text(QStringLiteral("Custum1"));
-        l.custum2 = q.text(QStringLiteral("Custum2"));
-        l.ordernum = order.trimmed();
-        l.orderRow = q.integer(QStringLiteral("Rownum"));
-        r.lines.append(l);
-    }
+    r.lines = openOrderLines(salesOrderCounter(), QStringLiteral("Q_Goutorderlist"), order);
     return r;
 }
 
 bool orderHasOpenLines(const QString &order)
 {
-    return exists(QStringLiteral("select Billnum from B_Goutorderlist where Billnum=? and outQuantity < Quantity"),
-                  {order.trimmed()});
+    return hasOpenOrderLines(salesOrderCounter(), order);
 }

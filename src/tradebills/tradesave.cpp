@@ -24,6 +24,20 @@ double totalAmount(const QVector<TradeBillLine> &lines)
     return s;
 }
 
+QString firstBillnum(const QString &sql, const QVariantList &params, bool *found)
+{
+    SqlQuery q;
+    *found = q.open(sql, params) && !q.isEmpty();
+    return *found ? q.text(QStringLiteral("billnum")).trimmed() : QString();
+}
+
+bool billRowExists(const QString &sql, const QVariantList &params)
+{
+    bool found = false;
+    firstBillnum(sql, params, &found);
+    return found;
+}
+
 bool amountsEqual(double a, double b) { return RoundDecimals(4, a) == RoundDecimals(4, b); }
 bool amountAbove(double a, double b) { return RoundDecimals(4, a) > RoundDecimals(4, b); }
 
@@ -112,6 +126,19 @@ bool receiptAccountAllows(const StoredBillHeader &stored, const QString &account
     if (stored.banknum.compare(account, Qt::CaseInsensitive) == 0)
         return CheckAccountBalance(2, account, amount, stored.amount);
     return CheckAccountBalance(0, stored.banknum, stored.amount, 0);
+}
+
+bool paymentAccountAllows(const StoredBillHeader &stored, const QString &account, double amount)
+{
+    const bool hadAccount = stored.found && !stored.banknum.isEmpty();
+    if (hadAccount && stored.banknum.compare(account, Qt::CaseInsensitive) == 0) {
+        if (amount == 0 && stored.amount >= 0)
+            return true;
+        return CheckAccountBalance(1, account, amount, stored.amount);
+    }
+    if (hadAccount && stored.amount < 0 && !CheckAccountBalance(0, stored.banknum, -stored.amount, 0))
+        return false;
+    return amountLeavesAccount(amount, account, &stored);
 }
 
 MoneyLedgerRow billMoneyRow(const QString &billdate, const QString &billnum, const QString &khnum,
@@ -225,6 +252,13 @@ const OrderCounter &salesOrderCounter()
     return c;
 }
 
+const OrderCounter &purchaseOrderCounter()
+{
+    static const OrderCounter c{QStringLiteral("B_Ginorderlist"), QStringLiteral("InQuantity"),
+                                QStringLiteral("Insums")};
+    return c;
+}
+
 bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &goods, int row, double quantity,
                     double amount)
 {
@@ -239,6 +273,57 @@ bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &
         return false;
     }
     return tx.commit();
+}
+
+QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order)
+{
+    QVector<TradeBillLine> lines;
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select * from %1 where Billnum=? and %2 < Quantity order by Rownum")
+                    .arg(lineView, c.quantityColumn),
+                {order.trimmed()}))
+        return lines;
+    for (bool more = q.first(); more; more = q.next()) {
+        const double taken = q.number(c.quantityColumn);
+        const double open = q.number(QStringLiteral("Quantity")) - taken;
+        if (open <= 0)
+            continue;
+        TradeBillLine l;
+        l.line.goodsnum = q.text(QStringLiteral("goodsnum"));
+        l.line.goodsname = q.text(QStringLiteral("goodsname"));
+        l.line.spec = q.text(QStringLiteral("spec"));
+        l.line.units = q.text(QStringLiteral("units"));
+        l.line.snum = q.text(QStringLiteral("snum"));
+        l.line.sortname = q.text(QStringLiteral("sortname"));
+        l.line.candi = q.text(QStringLiteral("candi"));
+        l.line.bar = q.text(QStringLiteral("bar"));
+        l.line.Quantity = open;
+        l.line.Price = q.number(QStringLiteral("Price"));
+        l.line.Rebate = q.number(QStringLiteral("Rebate"));
+        l.line.Tax = q.number(QStringLiteral("Tax"));
+        if (taken == 0) {
+            // Nothing taken yet: the order's own amounts stand.
+            l.line.Unitsum = q.number(QStringLiteral("Unitsum"));
+            l.line.Rebatesum = q.number(QStringLiteral("Rebatesum"));
+            l.line.Taxsum = q.number(QStringLiteral("Taxsum"));
+        } else {
+            CalcTradeRowAmount(l.line, open, l.line.Price, l.line.Rebate, l.line.Tax);
+        }
+        l.rem = q.text(QStringLiteral("Rem"));
+        l.custum1 = q.text(QStringLiteral("Custum1"));
+        l.custum2 = q.text(QStringLiteral("Custum2"));
+        l.ordernum = order.trimmed();
+        l.orderRow = q.integer(QStringLiteral("Rownum"));
+        lines.append(l);
+    }
+    return lines;
+}
+
+bool hasOpenOrderLines(const OrderCounter &c, const QString &order)
+{
+    return billRowExists(QStringLiteral("select Billnum from %1 where Billnum=? and %2 < Quantity")
+                             .arg(c.lineTable, c.quantityColumn),
+                         {order.trimmed()});
 }
 
 bool RecalcBillBalances(const QString &partyKind, int side, const QString &oldParty, const QString &newParty,

@@ -2,6 +2,7 @@
 #include "tradebills/rowprices.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 // What the saves and deletes of the trade bills share: the receipt or
@@ -24,6 +25,11 @@ struct TradeBillLine
 
 double totalQuantity(const QVector<TradeBillLine> &lines);
 double totalAmount(const QVector<TradeBillLine> &lines);
+
+// The trimmed Billnum (or billnum) of the first row of a select; found
+// tells whether there was one.
+QString firstBillnum(const QString &sql, const QVariantList &params, bool *found);
+bool billRowExists(const QString &sql, const QVariantList &params);
 
 // Amounts compared as stored: rounded to 4 decimals.
 bool amountsEqual(double a, double b);
@@ -72,6 +78,10 @@ bool amountLeavesAccount(double leaving, const QString &account, const StoredBil
 // The edit of a bill that received money: the stored account must be able
 // to give back what it took, or the same account take the change.
 bool receiptAccountAllows(const StoredBillHeader &stored, const QString &account, double amount);
+// The edit of a bill that paid money: the stored payment comes back to its
+// account first. A negative stored payment brought money in, so taking it
+// back (cleared, or moved to another account) makes money leave. True to go on.
+bool paymentAccountAllows(const StoredBillHeader &stored, const QString &account, double amount);
 
 struct MoneyLedgerRow;
 // A money-ledger row of a bill with its header's columns and the operator.
@@ -128,8 +138,16 @@ struct OrderCounter
     QString lineTable, quantityColumn, sumColumn;
 };
 const OrderCounter &salesOrderCounter();
+const OrderCounter &purchaseOrderCounter();
 bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &goods, int row, double quantity,
                     double amount);
+
+// The order lines still open (counter below Quantity) as lines of a new
+// bill for the open quantity, with their order link. A line nothing was
+// taken from keeps the order's amounts; otherwise they are recomputed for
+// the open quantity, which is what enters the books.
+QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order);
+bool hasOpenOrderLines(const OrderCounter &c, const QString &order);
 
 // The balances after a save or delete: the stored party and account when
 // the bill moved away from them, then the bill's own. Empty codes change nothing.

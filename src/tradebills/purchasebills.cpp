@@ -1,0 +1,564 @@
+#include "tradebills/purchasebills.h"
+
+#include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "shell/prompter.h"
+#include "shell/rights.h"
+#include "shell/settings.h"
+#include "shell/sharedfunctions.h"
+#include "tradebills/balances.h"
+#include "tradebills/billframe.h"
+#include "tradebills/ledgers.h"
+#include "tradebills/stockchecks.h"
+#include "tradebills/stockengine.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString PurchaseInCode = QStringLiteral("CGRK");
+const QString PurchaseOrderCode = QStringLiteral("CGDD");
+const QString PurchaseInTable = QStringLiteral("B_Goodsin");
+const QString PurchaseOrderTable = QStringLiteral("B_Ginorder");
+
+StoredBillHeader storedPurchaseHeader(const QString &table, const QString &billnum)
+{
+    return readStoredBillHeader(table, billnum, QStringLiteral("gysnum"), QStringLiteral("Paysum"));
+}
+
+// Inserts a new header row (Billnum, Indate, the columns, then the fixed
+// columns of a new row) or updates the stored one.
+bool writeHeader(const QString &table, const QString &billnum, bool isNew, const QString &now,
+                 const QStringList &columns, const QVariantList &values, const QString &newRowColumns,
+                 const QString &newRowValues)
+{
+    if (isNew) {
+        QVariantList params = {billnum, now};
+        params << values;
+        return ExecuteSQL(QStringLiteral("insert into %1 (Billnum, Indate, %2, %3) values (?,?%4, %5)")
+                              .arg(table, columns.join(QStringLiteral(", ")), newRowColumns,
+                                   QStringLiteral(",?").repeated(columns.size()), newRowValues),
+                          params);
+    }
+    QVariantList params = values;
+    params << billnum;
+    return ExecuteSQL(
+        QStringLiteral("update %1 set %2=? where Billnum=?").arg(table, columns.join(QStringLiteral("=?, "))), params);
+}
+
+QString supplierName(const QString &gysnum)
+{
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select gysname from T_gys where gysnum=?"), {gysnum}) || q.isEmpty())
+        return {};
+    return q.text(QStringLiteral("gysname"));
+}
+
+// The stored lines of a purchase-in bill leave stock again at their stored
+// amounts and come out of the order lines they received.
+bool undoPurchaseInLines(const QString &billnum)
+{
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select goodsnum, cknum, Quantity, Price, Unitsum, Ordernum, OrderRow "
+                               "from B_Goodsinlist where Billnum=? order by Rownum"),
+                {billnum}))
+        return false;
+    for (bool more = q.first(); more; more = q.next()) {
+        const QString goods = q.text(QStringLiteral("goodsnum"));
+        const double quantity = q.number(QStringLiteral("Quantity"));
+        const double amount = q.number(QStringLiteral("Unitsum"));
+        if (!UpdateStock(goods, q.text(QStringLiteral("cknum")), 0, quantity, q.number(QStringLiteral("Price")),
+                         amount))
+            return false;
+        const QString order = q.text(QStringLiteral("Ordernum")).trimmed();
+        if (!order.isEmpty()
+            && !AddToOrderLine(purchaseOrderCounter(), order, goods, q.integer(QStringLiteral("OrderRow")), -quantity,
+                               -amount))
+            return false;
+    }
+    return ExecuteSQL(QStringLiteral("delete from B_Goodsinlist where Billnum=?"), {billnum});
+}
+
+bool writePurchaseInLine(const PurchaseInBill &bill, const QString &billnum, int rownum, const TradeBillLine &l,
+                         const QString &payment, const QString &indate)
+{
+    const QString goods = l.line.goodsnum.trimmed();
+    const QString order = l.ordernum.trimmed();
+    const double q = l.line.Quantity;
+    const double amount = l.line.Unitsum;
+    SqlStatement &insert = engineStatement(
+        QStringLiteral("insert into B_Goodsinlist (Billnum, Rownum, goodsnum, cknum, Quantity, Price, Unitsum, Rebate, "
+                       "Rebatesum, Tax, Taxsum, Rem, Ordernum, OrderRow, Untread, Unsums, Custum1, Custum2) "
+                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,?)"));
+    const QVariant orderRow = order.isEmpty() ? QVariant() : QVariant(l.orderRow);
+    if (!insert.exec({billnum, rownum, goods, bill.cknum, q, l.line.Price, amount, l.line.Rebate, l.line.Rebatesum,
+                      l.line.Tax, l.line.Taxsum, l.rem, order, orderRow, l.untread, l.custum1, l.custum2}))
+        return false;
+    // The discounted, taxed line amount is what the goods cost.
+    if (!UpdateStock(goods, bill.cknum, 1, q, l.line.Price, amount))
+        return false;
+    const double price = RoundDecimals(6, amount / q);
+    GoodsLedgerRow r;
+    r.Billdate = bill.billdate;
+    r.Billnum = billnum;
+    r.Rownum = rownum;
+    r.Goodsnum = goods;
+    r.Cknum = bill.cknum;
+    fillTradeMovement(r, PurchaseInCode, q, price, amount, price, amount);
+    r.gysnum = bill.gysnum;
+    r.zy = l.rem;
+    r.OldBillnum = order;
+    r.OldRownum = order.isEmpty() ? 0 : l.orderRow;
+    r.zjBillnum = payment;
+    r.Indate = indate;
+    r.pjnum = bill.pjnum;
+    r.ygnum = bill.ygnum;
+    r.bmnum = bill.bmnum;
+    r.czy = loginContext().CurrentUser;
+    if (!WriteGoodsLedgerRow(r) || !SaveLastInPrice(bill.gysnum, goods, l.line.Price, l.line.Rebate))
+        return false;
+    return order.isEmpty() || AddToOrderLine(purchaseOrderCounter(), order, goods, l.orderRow, q, amount);
+}
+
+// The line checks of both bills; the quantity text differs between them.
+bool checkLines(const QVector<TradeBillLine> &lines, const QString &quantityText)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const TradeLine &l = lines[i].line;
+        if (l.Quantity <= 0) {
+            ShowMsg(3, 1, QStringLiteral("无法保存单据"),
+                    QStringLiteral("第%1行商品\"%2\"").arg(i + 1).arg(l.goodsname) + quantityText);
+            return false;
+        }
+        if (l.goodsnum.trimmed().isEmpty() || l.goodsname.trimmed().isEmpty()) {
+            ShowMsg(3, 1, QStringLiteral("无法保存单据"), QStringLiteral("第%1行商品明细无编码或名称！！").arg(i + 1));
+            return false;
+        }
+    }
+    return true;
+}
+
+double rebateValue(const QString &text)
+{
+    bool ok = false;
+    const double r = text.trimmed().toDouble(&ok);
+    return ok ? r : 100;
+}
+
+} // namespace
+
+const BillKind &purchaseOrderKind()
+{
+    static const BillKind k = [] {
+        BillKind b;
+        b.caption = QStringLiteral("采购订单");
+        b.code = PurchaseOrderCode;
+        b.headerTable = PurchaseOrderTable;
+        b.headerView = QStringLiteral("Q_Ginorder");
+        b.lineView = QStringLiteral("Q_Ginorderlist");
+        b.navigationSql = QStringLiteral("select Billnum from B_Ginorder order by Billnum");
+        b.goodsLines = true;
+        b.lookupPartyPanels = 0;
+        return b;
+    }();
+    return k;
+}
+
+const BillKind &purchaseInKind()
+{
+    static const BillKind k = [] {
+        BillKind b;
+        b.caption = QStringLiteral("采购入库单");
+        b.code = PurchaseInCode;
+        b.headerTable = PurchaseInTable;
+        b.headerView = QStringLiteral("Q_Goodsin");
+        b.lineView = QStringLiteral("Q_Goodsinlist");
+        b.navigationSql = QStringLiteral("select Billnum from B_Goodsin order by Billnum");
+        b.goodsLines = true;
+        b.lookupPartyPanels = 0;
+        b.lookupWarehouse = true;
+        return b;
+    }();
+    return k;
+}
+
+// ---------------------------------------------------------------- purchase-in
+
+PurchaseSaveCheck CheckPurchaseInSave(const PurchaseInBill &bill)
+{
+    const double total = totalAmount(bill.lines);
+    if (amountAbove(bill.paid + bill.discount, total)) {
+        ShowMsg(3, 1, QStringLiteral("付款金额与优惠金额的合计数，不能大于商品总值！！"),
+                QStringLiteral("付款金额：") + bill.paidText + QStringLiteral(",优惠金额：") + bill.discountText
+                    + QStringLiteral(",商品总值：") + stockFigureText(total));
+        return PurchaseSaveCheck::RefusedAtPaid;
+    }
+    if (!checkLines(bill.lines, QStringLiteral("数量等于0 ！！")))
+        return PurchaseSaveCheck::Refused;
+    if (SettingFlag(QStringLiteral("khce"))) {
+        SqlQuery q;
+        if (q.open(QStringLiteral("select gysnum, xyed, yfsum, yufsum from T_gys where gysnum=?"), {bill.gysnum})
+            && !q.isEmpty()) {
+            const double limit = q.number(QStringLiteral("xyed"));
+            const double owed = q.number(QStringLiteral("yfsum"));
+            // The wording names the customer, as the bill always has.
+            if (limit > 0 && owed >= limit
+                && !AskOkCancel(QStringLiteral("信誉额度提示"),
+                                QStringLiteral("供应商应付款余额：%1 已超过客户的信誉额度:%2 ，是否继续保存？")
+                                    .arg(stockFigureText(owed), stockFigureText(limit))))
+                return PurchaseSaveCheck::Refused;
+        }
+    }
+    if (bill.billnum.isEmpty())
+        return amountLeavesAccount(bill.paid, bill.banknum, nullptr) ? PurchaseSaveCheck::Ok
+                                                                      : PurchaseSaveCheck::Refused;
+    const StoredBillHeader stored = storedPurchaseHeader(PurchaseInTable, bill.billnum);
+    return paymentAccountAllows(stored, bill.banknum, bill.paid) ? PurchaseSaveCheck::Ok : PurchaseSaveCheck::Refused;
+}
+
+bool WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QString &logAction,
+                         QString &paymentNumber)
+{
+    Transaction tx;
+    const bool isNew = bill.billnum.isEmpty();
+    const QString now = nowStamp();
+    QString billnum = bill.billnum;
+    StoredBillHeader stored;
+    if (isNew) {
+        if (!NewBillNumber(PurchaseInCode, PurchaseInTable, billnum)) {
+            tx.fail();
+            return false;
+        }
+    } else {
+        stored = storedPurchaseHeader(PurchaseInTable, billnum);
+        if (!stored.found) {
+            tx.fail();
+            return false;
+        }
+    }
+    const QString indate = isNew || stored.indate.isEmpty() ? now : stored.indate;
+    const double total = totalAmount(bill.lines);
+    const bool paid = bill.paid != 0;
+
+    GeneratedSettlement s;
+    s.sourceBill = billnum;
+    s.sourceType = QStringLiteral("采购付款");
+    s.type = QStringLiteral("采购付款");
+    s.billdate = bill.billdate;
+    s.party = bill.gysnum;
+    s.account = bill.banknum;
+    s.handler = bill.ygnum;
+    s.department = bill.bmnum;
+    s.zy = QStringLiteral("采购入库单直接付款，单号：") + billnum;
+    s.amount = bill.paid;
+    s.settled = amountsEqual(total, bill.paid + bill.discount);
+    s.withLine = true;
+    s.sourceTotal = total;
+    s.discount = bill.discount;
+    QString payment, previousPayment;
+    if (!WriteGeneratedSettlement(paymentTables(), s, now, payment, previousPayment))
+        return false;
+
+    const QStringList columns = {
+        QStringLiteral("Billdate"), QStringLiteral("gysnum"),     QStringLiteral("cknum"),      QStringLiteral("ygnum"),
+        QStringLiteral("bmnum"),    QStringLiteral("pjnum"),      QStringLiteral("lxmode"),     QStringLiteral("zy"),
+        QStringLiteral("Invoicetype"), QStringLiteral("Paysum"),  QStringLiteral("Banknum"),    QStringLiteral("Billpaynum"),
+        QStringLiteral("Quansum"),  QStringLiteral("Totsum"),     QStringLiteral("BillRebate"), QStringLiteral("yhje"),
+        QStringLiteral("shr"),      QStringLiteral("czy")};
+    const QVariantList values = {bill.billdate,
+                                 bill.gysnum,
+                                 bill.cknum,
+                                 bill.ygnum,
+                                 bill.bmnum,
+                                 bill.pjnum,
+                                 bill.lxmode,
+                                 bill.zy,
+                                 bill.invoiceType,
+                                 paid ? bill.paid : 0.0,
+                                 paid ? bill.banknum : QString(),
+                                 payment,
+                                 totalQuantity(bill.lines),
+                                 total,
+                                 rebateValue(bill.billRebate),
+                                 bill.discount,
+                                 bill.shr,
+                                 loginContext().CurrentUser};
+    if (!writeHeader(PurchaseInTable, billnum, isNew, now, columns, values, QStringLiteral("SetAcc"),
+                     QStringLiteral("0")))
+        return false;
+    if (!isNew
+        && (!undoPurchaseInLines(billnum) || !DeleteGoodsLedgerRows(billnum)
+            || (!previousPayment.isEmpty() && !DeleteMoneyLedgerRows(previousPayment))
+            || !DeleteMoneyLedgerRows(billnum)))
+        return false;
+
+    MoneyLedgerRow purchase =
+        billMoneyRow(bill.billdate, billnum, QString(), bill.gysnum, indate, bill.zy, bill.pjnum, bill.ygnum, bill.bmnum);
+    fillTradeMoney(purchase, TradeMoneyRow::Purchase, total - bill.discount);
+    if (!WriteMoneyLedgerRow(purchase))
+        return false;
+    if (paid) {
+        MoneyLedgerRow r = billMoneyRow(bill.billdate, payment, QString(), bill.gysnum, indate,
+                                        QStringLiteral("采购单直接付款.采购单号：") + billnum, bill.pjnum, bill.ygnum,
+                                        bill.bmnum);
+        r.banknum = bill.banknum;
+        fillTradeMoney(r, TradeMoneyRow::PurchasePayment, bill.paid);
+        if (!WriteMoneyLedgerRow(r))
+            return false;
+    }
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        if (!writePurchaseInLine(bill, billnum, i + 1, bill.lines[i], payment, indate))
+            return false;
+    }
+    if (!RecalcBillBalances(QStringLiteral("gys"), 0, stored.party, bill.gysnum, stored.banknum, bill.banknum))
+        return false;
+    if (!WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + bill.gysname))
+        return false;
+    if (!tx.commit())
+        return false;
+    bill.billnum = billnum;
+    paymentNumber = payment;
+    return true;
+}
+
+bool CheckPurchaseInChange(const QString &billnum)
+{
+    const QString b = billnum.trimmed();
+    if (billRowExists(QStringLiteral("select Billnum from B_Paylist where oldBillnum=? and oldtrue=0"), {b})) {
+        ShowMsg(3, 1, QStringLiteral("该单据已执行付款操作，无法删除！"));
+        return false;
+    }
+    bool found = false;
+    const QString writeOff =
+        firstBillnum(QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {b}, &found);
+    if (found) {
+        ShowMsg(3, 1, QStringLiteral("该单据已执行核销操作，无法删除！"), QStringLiteral("核销单号：") + writeOff);
+        return false;
+    }
+    if (billRowExists(QStringLiteral("select Billnum from V_GoodsAllList where OldBillnum=?"), {b})) {
+        ShowMsg(3, 1, QStringLiteral("该单据被其他单据调用，无法删除！"));
+        return false;
+    }
+    // Changing or removing the bill first takes its goods out again.
+    return CheckBillStock(QStringLiteral("Q_GoodsInlist"), b);
+}
+
+bool DeletePurchaseInBill(const QString &billnum, const QString &caption)
+{
+    Transaction tx;
+    const StoredBillHeader stored = storedPurchaseHeader(PurchaseInTable, billnum);
+    if (!stored.found) {
+        tx.fail();
+        return false;
+    }
+    QString payment;
+    if (!undoPurchaseInLines(billnum)
+        || !ExecuteSQL(QStringLiteral("delete from B_Goodsin where Billnum=?"), {billnum})
+        || !DeleteGeneratedSettlement(paymentTables(), billnum, payment)
+        || (!payment.isEmpty() && !DeleteMoneyLedgerRows(payment)) || !DeleteMoneyLedgerRows(billnum)
+        || !DeleteGoodsLedgerRows(billnum)
+        || !RecalcBillBalances(QStringLiteral("gys"), 0, QString(), stored.party, QString(), stored.banknum)
+        || !WriteLog(caption, QStringLiteral("删除"),
+                     QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + supplierName(stored.party)))
+        return false;
+    return tx.commit();
+}
+
+// -------------------------------------------------------------- purchase order
+
+bool CheckPurchaseOrderSave(const PurchaseOrderBill &bill)
+{
+    if (!checkLines(bill.lines, QStringLiteral("数量必须大于 0 ！！")))
+        return false;
+    if (bill.billnum.isEmpty())
+        return amountLeavesAccount(bill.advance, bill.banknum, nullptr);
+    return paymentAccountAllows(storedPurchaseHeader(PurchaseOrderTable, bill.billnum), bill.banknum, bill.advance);
+}
+
+bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, const QString &logAction,
+                            QString &paymentNumber)
+{
+    Transaction tx;
+    const bool isNew = bill.billnum.isEmpty();
+    const QString now = nowStamp();
+    QString billnum = bill.billnum;
+    StoredBillHeader stored;
+    if (isNew) {
+        if (!NewBillNumber(PurchaseOrderCode, PurchaseOrderTable, billnum)) {
+            tx.fail();
+            return false;
+        }
+    } else {
+        stored = storedPurchaseHeader(PurchaseOrderTable, billnum);
+        if (!stored.found) {
+            tx.fail();
+            return false;
+        }
+    }
+    const QString indate = isNew || stored.indate.isEmpty() ? now : stored.indate;
+    const bool advance = bill.advance != 0;
+
+    GeneratedSettlement s;
+    s.sourceBill = billnum;
+    s.type = MoneyTypes::Prepayment;
+    s.billdate = bill.billdate;
+    s.party = bill.gysnum;
+    s.account = bill.banknum;
+    s.handler = bill.ygnum;
+    s.department = bill.bmnum;
+    s.zy = QStringLiteral("采购订单直接预付款，单号：") + billnum;
+    s.amount = bill.advance;
+    QString payment, previousPayment;
+    if (!WriteGeneratedSettlement(paymentTables(), s, now, payment, previousPayment))
+        return false;
+
+    const QStringList columns = {
+        QStringLiteral("Billdate"), QStringLiteral("gysnum"),  QStringLiteral("ygnum"),   QStringLiteral("bmnum"),
+        QStringLiteral("pjnum"),    QStringLiteral("lxmode"),  QStringLiteral("dhdate"),  QStringLiteral("dhadd"),
+        QStringLiteral("zy"),       QStringLiteral("Paysum"),  QStringLiteral("Banknum"), QStringLiteral("Billpaynum"),
+        QStringLiteral("Quansum"),  QStringLiteral("Totsum"),  QStringLiteral("czy")};
+    const QVariantList values = {bill.billdate,
+                                 bill.gysnum,
+                                 bill.ygnum,
+                                 bill.bmnum,
+                                 bill.pjnum,
+                                 bill.lxmode,
+                                 bill.dhdate.isEmpty() ? QVariant() : QVariant(bill.dhdate),
+                                 bill.dhadd,
+                                 bill.zy,
+                                 advance ? bill.advance : 0.0,
+                                 advance ? bill.banknum : QString(),
+                                 payment,
+                                 totalQuantity(bill.lines),
+                                 totalAmount(bill.lines),
+                                 loginContext().CurrentUser};
+    if (!writeHeader(PurchaseOrderTable, billnum, isNew, now, columns, values, QStringLiteral("SetAcc, isstop"),
+                     QStringLiteral("0, 0")))
+        return false;
+    if (!isNew
+        && (!ExecuteSQL(QStringLiteral("delete from B_Ginorderlist where Billnum=?"), {billnum})
+            || (!previousPayment.isEmpty() && !DeleteMoneyLedgerRows(previousPayment))))
+        return false;
+    if (advance) {
+        MoneyLedgerRow r = billMoneyRow(bill.billdate, payment, QString(), bill.gysnum, indate,
+                                        QStringLiteral("采购订单直接预付款.采购订单号：") + billnum, bill.pjnum,
+                                        bill.ygnum, bill.bmnum);
+        r.banknum = bill.banknum;
+        fillTradeMoney(r, TradeMoneyRow::PurchaseOrderAdvance, bill.advance);
+        if (!WriteMoneyLedgerRow(r))
+            return false;
+    }
+    SqlStatement &insert = engineStatement(
+        QStringLiteral("insert into B_Ginorderlist (Billnum, Rownum, goodsnum, Quantity, Price, Unitsum, Rebate, "
+                       "Rebatesum, Tax, Taxsum, Rem, InQuantity, Insums, Custum1, Custum2) "
+                       "values (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?)"));
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const TradeBillLine &l = bill.lines[i];
+        const QString goods = l.line.goodsnum.trimmed();
+        if (!insert.exec({billnum, i + 1, goods, l.line.Quantity, l.line.Price, l.line.Unitsum, l.line.Rebate,
+                          l.line.Rebatesum, l.line.Tax, l.line.Taxsum, l.rem, l.outQuantity, l.custum1, l.custum2})
+            || !SaveLastInPrice(bill.gysnum, goods, l.line.Price, l.line.Rebate))
+            return false;
+    }
+    if (!RecalcBillBalances(QStringLiteral("gys"), 1, stored.party, bill.gysnum, stored.banknum, bill.banknum))
+        return false;
+    if (!WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + bill.gysname))
+        return false;
+    if (!tx.commit())
+        return false;
+    bill.billnum = billnum;
+    paymentNumber = payment;
+    return true;
+}
+
+bool CheckPurchaseOrderChange(const QString &billnum, bool forDelete)
+{
+    const QString b = billnum.trimmed();
+    const QString verb = forDelete ? QStringLiteral("删除") : QStringLiteral("修改");
+    if (billRowExists(QStringLiteral("select Billnum from B_Ginorderlist where Billnum=? and InQuantity>0"), {b})) {
+        ShowMsg(3, 1, QStringLiteral("该订单已被采购入库执行，无法%1！").arg(verb));
+        return false;
+    }
+    const QString payment = linkedSettlementNumber(paymentTables(), b);
+    if (payment.isEmpty())
+        return true;
+    bool found = false;
+    const QString writeOff = firstBillnum(
+        QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {payment}, &found);
+    if (found) {
+        ShowMsg(3, 1, QStringLiteral("该单据预付款已执行核销操作，无法%1！").arg(verb),
+                QStringLiteral("核销单号：") + writeOff);
+        return false;
+    }
+    return true;
+}
+
+bool DeletePurchaseOrderBill(const QString &billnum, const QString &caption)
+{
+    Transaction tx;
+    const StoredBillHeader stored = storedPurchaseHeader(PurchaseOrderTable, billnum);
+    if (!stored.found) {
+        tx.fail();
+        return false;
+    }
+    QString payment;
+    if (!DeleteGeneratedSettlement(paymentTables(), billnum, payment)
+        || (!payment.isEmpty() && !DeleteMoneyLedgerRows(payment))
+        || !ExecuteSQL(QStringLiteral("delete from B_Ginorderlist where Billnum=?"), {billnum})
+        || !ExecuteSQL(QStringLiteral("delete from B_Ginorder where Billnum=?"), {billnum})
+        || !RecalcBillBalances(QStringLiteral("gys"), 1, QString(), stored.party, QString(), stored.banknum)
+        || !WriteLog(caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum))
+        return false;
+    return tx.commit();
+}
+
+bool CheckStoredPaymentReversible(const QString &headerTable, const QString &billnum)
+{
+    const StoredBillHeader stored = storedPurchaseHeader(headerTable, billnum);
+    if (!stored.found || stored.amount >= 0 || stored.banknum.isEmpty())
+        return true;
+    return CheckAccountBalance(0, stored.banknum, -stored.amount, 0);
+}
+
+// ------------------------------------------------------------ order to bill
+
+bool CheckPurchaseInFromOrder(int editState, const QString &supplierText, const QString &order)
+{
+    if (editState == BillNew || editState == BillEdit) {
+        ShowMsg(2, 1, QStringLiteral("请先保存订单，在浏览状态下生成入库单！"));
+        return false;
+    }
+    if (supplierText.trimmed().isEmpty()) {
+        ShowMsg(2, 1, QStringLiteral("请选择一个订单后再生成采购入库单！"));
+        return false;
+    }
+    if (!purchaseOrderHasOpenLines(order)) {
+        ShowMsg(2, 1, QStringLiteral("该订单已经执行完毕！"));
+        return false;
+    }
+    return true;
+}
+
+PurchaseInFromOrder purchaseInFromOrder(const QString &order)
+{
+    PurchaseInFromOrder r;
+    SqlQuery h;
+    if (!h.open(QStringLiteral("select gysnum, gysname, lxmode, ygnum, ygname, bmnum, bmname, pjnum from Q_Ginorder "
+                               "where Billnum=?"),
+                {order.trimmed()})
+        || h.isEmpty())
+        return r;
+    r.found = true;
+    r.gysnum = h.text(QStringLiteral("gysnum"));
+    r.gysname = h.text(QStringLiteral("gysname"));
+    r.lxmode = h.text(QStringLiteral("lxmode"));
+    r.ygnum = h.text(QStringLiteral("ygnum"));
+    r.ygname = h.text(QStringLiteral("ygname"));
+    r.bmnum = h.text(QStringLiteral("bmnum"));
+    r.bmname = h.text(QStringLiteral("bmname"));
+    r.pjnum = h.text(QStringLiteral("pjnum"));
+    r.lines = openOrderLines(purchaseOrderCounter(), QStringLiteral("Q_Ginorderlist"), order);
+    return r;
+}
+
+bool purchaseOrderHasOpenLines(const QString &order) { return hasOpenOrderLines(purchaseOrderCounter(), order); }
