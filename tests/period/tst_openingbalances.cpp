@@ -4,6 +4,7 @@
 #include "period/windows/qc_balancefrm.h"
 #include "platform/windows/datagrid.h"
 #include "shell/commands.h"
+#include "shell/windows/help.h"
 #include "shell/windows/sharedwidgets.h"
 #include "support/guitest.h"
 #include "support/masterdatatest.h"
@@ -37,6 +38,7 @@ private slots:
     void savedBalance_data();
     void savedBalance();
     void categoriesAndSearch();
+    void helpTopicsShipped();
 
 private:
     TQc_balancefrm *open(const QString &command);
@@ -344,6 +346,14 @@ void tst_OpeningBalances::categoriesAndSearch()
     QCOMPARE(columnOf(list->DBGridEh1, QStringLiteral("khnum")), QStringList{"K1"});
     QCOMPARE(list->bar3->text(), QStringLiteral("全部客户：共查询到1位"));
     QCOMPARE(messages(p), QStringList());
+}
+
+// 帮助 of each opening window finds its topic in the program folder.
+void tst_OpeningBalances::helpTopicsShipped()
+{
+    for (const char *caption : {"期初库存", "期初应收", "期初应付", "期初账户余额"})
+        QVERIFY2(QFile::exists(QStringLiteral(OLMET_TEMPLATE_FOLDER "/help/") + HelpTopic::forCaption(QString::fromUtf8(caption))),
+                 caption);
 }
 
 QTEST_MAIN(tst_OpeningBalances)

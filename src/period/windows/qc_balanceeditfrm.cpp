@@ -38,8 +38,13 @@ TQc_balanceeditfrm::TQc_balanceeditfrm(OpeningBalanceKind kind, QWidget *parent)
              << qMakePair(QStringLiteral("往来余额 ："), static_cast<QWidget *>(balances));
     }
     for (QLineEdit *e : {codeEdit, nameEdit, balances}) {
-        if (e)
-            e->setReadOnly(true);
+        if (!e)
+            continue;
+        e->setReadOnly(true);
+        // Shown greyed, so the two amounts stand out as the fields to type in.
+        QPalette palette = e->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        e->setPalette(palette);
     }
     for (QLineEdit *e : {debit, credit}) {
         if (!e)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -72,6 +73,8 @@ TQc_goodsfrm::TQc_goodsfrm(QWidget *parent) : TbaseMdizlfrm(parent)
         b->hide();
     Bedit->setEnabled(false);
     bar1->setText(QStringLiteral("F1:添加,F2:保存"));
+    resize(1040, 540); // eleven columns beside the warehouse tree
+    splitter->setSizes({140, 900});
 
     // The grid's popup offers 删除 only; the tree has none.
     gridMenu->clear();
@@ -102,12 +105,12 @@ TQc_goodsfrm::TQc_goodsfrm(QWidget *parent) : TbaseMdizlfrm(parent)
     amount.footer = FooterKind::Sum;
     amount.alignment = Qt::AlignRight | Qt::AlignVCenter;
     DBGridEh1->setColumns({number, column("goodsnum", QStringLiteral("商品编码"), 90, true),
-                           column("goodsname", QStringLiteral("商品名称"), 130, true),
-                           column("spec", QStringLiteral("规格型号"), 90, true),
+                           column("goodsname", QStringLiteral("商品名称"), 120, true),
+                           column("spec", QStringLiteral("规格型号"), 80, true),
                            column("units", QStringLiteral("单位"), 50, true),
-                           column("cknum", QStringLiteral("仓库编码"), 70, true),
-                           column("ckname", QStringLiteral("仓库"), 90, true), qty, price, amount,
-                           column("rem", QStringLiteral("备注"), 150, false)});
+                           column("cknum", QStringLiteral("仓库编码"), 64, true),
+                           column("ckname", QStringLiteral("仓库"), 80, true), qty, price, amount,
+                           column("rem", QStringLiteral("备注"), 110, false)});
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGridEh1->setGridReadOnly(false);
