@@ -42,6 +42,7 @@ private slots:
     void multiPickReportsEachDuplicate();
     void declinedQuestionDropsUnsavedRows();
     void nothingChangesAfterStartOfUse();
+    void closingOffersTheSave();
 
 private:
     void addGoods(const QString &code, const QString &name, const QString &py);
@@ -449,6 +450,30 @@ void tst_OpeningStock::nothingChangesAfterStartOfUse()
     area->closeAllSubWindows();
     QCOMPARE(messages(p), QStringList());
     QCOMPARE(f->dump(), before);
+}
+
+// Closing with unsaved rows asks; a save that fails keeps the window and
+// its rows, the next close saves them.
+void tst_OpeningStock::closingOffersTheSave()
+{
+    ScriptedPrompter p({1, 1, 1, 1});
+    TQc_goodsfrm *w = openWindow();
+    QVERIFY(w);
+    w->TreeView1->setCurrentItem(node(w, "W2"));
+    pickGoods(QStringLiteral("G3"));
+    w->Badd->click();
+    typeIntoCell(w->DBGridEh1, 0, QStringLiteral("FirQuantity"), QStringLiteral("4"));
+    QMdiSubWindow *sub = area->activeSubWindow();
+    setFailAtStatement(1);
+    sub->close();
+    setFailAtStatement(0);
+    QCOMPARE(messages(p), (QStringList{QStringLiteral("   期初数据已修改是否保存？"), QStringLiteral("保存失败,请关闭程序后再试")}));
+    QVERIFY(area->subWindowList().contains(sub));
+    QCOMPARE(count(QStringLiteral("select * from FirstStockpile")), 0);
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(area->subWindowList().isEmpty());
+    QCOMPARE(stored("G3", "W2"), QStringLiteral("4 0 0 "));
 }
 
 QTEST_MAIN(tst_OpeningStock)

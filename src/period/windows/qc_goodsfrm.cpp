@@ -10,6 +10,7 @@
 #include "shell/windows/sharedwidgets.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,7 +164,7 @@ void TQc_goodsfrm::FormShow()
     }
     loadRows();
     setCount(QStringLiteral("：共有期初数据"));
-    if (SettingFlag(QStringLiteral("SysStat")))
+    if (SettingFlag(QStringLiteral("SysStat")) || SettingFlag(QStringLiteral("Sysover")))
         lockStarted();
 }
 
@@ -361,9 +362,8 @@ bool TQc_goodsfrm::BeditClick()
     return true;
 }
 
-bool TQc_goodsfrm::saveRows()
+QList<OpeningStockRow> TQc_goodsfrm::pendingRows() const
 {
-    ShowWait(QStringLiteral("正在保存，请稍后..."), 1);
     QList<OpeningStockRow> rows;
     for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
         if (DBGridEh1->value(r, StateField).toInt() == Loaded)
@@ -378,6 +378,13 @@ bool TQc_goodsfrm::saveRows()
         row.rem = DBGridEh1->value(r, QStringLiteral("rem")).toString();
         rows << row;
     }
+    return rows;
+}
+
+bool TQc_goodsfrm::saveRows()
+{
+    ShowWait(QStringLiteral("正在保存，请稍后..."), 1);
+    const QList<OpeningStockRow> rows = pendingRows();
     if (rows.isEmpty()) {
         ShowMsg(2, 1, QStringLiteral("无数据，请添加后再保存！"));
         return false;
@@ -421,12 +428,18 @@ bool TQc_goodsfrm::BprintClick()
     return true;
 }
 
-void TQc_goodsfrm::FormClose()
+void TQc_goodsfrm::closeEvent(QCloseEvent *event)
 {
     finishTyping();
-    if (Bedit->isEnabled() && ShowMsg(1, 2, QStringLiteral("   期初数据已修改是否保存？")) == 1)
-        saveRows();
+    if (Bedit->isEnabled() && ShowMsg(1, 2, QStringLiteral("   期初数据已修改是否保存？")) == 1) {
+        // A save that failed keeps the window and its rows.
+        if (!pendingRows().isEmpty() && !saveRows()) {
+            event->ignore();
+            return;
+        }
+    }
     Bedit->setEnabled(false);
+    TbaseMdizlfrm::closeEvent(event);
 }
 
 bool TQc_goodsfrm::filterGridKey(QObject *watched, QKeyEvent *event)

@@ -35,7 +35,7 @@ public:
 protected:
     void FormShow() override;
     void FormResize() override;
-    void FormClose() override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -48,6 +48,7 @@ private:
     void finishTyping();
     void deriveRow(int row);
     void markChanged(int row);
+    QList<OpeningStockRow> pendingRows() const; // added or changed since the last load
     bool saveRows();
     int gridRowOf(const QString &goodsnum) const;
     void setCount(const QString &middle);
