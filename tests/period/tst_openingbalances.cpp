@@ -1,0 +1,360 @@
+#include "period/openingbalances.h"
+#include "period/windows/periodcommands.h"
+#include "period/windows/qc_balanceeditfrm.h"
+#include "period/windows/qc_balancefrm.h"
+#include "platform/windows/datagrid.h"
+#include "shell/commands.h"
+#include "shell/windows/help.h"
+#include "shell/windows/sharedwidgets.h"
+#include "support/guitest.h"
+#include "support/masterdatatest.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+// The opening receivables, payables and account balances: one table of the
+// three families, each run through its list and dialog as a clerk does.
+class tst_OpeningBalances : public MasterDataTest
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void families_data();
+    void families();
+    void savedBalance_data();
+    void savedBalance();
+    void categoriesAndSearch();
+    void helpTopicsShipped();
+
+private:
+    TQc_balancefrm *open(const QString &command);
+    std::unique_ptr<QMainWindow> main;
+    QMdiArea *area = nullptr;
+};
+
+namespace {
+QStringList messages(const ScriptedPrompter &p)
+{
+    QStringList out;
+    for (const ScriptedPrompter::Call &c : p.calls())
+        if (c.function != QLatin1String("ShowWait"))
+            out << c.text;
+    return out;
+}
+
+void saveShot(QWidget *w, const QString &name)
+{
+    const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
+    if (!shots.isEmpty())
+        w->grab().save(QDir(shots).filePath(name));
+}
+
+// Leaves the edit for a read-only one, as a click elsewhere does, and lets
+// the check after leaving run.
+void leave(QLineEdit *from, QLineEdit *to)
+{
+    QWidget *dialog = from->window();
+    if (!dialog->isActiveWindow()) {
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+    }
+    from->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), from);
+    to->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), to);
+    QTest::qWait(20);
+}
+} // namespace
+
+void tst_OpeningBalances::initTestCase()
+{
+    registerPeriodCommands();
+    main = std::make_unique<QMainWindow>();
+    area = new QMdiArea(main.get());
+    main->setCentralWidget(area);
+    main->resize(1000, 700);
+    setMainMdiArea(area);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+}
+
+void tst_OpeningBalances::cleanupTestCase()
+{
+    setMainMdiArea(nullptr);
+    main.reset();
+}
+
+void tst_OpeningBalances::init()
+{
+    f = std::make_unique<Fixture>();
+    QVERIFY(f->open());
+    QVERIFY(f->exec(QStringLiteral("insert into T_khsort (Snum, Pnum, Sortname) values ('0001','00','批发'), ('0002','00','零售')")));
+    QVERIFY(f->exec(QStringLiteral("insert into T_kh (khnum, khname, snum, py, lxman, Tel) values "
+                                   "('K1','城东批发部','0001','CDPFB','王','0571-1'), ('K2','华联超市','0002','HLCS','刘','0571-2'), "
+                                   "('K3','惠民%店','0002','HM%D','张','0571-3')")));
+    QVERIFY(f->exec(QStringLiteral("insert into T_gys (gysnum, gysname, snum, py) values ('S1','杭州饮品','00','HZYP')")));
+    QVERIFY(f->exec(QStringLiteral("insert into T_bankkey (num, Bankkey, keynum) values ('0001','现金',''), ('0002','工商银行','6222')")));
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+}
+
+void tst_OpeningBalances::cleanup()
+{
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.reset();
+}
+
+TQc_balancefrm *tst_OpeningBalances::open(const QString &command)
+{
+    if (!RunCommand(command))
+        return nullptr;
+    QMdiSubWindow *sub = area->activeSubWindow();
+    return sub ? qobject_cast<TQc_balancefrm *>(sub->widget()) : nullptr;
+}
+
+void tst_OpeningBalances::families_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("status");     // bar3 when opened
+    QTest::addColumn<bool>("refresh");       // 刷新 shown
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("code");       // the record edited
+    QTest::addColumn<QString>("debitField");
+    QTest::addColumn<QString>("creditField"); // empty for accounts
+    QTest::addColumn<QString>("typed");      // typed digits after "1."
+    QTest::addColumn<QString>("kept");       // what the key filter keeps of them
+    QTest::addColumn<QStringList>("texts");  // leaving debit, leaving credit, saving credit
+    QTest::addColumn<QString>("dialog");     // caption, group, close button
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("期初应收") << "N31" << "期初应收" << "全部客户：共3位" << true << "T_kh" << "K1" << "qcys" << "qcyus"
+                          << "1.234" << "1.23"
+                          << QStringList{"期初应收款不能小零", "期初预收款不能小零", "期初应预款不能小零"}
+                          << "期初应收修改/期初应收/取消(&X)" << "修改：城东批发部期初应收数据"
+                          << "数据库连接错误，请关闭系统重新登陆！";
+    QTest::newRow("期初应付") << "N167" << "期初应付" << "全部供应商：共1位" << false << "T_gys" << "S1" << "qcyf" << "qcyuf"
+                          << "1.234" << "1.23"
+                          << QStringList{"期初应付款不能小零", "期初预付款不能小零", "期初预付款不能小零"}
+                          << "期初应付修改/期初应付/退出(&X)" << "修改：杭州饮品期初应付数据"
+                          << "数据库连接错误，请关闭程序重新进入！";
+    QTest::newRow("期初账户余额") << "N168" << "期初账户余额" << "共有2个账户" << false << "T_bankkey" << "0001" << "orgbalance" << ""
+                            << "1.234567" << "1.2345" << QStringList{"期初余额不能小零"}
+                            << "期初账户余额修改/期初结算账户/退出(&X)" << "修改：现金期初账户余额"
+                            << "数据库连接错误，请关闭程序重新进入！";
+}
+
+void tst_OpeningBalances::families()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, caption);
+    QFETCH(QString, status);
+    QFETCH(bool, refresh);
+    QFETCH(QString, table);
+    QFETCH(QString, code);
+    QFETCH(QString, debitField);
+    QFETCH(QString, creditField);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, dialog);
+    QFETCH(QString, log);
+    QFETCH(QString, failure);
+    const bool party = !creditField.isEmpty();
+    const QString codeField = table == u"T_kh" ? "khnum" : table == u"T_gys" ? "gysnum" : "num";
+
+    ScriptedPrompter p;
+    TQc_balancefrm *list = open(command);
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), caption);
+    QCOMPARE(list->bar3->text(), status);
+    QCOMPARE(list->Bflash->isVisibleTo(list), refresh);
+    QCOMPARE(list->TreeView1->isVisibleTo(list), party);
+    QCOMPARE(list->Qfind->isVisibleTo(list), party);
+    QCOMPARE(list->DBGridEh1->footerDisplayText(0), QStringLiteral("总计："));
+    const int row = list->DBGridEh1->gridModel()->locate(codeField, code);
+    QVERIFY(row >= 0);
+
+    // The dialog, opened by a double-click: keys, leaving, saving.
+    bool shown = false;
+    whenModal<TQc_balanceeditfrm>([&](TQc_balanceeditfrm *d) {
+        shown = true;
+        QCOMPARE(d->windowTitle() + '/' + d->group->title() + '/' + d->Btclose->text(), dialog);
+        QCOMPARE(d->BtSave->text(), QStringLiteral("保存(&A)"));
+        QCOMPARE(d->codeEdit->text(), code);
+        d->debit->clear();
+        QTest::keyClicks(d->debit, QStringLiteral("-") + typed);
+        QCOMPARE(d->debit->text(), kept); // no minus, no place too many
+
+        // A pasted negative amount is refused on leaving the edit.
+        d->debit->setText(QStringLiteral("-5"));
+        leave(d->debit, d->nameEdit);
+        QTRY_COMPARE(messages(p), QStringList{texts.at(0)});
+        QCOMPARE(d->debit->text(), QStringLiteral("0"));
+        QCOMPARE(QApplication::focusWidget(), d->debit);
+        p.clear();
+        if (party) {
+            d->credit->setText(QStringLiteral("abc")); // pasted text that is no number
+            leave(d->credit, d->nameEdit);
+            QTRY_COMPARE(messages(p), QStringList{texts.at(1)});
+            QCOMPARE(d->credit->text(), QStringLiteral("0"));
+            p.clear();
+            d->debit->setText(QStringLiteral("100"));
+            d->credit->setText(QStringLiteral("30"));
+            QCOMPARE(d->balances->text(), QStringLiteral("70"));
+            d->credit->setText(QString());
+            leave(d->credit, d->nameEdit);
+            QCOMPARE(d->credit->text(), QStringLiteral("0")); // empty stores 0
+            QCOMPARE(d->balances->text(), QStringLiteral("100"));
+            d->credit->setText(QStringLiteral("30"));
+        } else {
+            d->debit->setText(QStringLiteral("100.1234"));
+        }
+        saveShot(d, QStringLiteral("opening-%1-dialog.png").arg(list->objectName()));
+        d->BtSave->click();
+    });
+    doubleClickRow(list->DBGridEh1, row);
+    QTRY_VERIFY(shown);
+    QCOMPARE(messages(p), QStringList());
+    QVERIFY(list->DBGridEh1->isVisible());
+    QCOMPARE(f->scalar(QStringLiteral("select %1 from %2 where %3=?").arg(debitField, table, codeField), {code}).toDouble(),
+             party ? 100.0 : 100.1234);
+    if (party) {
+        QCOMPARE(f->scalar(QStringLiteral("select %1 from %2 where %3=?").arg(creditField, table, codeField), {code}).toDouble(), 30.0);
+        QCOMPARE(f->scalar(QStringLiteral("select Balances from %1 where %2=?").arg(table, codeField), {code}).toDouble(), 70.0);
+        QCOMPARE(list->DBGridEh1->value(list->DBGridEh1->gridModel()->locate(codeField, code), QStringLiteral("Balances")).toDouble(), 70.0);
+    }
+    QCOMPARE(count(QStringLiteral("select * from Syslogs where Modname=? and cztype='修改' and Somelist=?"),
+                   {dialog.section('/', 0, 0), log}), 1);
+    saveShot(area->activeSubWindow(), QStringLiteral("opening-%1.png").arg(list->objectName()));
+
+    // Saving refuses a negative second amount with its own text, and a
+    // failed write shows the family's text and writes nothing.
+    const qint64 id = f->scalar(QStringLiteral("select Autoid from %1 where %2=?").arg(table, codeField), {code}).toLongLong();
+    const OpeningBalanceKind kind = list->kind();
+    const QString before = f->dump();
+    p.clear();
+    if (party) {
+        QCOMPARE(SaveOpeningBalance(kind, id, QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("-1")),
+                 OpeningSaveResult::NegativeCredit);
+        QCOMPARE(messages(p), QStringList{texts.at(2)});
+        p.clear();
+    }
+    QCOMPARE(SaveOpeningBalance(kind, id, QStringLiteral("x"), QStringLiteral("-1")), OpeningSaveResult::NegativeDebit);
+    QCOMPARE(messages(p), QStringList{texts.at(0)});
+    for (int n : {1, 2}) {
+        p.clear();
+        setFailAtStatement(n);
+        const OpeningSaveResult r = SaveOpeningBalance(kind, id, QStringLiteral("x"), QStringLiteral("5"), QStringLiteral("1"));
+        setFailAtStatement(0);
+        QCOMPARE(r, OpeningSaveResult::Failed);
+        QCOMPARE(messages(p), QStringList{failure});
+        QCOMPARE(p.last().icon, 3);
+        QCOMPARE(f->dump(), before);
+    }
+
+    // After the start of use no way opens the dialog.
+    p.clear();
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setStarted(true);
+    list = open(command);
+    QVERIFY(list);
+    QVERIFY(!list->Bedit->isEnabled());
+    shown = false;
+    QTimer watch; // ends with the test, unlike a watch for a dialog that never comes
+    connect(&watch, &QTimer::timeout, [&shown] {
+        if (auto *d = qobject_cast<TQc_balanceeditfrm *>(QApplication::activeModalWidget())) {
+            shown = true;
+            d->reject();
+        }
+    });
+    watch.start(10);
+    doubleClickRow(list->DBGridEh1, 0);
+    QTest::keyClick(list->DBGridEh1, Qt::Key_F2);
+    QVERIFY(!list->BeditClick());
+    emit list->gridMenu->aboutToShow();
+    QVERIFY(!list->gridMenu->actions().first()->isEnabled());
+    QTest::qWait(50);
+    QVERIFY(!shown);
+    QCOMPARE(messages(p), QStringList());
+}
+
+void tst_OpeningBalances::savedBalance_data()
+{
+    QTest::addColumn<QString>("debit");
+    QTest::addColumn<QString>("credit");
+    QTest::addColumn<double>("balance");
+    QTest::newRow("100 and 30") << "100" << "30" << 70.0;
+    QTest::newRow("advance above the receivable") << "100" << "130" << -30.0;
+    QTest::newRow("empty counts 0") << "" << "12.5" << -12.5;
+}
+
+// The balance is the difference, live in the dialog and stored with the amounts.
+void tst_OpeningBalances::savedBalance()
+{
+    QFETCH(QString, debit);
+    QFETCH(QString, credit);
+    QFETCH(double, balance);
+    QCOMPARE(openingBalanceOf(debit, credit), balance);
+    ScriptedPrompter p;
+    const qint64 id = f->scalar(QStringLiteral("select Autoid from T_kh where khnum='K2'")).toLongLong();
+    QCOMPARE(SaveOpeningBalance(OpeningBalanceKind::Receivable, id, QStringLiteral(" 华联超市 "), debit, credit),
+             OpeningSaveResult::Saved);
+    QCOMPARE(f->scalar(QStringLiteral("select Balances from T_kh where khnum='K2'")).toDouble(), balance);
+    QCOMPARE(f->scalar(QStringLiteral("select Somelist from Syslogs order by Autoid desc limit 1")).toString(),
+             QStringLiteral("修改：华联超市期初应收数据"));
+}
+
+// A category lists its records and those of its sub-categories; the search
+// takes % as a character and stays inside the selected category.
+void tst_OpeningBalances::categoriesAndSearch()
+{
+    ScriptedPrompter p;
+    TQc_balancefrm *list = open(QStringLiteral("N31"));
+    QVERIFY(list);
+    QTreeWidgetItem *retail = FindCategoryNode(list->TreeView1, QStringLiteral("0002"));
+    QVERIFY(retail);
+    list->TreeView1->setCurrentItem(retail);
+    QCOMPARE(columnOf(list->DBGridEh1, QStringLiteral("khnum")), (QStringList{"K2", "K3"}));
+    QCOMPARE(list->bar3->text(), QStringLiteral("零售：共2位客户"));
+    QTest::keyClicks(list->Qfind, QStringLiteral("%"));
+    QCOMPARE(columnOf(list->DBGridEh1, QStringLiteral("khnum")), QStringList{"K3"});
+    QCOMPARE(list->bar3->text(), QStringLiteral("零售：共查询到1位客户"));
+    list->Qfind->clear();
+    QTest::keyClicks(list->Qfind, QStringLiteral("CDPFB"));
+    QCOMPARE(list->DBGridEh1->rowCount(), 0); // K1 is wholesale
+    list->TreeView1->setCurrentItem(list->TreeView1->topLevelItem(0));
+    QCOMPARE(list->Qfind->text(), QString());
+    QCOMPARE(list->bar3->text(), QStringLiteral("全部客户：共3位客户"));
+    QTest::keyClicks(list->Qfind, QStringLiteral("CDPFB"));
+    QCOMPARE(columnOf(list->DBGridEh1, QStringLiteral("khnum")), QStringList{"K1"});
+    QCOMPARE(list->bar3->text(), QStringLiteral("全部客户：共查询到1位"));
+    QCOMPARE(messages(p), QStringList());
+}
+
+// 帮助 of each opening window finds its topic in the program folder.
+void tst_OpeningBalances::helpTopicsShipped()
+{
+    for (const char *caption : {"期初库存", "期初应收", "期初应付", "期初账户余额"})
+        QVERIFY2(QFile::exists(QStringLiteral(OLMET_TEMPLATE_FOLDER "/help/") + HelpTopic::forCaption(QString::fromUtf8(caption))),
+                 caption);
+}
+
+QTEST_MAIN(tst_OpeningBalances)
+#include "tst_openingbalances.moc"
