@@ -109,8 +109,8 @@ void tst_SalesWindows::init()
     QVERIFY(f->exec("insert into T_Storage(cknum,ckname) values('CK0001','总仓')"));
     QVERIFY(f->exec("delete from T_bankkey where num='0001'"));
     QVERIFY(f->exec("insert into T_bankkey(num,Bankkey,orgbalance,balance) values('0001','现金',1000,1000)"));
-    QVERIFY(f->exec("insert into T_Goods(Goodsnum,Goodsname,units,LastoutPrice) values('GS0001','可乐','瓶',3.5),"
-                    "('GS0002','雪碧','瓶',4)"));
+    QVERIFY(f->exec("insert into T_Goods(Goodsnum,Goodsname,units,snum,sortname,LastoutPrice) values"
+                    "('GS0001','可乐','瓶','00','未分类',3.5),('GS0002','雪碧','瓶','00','未分类',4)"));
     QVERIFY(OpenSettingsRow());
     Transaction tx;
     QVERIFY(UpdateStock("GS0001", "CK0001", 1, 100, 2, 200));
@@ -189,6 +189,8 @@ void tst_SalesWindows::orderToSalesOutAndBack()
     QCOMPARE(out->EditState, int(BillNew));
     QCOMPARE(column(out->DBGridEh1, "Quantity"), QStringList{"6"});
     QCOMPARE(column(out->DBGridEh1, "Unitsum"), QStringList{"21"});
+    out->DBGridEh1->scrollTo(out->DBGridEh1->model()->index(0, out->DBGridEh1->columnOf("Untread")));
+    shoot(out, QStringLiteral("sales_out_from_order.png"));
 
     // The goods selector adds the ticked goods after the order's line.
     whenModal<TSel_goodsfrm>([](TSel_goodsfrm *dlg) {
@@ -210,6 +212,26 @@ void tst_SalesWindows::orderToSalesOutAndBack()
         QVERIFY(Fz_bank);
         shoot(Fz_bank, QStringLiteral("account_list_balance.png"));
     }
+
+    // The new bill dropped, the saved one deleted: stock, order and balances as before.
+    p.answer(2);
+    QVERIFY(out->BqxClick());
+    QCOMPARE(out->Billnum->text(), QStringLiteral("自动编号"));
+    QVERIFY(out->BtupClick());
+    QCOMPARE(out->Billnum->text(), Out1);
+    QCOMPARE(out->ReceiptBillNum, QStringLiteral("XSSK202612130002"));
+    p.answer(0);
+    QVERIFY(!out->BdelClick());
+    QCOMPARE(p.last().text, QStringLiteral("确认删除此单据吗？"));
+    QCOMPARE(f->scalar("select count(*) from B_Goodsout").toInt(), 1);
+    p.answer(1);
+    QVERIFY(out->BdelClick());
+    QCOMPARE(out->Billnum->text(), QStringLiteral("自动编号"));
+    QCOMPARE(out->ReceiptBillNum, QString());
+    QCOMPARE(f->scalar("select count(*) from B_Goodsout").toInt(), 0);
+    QCOMPARE(f->scalar("select sum(outQuantity) from B_Goutorderlist").toDouble(), 0.0);
+    QCOMPARE(f->scalar("select Quantity from Stockpile where Goodsnum='GS0001' and Cknum='CK0001'").toDouble(), 100.0);
+    QCOMPARE(f->scalar("select YsSum||'/'||YusSum from T_kh where khnum='KH0001'").toString(), QStringLiteral("0.0/50.0"));
 }
 
 void tst_SalesWindows::salesOutWithoutRunRightKeepsTheOrder()

@@ -85,7 +85,7 @@ TBill_goodsoutfrm::TBill_goodsoutfrm(QWidget *parent) : TBasemdibillywfrm(kind()
     connect(Toadd, &QLineEdit::textEdited, this, [this] { Modified = true; });
     zdzk->setText(NoDiscount);
 
-    setTradeBillColumns(this, {readOnlyColumn(QStringLiteral("Ordernum"), QStringLiteral("订单编号"), 120),
+    setTradeBillColumns(this, {readOnlyColumn(QStringLiteral("Ordernum"), QStringLiteral("订单编号"), 130),
                                readOnlyColumn(QStringLiteral("Untread"), QStringLiteral("退货数量"), 70),
                                hiddenColumn(QStringLiteral("OrderRow"))});
     connectGoodsDoubleClick(this);
