@@ -27,12 +27,14 @@ inline const QStringList ListCaptions = {
     QStringLiteral("商品资料"), QStringLiteral("仓库资料"), QStringLiteral("客户资料"),
     QStringLiteral("供应商资料"), QStringLiteral("结算账户"), QStringLiteral("部门资料"),
     QStringLiteral("员工资料"), QStringLiteral("其他收支项目"), QStringLiteral("费用项目")};
+// The bill windows whose page ships; each bill adds its own with its window.
+inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QStringLiteral("销售出库单")};
 
 inline QStringList all()
 {
     QStringList topics{Contents, Login, AccountSets, Settings, Users, LockScreen, Log, GridColumns, Wordbook,
                        PrintFormats};
-    for (const QString &caption : ListCaptions)
+    for (const QString &caption : ListCaptions + BillCaptions)
         topics << forCaption(caption);
     return topics;
 }
