@@ -20,7 +20,7 @@ struct TradeBillLine
     QString ordernum; // the order (or earlier bill) the line was taken from
     int orderRow = 0;
     double untread = 0;     // returned so far (sales-out and purchase-in lines)
-    double outQuantity = 0; // delivered so far (order lines)
+    double outQuantity = 0; // delivered or received so far (order lines)
 };
 
 double totalQuantity(const QVector<TradeBillLine> &lines);
