@@ -88,7 +88,6 @@ Figure timeWindow(TReportfrm *w, DataGrid *grid)
         w->FormShow();
         (void)grid->rowCount();
         readFooters(grid);
-        bench::settle();
     });
     return f;
 }
@@ -112,7 +111,7 @@ int main(int argc, char **argv)
     const int lines = bench::scaled(o, 1000000, 2000);
     const int bills = lines / 10;
     const int goods = bench::scaled(o, 5000, 50);
-    const int customers = 500;
+    const int customers = 500; // the customer code below takes n%500
     QSqlDatabase db = shop.db();
     db.transaction();
     shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
@@ -131,16 +130,15 @@ int main(int argc, char **argv)
     shop.run(QStringLiteral("with recursive c(n) as (select 0 union all select n+1 from c where n<%1-1) "
                             "insert into B_Goodsout(Billnum,Billdate,khnum,cknum,ygnum,czy) "
                             "select printf('XSCK%08d',n), date('2025-01-01', '+'||(n*730/%1)||' days'), "
-                            "printf('KH%04d', n%%2%+1), printf('CK%02d', n%3+1), printf('YG%02d', n%20+1), 'Admin' from c")
-                 .arg(bills)
-                 .replace(QStringLiteral("%%2%"), QString::number(customers)));
+                            "printf('KH%04d', n%500+1), printf('CK%02d', n%3+1), printf('YG%02d', n%20+1), 'Admin' from c")
+                 .arg(bills));
     shop.run(QStringLiteral("with recursive k(r) as (select 1 union all select r+1 from k where r<10) "
                             "insert into B_GoodsOutList(Billnum,Rownum,goodsnum,cknum,Quantity,Price,Unitsum,Rebate,"
                             "Rebatesum,Tax,Taxsum,Untread,Unsums) "
-                            "select B.Billnum, k.r, printf('SP%05d', (B.Autoid*7+k.r*13)%%1%+1), B.cknum, "
+                            "select B.Billnum, k.r, printf('SP%05d', (B.Autoid*7+k.r*13) % @goods + 1), B.cknum, "
                             "(B.Autoid+k.r)%9+1, 2.5, ((B.Autoid+k.r)%9+1)*2.5, 100, 0, 13, 0.325, 0, 0 "
                             "from B_Goodsout B, k")
-                 .replace(QStringLiteral("%%1%"), QString::number(goods)));
+                 .replace(QStringLiteral("@goods"), QString::number(goods)));
     db.commit();
     shop.run(QStringLiteral("analyze"));
     std::printf("sales reports: %d sales-out lines, %d bills, %d goods, %d customers\n", lines, bills, goods, customers);
@@ -156,7 +154,10 @@ int main(int argc, char **argv)
     ReportConditions month;
     month.start = QDate(2026, 6, 1);
     month.end = QDate(2026, 6, 30);
-    month.customerName = QStringLiteral("客户7");
+    // A customer with bills in that month, whatever the size.
+    SqlQuery pick;
+    pick.open(QStringLiteral("select khname from Q_Goodsout where Billdate >= '2026-06-01' order by Billdate limit 1"));
+    month.customerName = pick.text(QStringLiteral("khname"));
     ReportConditions year;
     year.start = QDate(2026, 1, 1);
     year.end = QDate(2026, 12, 31);

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -42,6 +43,7 @@ private slots:
     void printRefusedOnEmptyResult();
     void exportRefusedWithoutRight();
     void blocksReadLikeWhole();
+    void executionShowsOutstanding();
 
 private:
     std::unique_ptr<QMainWindow> m_main;
@@ -314,6 +316,20 @@ void tst_ReportWindows::blocksReadLikeWhole()
     XlsxReader book;
     QVERIFY(book.open(path));
     QCOMPARE(book.lastRow(), 3 + 5); // title rows, then one row per line
+}
+
+void tst_ReportWindows::executionShowsOutstanding()
+{
+    TReportfrm *w = ShowSalesOrderExecutionReport("mainfrm", march());
+    DataGrid *g = w->DBGridEh1;
+    QCOMPARE(g->column(g->columnOf("NotQuan")).title, QString("未执行\n数量"));
+    QCOMPARE(g->rowCount(), 3);
+    QCOMPARE(g->footerDisplayText(g->columnOf("NotQuan")), QString("8.00"));
+    QCOMPARE(g->footerDisplayText(g->columnOf("Notsums")), QString("22.50"));
+    // The detail of an order line: the group titles read above their columns.
+    g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum() / 2);
+    QTest::qWait(50);
+    saveShot(w, "sales_order_execution.png");
 }
 
 QTEST_MAIN(tst_ReportWindows)

@@ -181,9 +181,9 @@ void TBaseMdifindfrm::closeEvent(QCloseEvent *event)
 }
 
 bool openReportQuery(SqlQuery &query, DataGrid *grid, const QString &sql, const QVariantList &params,
-                     const QString &failureText)
+                     const QString &failureText, SqlQuery::Rows rows)
 {
-    SqlQuery fresh(MainConnectionName, SqlQuery::Rows::OnDemand);
+    SqlQuery fresh(MainConnectionName, rows);
     if (!OpenSQL(fresh, sql, params)) {
         ShowMsg(3, 1, failureText);
         query.close();

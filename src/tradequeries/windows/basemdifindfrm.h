@@ -51,7 +51,8 @@ protected:
 };
 
 // Opens a statement for a report grid: rows on demand, count and footers
-// in SQL. A failure shows the statement, then the report's message, and
+// in SQL; `rows` Whole reads a result bounded by its keys (a summary) in
+// one pass. A failure shows the statement, then the report's message, and
 // leaves the grid empty.
 bool openReportQuery(SqlQuery &query, DataGrid *grid, const QString &sql, const QVariantList &params,
-                     const QString &failureText);
+                     const QString &failureText, SqlQuery::Rows rows = SqlQuery::Rows::OnDemand);

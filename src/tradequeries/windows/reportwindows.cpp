@@ -257,7 +257,9 @@ void TSummaryfrm::FormShow()
     grid->show();
     Label2->setText(m_report.bases[m_basis].title);
     const ReportStatement st = reportStatement(m_report, c, currentDecimals());
-    openReportQuery(ADOList, grid, st.sql, st.params, m_report.queryFailure);
+    // A summary has a row per key at most: one grouping pass read whole
+    // beats grouping again for the count, the footers and each block.
+    openReportQuery(ADOList, grid, st.sql, st.params, m_report.queryFailure, SqlQuery::Rows::Whole);
     Label3->setText(countText(ADOList));
     grid->setFocus();
     CreateDefaultGridLayout(layoutKey(m_basis), grid);
