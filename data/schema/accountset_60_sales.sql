@@ -68,13 +68,16 @@ LEFT JOIN T_bankkey A ON A.num = H.Banknum;
 CREATE VIEW Q_Goutorderlist AS
 SELECT L.*, G.Goodsname AS goodsname, G.spec, G.units, G.snum, G.sortname, G.Bar AS bar, G.candi, G.hw,
        H.Billdate, H.khnum, K.khname, H.lxmode, H.ygnum, Y.ygname, H.bmnum, D.bmname, H.pjnum, H.zy,
-       H.fhdate, H.fhadd, H.isstop, H.czy, 0 AS Selects
+       H.fhdate, H.fhadd, H.isstop, H.czy, 0 AS Selects,
+       -- the customer's class, for the sales reports
+       KS.sortname AS khsort, K.snum AS khsortnum
 FROM B_Goutorderlist L
 LEFT JOIN B_Goutorder H ON H.Billnum = L.Billnum
 LEFT JOIN T_Goods G ON G.Goodsnum = L.goodsnum
 LEFT JOIN T_kh K ON K.khnum = H.khnum
 LEFT JOIN T_Employee Y ON Y.ygnum = H.ygnum
-LEFT JOIN T_Dept D ON D.bmnum = H.bmnum;
+LEFT JOIN T_Dept D ON D.bmnum = H.bmnum
+LEFT JOIN T_khsort KS ON KS.snum = K.snum;
 
 CREATE VIEW Q_Goodsout AS
 SELECT H.*, K.khname, S.sortname AS khsort, C.ckname, Y.ygname, D.bmname, A.bankkey
@@ -89,9 +92,14 @@ LEFT JOIN T_bankkey A ON A.num = H.Banknum;
 CREATE VIEW Q_Goodsoutlist AS
 SELECT L.*, G.Goodsname AS goodsname, G.spec, G.units, G.snum, G.sortname, G.Bar AS bar, G.candi, G.hw,
        C.ckname, H.Billdate, H.khnum, K.khname, H.lxmode, H.ygnum, H.bmnum, H.pjnum, H.zy, H.czy,
-       0 AS Selects
+       0 AS Selects,
+       -- the customer's class and the handler's and department's names, for the sales reports
+       KS.sortname AS khsort, K.snum AS khsortnum, Y.ygname, D.bmname
 FROM B_GoodsOutList L
 LEFT JOIN B_Goodsout H ON H.Billnum = L.Billnum
 LEFT JOIN T_Goods G ON G.Goodsnum = L.goodsnum
 LEFT JOIN T_Storage C ON C.cknum = L.cknum
-LEFT JOIN T_kh K ON K.khnum = H.khnum;
+LEFT JOIN T_kh K ON K.khnum = H.khnum
+LEFT JOIN T_khsort KS ON KS.snum = K.snum
+LEFT JOIN T_Employee Y ON Y.ygnum = H.ygnum
+LEFT JOIN T_Dept D ON D.bmnum = H.bmnum;

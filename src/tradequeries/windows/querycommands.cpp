@@ -1,7 +1,17 @@
 #include "tradequeries/windows/querycommands.h"
 
 #include "shell/commands.h"
+#include "tradequeries/windows/salesreportwindows.h"
 
 void registerQueryCommands()
 {
+    registerSalesReportWindows();
+    const QString owner = QStringLiteral("mainfrm");
+    registerCommand(QStringLiteral("N84"), [owner] { ShowSalesOutSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N83"), [owner] { ShowSalesOutDetailQuery(owner); });
+    registerCommand(QStringLiteral("N91"), [owner] { ShowSalesOrderSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N63"), [owner] { ShowSalesOrderDetailQuery(owner); });
+    registerCommand(QStringLiteral("N82"), [owner] { ShowSalesOrderExecutionQuery(owner); });
+    registerCommand(QStringLiteral("N72"), [owner] { ShowSalesReturnSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N92"), [owner] { ShowSalesReturnDetailQuery(owner); });
 }

@@ -1,0 +1,143 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// A report is data over one of the report shapes: a filtered line list or
+// a grouped summary with a basis switch. The windows, the statements, the
+// drill-down and the layouts all read it; a new report adds a description.
+
+enum class Rounding { None, Quantity, Price, Amount };
+
+// Conditions a report may take, in the order its statement applies them.
+enum class ConditionKind {
+    BillNumber,    // bill number or document number
+    GoodsCode,
+    GoodsName,
+    GoodsClass,    // class code: the class and its sub-classes
+    Spec,
+    CustomerName,
+    CustomerClass,
+    Warehouse,     // warehouse name
+    Handler,
+    Department,
+    Operator,
+};
+
+// The values a report window keeps (they outlive the window); empty = all.
+struct ReportConditions
+{
+    QDate start, end;
+    QString billNumber;
+    QString goodsCode, goodsName, goodsClass, spec;
+    QString customerName, customerClass;
+    QString warehouse;
+    QString handler, department;
+    QString operatorName;
+    int basis = 0;
+};
+
+struct ReportColumn
+{
+    QString field;
+    QString title;          // "group|column" for a two-row title
+    int width = 80;
+    Rounding rounding = Rounding::None; // display decimals of a number
+    bool sum = false;       // sum footer
+};
+
+// A computed column: expression with %1 for the decimals of its rounding.
+struct ReportFigure
+{
+    QString name;
+    QString expression;
+    Rounding rounding = Rounding::None;
+};
+
+// A summary's dimension: what a row of its grid stands for.
+enum class Dimension { Goods, Customer, Warehouse, Handler, Department };
+
+struct ReportBasis
+{
+    QString item;        // "汇总依据：" entry
+    Dimension dimension = Dimension::Goods;
+    QStringList keys;    // selected and grouped by
+    QString order;       // ordered by
+    QString title;       // Label2 and the print title
+    QString layoutSuffix; // appended to the caption for the layout key
+    QString gridName;
+    QList<ReportFigure> figures;
+    QList<ReportColumn> columns;
+};
+
+enum class ReportShape { LineList, Summary };
+enum class RowAction { OpenBill, OpenDetail };
+
+// Which panels the report's condition dialog shows.
+struct DialogPanels
+{
+    bool billNumber = false;
+    bool goods = false;
+    bool spec = false;
+    bool customer = false;
+    bool supplier = false;
+    bool warehouse = false;
+    bool handler = false;
+    bool operatorList = false;
+};
+
+struct ReportDescription
+{
+    QString caption;       // window caption: rights, layout and export key
+    QString windowClass;   // object names of the documented classes
+    QString dialogClass;
+    ReportShape shape = ReportShape::LineList;
+    QString source;        // the view read
+    QStringList plainColumns;      // line list: columns read as they are
+    QList<ReportFigure> figures;   // line list: rounded and computed columns
+    QList<ConditionKind> conditions;
+    QString order;                 // line list: ORDER BY
+    QList<ReportColumn> columns;   // line list grid
+    QList<ReportBasis> bases;      // summary
+    DialogPanels panels;
+    RowAction rowAction = RowAction::OpenBill;
+    QString detailCaption;         // a summary row opens this report
+    QString actionButton = QStringLiteral("明细数据");
+    bool exportUnderBasisTitle = false;
+    QString queryFailure = QStringLiteral("数据库连接错误，请关闭程序重新进入！");
+};
+
+// The ten report windows that keep more than one grid manage their layouts
+// themselves; the frame loads, saves and edits none for them.
+bool isMultiGridCaption(const QString &caption);
+
+struct ReportDecimals
+{
+    int quantity = 2, price = 2, amount = 2;
+    int of(Rounding r) const;
+};
+
+struct ReportStatement
+{
+    QString sql;
+    QVariantList params;
+};
+
+// The report's statement for its conditions: listed columns, every value
+// bound, the dates as a range of ISO text on Billdate with both end days.
+// A summary groups by the keys of the basis in `conditions.basis`.
+ReportStatement reportStatement(const ReportDescription &report, const ReportConditions &conditions,
+                                const ReportDecimals &decimals);
+// The same with every condition set, for checking that a description prepares.
+ReportConditions everyConditionSet();
+
+// The conditions of the detail report a summary row opens: the summary's,
+// without a bill number, the row's key in place of its dimension's.
+ReportConditions detailConditions(const ReportConditions &summary, Dimension dimension, const QString &key);
+// The field of a summary row that carries its dimension's key.
+QString dimensionKeyField(Dimension dimension);
+
+// The grid fields of a report (a summary: of one basis).
+QStringList gridFields(const ReportDescription &report, int basis = 0);

@@ -1,0 +1,19 @@
+#pragma once
+#include "tradequeries/reportdescription.h"
+
+// The sales order, sales-out and sales-return reports.
+const QList<ReportDescription> &salesReports();
+
+// Every report description by its caption; nullptr when there is none.
+const ReportDescription *findReport(const QString &caption);
+
+// Captions of the sales reports.
+namespace SalesReport {
+inline const QString OrderDetail = QStringLiteral("销售订单明细表");
+inline const QString OrderSummary = QStringLiteral("销售订单汇总表");
+inline const QString OutDetail = QStringLiteral("销售出库明细表");
+inline const QString OutSummary = QStringLiteral("销售出库汇总表");
+inline const QString OrderExecution = QStringLiteral("销售订单执行情况表");
+inline const QString ReturnDetail = QStringLiteral("销售退货明细表");
+inline const QString ReturnSummary = QStringLiteral("销售退货汇总表");
+} // namespace SalesReport

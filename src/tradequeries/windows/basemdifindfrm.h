@@ -1,0 +1,58 @@
+#pragma once
+#include "shell/dataaccess.h"
+#include "shell/windows/basewindows.h"
+
+class DataGrid;
+class QFrame;
+class QLabel;
+class QToolButton;
+
+// Base of every report window: tool bar, title and date-range header, the
+// result grid with its footers, the saved column layout, title sorting, cut
+// cells and the rights-checked print, export and column editor. A report
+// extends a handler by overriding it and calling the frame's first; the
+// handlers that check a right return false when it was refused.
+class TBaseMdifindfrm : public TBaseMdiFrm
+{
+    Q_OBJECT
+public:
+    explicit TBaseMdifindfrm(QWidget *parent = nullptr);
+
+    QFrame *Panel1 = nullptr;
+    QToolButton *Bfind = nullptr, *Bref = nullptr, *Selzl = nullptr, *Btal = nullptr, *Bprint = nullptr;
+    QToolButton *Bout = nullptr, *Bclose = nullptr, *Badd = nullptr, *Bsee = nullptr, *bthelp = nullptr;
+    QFrame *Panel2 = nullptr, *Panel3 = nullptr, *Panel4 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+    DataGrid *DBGridEh1 = nullptr;
+    SqlQuery ADOList{MainConnectionName, SqlQuery::Rows::OnDemand};
+
+    QString caption() const { return windowTitle(); }
+
+    // Runs the report's query again with its stored conditions.
+    virtual void FormShow();
+
+public slots:
+    virtual void BfindClick() {}
+    virtual void BrefClick() { FormShow(); }
+    virtual void SelzlClick() {}
+    virtual bool BtalClick();
+    virtual bool BprintClick();
+    virtual bool BoutClick();
+
+protected:
+    // The frame's part of a query: layout (unless a multi-grid caption) and the wait flash.
+    void frameShow();
+    // Puts a report grid together: read-only rows, movable columns, cut cells.
+    void setUpGrid(DataGrid *grid);
+    virtual void FormClose();
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void FormResize();
+};
+
+// Opens a statement for a report grid: rows on demand, count and footers
+// in SQL; `rows` Whole reads a result bounded by its keys (a summary) in
+// one pass. A failure shows the statement, then the report's message, and
+// leaves the grid empty.
+bool openReportQuery(SqlQuery &query, DataGrid *grid, const QString &sql, const QVariantList &params,
+                     const QString &failureText, SqlQuery::Rows rows = SqlQuery::Rows::OnDemand);

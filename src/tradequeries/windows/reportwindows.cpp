@@ -1,0 +1,376 @@
+#include "tradequeries/windows/reportwindows.h"
+
+#include "platform/clock.h"
+#include "platform/windows/datagrid.h"
+#include "platform/windows/gridprinter.h"
+#include "shell/logincontext.h"
+#include "shell/prompter.h"
+#include "shell/rights.h"
+#include "shell/sharedfunctions.h"
+#include "shell/windows/excelexport.h"
+#include "shell/windows/gridlayout.h"
+#include "shell/windows/printers.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ReportDecimals currentDecimals()
+{
+    const LoginContext &ctx = loginContext();
+    return {ctx.QtyDecimals, ctx.PriceDecimals, ctx.AmountDecimals};
+}
+
+QString countText(const SqlQuery &q)
+{
+    return QStringLiteral("共计：") + QString::number(q.isActive() ? q.recordCount() : 0) + QStringLiteral(" 条数据");
+}
+
+bool hasRows(const SqlQuery &q) { return q.isActive() && !q.isEmpty(); }
+
+struct ReportEntry
+{
+    ReportDialogFactory dialog;
+    ReportWindowFactory window;
+    QPointer<TReportfrm> open;
+    ReportConditions conditions;
+};
+
+QHash<QString, ReportEntry> &reportEntries()
+{
+    static QHash<QString, ReportEntry> entries;
+    return entries;
+}
+
+BillOpener &billOpenerSlot()
+{
+    static BillOpener opener;
+    return opener;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ TReportCondfrm
+
+TReportCondfrm::TReportCondfrm(const ReportDescription &report, QWidget *parent)
+    : TBaseModfindcondfrm(parent), m_report(report)
+{
+    setObjectName(report.dialogClass);
+    setWindowTitle(report.caption);
+    const DialogPanels &p = report.panels;
+    PBillnum->setVisible(p.billNumber);
+    PGoods->setVisible(p.goods);
+    Pspec->setVisible(p.spec);
+    Pkh->setVisible(p.customer);
+    Pgys->setVisible(p.supplier);
+    Pstock->setVisible(p.warehouse);
+    Pyg->setVisible(p.handler);
+    czy1->setVisible(p.operatorList);
+    if (report.shape == ReportShape::Summary) {
+        Phzyj = new QFrame(GroupBox1);
+        Phzyj->setObjectName(QStringLiteral("Phzyj"));
+        auto *l = new QHBoxLayout(Phzyj);
+        l->setContentsMargins(8, 2, 8, 2);
+        auto *label = new QLabel(QStringLiteral("汇总依据："), Phzyj);
+        label->setMinimumWidth(78);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        hzyj = new QComboBox(Phzyj);
+        hzyj->setObjectName(QStringLiteral("hzyj"));
+        for (const ReportBasis &b : report.bases)
+            hzyj->addItem(b.item);
+        hzyj->setCurrentIndex(0);
+        label->setBuddy(hzyj);
+        l->addWidget(label);
+        l->addWidget(hzyj, 1);
+        addPanel(Phzyj);
+    }
+}
+
+ReportConditions TReportCondfrm::conditions() const
+{
+    ReportConditions c;
+    c.start = sDate->date();
+    c.end = eDate->date();
+    c.billNumber = Billnum->text().trimmed();
+    c.goodsCode = GoodsNum;
+    c.goodsName = GoodsName;
+    c.goodsClass = GoodsSortNum;
+    c.spec = spec->text().trimmed();
+    c.customerName = KhName;
+    c.customerClass = KhSortNum;
+    c.warehouse = ck->text().trimmed();
+    c.handler = YgName;
+    c.department = BmName;
+    c.operatorName = czy->currentText().trimmed();
+    c.basis = hzyj ? hzyj->currentIndex() : 0;
+    return c;
+}
+
+bool TReportCondfrm::BtentClick()
+{
+    if (!TBaseModfindcondfrm::BtentClick())
+        return false;
+    const ReportConditions c = conditions();
+    ShowReport(m_report.caption, Caller, c);
+    Confirmed = true;
+    accept();
+    return true;
+}
+
+// ---------------------------------------------------------------- TReportfrm
+
+TReportfrm::TReportfrm(const ReportDescription &report, QWidget *parent) : TBaseMdifindfrm(parent), m_report(report)
+{
+    setObjectName(report.windowClass);
+    setWindowTitle(report.caption);
+    Selzl->setText(report.actionButton);
+    Label2->setText(report.caption);
+}
+
+ReportConditions TReportfrm::conditions() const { return storedConditions(m_report.caption); }
+
+void TReportfrm::BfindClick() { ShowReportQuery(m_report.caption, objectName()); }
+
+QString TReportfrm::dateRangeText() const
+{
+    const ReportConditions c = conditions();
+    return QStringLiteral("日期范围：") + c.start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ")
+           + c.end.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QList<GridColumn> TReportfrm::gridColumns(const QList<ReportColumn> &columns) const
+{
+    const ReportDecimals decimals = currentDecimals();
+    QList<GridColumn> out;
+    for (const ReportColumn &rc : columns) {
+        GridColumn c;
+        c.field = rc.field;
+        c.title = QString(rc.title).replace(QLatin1Char('|'), QLatin1Char('\n'));
+        c.width = rc.width;
+        c.readOnly = true;
+        if (rc.rounding != Rounding::None) {
+            c.displayFormat = MakeDisplayFormat(decimals.of(rc.rounding));
+            c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
+        if (rc.sum)
+            c.footer = FooterKind::Sum;
+        out << c;
+    }
+    if (!out.isEmpty()) {
+        out[0].footer = FooterKind::Text;
+        out[0].footerText = QStringLiteral("合计：");
+    }
+    return out;
+}
+
+void TReportfrm::printGrid(DataGrid *grid, const QString &title)
+{
+    GridPrinter &printer = PrintFind();
+    printer.setGrid(grid);
+    printer.setTextLines({Label1->text()});
+    printer.setTitle(title);
+    printer.preview(this);
+}
+
+// -------------------------------------------------------------- TLineListfrm
+
+TLineListfrm::TLineListfrm(const ReportDescription &report, QWidget *parent) : TReportfrm(report, parent)
+{
+    DBGridEh1->setColumns(gridColumns(report.columns));
+}
+
+void TLineListfrm::FormShow()
+{
+    frameShow();
+    Label1->setText(dateRangeText());
+    const ReportStatement st = reportStatement(m_report, conditions(), currentDecimals());
+    openReportQuery(ADOList, DBGridEh1, st.sql, st.params, m_report.queryFailure);
+    Label3->setText(countText(ADOList));
+}
+
+void TLineListfrm::SelzlClick()
+{
+    const int row = DBGridEh1->currentRowIndex();
+    if (!hasRows(ADOList) || row < 0)
+        return;
+    const QString number = DBGridEh1->value(row, QStringLiteral("Billnum")).toString();
+    // The bill window checks its own run right and shows the bill browsing.
+    if (billOpener())
+        billOpener()(objectName(), number);
+}
+
+bool TLineListfrm::BprintClick()
+{
+    if (!TReportfrm::BprintClick())
+        return false;
+    if (!hasRows(ADOList)) {
+        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
+        return true;
+    }
+    printGrid(DBGridEh1, Label2->text());
+    return true;
+}
+
+// --------------------------------------------------------------- TSummaryfrm
+
+TSummaryfrm::TSummaryfrm(const ReportDescription &report, QWidget *parent) : TReportfrm(report, parent)
+{
+    for (int i = 0; i < report.bases.size(); ++i) {
+        DataGrid *grid = DBGridEh1;
+        if (i > 0) {
+            grid = new DataGrid(Panel4);
+            setUpGrid(grid);
+            Panel4->layout()->addWidget(grid);
+            grid->hide();
+        }
+        grid->setObjectName(report.bases[i].gridName);
+        grid->setColumns(gridColumns(report.bases[i].columns));
+        grids << grid;
+        m_layoutChanged << false;
+        connect(grid, &DataGrid::columnLayoutChangedByUser, this, [this, i] { m_layoutChanged[i] = true; });
+    }
+}
+
+QString TSummaryfrm::layoutKey(int basis) const { return m_report.caption + m_report.bases.value(basis).layoutSuffix; }
+
+void TSummaryfrm::FormShow()
+{
+    frameShow();
+    Label1->setText(dateRangeText());
+    for (DataGrid *g : std::as_const(grids)) {
+        g->hide();
+        g->setRows({}, {});
+    }
+    ADOList.close();
+    const ReportConditions c = conditions();
+    m_basis = qBound(0, c.basis, int(grids.size()) - 1);
+    DataGrid *grid = grids[m_basis];
+    grid->show();
+    Label2->setText(m_report.bases[m_basis].title);
+    const ReportStatement st = reportStatement(m_report, c, currentDecimals());
+    // A summary has a row per key at most: one grouping pass read whole
+    // beats grouping again for the count, the footers and each block.
+    openReportQuery(ADOList, grid, st.sql, st.params, m_report.queryFailure, SqlQuery::Rows::Whole);
+    Label3->setText(countText(ADOList));
+    grid->setFocus();
+    CreateDefaultGridLayout(layoutKey(m_basis), grid);
+    LoadGridLayout(layoutKey(m_basis), grid);
+    m_layoutChanged[m_basis] = false;
+}
+
+void TSummaryfrm::SelzlClick()
+{
+    DataGrid *grid = shownGrid();
+    const int row = grid ? grid->currentRowIndex() : -1;
+    if (!hasRows(ADOList) || row < 0)
+        return;
+    const ReportBasis &b = m_report.bases[m_basis];
+    const QString key = grid->value(row, dimensionKeyField(b.dimension)).toString();
+    // A detail refused in the menu stays refused here.
+    if (!CheckRight(m_report.detailCaption, QStringLiteral("isRun")))
+        return;
+    ShowReport(m_report.detailCaption, objectName(), detailConditions(conditions(), b.dimension, key));
+}
+
+bool TSummaryfrm::BprintClick()
+{
+    if (!TBaseMdifindfrm::BprintClick())
+        return false;
+    if (!hasRows(ADOList)) {
+        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
+        return true;
+    }
+    printGrid(shownGrid(), Label2->text());
+    return true;
+}
+
+bool TSummaryfrm::BoutClick()
+{
+    if (!CheckRight(caption(), QStringLiteral("isOut")))
+        return false;
+    if (ADOList.isActive())
+        ExportGridToExcel(shownGrid(), m_report.exportUnderBasisTitle ? Label2->text() : caption(),
+                          QStringLiteral("日期:") + CurrentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                          QStringLiteral("内容"));
+    return true;
+}
+
+bool TSummaryfrm::BtalClick()
+{
+    if (!CheckRight(caption(), QStringLiteral("isTabrow")))
+        return false;
+    const QString key = layoutKey(m_basis);
+    CreateDefaultGridLayout(key, shownGrid());
+    if (EditGridColumns(key, shownGrid(), 1) == 1)
+        FormShow();
+    return true;
+}
+
+void TSummaryfrm::FormClose()
+{
+    for (int i = 0; i < grids.size(); ++i) {
+        if (!grids[i]->isHidden() && m_layoutChanged[i])
+            SaveGridLayout(layoutKey(i), grids[i]);
+    }
+}
+
+// ------------------------------------------------------------------ registry
+
+void registerReportWindow(const QString &caption, ReportDialogFactory dialog, ReportWindowFactory window)
+{
+    ReportEntry &e = reportEntries()[caption];
+    e.dialog = std::move(dialog);
+    e.window = std::move(window);
+}
+
+ReportConditions storedConditions(const QString &caption) { return reportEntries().value(caption).conditions; }
+
+TReportfrm *openReportWindow(const QString &caption)
+{
+    const auto it = reportEntries().constFind(caption);
+    return it == reportEntries().constEnd() ? nullptr : it->open.data();
+}
+
+TReportfrm *ShowReport(const QString &caption, const QString &owner, const ReportConditions &conditions)
+{
+    Q_UNUSED(owner);
+    auto it = reportEntries().find(caption);
+    if (it == reportEntries().end() || !it->window)
+        return nullptr;
+    it->conditions = conditions;
+    if (TReportfrm *w = it->open.data()) {
+        w->FormShow();
+        bringMdiChildToFront(w);
+        return w;
+    }
+    TReportfrm *w = it->window();
+    it->open = w;
+    addMdiChild(w);
+    w->FormShow();
+    return w;
+}
+
+bool ShowReportQuery(const QString &caption, const QString &owner)
+{
+    const auto it = reportEntries().constFind(caption);
+    if (it == reportEntries().constEnd() || !it->dialog)
+        return false;
+    std::unique_ptr<TReportCondfrm> dlg(it->dialog());
+    dlg->Caller = owner;
+    dlg->Confirmed = false;
+    dlg->exec();
+    return dlg->Confirmed;
+}
+
+void setBillOpener(BillOpener opener) { billOpenerSlot() = std::move(opener); }
+
+const BillOpener &billOpener() { return billOpenerSlot(); }

@@ -1,0 +1,117 @@
+#pragma once
+#include "tradequeries/reportdescription.h"
+#include "tradequeries/windows/basemdifindfrm.h"
+#include "tradequeries/windows/basemodfindcondfrm.h"
+
+#include <QPointer>
+#include <QVector>
+#include <functional>
+
+class QComboBox;
+class QFrame;
+
+// The condition dialog of a report: the frame with the panels its
+// description names and, for a summary, the basis list "汇总依据：". Its 查询
+// hands the conditions to the report's opener.
+class TReportCondfrm : public TBaseModfindcondfrm
+{
+    Q_OBJECT
+public:
+    explicit TReportCondfrm(const ReportDescription &report, QWidget *parent = nullptr);
+
+    QFrame *Phzyj = nullptr;
+    QComboBox *hzyj = nullptr;
+
+    // The conditions the controls and fields stand for.
+    ReportConditions conditions() const;
+    const ReportDescription &report() const { return m_report; }
+
+public slots:
+    bool BtentClick() override;
+
+private:
+    const ReportDescription &m_report;
+};
+
+// A report window over its description; the conditions are kept by the
+// report's opener, so they outlive the window.
+class TReportfrm : public TBaseMdifindfrm
+{
+    Q_OBJECT
+public:
+    TReportfrm(const ReportDescription &report, QWidget *parent);
+    const ReportDescription &report() const { return m_report; }
+    ReportConditions conditions() const;
+
+public slots:
+    void BfindClick() override;
+
+protected:
+    // Grid columns of a description's columns, "合计：" under the first.
+    QList<GridColumn> gridColumns(const QList<ReportColumn> &columns) const;
+    QString dateRangeText() const;
+    // Grid printer preview: the condition line above the grid, the print title.
+    void printGrid(DataGrid *grid, const QString &title);
+    const ReportDescription &m_report;
+};
+
+// Shape S1: the filtered line list. A row opens its bill.
+class TLineListfrm : public TReportfrm
+{
+    Q_OBJECT
+public:
+    TLineListfrm(const ReportDescription &report, QWidget *parent = nullptr);
+    void FormShow() override;
+
+public slots:
+    void SelzlClick() override;
+    bool BprintClick() override;
+};
+
+// Shape S2: the grouped summary, one grid per basis; a row opens the
+// detail report filtered to it.
+class TSummaryfrm : public TReportfrm
+{
+    Q_OBJECT
+public:
+    TSummaryfrm(const ReportDescription &report, QWidget *parent = nullptr);
+    void FormShow() override;
+
+    QVector<DataGrid *> grids; // one per basis; the first is DBGridEh1
+    int shownBasis() const { return m_basis; }
+    DataGrid *shownGrid() const { return grids.value(m_basis); }
+    QString layoutKey(int basis) const;
+
+public slots:
+    void SelzlClick() override;
+    bool BprintClick() override;
+    bool BoutClick() override;
+    bool BtalClick() override;
+
+protected:
+    void FormClose() override;
+
+private:
+    QVector<bool> m_layoutChanged;
+    int m_basis = 0;
+};
+
+// One window per report, its conditions kept by caption.
+using ReportWindowFactory = std::function<TReportfrm *()>;
+using ReportDialogFactory = std::function<TReportCondfrm *()>;
+void registerReportWindow(const QString &caption, ReportDialogFactory dialog, ReportWindowFactory window);
+// The conditions last given to the report (they outlive its window).
+ReportConditions storedConditions(const QString &caption);
+// The open window of a report; nullptr when none.
+TReportfrm *openReportWindow(const QString &caption);
+// The report opener: stores the conditions; an open window re-runs its
+// query and comes to the front, else a new window opens and queries.
+TReportfrm *ShowReport(const QString &caption, const QString &owner, const ReportConditions &conditions);
+// The query opener: the report's condition dialog, modally; its 查询 opens
+// or refreshes the report. Returns whether 查询 was confirmed.
+bool ShowReportQuery(const QString &caption, const QString &owner);
+
+// Opening a bill from a report row: set by the bill windows, nothing until then.
+using BillOpener = std::function<void(const QString &windowName, const QString &billNumber)>;
+void setBillOpener(BillOpener opener);
+const BillOpener &billOpener();

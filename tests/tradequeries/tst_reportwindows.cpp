@@ -1,0 +1,336 @@
+// The report windows driven for real: from the menu through the condition
+// dialog to a summary, down to its detail and the bill behind a line; the
+// layouts, the refused print and export, the drill-down right, and a result
+// read in blocks that counts, sums, sorts and exports like one read whole.
+#include "platform/rowsource.h"
+#include "platform/windows/datagrid.h"
+#include "platform/xlsxread.h"
+#include "salesfixture.h"
+#include "shell/commands.h"
+#include "shell/logincontext.h"
+#include "shell/windows/excelexport.h"
+#include "support/guitest.h"
+#include "support/scriptedprompter.h"
+#include "tradequeries/windows/querycommands.h"
+#include "tradequeries/windows/salesreportwindows.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QtTest>
+
+class tst_ReportWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void menuSummaryDetailAndBill();
+    void dialogRefusesStartAfterEnd();
+    void drillDownNeedsDetailRight();
+    void movedColumnSavedUnderCaption();
+    void summarySavesItsOwnGridOnly();
+    void printRefusedOnEmptyResult();
+    void exportRefusedWithoutRight();
+    void blocksReadLikeWhole();
+    void executionShowsOutstanding();
+
+private:
+    std::unique_ptr<QMainWindow> m_main;
+    QMdiArea *m_area = nullptr;
+    std::unique_ptr<Fixture> f;
+    QList<QPair<QString, QString>> m_opened; // bills the hook was asked to open
+};
+
+namespace {
+
+void saveShot(QWidget *w, const QString &name)
+{
+    const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
+    if (!shots.isEmpty())
+        w->window()->grab().save(QDir(shots).filePath(name));
+}
+
+ReportConditions march()
+{
+    ReportConditions c;
+    c.start = QDate(2026, 3, 1);
+    c.end = QDate(2026, 3, 31);
+    return c;
+}
+
+int rowOf(DataGrid *grid, const QString &field, const QString &value)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->value(r, field).toString() == value)
+            return r;
+    return -1;
+}
+
+void refuse(Fixture &fx, const QString &module, const QString &column)
+{
+    QVERIFY(fx.exec("update UserMod set " + column + " = 'ㄨ' where Modname = ?", {module}));
+}
+
+QStringList messages(const ScriptedPrompter &p)
+{
+    QStringList out;
+    for (const auto &c : p.calls())
+        if (c.function != "ShowWait")
+            out << c.text;
+    return out;
+}
+
+} // namespace
+
+void tst_ReportWindows::initTestCase()
+{
+    registerQueryCommands();
+    m_main = std::make_unique<QMainWindow>();
+    m_area = new QMdiArea(m_main.get());
+    m_main->setCentralWidget(m_area);
+    m_main->resize(1100, 720);
+    setMainMdiArea(m_area);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    setBillOpener([this](const QString &window, const QString &number) { m_opened << qMakePair(window, number); });
+}
+
+void tst_ReportWindows::cleanupTestCase()
+{
+    setBillOpener({});
+    setMainMdiArea(nullptr);
+    m_main.reset();
+}
+
+void tst_ReportWindows::init()
+{
+    f = std::make_unique<Fixture>();
+    QVERIFY(f->open());
+    QVERIFY(addSalesData(*f));
+    loginContext().QtyDecimals = 2;
+    loginContext().PriceDecimals = 2;
+    loginContext().AmountDecimals = 2;
+    m_opened.clear();
+}
+
+void tst_ReportWindows::cleanup()
+{
+    m_area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setWholeReadLimit(0);
+    f.reset();
+}
+
+void tst_ReportWindows::menuSummaryDetailAndBill()
+{
+    ScriptedPrompter p;
+    whenModal<TFindxs_outhzcontfrm>([](TFindxs_outhzcontfrm *dlg) {
+        QCOMPARE(dlg->windowTitle(), QString("销售出库汇总表"));
+        QCOMPARE(dlg->hzyj->currentIndex(), 0);
+        QVERIFY(dlg->PBillnum->isVisibleTo(dlg)); // shown, though the summary does not use it
+        dlg->sDate->setDate(QDate(2026, 3, 1));
+        dlg->eDate->setDate(QDate(2026, 3, 31));
+        dlg->hzyj->setCurrentIndex(1); // 客户汇总
+        saveShot(dlg, "query_condition_dialog.png");
+        dlg->Btent->click();
+    });
+    QVERIFY(RunCommand("N84"));
+    auto *summary = qobject_cast<TSummaryfrm *>(openReportWindow(SalesReport::OutSummary));
+    QVERIFY(summary);
+    QCOMPARE(summary->Label2->text(), QString("客户销售汇总表"));
+    QCOMPARE(summary->Label1->text(), QString("日期范围：2026-03-01 至 2026-03-31"));
+    DataGrid *grid = summary->shownGrid();
+    QCOMPARE(grid->objectName(), QString("DBGridkh"));
+    QVERIFY(summary->DBGridEh1->isHidden());
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(summary->Label3->text(), QString("共计：3 条数据"));
+    QCOMPARE(grid->footerDisplayText(0), QString("合计："));
+    QCOMPARE(grid->footerSum("xsquan"), 19.0);
+    QTest::qWait(50);
+    saveShot(summary, "sales_out_summary_by_customer.png");
+
+    const int oneil = rowOf(grid, "khname", "O'Neil 50%_A");
+    QVERIFY(oneil >= 0);
+    doubleClickRow(grid, oneil);
+    auto *detail = qobject_cast<TLineListfrm *>(openReportWindow(SalesReport::OutDetail));
+    QVERIFY(detail);
+    QCOMPARE(storedConditions(SalesReport::OutDetail).customerName, QString("O'Neil 50%_A"));
+    QCOMPARE(detail->DBGridEh1->rowCount(), 2);
+    QCOMPARE(detail->Selzl->text(), QString("查看单据"));
+    QTest::qWait(50);
+    saveShot(detail, "sales_out_detail_for_customer.png");
+
+    // Another customer: the open detail is queried again and comes to the front.
+    summary->activateWindow();
+    bringMdiChildToFront(summary);
+    doubleClickRow(grid, rowOf(grid, "khname", "Back\\slash"));
+    QCOMPARE(openReportWindow(SalesReport::OutDetail), detail);
+    QCOMPARE(detail->DBGridEh1->rowCount(), 2);
+    QCOMPARE(detail->DBGridEh1->value(0, "Billnum").toString(), QString("XSCK-002"));
+    QCOMPARE(m_area->activeSubWindow()->widget(), detail);
+
+    doubleClickRow(detail->DBGridEh1, 1);
+    QCOMPARE(m_opened, (QList<QPair<QString, QString>>{{"Findxs_outMxlistfrm", "XSCK-002"}}));
+    QCOMPARE(messages(p), QStringList());
+}
+
+void tst_ReportWindows::dialogRefusesStartAfterEnd()
+{
+    ScriptedPrompter p;
+    bool stillOpen = false;
+    whenModal<TFindxs_outMxcontfrm>([&stillOpen](TFindxs_outMxcontfrm *dlg) {
+        dlg->sDate->setDate(QDate(2026, 3, 2));
+        dlg->eDate->setDate(QDate(2026, 3, 1));
+        dlg->Btent->click();
+        stillOpen = dlg->isVisible();
+        dlg->Btclose->click();
+    });
+    QVERIFY(!ShowSalesOutDetailQuery("mainfrm"));
+    QVERIFY(stillOpen);
+    QCOMPARE(messages(p), QStringList{"查询起始日期不能大于结束日期！"});
+    QVERIFY(!openReportWindow(SalesReport::OutDetail));
+}
+
+void tst_ReportWindows::drillDownNeedsDetailRight()
+{
+    ScriptedPrompter p;
+    ReportConditions c = march();
+    c.basis = 1;
+    TReportfrm *summary = ShowSalesOutSummaryReport("mainfrm", c);
+    refuse(*f, SalesReport::OutDetail, "IsRun");
+    summary->SelzlClick();
+    QCOMPARE(messages(p), QStringList{"您无权操作该功能！"});
+    QVERIFY(!openReportWindow(SalesReport::OutDetail));
+}
+
+void tst_ReportWindows::movedColumnSavedUnderCaption()
+{
+    TReportfrm *w = ShowSalesOutDetailReport("mainfrm", march());
+    QHeaderView *header = w->DBGridEh1->horizontalHeader();
+    const int goods = w->DBGridEh1->columnOf("Goodsname");
+    header->moveSection(header->visualIndex(goods), 0);
+    w->BcloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f->scalar("select Colkey from TableSetup where Talname = ? order by Colnum limit 1", {SalesReport::OutDetail})
+                 .toString()
+                 .toLower(),
+             QString("goodsname"));
+    TReportfrm *again = ShowSalesOutDetailReport("mainfrm", march());
+    QCOMPARE(again->DBGridEh1->visualPosition(again->DBGridEh1->columnOf("Goodsname")), 0);
+}
+
+void tst_ReportWindows::summarySavesItsOwnGridOnly()
+{
+    ReportConditions c = march();
+    c.basis = 1;
+    auto *w = qobject_cast<TSummaryfrm *>(ShowSalesOutSummaryReport("mainfrm", c));
+    QHeaderView *header = w->shownGrid()->horizontalHeader();
+    header->moveSection(header->visualIndex(w->shownGrid()->columnOf("khname")), 0);
+    w->LayoutChanged = true; // the frame's flag: it saves nothing for this caption
+    w->BcloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f->scalar("select Colkey from TableSetup where Talname = ? order by Colnum limit 1",
+                       {SalesReport::OutSummary + "kh"})
+                 .toString()
+                 .toLower(),
+             QString("khname"));
+    QCOMPARE(f->scalar("select count(*) from TableSetup where Talname = ?", {SalesReport::OutSummary}).toInt(), 0);
+}
+
+void tst_ReportWindows::printRefusedOnEmptyResult()
+{
+    ScriptedPrompter p;
+    ReportConditions c = march();
+    c.customerName = "nobody";
+    TReportfrm *w = ShowSalesOutDetailReport("mainfrm", c);
+    QCOMPARE(w->DBGridEh1->rowCount(), 0);
+    w->Bprint->click();
+    QCOMPARE(messages(p), QStringList{"没有数据可以打印，请查询后再试！"});
+}
+
+void tst_ReportWindows::exportRefusedWithoutRight()
+{
+    ScriptedPrompter p;
+    int asked = 0;
+    setExcelExportPathAsker([&asked](const QString &) {
+        ++asked;
+        return QString();
+    });
+    refuse(*f, SalesReport::OutDetail, "IsOut");
+    TReportfrm *w = ShowSalesOutDetailReport("mainfrm", march());
+    w->Bout->click();
+    setExcelExportPathAsker({});
+    QCOMPARE(asked, 0);
+    QCOMPARE(messages(p), QStringList{"您无权操作该功能！"});
+}
+
+void tst_ReportWindows::blocksReadLikeWhole()
+{
+    ScriptedPrompter p;
+    auto state = [](DataGrid *g) {
+        QStringList out{QString::number(g->rowCount()), g->footerDisplayText(g->columnOf("Quantity")),
+                        g->footerDisplayText(g->columnOf("Unitsum"))};
+        QStringList order;
+        for (int r = 0; r < g->rowCount(); ++r)
+            order << g->value(r, "Billnum").toString() + '/' + g->value(r, "Goodsnum").toString();
+        return out << order.join(' ');
+    };
+    auto sortSteps = [&state](TReportfrm *w) {
+        QStringList steps{state(w->DBGridEh1).join('|')};
+        const int column = w->DBGridEh1->columnOf("Quantity");
+        for (int i = 0; i < 3; ++i) {
+            CycleTitleSort(w->DBGridEh1, column);
+            steps << state(w->DBGridEh1).join('|');
+        }
+        return steps;
+    };
+    TReportfrm *whole = ShowSalesOutDetailReport("mainfrm", march());
+    QVERIFY(!whole->ADOList.readsOnDemand());
+    const QStringList expected = sortSteps(whole);
+    whole->BcloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    setWholeReadLimit(3);
+    TReportfrm *blocks = ShowSalesOutDetailReport("mainfrm", march());
+    QVERIFY(blocks->ADOList.readsOnDemand());
+    QCOMPARE(sortSteps(blocks), expected);
+    QCOMPARE(expected.value(0).section('|', 0, 2), QString("5|19.00|48.62"));
+
+    const QString path = QDir(f->folder()).filePath("out.xlsx");
+    setExcelExportPathAsker([&path](const QString &) { return path; });
+    setExcelExportOpener([](const QString &) {});
+    blocks->Bout->click();
+    setExcelExportPathAsker({});
+    setExcelExportOpener({});
+    XlsxReader book;
+    QVERIFY(book.open(path));
+    QCOMPARE(book.lastRow(), 3 + 5); // title rows, then one row per line
+}
+
+void tst_ReportWindows::executionShowsOutstanding()
+{
+    TReportfrm *w = ShowSalesOrderExecutionReport("mainfrm", march());
+    DataGrid *g = w->DBGridEh1;
+    QCOMPARE(g->column(g->columnOf("NotQuan")).title, QString("未执行\n数量"));
+    QCOMPARE(g->rowCount(), 3);
+    QCOMPARE(g->footerDisplayText(g->columnOf("NotQuan")), QString("8.00"));
+    QCOMPARE(g->footerDisplayText(g->columnOf("Notsums")), QString("22.50"));
+    // The detail of an order line: the group titles read above their columns.
+    g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum() / 2);
+    QTest::qWait(50);
+    saveShot(w, "sales_order_execution.png");
+}
+
+QTEST_MAIN(tst_ReportWindows)
+#include "tst_reportwindows.moc"
