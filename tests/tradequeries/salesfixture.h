@@ -2,7 +2,8 @@
 // A small set of sales: three customers (one named with ', %, _ and one
 // with \), goods in classes and sub-classes, two warehouses, two handlers,
 // sales-out bills inside March 2026 and one day either side of it, and two
-// sales orders, one delivered beyond its quantity.
+// sales orders, one delivered beyond its quantity; a sales return in March
+// and one before it.
 #include "support/fixture.h"
 
 #include <QStringList>
@@ -38,6 +39,14 @@ inline bool addSalesData(Fixture &f)
         "('XSCK-002',2,'G004','CK02',0,0,0,100,0,0,0,0,0), "
         "('XSCK-003',1,'G003','CK01',1,2.125,2.125,100,0,0,0,0,0), "
         "('XSCK-004',1,'G001','CK01',100,1,100,100,0,0,0,0,0)",
+        // Sales returns: one of a March sale, one outside the month.
+        "insert into B_Goutback (Billnum, Billdate, khnum, cknum, ygnum, bmnum, czy, pjnum) values "
+        "('XSTH-000','2026-02-20','K002','CK02','YG02','BM02','Admin',''), "
+        "('XSTH-001','2026-03-10','K001','CK01','YG01','BM01','Admin','')",
+        "insert into B_Goutbacklist (Billnum, Rownum, goodsnum, cknum, Quantity, Price, Unitsum, Rebate, Rebatesum, "
+        "oldBillnum, oldbillrow) values "
+        "('XSTH-000',1,'G002','CK02',7,3,21,100,0,'',null), "
+        "('XSTH-001',1,'G001','CK01',1,2.5,2.5,100,0,'XSCK-001',1)",
         // Sales orders: one line delivered beyond its quantity, one not at all.
         "insert into B_Goutorder (Billnum, Billdate, khnum, ygnum, bmnum, czy, pjnum) values "
         "('XSDD-001','2026-03-05','K001','YG01','BM01','Admin',''), "

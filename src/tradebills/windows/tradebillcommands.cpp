@@ -2,6 +2,7 @@
 
 #include "shell/commands.h"
 #include "tradebills/billframe.h"
+#include "tradebills/openbill.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
 #include "tradebills/windows/bill_goodsoutorderfrm.h"
 
@@ -9,4 +10,10 @@ void registerTradeBillCommands()
 {
     registerCommand(QStringLiteral("N42"), [] { ShowSalesOrderBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
     registerCommand(QStringLiteral("N43"), [] { ShowSalesOutBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("XSDD"), [](const QString &owner, const QString &number, int mode) {
+        ShowSalesOrderBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("XSCK"), [](const QString &owner, const QString &number, int mode) {
+        ShowSalesOutBill(owner, number, mode);
+    });
 }

@@ -1,11 +1,14 @@
 #include "tradequeries/windows/querycommands.h"
 
 #include "shell/commands.h"
+#include "tradebills/openbill.h"
+#include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
 void registerQueryCommands()
 {
     registerSalesReportWindows();
+    setBillOpener([](const QString &window, const QString &number) { OpenBillByNumber(window, number); });
     const QString owner = QStringLiteral("mainfrm");
     registerCommand(QStringLiteral("N84"), [owner] { ShowSalesOutSummaryQuery(owner); });
     registerCommand(QStringLiteral("N83"), [owner] { ShowSalesOutDetailQuery(owner); });

@@ -51,9 +51,9 @@ QHash<QString, ReportEntry> &reportEntries()
     return entries;
 }
 
-BillOpener &billOpenerSlot()
+ReportBillOpener &billOpenerSlot()
 {
-    static BillOpener opener;
+    static ReportBillOpener opener;
     return opener;
 }
 
@@ -371,6 +371,6 @@ bool ShowReportQuery(const QString &caption, const QString &owner)
     return dlg->Confirmed;
 }
 
-void setBillOpener(BillOpener opener) { billOpenerSlot() = std::move(opener); }
+void setBillOpener(ReportBillOpener opener) { billOpenerSlot() = std::move(opener); }
 
-const BillOpener &billOpener() { return billOpenerSlot(); }
+const ReportBillOpener &billOpener() { return billOpenerSlot(); }

@@ -112,6 +112,6 @@ TReportfrm *ShowReport(const QString &caption, const QString &owner, const Repor
 bool ShowReportQuery(const QString &caption, const QString &owner);
 
 // Opening a bill from a report row: set by the bill windows, nothing until then.
-using BillOpener = std::function<void(const QString &windowName, const QString &billNumber)>;
-void setBillOpener(BillOpener opener);
-const BillOpener &billOpener();
+using ReportBillOpener = std::function<void(const QString &windowName, const QString &billNumber)>;
+void setBillOpener(ReportBillOpener opener);
+const ReportBillOpener &billOpener();
