@@ -533,43 +533,7 @@ SalesOutFromOrder salesOutFromOrder(const QString &order)
     r.bmnum = h.text(QStringLiteral("bmnum"));
     r.bmname = h.text(QStringLiteral("bmname"));
     r.pjnum = h.text(QStringLiteral("pjnum"));
-    SqlQuery q;
-    if (!q.open(QStringLiteral("select * from Q_Goutorderlist where Billnum=? and outQuantity < Quantity order by Rownum"),
-                {order.trimmed()}))
-        return r;
-    for (bool more = q.first(); more; more = q.next()) {
-        const double delivered = q.number(QStringLiteral("outQuantity"));
-        const double open = q.number(QStringLiteral("Quantity")) - delivered;
-        if (open <= 0)
-            continue;
-        TradeBillLine l;
-        l.line.goodsnum = q.text(QStringLiteral("goodsnum"));
-        l.line.goodsname = q.text(QStringLiteral("goodsname"));
-        l.line.spec = q.text(QStringLiteral("spec"));
-        l.line.units = q.text(QStringLiteral("units"));
-        l.line.snum = q.text(QStringLiteral("snum"));
-        l.line.sortname = q.text(QStringLiteral("sortname"));
-        l.line.candi = q.text(QStringLiteral("candi"));
-        l.line.bar = q.text(QStringLiteral("bar"));
-        l.line.Quantity = open;
-        l.line.Price = q.number(QStringLiteral("Price"));
-        l.line.Rebate = q.number(QStringLiteral("Rebate"));
-        l.line.Tax = q.number(QStringLiteral("Tax"));
-        if (delivered == 0) {
-            // Nothing delivered yet: the order's own amounts stand.
-            l.line.Unitsum = q.number(QStringLiteral("Unitsum"));
-            l.line.Rebatesum = q.number(QStringLiteral("Rebatesum"));
-            l.line.Taxsum = q.number(QStringLiteral("Taxsum"));
-        } else {
-            CalcTradeRowAmount(l.line, open, l.line.Price, l.line.Rebate, l.line.Tax);
-        }
-        l.rem = q.text(QStringLiteral("Rem"));
-        l.custum1 = q.text(QStringLiteral("Custum1"));
-        l.custum2 = q.text(QStringLiteral("Custum2"));
-        l.ordernum = order.trimmed();
-        l.orderRow = q.integer(QStringLiteral("Rownum"));
-        r.lines.append(l);
-    }
+    r.lines = openOrderLines(salesOrderCounter(), QStringLiteral("Q_Goutorderlist"), order);
     return r;
 }
 

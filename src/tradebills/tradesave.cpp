@@ -176,6 +176,13 @@ const OrderCounter &salesOrderCounter()
     return c;
 }
 
+const OrderCounter &purchaseOrderCounter()
+{
+    static const OrderCounter c{QStringLiteral("B_Ginorderlist"), QStringLiteral("InQuantity"),
+                                QStringLiteral("Insums")};
+    return c;
+}
+
 bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &goods, int row, double quantity,
                     double amount)
 {
@@ -190,6 +197,54 @@ bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &
         return false;
     }
     return tx.commit();
+}
+
+QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order,
+                                      bool *ok)
+{
+    QVector<TradeBillLine> lines;
+    SqlQuery q;
+    const bool read = q.open(QStringLiteral("select * from %1 where Billnum=? and %2 < Quantity order by Rownum")
+                                 .arg(lineView, c.quantityColumn),
+                             {order.trimmed()});
+    if (ok)
+        *ok = read;
+    if (!read)
+        return lines;
+    for (bool more = q.first(); more; more = q.next()) {
+        const double taken = q.number(c.quantityColumn);
+        const double open = q.number(QStringLiteral("Quantity")) - taken;
+        if (open <= 0)
+            continue;
+        TradeBillLine l;
+        l.line.goodsnum = q.text(QStringLiteral("goodsnum"));
+        l.line.goodsname = q.text(QStringLiteral("goodsname"));
+        l.line.spec = q.text(QStringLiteral("spec"));
+        l.line.units = q.text(QStringLiteral("units"));
+        l.line.snum = q.text(QStringLiteral("snum"));
+        l.line.sortname = q.text(QStringLiteral("sortname"));
+        l.line.candi = q.text(QStringLiteral("candi"));
+        l.line.bar = q.text(QStringLiteral("bar"));
+        l.line.Quantity = open;
+        l.line.Price = q.number(QStringLiteral("Price"));
+        l.line.Rebate = q.number(QStringLiteral("Rebate"));
+        l.line.Tax = q.number(QStringLiteral("Tax"));
+        if (taken == 0) {
+            // Nothing taken yet: the order's own amounts stand.
+            l.line.Unitsum = q.number(QStringLiteral("Unitsum"));
+            l.line.Rebatesum = q.number(QStringLiteral("Rebatesum"));
+            l.line.Taxsum = q.number(QStringLiteral("Taxsum"));
+        } else {
+            CalcTradeRowAmount(l.line, open, l.line.Price, l.line.Rebate, l.line.Tax);
+        }
+        l.rem = q.text(QStringLiteral("Rem"));
+        l.custum1 = q.text(QStringLiteral("Custum1"));
+        l.custum2 = q.text(QStringLiteral("Custum2"));
+        l.ordernum = order.trimmed();
+        l.orderRow = q.integer(QStringLiteral("Rownum"));
+        lines.append(l);
+    }
+    return lines;
 }
 
 bool RecalcBillBalances(const QString &partyKind, int side, const QString &oldParty, const QString &newParty,

@@ -105,8 +105,17 @@ struct OrderCounter
     QString lineTable, quantityColumn, sumColumn;
 };
 const OrderCounter &salesOrderCounter();
+const OrderCounter &purchaseOrderCounter();
 bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &goods, int row, double quantity,
                     double amount);
+
+// The order lines still open (counter below Quantity) as lines of a new
+// bill for the open quantity, with their order link. A line nothing was
+// taken from keeps the order's amounts; otherwise they are recomputed for
+// the open quantity, which is what enters the books. ok (when given) is
+// false when the lines could not be read.
+QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order,
+                                      bool *ok = nullptr);
 
 // The balances after a save or delete: the stored party and account when
 // the bill moved away from them, then the bill's own. Empty codes change nothing.
