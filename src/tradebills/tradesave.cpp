@@ -275,13 +275,17 @@ bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &
     return tx.commit();
 }
 
-QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order)
+QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order,
+                                      bool *ok)
 {
     QVector<TradeBillLine> lines;
     SqlQuery q;
-    if (!q.open(QStringLiteral("select * from %1 where Billnum=? and %2 < Quantity order by Rownum")
-                    .arg(lineView, c.quantityColumn),
-                {order.trimmed()}))
+    const bool read = q.open(QStringLiteral("select * from %1 where Billnum=? and %2 < Quantity order by Rownum")
+                                 .arg(lineView, c.quantityColumn),
+                             {order.trimmed()});
+    if (ok)
+        *ok = read;
+    if (!read)
         return lines;
     for (bool more = q.first(); more; more = q.next()) {
         const double taken = q.number(c.quantityColumn);

@@ -145,8 +145,10 @@ bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &
 // The order lines still open (counter below Quantity) as lines of a new
 // bill for the open quantity, with their order link. A line nothing was
 // taken from keeps the order's amounts; otherwise they are recomputed for
-// the open quantity, which is what enters the books.
-QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order);
+// the open quantity, which is what enters the books. ok (when given) is
+// false when the lines could not be read.
+QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order,
+                                      bool *ok = nullptr);
 bool hasOpenOrderLines(const OrderCounter &c, const QString &order);
 
 // The balances after a save or delete: the stored party and account when
