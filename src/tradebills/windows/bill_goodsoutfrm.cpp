@@ -6,6 +6,7 @@
 #include "shell/settings.h"
 #include "shell/windows/sharedwidgets.h"
 #include "tradebills/salesbills.h"
+#include "tradebills/windows/pickerdialogs.h"
 #include "tradebills/windows/tradebillparts.h"
 
 #include <QComboBox>
@@ -51,8 +52,6 @@ TBill_goodsoutfrm::TBill_goodsoutfrm(QWidget *parent) : TBasemdibillywfrm(kind()
 {
     setObjectName(QStringLiteral("Bill_goodsoutfrm"));
     addOrderButton(this, QStringLiteral("调用订单"));
-    // The order picker comes with the returns; until then the button stays off.
-    btsk->setEnabled(false);
 
     setHeaderLabel(kh, QStringLiteral("客   户*："));
     setHeaderLabel(ck, QStringLiteral("仓   库*："));
@@ -333,7 +332,12 @@ bool TBill_goodsoutfrm::btskClick()
         kh->setFocus();
         return false;
     }
-    return false;
+    const QVector<TradeBillLine> lines = SelectOrderLines(KhNum, QStringLiteral("XS"), this);
+    if (lines.isEmpty())
+        return false;
+    appendTradeBillLines(this, lines);
+    Modified = true;
+    return true;
 }
 
 void TBill_goodsoutfrm::pickGoods()
