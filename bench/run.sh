@@ -12,6 +12,6 @@ if [ "${1:-}" = "--full" ]; then
     shift
 fi
 build=${1:-$(dirname "$0")/../build}
-for name in bench_stockengine bench_recost bench_balance bench_lists bench_billlookup bench_salesout; do
+for name in bench_stockengine bench_recost bench_balance bench_lists bench_billlookup bench_salesout bench_reminders; do
     "$build/bench/$name" --scale "$scale"
 done
