@@ -37,19 +37,17 @@ void ensurePurchaseOrderTables(bench::Shop &shop)
 void addOrders(bench::Shop &shop, const QString &header, const QString &lines, const QString &partyColumn,
                const QString &dateColumn, const QString &doneColumn, const QString &code, int orders)
 {
-    shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
-                            "insert into %2(Billnum,Billdate,%3,lxmode,ygnum,zy,%4,isstop) "
-                            "select '%5'||printf('%08d',n), '2026-01-01', printf('P%04d', n%500+1), '联系人', 'YG0001', "
-                            "'', case when n%100=0 then date('2026-12-13', '-'||(n%30+1)||' days') "
-                            "else date('2026-12-13', '+'||(n%60+1)||' days') end, 0 from c")
-                 .arg(orders)
-                 .arg(header, partyColumn, dateColumn, code));
-    shop.run(QStringLiteral("with recursive c(n) as (select 0 union all select n+1 from c where n<%1*4-1) "
-                            "insert into %2(Billnum,Rownum,goodsnum,Quantity,Unitsum,%3) "
-                            "select '%4'||printf('%08d',n/4+1), n%4+1, printf('GS%05d', n%20000+1), 10, 100, "
-                            "case when n%2=0 then 5 else 0 end from c")
-                 .arg(orders)
-                 .arg(lines, doneColumn, code));
+    // Built by concatenation: the SQL holds '%' signs of its own.
+    const QString count = QString::number(orders);
+    shop.run("with recursive c(n) as (select 1 union all select n+1 from c where n<" + count + ") insert into " + header
+             + "(Billnum,Billdate," + partyColumn + ",lxmode,ygnum,zy," + dateColumn + ",isstop) select '" + code
+             + "'||printf('%08d',n), '2026-01-01', printf('P%04d', n%500+1), '联系人', 'YG0001', '', "
+               "case when n%100=0 then date('2026-12-13', '-'||(n%30+1)||' days') "
+               "else date('2026-12-13', '+'||(n%60+1)||' days') end, 0 from c");
+    shop.run("with recursive c(n) as (select 0 union all select n+1 from c where n<" + count + "*4-1) insert into "
+             + lines + "(Billnum,Rownum,goodsnum,Quantity,Unitsum," + doneColumn + ") select '" + code
+             + "'||printf('%08d',n/4+1), n%4+1, printf('GS%05d', n%20000+1), 10, 100, "
+               "case when n%2=0 then 5 else 0 end from c");
 }
 
 } // namespace
@@ -76,11 +74,10 @@ int main(int argc, char **argv)
     shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<500) "
                             "insert into T_gys(gysnum,gysname) select printf('P%04d',n), '供应商'||n from c"));
     // Limits on a tenth of the goods: upper on one twentieth, lower on another.
-    shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
-                            "insert into T_Goods(Goodsnum,Goodsname,spec,units,Maxstock,Minstock) "
-                            "select printf('GS%05d',n), '商品'||n, '', '个', case when n%20=0 then 100 else 0 end, "
-                            "case when n%20=10 then 50 else 0 end from c")
-                 .arg(goods));
+    shop.run("with recursive c(n) as (select 1 union all select n+1 from c where n<" + QString::number(goods)
+             + ") insert into T_Goods(Goodsnum,Goodsname,spec,units,Maxstock,Minstock) "
+               "select printf('GS%05d',n), '商品'||n, '', '个', case when n%20=0 then 100 else 0 end, "
+               "case when n%20=10 then 50 else 0 end from c");
     shop.run(QStringLiteral("insert into Stockpile(Goodsnum,Cknum,Quantity,Price,Unitsum) "
                             "select g.Goodsnum, s.cknum, (g.Autoid*7 + s.Autoid*31)%200, 1, 1 "
                             "from T_Goods g cross join T_Storage s"));

@@ -52,12 +52,33 @@ constexpr int entryStep = 43;
 constexpr int entryHeight = 40;
 constexpr int leftWidth = 140;
 constexpr int rightWidth = 160;
-constexpr QSize flowButtonSize(72, 66);
+constexpr QSize flowButtonSize(96, 66);
 constexpr QSize stripButtonSize(80, 30);
 constexpr int linkTop = 10;
 constexpr int linkStep = 22;
 
 QString u(const char *s) { return QString::fromUtf8(s); }
+
+// The character drawn on a button's icon: the one that tells it from its neighbours.
+QString glyphOf(const QString &caption)
+{
+    static const QString common = QStringLiteral("销售采购其他单期初帐账套月度年仓库资料管理表");
+    static const QHash<QString, QString> chosen{
+        {QStringLiteral("销售订单"), QStringLiteral("订")}, {QStringLiteral("采购订单"), QStringLiteral("订")},
+        {QStringLiteral("销售单"), QStringLiteral("销")},   {QStringLiteral("采购单"), QStringLiteral("购")},
+        {QStringLiteral("即时库存"), QStringLiteral("存")}, {QStringLiteral("期初库存"), QStringLiteral("存")},
+        {QStringLiteral("仓库调拨单"), QStringLiteral("调")}, {QStringLiteral("商品调价单"), QStringLiteral("价")},
+        {QStringLiteral("仓库资料"), QStringLiteral("仓")}, {QStringLiteral("帐套设置"), QStringLiteral("设")},
+        {QStringLiteral("资产负债分析表"), QStringLiteral("债")}, {QStringLiteral("月度销售统计表"), QStringLiteral("月")},
+        {QStringLiteral("年度销售统计表"), QStringLiteral("年")}, {QStringLiteral("月度经营状况表"), QStringLiteral("营")},
+        {QStringLiteral("月度业务金额表"), QStringLiteral("额")}};
+    if (const auto it = chosen.constFind(caption); it != chosen.constEnd())
+        return *it;
+    for (const QChar c : caption)
+        if (!common.contains(c))
+            return QString(c);
+    return caption.left(1);
+}
 
 // The pictures are our own drawings, made once at the size they are shown.
 
@@ -317,7 +338,7 @@ QToolButton *TDhfrm::flowButton(QWidget *page, const QString &name, const QStrin
     auto *b = new QToolButton(page);
     b->setObjectName(name);
     b->setText(caption);
-    b->setIcon(QIcon(iconPicture(colour, caption, 36)));
+    b->setIcon(QIcon(iconPicture(colour, glyphOf(caption), 36)));
     b->setIconSize(QSize(36, 36));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
@@ -332,7 +353,7 @@ QToolButton *TDhfrm::stripButton(const QString &name, const QString &caption, co
     auto *b = new QToolButton(PanZl);
     b->setObjectName(name);
     b->setText(caption);
-    b->setIcon(QIcon(iconPicture(colour, caption, 18)));
+    b->setIcon(QIcon(iconPicture(colour, glyphOf(caption), 18)));
     b->setIconSize(QSize(18, 18));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
@@ -559,11 +580,13 @@ void TDhfrm::FormResize()
     const int band = PanTop->width();
     for (QLabel *l : m_topLinks)
         l->adjustSize();
-    const int wh = helpLink->width(), wc = contactLink->width(), wf = feedbackLink->width();
+    const int wh = helpLink->width(), wc = contactLink->width();
     helpLink->move(band - 65, 12);
     contactLink->move(band - wh - 80, 12);
     feedbackLink->move(band - wh - wc - 95, 12);
-    webLink->move(band - wh - wc - wf - 110, 12);
+    // 网站 ends 15 pixels before 问题反馈 like the others; its caption is
+    // longer than theirs, so it is placed by its own width.
+    webLink->move(feedbackLink->x() - 15 - webLink->width(), 12);
     vartxt2->adjustSize();
     vartxt2->move(band - 65 + wh - vartxt2->width(), 36);
     for (int i = 0; i < 4; ++i) {
@@ -688,21 +711,21 @@ void TDhfrm::layoutOpening()
     const int bh = flowButtonSize.height();
     // The lefts are the design's; only the tops follow the height.
     const int top = layoutRound(H / 2) - bh;
-    w("btqczl")->move(124, top);
-    w("btsysstat")->move(348, top);
+    w("btqczl")->move(154, top);
+    w("btsysstat")->move(410, top);
     const int ys = top - layoutRound(bh / 2.0);
-    w("btqcys")->move(236, ys);
-    w("btqcgoods")->move(236, ys - bh - 10);
-    w("btqcyf")->move(236, ys + bh + 10);
-    w("btqcbank")->move(236, ys + 2 * (bh + 10));
+    w("btqcys")->move(280, ys);
+    w("btqcgoods")->move(280, ys - bh - 10);
+    w("btqcyf")->move(280, ys + bh + 10);
+    w("btqcbank")->move(280, ys + 2 * (bh + 10));
     const int centre = top + layoutRound(bh / 2.0);
     QWidget *k1 = w("qckh1");
     QWidget *k2 = w("qckh2");
-    k1->move(208, centre + 20 - layoutRound(k1->height() / 2.0));
-    k2->move(318, centre + 20 - layoutRound(k2->height() / 2.0));
+    k1->move(258, centre + 20 - layoutRound(k1->height() / 2.0));
+    k2->move(380, centre + 20 - layoutRound(k2->height() / 2.0));
     w("qcsetup")->move(20, top);
     QWidget *arrow = w("qcjt");
-    arrow->move(96, top + layoutRound(bh / 2.0) - layoutRound(arrow->height() / 2.0));
+    arrow->move(122, top + layoutRound(bh / 2.0) - layoutRound(arrow->height() / 2.0));
 }
 
 void TDhfrm::setBold(QWidget *w, bool bold, bool underline)

@@ -3,7 +3,9 @@
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "shell/prompter.h"
+#include "shell/logincontext.h"
 #include "shell/reminders.h"
+#include "shell/sharedfunctions.h"
 #include "shell/windows/datasetgrid.h"
 #include "shell/windows/excelexport.h"
 #include "shell/windows/help.h"
@@ -64,7 +66,7 @@ TOth_Remindfrm::TOth_Remindfrm(QWidget *parent) : TBaseMdiFrm(parent)
     setObjectName(QStringLiteral("Oth_Remindfrm"));
     setWindowTitle(caption);
     Oth_Remindfrm = this;
-    resize(780, 470);
+    resize(880, 470);
 
     auto *band = new QFrame(this);
     band->setObjectName(QStringLiteral("titleBand"));
@@ -92,7 +94,8 @@ TOth_Remindfrm::TOth_Remindfrm(QWidget *parent) : TBaseMdiFrm(parent)
     for (int t = UpperTab; t <= SalesTab; ++t)
         tab1->addTab(tabTitle(t));
 
-    const QString qty = QStringLiteral("#0.00");
+    const QString qty = MakeDisplayFormat(loginContext().QtyDecimals);
+    const QString amount = MakeDisplayFormat(loginContext().AmountDecimals);
     pages = new QStackedWidget(this);
     cksx = makeGrid(pages, "cksx",
                     {column("goodsnum", "商品编码", 90), column("goodsname", "商品名称", 130),
@@ -105,19 +108,19 @@ TOth_Remindfrm::TOth_Remindfrm(QWidget *parent) : TBaseMdiFrm(parent)
                      column("Nowsum", "库存数量", 80, qty), column("MinStock", "最低存量", 80, qty),
                      column("downsum", "超限数量", 80, qty)});
     cgdd = makeGrid(pages, "cgdd",
-                    {column("Billdate", "单据日期", 80), column("Billtype", "单据类型", 70),
-                     column("Billnum", "单据编号", 120), column("gysname", "供应商", 120),
-                     column("DhDate", "到货日期", 80), column("Quantity", "数量", 70, qty),
-                     column("Totsum", "总额", 80, qty), column("Inquantity", "到货数量", 70, qty),
+                    {column("Billdate", "单据日期", 80), column("Billtype", "单据类型", 64),
+                     column("Billnum", "单据编号", 140), column("gysname", "供应商", 110),
+                     column("DhDate", "到货日期", 80), column("Quantity", "数量", 64, qty),
+                     column("Totsum", "总额", 76, amount), column("Inquantity", "到货数量", 70, qty),
                      column("NoQuan", "未到数量", 70, qty), column("cq", "超期天数", 60, QStringLiteral("#0")),
-                     column("lxmode", "联系人", 80), column("ygname", "经办人", 70)});
+                     column("lxmode", "联系人", 70), column("ygname", "经办人", 64)});
     xsdd = makeGrid(pages, "xsdd",
-                    {column("Billdate", "单据日期", 80), column("Billtype", "单据类型", 70),
-                     column("Billnum", "单据编号", 120), column("khname", "客户", 120),
-                     column("fhDate", "发货日期", 80), column("Quantity", "数量", 70, qty),
-                     column("Totsum", "总额", 80, qty), column("outquantity", "发货数量", 70, qty),
+                    {column("Billdate", "单据日期", 80), column("Billtype", "单据类型", 64),
+                     column("Billnum", "单据编号", 140), column("khname", "客户", 110),
+                     column("fhDate", "发货日期", 80), column("Quantity", "数量", 64, qty),
+                     column("Totsum", "总额", 76, amount), column("outquantity", "发货数量", 70, qty),
                      column("NoQuan", "未发数量", 70, qty), column("cq", "超期天数", 60, QStringLiteral("#0")),
-                     column("lxmode", "联系人", 80), column("ygname", "经办人", 70)});
+                     column("lxmode", "联系人", 70), column("ygname", "经办人", 64)});
     for (DataGrid *g : {cksx, ckxx, cgdd, xsdd})
         pages->addWidget(g);
 
