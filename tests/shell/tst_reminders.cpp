@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/xlsxread.h"
 #include "platform/windows/datagrid.h"
 #include "shell/commands.h"
 #include "shell/dataaccess.h"
@@ -7,9 +8,12 @@
 #include "shell/windows/basewindows.h"
 #include "shell/windows/dhfrm.h"
 #include "shell/windows/mainfrm.h"
+#include "shell/windows/excelexport.h"
 #include "shell/windows/oth_remindfrm.h"
+#include "shell/windows/printers.h"
 #include "shell/windows/selectorhooks.h"
 #include "support/fixture.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -20,6 +24,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -33,8 +38,11 @@ private slots:
     void cleanup();
     void lists_data();
     void lists();
+    void listsReadOnlyWhatTheyShow();
     void windowShowsTabsAndButtons();
     void seeOpensTheOrder();
+    void printAndExportNameTheTab_data();
+    void printAndExportNameTheTab();
     void stopOrder_data();
     void stopOrder();
     void emptyOrderTabAsksNothing();
@@ -226,6 +234,29 @@ void tst_Reminders::lists()
     QVERIFY(p.calls().isEmpty());
 }
 
+// The stock lists read the watched goods' stock rows by index, and the
+// order lists only the lines of overdue orders.
+void tst_Reminders::listsReadOnlyWhatTheyShow()
+{
+    auto plan = [](const ReminderStatement &s) {
+        SqlQuery q;
+        if (!q.open("EXPLAIN QUERY PLAN " + s.sql, s.params))
+            return QStringLiteral("<failed>");
+        QStringList steps;
+        for (int r = 0; r < q.recordCount(); ++r)
+            steps << q.value(r, "detail").toString();
+        return steps.join('\n');
+    };
+    for (const ReminderStatement &s : {upperLimitStatement(), lowerLimitStatement()}) {
+        const QString p = plan(s);
+        QVERIFY2(p.contains("SEARCH s USING INDEX Stockpile_Goodsnum_Cknum"), qPrintable(p));
+        QVERIFY2(!p.contains("SCAN s") && !p.contains("SCAN Stockpile"), qPrintable(p));
+    }
+    const QString p = plan(overdueOrdersStatement(OrderSide::Sales, today));
+    QVERIFY2(p.contains("SEARCH L USING INDEX B_Goutorderlist_Billnum_Rownum"), qPrintable(p));
+    QVERIFY2(!p.contains("SCAN L"), qPrintable(p));
+}
+
 void tst_Reminders::windowShowsTabsAndButtons()
 {
     ScriptedPrompter p;
@@ -301,6 +332,47 @@ void tst_Reminders::seeOpensTheOrder()
     billNumberOpener() = {};
     w->btsee->click();
     QVERIFY(p.calls().isEmpty());
+}
+
+void tst_Reminders::printAndExportNameTheTab_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("pageTitle");
+    QTest::addColumn<QString>("sheetTitle");
+    QTest::addColumn<QString>("firstColumn");
+    QTest::newRow("库存超上限") << 0 << "2024-06-10 库存超上限报警" << "库存超上限" << "商品编码";
+    QTest::newRow("库存超下限") << 1 << "2024-06-10 库存超下限报警" << "库存超下限" << "商品编码";
+    QTest::newRow("超期采购订单") << 2 << "2024-06-10 超期采购订单" << "超期采购订单" << "单据日期";
+    QTest::newRow("超期销售订单") << 3 << "2024-06-10 超期销售订单" << "超期销售订单" << "单据日期";
+}
+
+void tst_Reminders::printAndExportNameTheTab()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, pageTitle);
+    QFETCH(QString, sheetTitle);
+    QFETCH(QString, firstColumn);
+    ScriptedPrompter p;
+    TOth_Remindfrm *w = openReminders();
+    QVERIFY(w);
+    w->tab1->setCurrentIndex(tab);
+    whenModal<QDialog>([](QDialog *preview) { preview->reject(); });
+    w->btprint->click();
+    QCOMPARE(pdbgrideh().grid(), w->gridOf(tab));
+    QCOMPARE(pdbgrideh().title(), pageTitle);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reminders.xlsx");
+    setExcelExportPathAsker([path](const QString &) { return path; });
+    setExcelExportOpener([](const QString &) {});
+    w->btout->click();
+    setExcelExportPathAsker({});
+    setExcelExportOpener({});
+    XlsxReader book;
+    QVERIFY(book.open(path));
+    QCOMPARE(book.cell(1, 4), sheetTitle);
+    QCOMPARE(book.cell(1, 6), QStringLiteral("导出日期:2024-06-10"));
+    QCOMPARE(book.cell(3, 1), firstColumn);
 }
 
 void tst_Reminders::stopOrder_data()
