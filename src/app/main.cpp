@@ -7,12 +7,14 @@
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/mainfrm.h"
 #include "shell/windows/programlook.h"
+#include "shell/windows/selectorhooks.h"
 #include "shell/windows/sysdbselfrm.h"
 #include "masterdata/windows/masterdatacommands.h"
 #include "period/windows/periodcommands.h"
 #include "tradebills/windows/tradebillcommands.h"
 #include "tradequeries/windows/querycommands.h"
 #include "tradebills/balances.h"
+#include "tradebills/openbill.h"
 #include "tradebills/recostdb.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@ void registerSubsystemCommands()
     registerTradeBillCommands();
     registerPeriodCommands();
     registerQueryCommands();
+    billNumberOpener() = OpenBillByNumber;
 }
 } // namespace
 

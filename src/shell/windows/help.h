@@ -20,6 +20,7 @@ inline const QString Log = QStringLiteral("htm/系统日志.htm");
 inline const QString GridColumns = QStringLiteral("htm/通用表格列配置.htm");
 inline const QString Wordbook = QStringLiteral("htm/数据字典.htm");
 inline const QString PrintFormats = QStringLiteral("htm/通用打印报表设计.htm");
+inline const QString Reminders = QStringLiteral("htm/超限期提醒.htm");
 
 // The master-data lists and the bill windows take their topic from their caption.
 inline QString forCaption(const QString &caption) { return QStringLiteral("htm/") + caption + QStringLiteral(".htm"); }
@@ -33,7 +34,7 @@ inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QString
 inline QStringList all()
 {
     QStringList topics{Contents, Login, AccountSets, Settings, Users, LockScreen, Log, GridColumns, Wordbook,
-                       PrintFormats};
+                       PrintFormats, Reminders};
     for (const QString &caption : ListCaptions + BillCaptions)
         topics << forCaption(caption);
     return topics;

@@ -13,8 +13,10 @@
 #include "shell/systemservices.h"
 #include "shell/upgrade.h"
 #include "shell/windows/basewindows.h"
+#include "shell/windows/dhfrm.h"
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/oth_aboutfrm.h"
+#include "shell/windows/oth_remindfrm.h"
 #include "shell/windows/programlook.h"
 #include "shell/windows/syslogfindfrm.h"
 #include "shell/windows/syssetupfrm.h"
@@ -159,6 +161,8 @@ void Tmainfrm::registerOwnCommands()
     registerCommand(QStringLiteral("N160"), [this] { ShowLockScreen(this); });
     registerCommand(QStringLiteral("N5"), [this] { ShowLogQuery(objectName()); });
     registerCommand(QStringLiteral("N162"), [this] { ShowAbout(objectName()); });
+    registerCommand(QStringLiteral("N13"), [] { ShowNavigationPage(); });
+    registerCommand(QStringLiteral("N94"), [this] { ShowReminders(objectName()); });
     registerCommand(QStringLiteral("N156"), [] {
         startDesktopProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
                              QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")});
@@ -261,6 +265,9 @@ bool Tmainfrm::FormShow()
 bool Tmainfrm::closeChildWindows()
 {
     for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        // The navigation page refuses only the user's close.
+        if (auto *page = qobject_cast<TDhfrm *>(sub->widget()))
+            page->allowClose();
         if (!sub->close())
             return false;
     }

@@ -11,3 +11,9 @@ CodeSelector &accountSelector()
     static CodeSelector selector;
     return selector;
 }
+
+BillNumberOpener &billNumberOpener()
+{
+    static BillNumberOpener opener;
+    return opener;
+}

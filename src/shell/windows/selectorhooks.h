@@ -10,3 +10,9 @@
 using CodeSelector = std::function<QString(const QString &caller)>;
 CodeSelector &warehouseSelector();
 CodeSelector &accountSelector();
+
+// Opening a bill by its number belongs to the trade bills, a higher
+// subsystem; the program installs it here at start. Given the calling
+// window's name and the number; unset, nothing opens.
+using BillNumberOpener = std::function<bool(const QString &owner, const QString &number)>;
+BillNumberOpener &billNumberOpener();
