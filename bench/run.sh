@@ -13,6 +13,6 @@ if [ "${1:-}" = "--full" ]; then
 fi
 build=${1:-$(dirname "$0")/../build}
 for exe in "$build"/bench/bench_*; do
-    [ -x "$exe" ] || continue
+    [ -f "$exe" ] && [ -x "$exe" ] || continue
     "$exe" --scale "$scale"
 done
