@@ -26,26 +26,6 @@ StoredBillHeader storedPurchaseHeader(const QString &table, const QString &billn
     return readStoredBillHeader(table, billnum, QStringLiteral("gysnum"), QStringLiteral("Paysum"));
 }
 
-// Inserts a new header row (Billnum, Indate, the columns, then the fixed
-// columns of a new row) or updates the stored one.
-bool writeHeader(const QString &table, const QString &billnum, bool isNew, const QString &now,
-                 const QStringList &columns, const QVariantList &values, const QString &newRowColumns,
-                 const QString &newRowValues)
-{
-    if (isNew) {
-        QVariantList params = {billnum, now};
-        params << values;
-        return ExecuteSQL(QStringLiteral("insert into %1 (Billnum, Indate, %2, %3) values (?,?%4, %5)")
-                              .arg(table, columns.join(QStringLiteral(", ")), newRowColumns,
-                                   QStringLiteral(",?").repeated(columns.size()), newRowValues),
-                          params);
-    }
-    QVariantList params = values;
-    params << billnum;
-    return ExecuteSQL(
-        QStringLiteral("update %1 set %2=? where Billnum=?").arg(table, columns.join(QStringLiteral("=?, "))), params);
-}
-
 QString supplierName(const QString &gysnum)
 {
     SqlQuery q;
@@ -220,23 +200,12 @@ bool WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QSt
                          QString &paymentNumber)
 {
     Transaction tx;
-    const bool isNew = bill.billnum.isEmpty();
-    const QString now = nowStamp();
-    QString billnum = bill.billnum;
-    StoredBillHeader stored;
-    if (isNew) {
-        if (!NewBillNumber(PurchaseInCode, PurchaseInTable, billnum)) {
-            tx.fail();
-            return false;
-        }
-    } else {
-        stored = storedPurchaseHeader(PurchaseInTable, billnum);
-        if (!stored.found) {
-            tx.fail();
-            return false;
-        }
-    }
-    const QString indate = isNew || stored.indate.isEmpty() ? now : stored.indate;
+    BillWrite w;
+    if (!beginBillWrite(PurchaseInCode, PurchaseInTable, PurchaseInTable, QStringLiteral("gysnum"),
+                        QStringLiteral("Paysum"), true, bill.billnum, w))
+        return false;
+    const bool isNew = w.isNew;
+    const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
     const double total = totalAmount(bill.lines);
     const bool paid = bill.paid != 0;
 
@@ -259,12 +228,8 @@ bool WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QSt
     if (!WriteGeneratedSettlement(paymentTables(), s, now, payment, previousPayment))
         return false;
 
-    const QStringList columns = {
-        QStringLiteral("Billdate"), QStringLiteral("gysnum"),     QStringLiteral("cknum"),      QStringLiteral("ygnum"),
-        QStringLiteral("bmnum"),    QStringLiteral("pjnum"),      QStringLiteral("lxmode"),     QStringLiteral("zy"),
-        QStringLiteral("Invoicetype"), QStringLiteral("Paysum"),  QStringLiteral("Banknum"),    QStringLiteral("Billpaynum"),
-        QStringLiteral("Quansum"),  QStringLiteral("Totsum"),     QStringLiteral("BillRebate"), QStringLiteral("yhje"),
-        QStringLiteral("shr"),      QStringLiteral("czy")};
+    const QString columns = QStringLiteral("Billdate, gysnum, cknum, ygnum, bmnum, pjnum, lxmode, zy, Invoicetype, "
+                                           "Paysum, Banknum, Billpaynum, Quansum, Totsum, BillRebate, yhje, shr, czy");
     const QVariantList values = {bill.billdate,
                                  bill.gysnum,
                                  bill.cknum,
@@ -283,8 +248,7 @@ bool WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QSt
                                  bill.discount,
                                  bill.shr,
                                  loginContext().CurrentUser};
-    if (!writeHeader(PurchaseInTable, billnum, isNew, now, columns, values, QStringLiteral("SetAcc"),
-                     QStringLiteral("0")))
+    if (!writeBillHeader(PurchaseInTable, w, columns, values))
         return false;
     if (!isNew
         && (!undoPurchaseInLines(billnum) || !DeleteGoodsLedgerRows(billnum)
@@ -310,11 +274,9 @@ bool WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QSt
         if (!writePurchaseInLine(bill, billnum, i + 1, bill.lines[i], payment, indate))
             return false;
     }
-    if (!RecalcBillBalances(QStringLiteral("gys"), 0, stored.party, bill.gysnum, stored.banknum, bill.banknum))
-        return false;
-    if (!WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + bill.gysname))
-        return false;
-    if (!tx.commit())
+    if (!finishBillWrite(w, QStringLiteral("gys"), 0, bill.gysnum, bill.banknum, caption, logAction,
+                         QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + bill.gysname)
+        || !tx.commit())
         return false;
     bill.billnum = billnum;
     paymentNumber = payment;
@@ -379,23 +341,12 @@ bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, con
                             QString &paymentNumber)
 {
     Transaction tx;
-    const bool isNew = bill.billnum.isEmpty();
-    const QString now = nowStamp();
-    QString billnum = bill.billnum;
-    StoredBillHeader stored;
-    if (isNew) {
-        if (!NewBillNumber(PurchaseOrderCode, PurchaseOrderTable, billnum)) {
-            tx.fail();
-            return false;
-        }
-    } else {
-        stored = storedPurchaseHeader(PurchaseOrderTable, billnum);
-        if (!stored.found) {
-            tx.fail();
-            return false;
-        }
-    }
-    const QString indate = isNew || stored.indate.isEmpty() ? now : stored.indate;
+    BillWrite w;
+    if (!beginBillWrite(PurchaseOrderCode, PurchaseOrderTable, PurchaseOrderTable, QStringLiteral("gysnum"),
+                        QStringLiteral("Paysum"), false, bill.billnum, w))
+        return false;
+    const bool isNew = w.isNew;
+    const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
     const bool advance = bill.advance != 0;
 
     GeneratedSettlement s;
@@ -412,11 +363,8 @@ bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, con
     if (!WriteGeneratedSettlement(paymentTables(), s, now, payment, previousPayment))
         return false;
 
-    const QStringList columns = {
-        QStringLiteral("Billdate"), QStringLiteral("gysnum"),  QStringLiteral("ygnum"),   QStringLiteral("bmnum"),
-        QStringLiteral("pjnum"),    QStringLiteral("lxmode"),  QStringLiteral("dhdate"),  QStringLiteral("dhadd"),
-        QStringLiteral("zy"),       QStringLiteral("Paysum"),  QStringLiteral("Banknum"), QStringLiteral("Billpaynum"),
-        QStringLiteral("Quansum"),  QStringLiteral("Totsum"),  QStringLiteral("czy")};
+    const QString columns = QStringLiteral("Billdate, gysnum, ygnum, bmnum, pjnum, lxmode, dhdate, dhadd, zy, Paysum, "
+                                           "Banknum, Billpaynum, Quansum, Totsum, czy");
     const QVariantList values = {bill.billdate,
                                  bill.gysnum,
                                  bill.ygnum,
@@ -432,8 +380,7 @@ bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, con
                                  totalQuantity(bill.lines),
                                  totalAmount(bill.lines),
                                  loginContext().CurrentUser};
-    if (!writeHeader(PurchaseOrderTable, billnum, isNew, now, columns, values, QStringLiteral("SetAcc, isstop"),
-                     QStringLiteral("0, 0")))
+    if (!writeBillHeader(PurchaseOrderTable, w, columns, values))
         return false;
     if (!isNew
         && (!ExecuteSQL(QStringLiteral("delete from B_Ginorderlist where Billnum=?"), {billnum})
@@ -460,11 +407,9 @@ bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, con
             || !SaveLastInPrice(bill.gysnum, goods, l.line.Price, l.line.Rebate))
             return false;
     }
-    if (!RecalcBillBalances(QStringLiteral("gys"), 1, stored.party, bill.gysnum, stored.banknum, bill.banknum))
-        return false;
-    if (!WriteLog(caption, logAction, QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + bill.gysname))
-        return false;
-    if (!tx.commit())
+    if (!finishBillWrite(w, QStringLiteral("gys"), 1, bill.gysnum, bill.banknum, caption, logAction,
+                         QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + bill.gysname)
+        || !tx.commit())
         return false;
     bill.billnum = billnum;
     paymentNumber = payment;
