@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the engine, list and bill-lookup benchmarks. Without arguments at a small size (1% of the
+# Runs the engine, list, bill-lookup and backup benchmarks. Without arguments at a small size (1% of the
 # data, for CI); with --full at full size (about ten minutes, several GB of
 # temporary files). Each prints its figures as ratios to a baseline
 # measured in the same run.
@@ -12,6 +12,6 @@ if [ "${1:-}" = "--full" ]; then
     shift
 fi
 build=${1:-$(dirname "$0")/../build}
-for name in bench_stockengine bench_recost bench_balance bench_lists bench_billlookup; do
+for name in bench_stockengine bench_recost bench_balance bench_lists bench_billlookup bench_backup; do
     "$build/bench/$name" --scale "$scale"
 done
