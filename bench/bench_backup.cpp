@@ -74,8 +74,7 @@ int main(int argc, char **argv)
     const bench::Options o = bench::options(app.arguments(), 3);
     bench::Shop shop;
     const int rows = bench::scaled(o, 520000, 200);
-    QSqlDatabase db = shop.db();
-    db.transaction();
+    shop.run(QStringLiteral("begin"));
     shop.run(QStringLiteral(
                  "with recursive r(n) as (select 0 union all select n+1 from r where n<%1-1) "
                  "insert into V_GoodsAllList(Billdate,Billnum,Rownum,Goodsnum,Cknum,OutQuantity,Outsum,OutPrice,"
@@ -92,7 +91,7 @@ int main(int argc, char **argv)
                  "select printf('XSCK%012d',n/4), n%4, printf('GS%06d',n%5000), printf('CK%02d',n%7), 1+n%9, 10.5, "
                  "10.5*(1+n%9), 13, 1.37*(1+n%9), '备注 '||hex(randomblob(10)), printf('XSDD%012d',n/4), n%4 from r")
                  .arg(rows));
-    db.commit();
+    shop.run(QStringLiteral("commit"));
     closeAllConnections();
     createTfdmlog();
     loginContext().AccountSetNum = QStringLiteral("B1");

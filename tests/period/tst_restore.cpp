@@ -5,6 +5,8 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/windows/dialogprompter.h"
+#include "shell/windows/mainfrm.h"
+#include "shell/windows/sysdbselfrm.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
@@ -109,6 +111,7 @@ private slots:
     void inUseFromMenuReconnects();
     void managerAfterFailedLogin();
     void dialogAsksWarningBeforeRestoring();
+    void backupAndRestoreFromMenuAndManager();
 };
 
 void tst_Restore::refusedFiles_data()
@@ -304,10 +307,117 @@ void tst_Restore::dialogAsksWarningBeforeRestoring()
         dlg.grab().save(shots + "/period_restore.png");
 
     p.answer(1);
+    // While the copy runs the dialog keeps its buttons disabled and stays open.
+    bool buttonsDisabled = false, closed = true;
+    setDataFileStepHook([&](const char *step) {
+        if (qstrcmp(step, "copy") == 0) {
+            buttonsDisabled = !dlg.Btent->isEnabled() && !dlg.Btclose->isEnabled() && !dlg.selbackdb->isEnabled();
+            dlg.reject();
+            const bool refused = !dlg.close();
+            closed = !refused || !dlg.isVisible();
+        }
+        return true;
+    });
     QVERIFY(endsProgram([&] { dlg.BtentClick(); }));
+    setDataFileStepHook({});
+    QVERIFY(buttonsDisabled);
+    QVERIFY(!closed);
     QCOMPARE(p.last().text, QStringLiteral("账套恢复成功,程序将自动关闭！"));
     QCOMPARE(digest(f.folder() + livePath), digest(backup));
     QVERIFY(dlg.Btent->isEnabled()); // the buttons come back after the operation
+}
+
+void tst_Restore::backupAndRestoreFromMenuAndManager()
+{
+    // Opening data of a new set, backed up from the menu's dialog; later
+    // mistakes are undone by a restore from the menu and, once more, from the
+    // account-set manager.
+    Fixture f;
+    f.addAccountSet("T1", QStringLiteral("新店"));
+    QVERIFY(f.open("T1"));
+    QVERIFY(f.exec("insert into FirstStockpile(Goodsnum, cknum, FirQuantity, FirPrice, FirSum) "
+                   "values('GS0001', 'CK01', 10, 2.5, 25), ('GS0001', 'CK02', 4, 2.5, 10)"));
+    QVERIFY(f.exec("insert into T_kh(khnum, khname, Qcys) values('KH001', '老客户', 500)"));
+    const auto opening = [&f] {
+        return f.scalar("select count(*) from FirstStockpile").toString() + '/'
+               + f.scalar("select coalesce(sum(Qcys), 0) from T_kh").toString();
+    };
+    QCOMPARE(opening(), QStringLiteral("2/500"));
+
+    ScriptedPrompter p({1});
+    QString backup;
+    {
+        TSysBackupfrm dlg(QStringLiteral("TamselDorvik标准版"));
+        backup = dlg.backlj->text() + '/' + dlg.backname->text() + ".bak";
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.BtentClick();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(p.last().text, QStringLiteral("账套备份成功！"));
+    QVERIFY(isDataFileOfThisProgram(backup));
+
+    QVERIFY(f.exec("delete from FirstStockpile"));
+    QVERIFY(f.exec("update T_kh set Qcys = 0"));
+    const QString foreign = f.folder() + "Backup/其他软件.bak";
+    {
+        QFile other(foreign);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("another program's file");
+    }
+    QString chosen = foreign;
+    setBackupPathAsker([&chosen](const QString &, const QString &) { return chosen; });
+    {
+        TSysDbRestorefrm dlg("m", "T1", QStringLiteral("新店"), livePath);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.selbackdbClick();
+        p.clear();
+        dlg.BtentClick();
+        QCOMPARE(p.texts(), QStringList({"该文件不是本软件的账套备份文件！"}));
+        QCOMPARE(opening(), QStringLiteral("0/0"));
+        chosen = backup;
+        dlg.selbackdbClick();
+        if (const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS"); !shots.isEmpty())
+            dlg.grab().save(shots + "/period_restore_chosen.png");
+        p.answer(1);
+        QVERIFY(endsProgram([&] { dlg.BtentClick(); }));
+    }
+    QCOMPARE(p.last().text, QStringLiteral("账套恢复成功,程序将自动关闭！"));
+    QVERIFY(f.open("T1")); // logged in again
+    QCOMPARE(opening(), QStringLiteral("2/500"));
+
+    QVERIFY(f.exec("delete from FirstStockpile"));
+    closeAllConnections(); // back at the login, in the manager
+    createTfdmlog();
+    registerBackupCommands();
+    {
+        TSysDbselfrm manager;
+        manager.PreselectCode = "T1";
+        manager.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&manager));
+        QVERIFY(manager.btRestore->isEnabled());
+        p.clear();
+        p.answer(1);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *dlg = qobject_cast<TSysDbRestorefrm *>(top)) {
+                    shown = dlg->Label2->text() == QStringLiteral("当前账套：T1/新店");
+                    dlg->selbackdbClick();
+                    dlg->BtentClick();
+                }
+        });
+        manager.btRestore->click();
+        QVERIFY(shown);
+    }
+    setBackupPathAsker({});
+    setExitBackupPrompt({});
+    setAccountSetRestoreHook({});
+    QCOMPARE(p.texts(), QStringList({p.calls().first().text, "账套恢复成功,程序将自动关闭！"}));
+    QCOMPARE(digest(f.folder() + livePath), digest(backup));
+    QVERIFY(f.open("T1"));
+    QCOMPARE(opening(), QStringLiteral("2/500"));
 }
 
 QTEST_MAIN(tst_Restore)
