@@ -58,6 +58,7 @@ void integrityCheck(const QString &file)
         if (!db.open())
             qFatal("cannot open %s", qPrintable(file));
         QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824")); // as the compaction reads it
         if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != "ok")
             qFatal("integrity_check failed");
         q = QSqlQuery();

@@ -205,6 +205,8 @@ bool passesCheck(const QString &file, const char *pragma)
         return false;
     watchProgress(copy.db(), "check");
     QSqlQuery q(copy.db());
+    // Reading the pages through a mapping spares a copy of each into the cache.
+    q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
     if (!q.exec(QStringLiteral("PRAGMA ") + QLatin1String(pragma)) || !q.next())
         return false;
     return q.value(0).toString() == QStringLiteral("ok") && !q.next();
@@ -236,26 +238,15 @@ bool compactInto(const QString &file, const QString &temp)
     return true;
 }
 
-// A byte copy into an open file, flushed; the progress hook runs per block.
+// A byte copy over the (reserved, empty) target, done by the kernel where it can.
 bool copyBytes(const QString &source, const QString &target)
 {
-    QFile in(source);
-    QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(block.data(), block.size());
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (out.write(block.constData(), n) != n)
-            return false;
-        if (progressHook())
-            progressHook()("copy");
-    }
-    return out.flush() && out.size() == in.size();
+    std::error_code ec;
+    std::filesystem::copy_file(QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (progressHook())
+        progressHook()("copy");
+    return !ec && QFileInfo(target).size() == QFileInfo(source).size();
 }
 
 QStringList journalSuffixes() { return {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}; }
@@ -288,6 +279,12 @@ bool settleHeldFile(const QString &file)
         if (!q.exec(QStringLiteral("select count(*) from sqlite_master")))
             return false;
     }
+    // A hot journal is gone now. One still there was cut short before its
+    // header was written (a crash as the write began): SQLite ignores it, but
+    // it would stop every copy until the next write, so it goes.
+    const QString journal = file + QStringLiteral("-journal");
+    if (QFileInfo(journal).size() > 0)
+        QFile::remove(journal);
     return !hasJournalBeside(file);
 }
 

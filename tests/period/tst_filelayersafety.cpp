@@ -171,7 +171,8 @@ QStringList strayFiles(const QString &folder, const QStringList &expected)
 {
     QStringList stray;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (!expected.contains(name) && !name.startsWith(QStringLiteral("~ACP")) && !name.endsWith(".lock")
+        if (!expected.contains(name) && !name.startsWith(QStringLiteral("~ACP"))
+            && !name.contains(".lock") // the platform lock and Qt's helper files, taken over when stale
             && !(name.endsWith("-journal") && QFileInfo(QDir(folder).filePath(name)).size() == 0))
             stray << name; // an empty journal (killed as it was made) is not hot: SQLite ignores it
     return stray;
@@ -240,6 +241,9 @@ public:
             return QStringLiteral("the live file is damaged");
         const Rows now = rowsOf(m_f);
         closeAllConnections();
+        // The next operation starts by settling the file.
+        if (!SettleLiveDataFile(live))
+            return QStringLiteral("the live file cannot be settled for the next operation");
         // Opening rolled back a journal of an interrupted write and removed
         // the copies of operations that died.
         const QStringList strayData = strayFiles(m_f.folder() + "data/T1", {"QXTStandData.qdb"});
