@@ -99,11 +99,14 @@ bool lockHeldByLiveProcess(const QString &lockPath)
     return processAlive(pid, app);
 }
 
-std::function<bool()> &beforeRenameHook()
+std::function<bool(const char *)> &stepHook()
 {
-    static std::function<bool()> hook;
+    static std::function<bool(const char *)> hook;
     return hook;
 }
+
+// False when the test hook fails the step.
+bool beginStep(const char *step) { return !stepHook() || stepHook()(step); }
 
 std::function<void(const char *)> &progressHook()
 {
@@ -156,11 +159,13 @@ bool syncToDisk(const QString &path, bool folder)
 class PrivateConnection
 {
 public:
-    explicit PrivateConnection(const QString &file)
+    explicit PrivateConnection(const QString &file, bool readOnly = false)
         : m_name(QStringLiteral("fileservices-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(file);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         m_open = db.open();
     }
     ~PrivateConnection()
@@ -192,35 +197,95 @@ bool vacuumInto(const QString &file, const QString &target)
     return q.exec();
 }
 
-bool passesIntegrityCheck(const QString &file)
+// PRAGMA integrity_check or quick_check on a read-only connection says "ok".
+bool passesCheck(const QString &file, const char *pragma)
 {
-    PrivateConnection copy(file);
+    PrivateConnection copy(file, true);
     if (!copy.isOpen())
         return false;
     watchProgress(copy.db(), "check");
     QSqlQuery q(copy.db());
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+    // Reading the pages through a mapping spares a copy of each into the cache.
+    q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+    if (!q.exec(QStringLiteral("PRAGMA ") + QLatin1String(pragma)) || !q.next())
         return false;
     return q.value(0).toString() == QStringLiteral("ok") && !q.next();
+}
+
+// rename(2) replaces the target in one step: no reader ever sees half a file.
+bool renameOver(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    return !ec;
 }
 
 // Compaction of a file nobody else holds; the caller removes the temporary file.
 bool compactInto(const QString &file, const QString &temp)
 {
-    if (!vacuumInto(file, temp) || !passesIntegrityCheck(temp))
+    if (!beginStep("copy") || !vacuumInto(file, temp))
+        return false;
+    if (!beginStep("check") || !passesCheck(temp, "integrity_check"))
         return false;
     QFile::setPermissions(temp, QFile::permissions(file));
-    if (!syncToDisk(temp, false))
+    if (!beginStep("sync") || !syncToDisk(temp, false))
         return false;
-    if (beforeRenameHook() && !beforeRenameHook()())
+    if (!beginStep("rename") || !renameOver(temp, file))
         return false;
-    std::error_code ec;
-    // rename(2) replaces the data file in one step: no reader ever sees half a file.
-    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(file).toStdString(), ec);
-    if (ec)
-        return false;
-    syncToDisk(QFileInfo(file).absolutePath(), true);
+    // The new file is in place; a failed flush of the folder cannot take that back.
+    if (beginStep("sync folder"))
+        syncToDisk(QFileInfo(file).absolutePath(), true);
     return true;
+}
+
+// A byte copy over the (reserved, empty) target, done by the kernel where it can.
+bool copyBytes(const QString &source, const QString &target)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (progressHook())
+        progressHook()("copy");
+    return !ec && QFileInfo(target).size() == QFileInfo(source).size();
+}
+
+QStringList journalSuffixes() { return {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}; }
+
+void removeTemp(const QString &temp)
+{
+    for (const QString &suffix : QStringList{QString()} + journalSuffixes())
+        QFile::remove(temp + suffix);
+}
+
+// Opens and closes the file read-write (a hot journal is rolled back); the
+// caller holds the file.
+bool settleHeldFile(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    if (QFileInfo::exists(file + QStringLiteral("-wal")) || QFileInfo::exists(file + QStringLiteral("-shm")))
+        return false; // opening would replay a WAL into the file: not one of ours
+    // A file that is no database (a backup name taken by something else) has
+    // nothing to roll back; a journal beside it still fails.
+    QFile header(file);
+    if (!header.open(QIODevice::ReadOnly) || header.read(16) != QByteArray("SQLite format 3\0", 16))
+        return !hasJournalBeside(file);
+    header.close();
+    {
+        PrivateConnection db(file);
+        if (!db.isOpen())
+            return false;
+        QSqlQuery q(db.db());
+        if (!q.exec(QStringLiteral("select count(*) from sqlite_master")))
+            return false;
+    }
+    // A hot journal is gone now. One still there was cut short before its
+    // header was written (a crash as the write began): SQLite ignores it, but
+    // it would stop every copy until the next write, so it goes.
+    const QString journal = file + QStringLiteral("-journal");
+    if (QFileInfo(journal).size() > 0)
+        QFile::remove(journal);
+    return !hasJournalBeside(file);
 }
 
 // The path with each existing folder or file name spelled as on disk, matched
@@ -366,6 +431,24 @@ bool RecoverHotJournal(const QString &file)
     return !after.exists() || after.size() == 0;
 }
 
+bool hasJournalBeside(const QString &file)
+{
+    const QString path = normalizeStoredPath(file);
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    return (journal.exists() && journal.size() > 0) || QFileInfo::exists(path + QStringLiteral("-wal"))
+           || QFileInfo::exists(path + QStringLiteral("-shm"));
+}
+
+bool SettleLiveDataFile(const QString &file)
+{
+    const QString path = normalizeStoredPath(file);
+    if (!QFileInfo(path).isFile() || IsFileInUse(path) || !lockDataFile(path))
+        return false;
+    const bool ok = settleHeldFile(path);
+    unlockDataFile(path);
+    return ok;
+}
+
 bool CompactDataFile(const QString &file)
 {
     // A data file reached through a link is compacted where it really lives.
@@ -377,21 +460,73 @@ bool CompactDataFile(const QString &file)
         return false;
     const QString folder = QFileInfo(path).absolutePath();
     RemoveLeftoverTempFiles(folder);
-    const QString tempPath = createOperationTempFile(folder);
     bool ok = false;
-    if (!tempPath.isEmpty()) {
+    if (settleHeldFile(path)) {
+        const QString tempPath = createOperationTempFile(folder);
         // VACUUM INTO accepts the empty file the unique name was reserved with.
-        ok = compactInto(path, tempPath);
-        if (!ok) {
-            QFile::remove(tempPath);
-            QFile::remove(tempPath + QStringLiteral("-journal"));
-        }
+        ok = !tempPath.isEmpty() && compactInto(path, tempPath);
+        if (!ok && !tempPath.isEmpty())
+            removeTemp(tempPath);
     }
     unlockDataFile(path);
     return ok;
 }
 
-void setCompactBeforeRenameHook(std::function<bool()> hook) { beforeRenameHook() = std::move(hook); }
+bool CopyDataFileVerified(const QString &source, const QString &target,
+                          const std::function<bool(const QString &copy)> &accept)
+{
+    const QString from = QFileInfo(normalizeStoredPath(source)).canonicalFilePath();
+    if (from.isEmpty() || !QFileInfo(from).isFile() || hasJournalBeside(from) || IsFileInUse(from))
+        return false;
+    // A target reached through a link is replaced where it really lives.
+    QString to = normalizeStoredPath(target);
+    if (const QString real = QFileInfo(to).canonicalFilePath(); !real.isEmpty())
+        to = real;
+    if (to.isEmpty() || samePath(from, to) || QFileInfo(to).isDir())
+        return false;
+    const bool targetExists = QFileInfo::exists(to);
+    if (targetExists && IsFileInUse(to))
+        return false;
+
+    // The source may sit where no lock file can be written (a read-only
+    // medium): it is still not in use, as checked above.
+    const bool sourceLocked = lockDataFile(from);
+    bool targetLocked = false;
+    bool ok = false;
+    QString tempPath;
+    if (!targetExists || (targetLocked = lockDataFile(to))) {
+        const QString folder = QFileInfo(to).absolutePath();
+        RemoveLeftoverTempFiles(folder);
+        // A replaced file must never meet the old file's hot journal.
+        if (!targetExists || settleHeldFile(to))
+            tempPath = createOperationTempFile(folder);
+    }
+    if (!tempPath.isEmpty()) {
+        ok = beginStep("copy") && copyBytes(from, tempPath);
+        ok = ok && beginStep("sync") && syncToDisk(tempPath, false);
+        ok = ok && beginStep("check") && passesCheck(tempPath, "quick_check");
+        ok = ok && beginStep("accept") && (!accept || accept(tempPath));
+        if (ok) {
+            QFile::setPermissions(tempPath, targetExists ? QFile::permissions(to)
+                                                         : QFile::permissions(from) | QFile::ReadOwner
+                                                               | QFile::WriteOwner);
+            ok = beginStep("rename") && !hasJournalBeside(tempPath) && renameOver(tempPath, to);
+        }
+        if (ok) {
+            if (beginStep("sync folder"))
+                syncToDisk(QFileInfo(to).absolutePath(), true);
+        } else {
+            removeTemp(tempPath);
+        }
+    }
+    if (targetLocked)
+        unlockDataFile(to);
+    if (sourceLocked)
+        unlockDataFile(from);
+    return ok;
+}
+
+void setDataFileStepHook(std::function<bool(const char *step)> hook) { stepHook() = std::move(hook); }
 
 void setCompactProgressHook(std::function<void(const char *step)> hook) { progressHook() = std::move(hook); }
 

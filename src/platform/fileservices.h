@@ -39,15 +39,37 @@ void RemoveLeftoverTempFiles(const QString &folder);
 // left beside the file.
 bool RecoverHotJournal(const QString &file);
 
+// Data files keep SQLite's rollback journal, never WAL. A live file is opened
+// read-write once and closed before it is copied or replaced, which rolls
+// back a journal a crash left. False when the file is missing, in use, or a
+// "-journal", "-wal" or "-shm" is still beside it afterwards.
+bool SettleLiveDataFile(const QString &file);
+// True when a "-journal" with content, a "-wal" or a "-shm" lies beside the file.
+bool hasJournalBeside(const QString &file);
+
 // Compacts an SQLite data file: VACUUM INTO a new temporary file in the data
 // file's own folder, checks it with PRAGMA integrity_check, then renames it
 // over the data file. Every connection to the file must be closed first: a
 // file in use is refused.
 // Any failure returns false and leaves the data file exactly as it was.
 bool CompactDataFile(const QString &file);
-// Test hook: runs just before the final rename; returning false fails the
-// compaction there. An empty function removes it.
-void setCompactBeforeRenameHook(std::function<bool()> hook);
+
+// Copies a closed data file byte for byte to the target: into a temporary
+// file in the target's folder, flushed, opened read-only to pass
+// PRAGMA quick_check and the caller's accept (given the copy's path), then
+// renamed over the target and the folder flushed. The source is refused with
+// a journal beside it; an existing target is settled first and refused while
+// in use. The copy holds the lock of both files.
+// Any failure returns false, removes the temporary file and leaves source
+// and target exactly as they were.
+bool CopyDataFileVerified(const QString &source, const QString &target,
+                          const std::function<bool(const QString &copy)> &accept);
+
+// Test hook: runs before each step of a compaction ("copy", "check", "sync",
+// "rename", "sync folder") and of a verified copy ("copy", "sync", "check",
+// "accept", "rename", "sync folder"); returning false fails the operation
+// there. An empty function removes it.
+void setDataFileStepHook(std::function<bool(const char *step)> hook);
 // Test hook: runs again and again while the copy ("copy") and its check
 // ("check") are under way, so that a test can stop the process inside them.
 void setCompactProgressHook(std::function<void(const char *step)> hook);

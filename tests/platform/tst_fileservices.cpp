@@ -274,7 +274,9 @@ void tst_FileServices::failedCompactionLeavesFileAsItWas()
     const QByteArray before = readAll(file);
     bool hookRan = false;
     if (failure == QLatin1String("rename"))
-        setCompactBeforeRenameHook([&] {
+        setDataFileStepHook([&](const char *step) {
+            if (qstrcmp(step, "rename") != 0)
+                return true;
             hookRan = true;
             return false;
         });
@@ -283,7 +285,7 @@ void tst_FileServices::failedCompactionLeavesFileAsItWas()
 
     const bool compacted = CompactDataFile(file);
 
-    setCompactBeforeRenameHook({});
+    setDataFileStepHook({});
     if (failure == QLatin1String("in use"))
         unlockDataFile(file);
     QVERIFY(!compacted);
@@ -299,12 +301,13 @@ void tst_FileServices::compactionTempFileNamesItsProcess()
     QTemporaryDir dir;
     const QString file = makeDataFile(dir.path());
     QStringList during;
-    setCompactBeforeRenameHook([&] {
-        during = compactTemporaries(dir.path());
+    setDataFileStepHook([&](const char *step) {
+        if (qstrcmp(step, "rename") == 0)
+            during = compactTemporaries(dir.path());
         return true;
     });
     QVERIFY(CompactDataFile(file));
-    setCompactBeforeRenameHook({});
+    setDataFileStepHook({});
     QCOMPARE(during.size(), 1);
     QVERIFY2(during.first().startsWith(QStringLiteral("~ACP%1-").arg(QCoreApplication::applicationPid())),
              qPrintable(during.first()));

@@ -136,6 +136,7 @@ private slots:
     void systemBoxes();
     void askUserUnknownKindShowsNothing();
     void warningBoxEnterCancels();
+    void warningYesNoEnterSaysNo();
     void boxesCentredOnActiveWindow_data();
     void boxesCentredOnActiveWindow();
 
@@ -326,6 +327,10 @@ void tst_Prompts::systemBoxes_data()
     QTest::newRow("AskUser warning: OK") << "AskUser" << AskWarningOkCancel << ok << 1 << warning << okCancel << "标题";
     QTest::newRow("AskUser warning: Cancel") << "AskUser" << AskWarningOkCancel << int(B::Cancel) << 0 << warning
                                              << okCancel << "标题";
+    QTest::newRow("AskUser warning yes/no: Yes") << "AskUser" << AskWarningYesNo << int(B::Yes) << 1 << warning << yesNo
+                                                 << "标题";
+    QTest::newRow("AskUser warning yes/no: No") << "AskUser" << AskWarningYesNo << int(B::No) << 0 << warning << yesNo
+                                                << "标题";
     QTest::newRow("AskOkCancel: OK") << "AskOkCancel" << 0 << ok << 1 << info << okCancel << "标题";
     QTest::newRow("AskOkCancel: Cancel") << "AskOkCancel" << 0 << int(B::Cancel) << 0 << info << okCancel << "标题";
     QTest::newRow("ShowInfo") << "ShowInfo" << 0 << ok << 0 << info << ok << "提示信息";
@@ -377,7 +382,7 @@ void tst_Prompts::askUserUnknownKindShowsNothing()
 {
     NextBox next([](QWidget *) {});
     DialogPrompter prompter;
-    QCOMPARE(prompter.askUser(7, QStringLiteral("文本"), QStringLiteral("标题")), 0);
+    QCOMPARE(prompter.askUser(99, QStringLiteral("文本"), QStringLiteral("标题")), 0);
     QCoreApplication::processEvents(); // the look for a box runs now
     QVERIFY(!next.seen);
 }
@@ -399,6 +404,23 @@ void tst_Prompts::warningBoxEnterCancels()
     QVERIFY(next.seen);
     QVERIFY(next.closedByAction);
     QVERIFY(cancelIsDefault);
+}
+
+// The restore's warning: Enter must not replace the books.
+void tst_Prompts::warningYesNoEnterSaysNo()
+{
+    bool noIsDefault = false;
+    NextBox next([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return;
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    DialogPrompter prompter;
+    QCOMPARE(prompter.askUser(AskWarningYesNo, QStringLiteral("账套即将恢复"), QStringLiteral("警告")), 0);
+    QVERIFY(next.seen);
+    QVERIFY(noIsDefault);
 }
 
 void tst_Prompts::boxesCentredOnActiveWindow_data()

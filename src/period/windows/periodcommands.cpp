@@ -1,11 +1,13 @@
 #include "period/windows/periodcommands.h"
 
+#include "period/windows/backupdialogs.h"
 #include "period/windows/qc_balancefrm.h"
 #include "period/windows/qc_goodsfrm.h"
 #include "shell/commands.h"
 
 void registerPeriodCommands()
 {
+    registerBackupCommands();
     registerCommand(QStringLiteral("N18"), [] { ShowOpeningStockList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N31"), [] { ShowOpeningReceivableList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N167"), [] { ShowOpeningPayableList(QStringLiteral("mainfrm")); });

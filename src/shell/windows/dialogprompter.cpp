@@ -143,10 +143,15 @@ int DialogPrompter::askUser(int kind, const QString &text, const QString &captio
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
         defaultButton = QMessageBox::Cancel;
         break;
+    case AskWarningYesNo:
+        icon = QMessageBox::Warning;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        defaultButton = QMessageBox::No;
+        break;
     default:
         return 0;
     }
-    if (kind == 3 || kind == 4)
+    if (kind == 3 || kind == 4 || kind == AskWarningYesNo)
         QApplication::beep();
     switch (runSystemBox(icon, caption, text, buttons, defaultButton)) {
     case QMessageBox::Ok:

@@ -4,6 +4,8 @@
 // AskUser kind beyond the five of the system boxes: warning icon, 确定 and
 // 取消 with 取消 the default; 1 on 确定, else 0.
 constexpr int AskWarningOkCancel = 6;
+// Warning icon, 是 and 否 with 否 the default; 1 on 是, else 0.
+constexpr int AskWarningYesNo = 7;
 
 // The prompter the program installs: every prompt is a real window.
 class DialogPrompter : public Prompter

@@ -34,6 +34,9 @@ public:
     void CxdlClick();
     // Items whose window does not exist yet stay disabled.
     void refreshCommandStates();
+    // Closes every child window through its own close (a changed bill asks
+    // first); false when one stays open. Also before a file operation.
+    bool closeChildWindows();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,7 +46,6 @@ protected:
 private:
     void buildMenu(QMenu *parent, const QList<MenuEntry> &entries);
     void registerOwnCommands();
-    bool closeChildWindows();
     bool FormClose(); // the exit questions; false when cancelled
     void fitBackground();
 

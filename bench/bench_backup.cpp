@@ -1,0 +1,152 @@
+// The backup and the restore of an account set of about 200 MB (goods-ledger
+// and sales-line rows with their indexes).
+//
+// (a) the backup rule, from closing the connection to its log row, against
+//     one VACUUM INTO of the file plus a plain copy of the result
+//     (std::filesystem::copy_file and fsync): the backup adds its checks and
+//     renames to that work. The compaction's integrity_check is timed alone
+//     as well, to show its share.
+// (b) the restore rule, from the chosen file to the Dbset row, against a
+//     plain copy of the closed file.
+
+#include "benchsupport.h"
+
+#include "period/backupfiles.h"
+#include "platform/fileservices.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+void plainCopy(const QString &from, const QString &to)
+{
+    std::filesystem::copy_file(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing);
+    const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0)
+        qFatal("cannot flush %s", qPrintable(to));
+    ::close(fd);
+}
+
+void vacuumInto(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("baseline"));
+        db.setDatabaseName(from);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(from));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("VACUUM INTO ?"));
+        q.addBindValue(to);
+        if (!q.exec())
+            qFatal("VACUUM INTO failed");
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("baseline"));
+}
+
+void integrityCheck(const QString &file)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(file));
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824")); // as the compaction reads it
+        if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != "ok")
+            qFatal("integrity_check failed");
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const bench::Options o = bench::options(app.arguments(), 3);
+    bench::Shop shop;
+    const int rows = bench::scaled(o, 520000, 200);
+    shop.run(QStringLiteral("begin"));
+    shop.run(QStringLiteral(
+                 "with recursive r(n) as (select 0 union all select n+1 from r where n<%1-1) "
+                 "insert into V_GoodsAllList(Billdate,Billnum,Rownum,Goodsnum,Cknum,OutQuantity,Outsum,OutPrice,"
+                 "Outcbsum,OutcbPrice,Iotype,khnum,zy,Indate,czy) "
+                 "select '2024-'||printf('%02d',1+n%12)||'-'||printf('%02d',1+n%28), printf('XSCK%012d',n/4), n%4, "
+                 "printf('GS%06d',n%5000), printf('CK%02d',n%7), 1+n%9, 10.5*(1+n%9), 10.5, 8.25*(1+n%9), 8.25, "
+                 "'销售出库', printf('KH%05d',n%800), '摘要 '||hex(randomblob(12)), '2024-01-01 10:00:00', 'Admin' "
+                 "from r")
+                 .arg(rows));
+    shop.run(QStringLiteral(
+                 "with recursive r(n) as (select 0 union all select n+1 from r where n<%1-1) "
+                 "insert into B_GoodsOutList(Billnum,Rownum,goodsnum,cknum,Quantity,Price,Unitsum,Tax,Taxsum,Rem,"
+                 "Ordernum,OrderRow) "
+                 "select printf('XSCK%012d',n/4), n%4, printf('GS%06d',n%5000), printf('CK%02d',n%7), 1+n%9, 10.5, "
+                 "10.5*(1+n%9), 13, 1.37*(1+n%9), '备注 '||hex(randomblob(10)), printf('XSDD%012d',n/4), n%4 from r")
+                 .arg(rows));
+    shop.run(QStringLiteral("commit"));
+    closeAllConnections();
+    createTfdmlog();
+    loginContext().AccountSetNum = QStringLiteral("B1");
+    loginContext().AccountSetName = QStringLiteral("bench");
+    if (!ConnectAccountSet())
+        qFatal("cannot reconnect");
+
+    const QString live = currentDataFile();
+    const QString folder = QFileInfo(live).absolutePath();
+    const QString baselineVacuum = folder + "/baseline-vacuum.qdb";
+    const QString baselineCopy = folder + "/baseline-copy.bak";
+    std::printf("backup: %.0f MB account set (%d ledger and %d line rows), %d runs\n",
+                QFileInfo(live).size() / 1048576.0, rows, rows, o.runs);
+
+    const auto allClosed = [] { return true; };
+    auto backup = [&] {
+        if (RunBackup(folder, QStringLiteral("bench"), allClosed) != BackupResult::Done)
+            qFatal("backup failed");
+    };
+    auto backupBaseline = [&] {
+        closeConnection(MainConnectionName);
+        vacuumInto(live, baselineVacuum);
+        plainCopy(baselineVacuum, baselineCopy);
+        ConnectAccountSet();
+    };
+    backup(); // warm caches, and the first compaction removes what the build left free
+    backupBaseline();
+    std::vector<double> e, b, c;
+    for (int run = 0; run < o.runs; ++run) {
+        e.push_back(bench::timed(backup));
+        b.push_back(bench::timed(backupBaseline));
+        c.push_back(bench::timed([&] { integrityCheck(baselineVacuum); }));
+    }
+    bench::report("(a) backup (compaction and verified copy)", bench::medianOf(e), bench::medianOf(b), 2);
+    std::printf("    of which the compaction's integrity_check alone: %.0f ms\n", bench::medianOf(c));
+
+    const QString chosen = folder + "/bench.bak";
+    const QString relative = loginContext().AccountSetPath;
+    auto restore = [&] {
+        if (RunRestore(QStringLiteral("z"), QStringLiteral("B1"), relative, chosen, allClosed) != RestoreResult::Done)
+            qFatal("restore failed");
+    };
+    auto restoreBaseline = [&] { plainCopy(chosen, baselineCopy); };
+    closeConnection(MainConnectionName);
+    restore();
+    restoreBaseline();
+    e.clear();
+    b.clear();
+    for (int run = 0; run < o.runs; ++run) {
+        e.push_back(bench::timed(restore));
+        b.push_back(bench::timed(restoreBaseline));
+    }
+    bench::report("(b) restore (verified copy over the live file)", bench::medianOf(e), bench::medianOf(b), 3);
+    QFile::remove(baselineVacuum);
+    QFile::remove(baselineCopy);
+    return 0;
+}
