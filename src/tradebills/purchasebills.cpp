@@ -395,18 +395,8 @@ bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, con
         if (!WriteMoneyLedgerRow(r))
             return false;
     }
-    SqlStatement &insert = engineStatement(
-        QStringLiteral("insert into B_Ginorderlist (Billnum, Rownum, goodsnum, Quantity, Price, Unitsum, Rebate, "
-                       "Rebatesum, Tax, Taxsum, Rem, InQuantity, Insums, Custum1, Custum2) "
-                       "values (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?)"));
-    for (int i = 0; i < bill.lines.size(); ++i) {
-        const TradeBillLine &l = bill.lines[i];
-        const QString goods = l.line.goodsnum.trimmed();
-        if (!insert.exec({billnum, i + 1, goods, l.line.Quantity, l.line.Price, l.line.Unitsum, l.line.Rebate,
-                          l.line.Rebatesum, l.line.Tax, l.line.Taxsum, l.rem, l.outQuantity, l.custum1, l.custum2})
-            || !SaveLastInPrice(bill.gysnum, goods, l.line.Price, l.line.Rebate))
-            return false;
-    }
+    if (!writeOrderLines(purchaseOrderCounter(), billnum, bill.lines, bill.gysnum, &SaveLastInPrice))
+        return false;
     if (!finishBillWrite(w, QStringLiteral("gys"), 1, bill.gysnum, bill.banknum, caption, logAction,
                          QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + bill.gysname)
         || !tx.commit())
@@ -418,24 +408,9 @@ bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, con
 
 bool CheckPurchaseOrderChange(const QString &billnum, bool forDelete)
 {
-    const QString b = billnum.trimmed();
-    const QString verb = forDelete ? QStringLiteral("删除") : QStringLiteral("修改");
-    if (billRowExists(QStringLiteral("select Billnum from B_Ginorderlist where Billnum=? and InQuantity>0"), {b})) {
-        ShowMsg(3, 1, QStringLiteral("该订单已被采购入库执行，无法%1！").arg(verb));
-        return false;
-    }
-    const QString payment = linkedSettlementNumber(paymentTables(), b);
-    if (payment.isEmpty())
-        return true;
-    bool found = false;
-    const QString writeOff = firstBillnum(
-        QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {payment}, &found);
-    if (found) {
-        ShowMsg(3, 1, QStringLiteral("该单据预付款已执行核销操作，无法%1！").arg(verb),
-                QStringLiteral("核销单号：") + writeOff);
-        return false;
-    }
-    return true;
+    return CheckOrderChange(purchaseOrderCounter(), paymentTables(), billnum,
+                            QStringLiteral("该订单已被采购入库执行，无法%1！"),
+                            QStringLiteral("该单据预付款已执行核销操作，无法%1！"), forDelete);
 }
 
 bool DeletePurchaseOrderBill(const QString &billnum, const QString &caption)

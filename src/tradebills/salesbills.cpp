@@ -378,18 +378,8 @@ bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QSt
         if (!WriteMoneyLedgerRow(r))
             return false;
     }
-    SqlStatement &insert = engineStatement(
-        QStringLiteral("insert into B_Goutorderlist (Billnum, Rownum, goodsnum, Quantity, Price, Unitsum, Rebate, "
-                       "Rebatesum, Tax, Taxsum, Rem, outQuantity, outsums, Custum1, Custum2) "
-                       "values (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?)"));
-    for (int i = 0; i < bill.lines.size(); ++i) {
-        const TradeBillLine &l = bill.lines[i];
-        const QString goods = l.line.goodsnum.trimmed();
-        if (!insert.exec({billnum, i + 1, goods, l.line.Quantity, l.line.Price, l.line.Unitsum, l.line.Rebate,
-                          l.line.Rebatesum, l.line.Tax, l.line.Taxsum, l.rem, l.outQuantity, l.custum1, l.custum2})
-            || !SaveLastOutPrice(bill.khnum, goods, l.line.Price, l.line.Rebate))
-            return false;
-    }
+    if (!writeOrderLines(salesOrderCounter(), billnum, bill.lines, bill.khnum, &SaveLastOutPrice))
+        return false;
     if (!finishBillWrite(w, QStringLiteral("kh"), 1, bill.khnum, bill.banknum, caption, logAction,
                          QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname)
         || !tx.commit())
@@ -401,24 +391,9 @@ bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QSt
 
 bool CheckSalesOrderChange(const QString &billnum, bool forDelete)
 {
-    const QString b = billnum.trimmed();
-    const QString verb = forDelete ? QStringLiteral("删除") : QStringLiteral("修改");
-    if (billRowExists(QStringLiteral("select Billnum from B_Goutorderlist where Billnum=? and outQuantity>0"), {b})) {
-        ShowMsg(3, 1, QStringLiteral("该订单已被销售出库执行，无法%1！").arg(verb));
-        return false;
-    }
-    const QString receipt = linkedSettlementNumber(receiptTables(), b);
-    if (receipt.isEmpty())
-        return true;
-    bool found = false;
-    const QString writeOff =
-        firstBillnum(QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {receipt}, &found);
-    if (found) {
-        ShowMsg(3, 1, QStringLiteral("该单据预收款已执行核销操作，无法%1！").arg(verb),
-                QStringLiteral("核销单号：") + writeOff);
-        return false;
-    }
-    return true;
+    return CheckOrderChange(salesOrderCounter(), receiptTables(), billnum,
+                            QStringLiteral("该订单已被销售出库执行，无法%1！"),
+                            QStringLiteral("该单据预收款已执行核销操作，无法%1！"), forDelete);
 }
 
 bool DeleteSalesOrderBill(const QString &billnum, const QString &caption)

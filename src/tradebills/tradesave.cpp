@@ -3,10 +3,12 @@
 #include "platform/clock.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "shell/prompter.h"
 #include "shell/rights.h"
 #include "shell/sharedfunctions.h"
 #include "tradebills/balances.h"
 #include "tradebills/ledgers.h"
+#include "tradebills/stockengine.h"
 
 double totalQuantity(const QVector<TradeBillLine> &lines)
 {
@@ -328,6 +330,48 @@ bool hasOpenOrderLines(const OrderCounter &c, const QString &order)
     return billRowExists(QStringLiteral("select Billnum from %1 where Billnum=? and %2 < Quantity")
                              .arg(c.lineTable, c.quantityColumn),
                          {order.trimmed()});
+}
+
+bool writeOrderLines(const OrderCounter &c, const QString &billnum, const QVector<TradeBillLine> &lines,
+                     const QString &party, LastPriceWriter saveLastPrice)
+{
+    Transaction tx;
+    SqlStatement &insert = engineStatement(
+        QStringLiteral("insert into %1 (Billnum, Rownum, goodsnum, Quantity, Price, Unitsum, Rebate, Rebatesum, Tax, "
+                       "Taxsum, Rem, %2, %3, Custum1, Custum2) values (?,?,?,?,?,?,?,?,?,?,?,?,0,?,?)")
+            .arg(c.lineTable, c.quantityColumn, c.sumColumn));
+    for (int i = 0; i < lines.size(); ++i) {
+        const TradeBillLine &l = lines[i];
+        const QString goods = l.line.goodsnum.trimmed();
+        if (!insert.exec({billnum, i + 1, goods, l.line.Quantity, l.line.Price, l.line.Unitsum, l.line.Rebate,
+                          l.line.Rebatesum, l.line.Tax, l.line.Taxsum, l.rem, l.outQuantity, l.custum1, l.custum2})
+            || !saveLastPrice(party, goods, l.line.Price, l.line.Rebate))
+            return false;
+    }
+    return tx.commit();
+}
+
+bool CheckOrderChange(const OrderCounter &c, const SettlementTables &t, const QString &billnum,
+                      const QString &executedText, const QString &writtenOffText, bool forDelete)
+{
+    const QString b = billnum.trimmed();
+    const QString verb = forDelete ? QStringLiteral("删除") : QStringLiteral("修改");
+    if (billRowExists(QStringLiteral("select Billnum from %1 where Billnum=? and %2>0").arg(c.lineTable, c.quantityColumn),
+                      {b})) {
+        ShowMsg(3, 1, executedText.arg(verb));
+        return false;
+    }
+    const QString settlement = linkedSettlementNumber(t, b);
+    if (settlement.isEmpty())
+        return true;
+    bool found = false;
+    const QString writeOff = firstBillnum(
+        QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {settlement}, &found);
+    if (found) {
+        ShowMsg(3, 1, writtenOffText.arg(verb), QStringLiteral("核销单号：") + writeOff);
+        return false;
+    }
+    return true;
 }
 
 bool RecalcBillBalances(const QString &partyKind, int side, const QString &oldParty, const QString &newParty,

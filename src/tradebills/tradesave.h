@@ -151,6 +151,19 @@ QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &line
                                       bool *ok = nullptr);
 bool hasOpenOrderLines(const OrderCounter &c, const QString &order);
 
+// The lines of an order, their counters as shown (amounts 0), and the
+// party's last price of each goods item (saveLastPrice: SaveLastOutPrice or
+// SaveLastInPrice).
+using LastPriceWriter = bool (*)(const QString &party, const QString &goods, double price, double rebate);
+bool writeOrderLines(const OrderCounter &c, const QString &billnum, const QVector<TradeBillLine> &lines,
+                     const QString &party, LastPriceWriter saveLastPrice);
+
+// An order may not change while a line has been delivered or received, nor
+// once a write-off bill used its advance: shows the refusal (verb 修改 or
+// 删除 in the texts' "%1") and returns false.
+bool CheckOrderChange(const OrderCounter &c, const SettlementTables &t, const QString &billnum,
+                      const QString &executedText, const QString &writtenOffText, bool forDelete);
+
 // The balances after a save or delete: the stored party and account when
 // the bill moved away from them, then the bill's own. Empty codes change nothing.
 bool RecalcBillBalances(const QString &partyKind, int side, const QString &oldParty, const QString &newParty,
