@@ -1,5 +1,7 @@
 #include "shell/dataaccess.h"
 
+#include <csignal>
+
 #include "platform/fileservices.h"
 #include "platform/programexit.h"
 #include "platform/programfolder.h"
@@ -31,12 +33,15 @@ QHash<QString, TxState> &txStates()
 }
 
 int g_failAt = 0;
+int g_killAt = 0;
 int g_statementCount = 0;
 
-// Every statement passes here: counts it and applies the test switch.
+// Every statement passes here: counts it and applies the test switches.
 bool statementAllowed()
 {
     ++g_statementCount;
+    if (g_killAt > 0 && g_statementCount == g_killAt)
+        ::raise(SIGKILL);
     return !(g_failAt > 0 && g_statementCount == g_failAt);
 }
 
@@ -479,6 +484,12 @@ QString sqlForDisplay(const QString &sql, const QVariantList &params)
 void setFailAtStatement(int n)
 {
     g_failAt = n;
+    g_statementCount = 0;
+}
+
+void setKillAtStatement(int n)
+{
+    g_killAt = n;
     g_statementCount = 0;
 }
 

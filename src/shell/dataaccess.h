@@ -148,7 +148,10 @@ QString sqlForDisplay(const QString &sql, const QVariantList &params);
 
 // Test switch: the n-th statement from now (1-based) fails; 0 switches it off.
 void setFailAtStatement(int n);
-// Statements sent since the last setFailAtStatement (or start).
+// Test switch for kill tests run in a child process: the process kills itself
+// (SIGKILL) before sending the n-th statement from now; 0 switches it off.
+void setKillAtStatement(int n);
+// Statements sent since the last setFailAtStatement/setKillAtStatement (or start).
 int statementCount();
 
 // The connection text of a data file, for messages.
