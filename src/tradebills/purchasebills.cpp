@@ -8,6 +8,7 @@
 #include "shell/sharedfunctions.h"
 #include "tradebills/balances.h"
 #include "tradebills/billframe.h"
+#include "tradebills/goodsbillwrite.h"
 #include "tradebills/ledgers.h"
 #include "tradebills/stockchecks.h"
 #include "tradebills/stockengine.h"
@@ -59,7 +60,7 @@ bool undoPurchaseInLines(const QString &billnum)
     return ExecuteSQL(QStringLiteral("delete from B_Goodsinlist where Billnum=?"), {billnum});
 }
 
-bool writePurchaseInLine(const PurchaseInBill &bill, const QString &billnum, int rownum, const TradeBillLine &l,
+bool writePurchaseInLine(const GoodsBill &bill, const QString &billnum, int rownum, const TradeBillLine &l,
                          const QString &payment, const QString &indate)
 {
     const QString goods = l.line.goodsnum.trimmed();
@@ -85,7 +86,7 @@ bool writePurchaseInLine(const PurchaseInBill &bill, const QString &billnum, int
     r.Goodsnum = goods;
     r.Cknum = bill.cknum;
     fillTradeMovement(r, PurchaseInCode, q, price, amount, price, amount);
-    r.gysnum = bill.gysnum;
+    r.gysnum = bill.party;
     r.zy = l.rem;
     r.OldBillnum = order;
     r.OldRownum = order.isEmpty() ? 0 : l.orderRow;
@@ -95,7 +96,7 @@ bool writePurchaseInLine(const PurchaseInBill &bill, const QString &billnum, int
     r.ygnum = bill.ygnum;
     r.bmnum = bill.bmnum;
     r.czy = loginContext().CurrentUser;
-    if (!WriteGoodsLedgerRow(r) || !SaveLastInPrice(bill.gysnum, goods, l.line.Price, l.line.Rebate))
+    if (!WriteGoodsLedgerRow(r) || !SaveLastInPrice(bill.party, goods, l.line.Price, l.line.Rebate))
         return false;
     return order.isEmpty() || AddToOrderLine(purchaseOrderCounter(), order, goods, l.orderRow, q, amount);
 }
@@ -123,6 +124,31 @@ double rebateValue(const QString &text)
     bool ok = false;
     const double r = text.trimmed().toDouble(&ok);
     return ok ? r : 100;
+}
+
+const GoodsBillSide &purchaseInSide()
+{
+    static const GoodsBillSide side = [] {
+        GoodsBillSide d;
+        d.code = PurchaseInCode;
+        d.headerTable = PurchaseInTable;
+        d.partyColumn = QStringLiteral("gysnum");
+        d.amountColumn = QStringLiteral("Paysum");
+        d.settlementColumn = QStringLiteral("Billpaynum");
+        d.partyKind = QStringLiteral("gys");
+        d.customer = false;
+        d.settlementTables = &paymentTables;
+        d.settlementType = QStringLiteral("采购付款");
+        d.settlementZy = QStringLiteral("采购入库单直接付款，单号：");
+        d.settlementRowZy = QStringLiteral("采购单直接付款.采购单号：");
+        d.billRow = TradeMoneyRow::Purchase;
+        d.settlementRow = TradeMoneyRow::PurchasePayment;
+        d.logPartyLabel = QStringLiteral(",供应商：");
+        d.undoLines = &undoPurchaseInLines;
+        d.writeLine = &writePurchaseInLine;
+        return d;
+    }();
+    return side;
 }
 
 } // namespace
@@ -199,87 +225,27 @@ PurchaseSaveCheck CheckPurchaseInSave(const PurchaseInBill &bill)
 bool WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QString &logAction,
                          QString &paymentNumber)
 {
-    Transaction tx;
-    BillWrite w;
-    if (!beginBillWrite(PurchaseInCode, PurchaseInTable, PurchaseInTable, QStringLiteral("gysnum"),
-                        QStringLiteral("Paysum"), true, bill.billnum, w))
+    GoodsBill g;
+    g.billnum = bill.billnum;
+    g.billdate = bill.billdate;
+    g.party = bill.gysnum;
+    g.partyName = bill.gysname;
+    g.cknum = bill.cknum;
+    g.ygnum = bill.ygnum;
+    g.bmnum = bill.bmnum;
+    g.banknum = bill.banknum;
+    g.pjnum = bill.pjnum;
+    g.lxmode = bill.lxmode;
+    g.zy = bill.zy;
+    g.invoiceType = bill.invoiceType;
+    g.shr = bill.shr;
+    g.billRebate = rebateValue(bill.billRebate);
+    g.settled = bill.paid;
+    g.discount = bill.discount;
+    g.lines = bill.lines;
+    if (!WriteGoodsBill(purchaseInSide(), g, caption, logAction, paymentNumber))
         return false;
-    const bool isNew = w.isNew;
-    const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
-    const double total = totalAmount(bill.lines);
-    const bool paid = bill.paid != 0;
-
-    GeneratedSettlement s;
-    s.sourceBill = billnum;
-    s.sourceType = QStringLiteral("采购付款");
-    s.type = QStringLiteral("采购付款");
-    s.billdate = bill.billdate;
-    s.party = bill.gysnum;
-    s.account = bill.banknum;
-    s.handler = bill.ygnum;
-    s.department = bill.bmnum;
-    s.zy = QStringLiteral("采购入库单直接付款，单号：") + billnum;
-    s.amount = bill.paid;
-    s.settled = amountsEqual(total, bill.paid + bill.discount);
-    s.withLine = true;
-    s.sourceTotal = total;
-    s.discount = bill.discount;
-    QString payment, previousPayment;
-    if (!WriteGeneratedSettlement(paymentTables(), s, now, payment, previousPayment))
-        return false;
-
-    const QString columns = QStringLiteral("Billdate, gysnum, cknum, ygnum, bmnum, pjnum, lxmode, zy, Invoicetype, "
-                                           "Paysum, Banknum, Billpaynum, Quansum, Totsum, BillRebate, yhje, shr, czy");
-    const QVariantList values = {bill.billdate,
-                                 bill.gysnum,
-                                 bill.cknum,
-                                 bill.ygnum,
-                                 bill.bmnum,
-                                 bill.pjnum,
-                                 bill.lxmode,
-                                 bill.zy,
-                                 bill.invoiceType,
-                                 paid ? bill.paid : 0.0,
-                                 paid ? bill.banknum : QString(),
-                                 payment,
-                                 totalQuantity(bill.lines),
-                                 total,
-                                 rebateValue(bill.billRebate),
-                                 bill.discount,
-                                 bill.shr,
-                                 loginContext().CurrentUser};
-    if (!writeBillHeader(PurchaseInTable, w, columns, values))
-        return false;
-    if (!isNew
-        && (!undoPurchaseInLines(billnum) || !DeleteGoodsLedgerRows(billnum)
-            || (!previousPayment.isEmpty() && !DeleteMoneyLedgerRows(previousPayment))
-            || !DeleteMoneyLedgerRows(billnum)))
-        return false;
-
-    MoneyLedgerRow purchase =
-        billMoneyRow(bill.billdate, billnum, QString(), bill.gysnum, indate, bill.zy, bill.pjnum, bill.ygnum, bill.bmnum);
-    fillTradeMoney(purchase, TradeMoneyRow::Purchase, total - bill.discount);
-    if (!WriteMoneyLedgerRow(purchase))
-        return false;
-    if (paid) {
-        MoneyLedgerRow r = billMoneyRow(bill.billdate, payment, QString(), bill.gysnum, indate,
-                                        QStringLiteral("采购单直接付款.采购单号：") + billnum, bill.pjnum, bill.ygnum,
-                                        bill.bmnum);
-        r.banknum = bill.banknum;
-        fillTradeMoney(r, TradeMoneyRow::PurchasePayment, bill.paid);
-        if (!WriteMoneyLedgerRow(r))
-            return false;
-    }
-    for (int i = 0; i < bill.lines.size(); ++i) {
-        if (!writePurchaseInLine(bill, billnum, i + 1, bill.lines[i], payment, indate))
-            return false;
-    }
-    if (!finishBillWrite(w, QStringLiteral("gys"), 0, bill.gysnum, bill.banknum, caption, logAction,
-                         QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + bill.gysname)
-        || !tx.commit())
-        return false;
-    bill.billnum = billnum;
-    paymentNumber = payment;
+    bill.billnum = g.billnum;
     return true;
 }
 
@@ -307,23 +273,9 @@ bool CheckPurchaseInChange(const QString &billnum)
 
 bool DeletePurchaseInBill(const QString &billnum, const QString &caption)
 {
-    Transaction tx;
-    const StoredBillHeader stored = storedPurchaseHeader(PurchaseInTable, billnum);
-    if (!stored.found) {
-        tx.fail();
-        return false;
-    }
-    QString payment;
-    if (!undoPurchaseInLines(billnum)
-        || !ExecuteSQL(QStringLiteral("delete from B_Goodsin where Billnum=?"), {billnum})
-        || !DeleteGeneratedSettlement(paymentTables(), billnum, payment)
-        || (!payment.isEmpty() && !DeleteMoneyLedgerRows(payment)) || !DeleteMoneyLedgerRows(billnum)
-        || !DeleteGoodsLedgerRows(billnum)
-        || !RecalcBillBalances(QStringLiteral("gys"), 0, QString(), stored.party, QString(), stored.banknum)
-        || !WriteLog(caption, QStringLiteral("删除"),
-                     QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + supplierName(stored.party)))
-        return false;
-    return tx.commit();
+    return DeleteGoodsBill(purchaseInSide(), billnum, caption, [](const QString &number, const StoredBillHeader &stored) {
+        return QStringLiteral("单号：") + number + QStringLiteral(",供应商：") + supplierName(stored.party);
+    });
 }
 
 // -------------------------------------------------------------- purchase order

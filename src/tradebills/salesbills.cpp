@@ -7,6 +7,7 @@
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
 #include "tradebills/balances.h"
+#include "tradebills/goodsbillwrite.h"
 #include "tradebills/ledgers.h"
 #include "tradebills/stockchecks.h"
 #include "tradebills/stockengine.h"
@@ -40,7 +41,7 @@ bool undoSalesOutLines(const QString &billnum)
     return ExecuteSQL(QStringLiteral("delete from B_GoodsOutList where Billnum=?"), {billnum});
 }
 
-bool writeSalesOutLine(const SalesOutBill &bill, const QString &billnum, int rownum, const TradeBillLine &l,
+bool writeSalesOutLine(const GoodsBill &bill, const QString &billnum, int rownum, const TradeBillLine &l,
                        const QString &receipt, const QString &indate)
 {
     const QString goods = l.line.goodsnum.trimmed();
@@ -75,7 +76,7 @@ bool writeSalesOutLine(const SalesOutBill &bill, const QString &billnum, int row
     r.Goodsnum = goods;
     r.Cknum = bill.cknum;
     fillTradeMovement(r, SalesOutCode, q, l.line.Price, l.line.Unitsum, cost, q * cost);
-    r.khnum = bill.khnum;
+    r.khnum = bill.party;
     r.zy = l.rem;
     r.OldBillnum = l.ordernum.trimmed();
     r.OldRownum = l.ordernum.trimmed().isEmpty() ? 0 : l.orderRow;
@@ -85,10 +86,36 @@ bool writeSalesOutLine(const SalesOutBill &bill, const QString &billnum, int row
     r.ygnum = bill.ygnum;
     r.bmnum = bill.bmnum;
     r.czy = loginContext().CurrentUser;
-    if (!WriteGoodsLedgerRow(r) || !SaveLastOutPrice(bill.khnum, goods, l.line.Price, l.line.Rebate))
+    if (!WriteGoodsLedgerRow(r) || !SaveLastOutPrice(bill.party, goods, l.line.Price, l.line.Rebate))
         return false;
     return l.ordernum.trimmed().isEmpty()
            || AddToOrderLine(salesOrderCounter(), l.ordernum, goods, l.orderRow, q, l.line.Unitsum);
+}
+
+const GoodsBillSide &salesOutSide()
+{
+    static const GoodsBillSide side = [] {
+        GoodsBillSide d;
+        d.code = SalesOutCode;
+        d.headerTable = QStringLiteral("B_Goodsout");
+        d.partyColumn = QStringLiteral("khnum");
+        d.amountColumn = QStringLiteral("Getsum");
+        d.settlementColumn = QStringLiteral("BillGetnum");
+        d.withToadd = true;
+        d.partyKind = QStringLiteral("kh");
+        d.customer = true;
+        d.settlementTables = &receiptTables;
+        d.settlementType = QStringLiteral("销售收款");
+        d.settlementZy = QStringLiteral("销售出库单直接收款，单号：");
+        d.settlementRowZy = QStringLiteral("销售单直接收款.销售单号：");
+        d.billRow = TradeMoneyRow::Sale;
+        d.settlementRow = TradeMoneyRow::SaleReceipt;
+        d.logPartyLabel = QStringLiteral(",客户：");
+        d.undoLines = &undoSalesOutLines;
+        d.writeLine = &writeSalesOutLine;
+        return d;
+    }();
+    return side;
 }
 
 } // namespace
@@ -107,7 +134,7 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
     const bool isNew = bill.billnum.isEmpty();
     StoredBillHeader stored;
     if (!isNew)
-        stored = readStoredBillHeader(QStringLiteral("B_Goodsout"), bill.billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"), true);
+        stored = readStoredGoodsBill(salesOutSide(), bill.billnum);
     for (int i = 0; i < bill.lines.size(); ++i) {
         if (bill.lines[i].line.Quantity <= 0) {
             ShowMsg(3, 1,
@@ -173,87 +200,28 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
 
 bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString &logAction, QString &receiptNumber)
 {
-    Transaction tx;
-    BillWrite w;
-    if (!beginBillWrite(SalesOutCode, QStringLiteral("B_Goodsout"), QStringLiteral("B_Goodsout"), QStringLiteral("khnum"), QStringLiteral("Getsum"), true, bill.billnum, w))
+    GoodsBill g;
+    g.billnum = bill.billnum;
+    g.billdate = bill.billdate;
+    g.party = bill.khnum;
+    g.partyName = bill.khname;
+    g.cknum = bill.cknum;
+    g.ygnum = bill.ygnum;
+    g.bmnum = bill.bmnum;
+    g.banknum = bill.banknum;
+    g.pjnum = bill.pjnum;
+    g.lxmode = bill.lxmode;
+    g.zy = bill.zy;
+    g.invoiceType = bill.invoiceType;
+    g.toadd = bill.toadd;
+    g.shr = bill.shr;
+    g.billRebate = bill.billRebate;
+    g.settled = bill.received;
+    g.discount = bill.discount;
+    g.lines = bill.lines;
+    if (!WriteGoodsBill(salesOutSide(), g, caption, logAction, receiptNumber))
         return false;
-    const bool isNew = w.isNew;
-    const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
-    const double total = totalAmount(bill.lines);
-    const bool received = bill.received != 0;
-
-    GeneratedSettlement s;
-    s.sourceBill = billnum;
-    s.sourceType = QStringLiteral("销售收款");
-    s.type = QStringLiteral("销售收款");
-    s.billdate = bill.billdate;
-    s.party = bill.khnum;
-    s.account = bill.banknum;
-    s.handler = bill.ygnum;
-    s.department = bill.bmnum;
-    s.zy = QStringLiteral("销售出库单直接收款，单号：") + billnum;
-    s.amount = bill.received;
-    s.settled = amountsEqual(total, bill.received + bill.discount);
-    s.withLine = true;
-    s.sourceTotal = total;
-    s.discount = bill.discount;
-    QString receipt, previousReceipt;
-    if (!WriteGeneratedSettlement(receiptTables(), s, now, receipt, previousReceipt))
-        return false;
-
-    const QVariantList header = {bill.billdate,
-                                 bill.khnum,
-                                 bill.cknum,
-                                 bill.ygnum,
-                                 bill.bmnum,
-                                 bill.pjnum,
-                                 bill.lxmode,
-                                 bill.zy,
-                                 bill.invoiceType,
-                                 received ? bill.received : 0.0,
-                                 received ? bill.banknum : QString(),
-                                 receipt,
-                                 bill.toadd,
-                                 totalQuantity(bill.lines),
-                                 total,
-                                 bill.billRebate,
-                                 bill.discount,
-                                 bill.shr,
-                                 loginContext().CurrentUser};
-    const QString columns = QStringLiteral("Billdate, khnum, cknum, ygnum, bmnum, pjnum, lxmode, zy, Invoicetype, Getsum, "
-                                           "Banknum, BillGetnum, Toadd, Quansum, Totsum, BillRebate, yhje, shr, czy");
-    if (!writeBillHeader(QStringLiteral("B_Goodsout"), w, columns, header))
-        return false;
-    if (!isNew) {
-        if (!undoSalesOutLines(billnum) || !DeleteGoodsLedgerRows(billnum)
-            || (!previousReceipt.isEmpty() && !DeleteMoneyLedgerRows(previousReceipt))
-            || !DeleteMoneyLedgerRows(billnum))
-            return false;
-    }
-
-    MoneyLedgerRow sale = billMoneyRow(bill.billdate, billnum, bill.khnum, QString(), indate, bill.zy, bill.pjnum, bill.ygnum, bill.bmnum);
-    fillTradeMoney(sale, TradeMoneyRow::Sale, total - bill.discount);
-    if (!WriteMoneyLedgerRow(sale))
-        return false;
-    if (received) {
-        MoneyLedgerRow r = billMoneyRow(bill.billdate, receipt, bill.khnum, QString(), indate,
-                                    QStringLiteral("销售单直接收款.销售单号：") + billnum, bill.pjnum, bill.ygnum,
-                                    bill.bmnum);
-        r.banknum = bill.banknum;
-        fillTradeMoney(r, TradeMoneyRow::SaleReceipt, bill.received);
-        if (!WriteMoneyLedgerRow(r))
-            return false;
-    }
-    for (int i = 0; i < bill.lines.size(); ++i) {
-        if (!writeSalesOutLine(bill, billnum, i + 1, bill.lines[i], receipt, indate))
-            return false;
-    }
-    if (!finishBillWrite(w, QStringLiteral("kh"), 0, bill.khnum, bill.banknum, caption, logAction,
-                         QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname)
-        || !tx.commit())
-        return false;
-    bill.billnum = billnum;
-    receiptNumber = receipt;
+    bill.billnum = g.billnum;
     return true;
 }
 
@@ -277,21 +245,9 @@ bool CheckSalesOutChange(const QString &billnum)
 
 bool DeleteSalesOutBill(const QString &billnum, const QString &caption)
 {
-    Transaction tx;
-    const StoredBillHeader stored = readStoredBillHeader(QStringLiteral("B_Goodsout"), billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"), true);
-    if (!stored.found) {
-        tx.fail();
-        return false;
-    }
-    QString receipt;
-    if (!undoSalesOutLines(billnum) || !ExecuteSQL(QStringLiteral("delete from B_Goodsout where Billnum=?"), {billnum})
-        || !DeleteGeneratedSettlement(receiptTables(), billnum, receipt)
-        || !WriteLog(caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum)
-        || (!receipt.isEmpty() && !DeleteMoneyLedgerRows(receipt)) || !DeleteMoneyLedgerRows(billnum)
-        || !DeleteGoodsLedgerRows(billnum)
-        || !RecalcBillBalances(QStringLiteral("kh"), 0, QString(), stored.party, QString(), stored.banknum))
-        return false;
-    return tx.commit();
+    return DeleteGoodsBill(salesOutSide(), billnum, caption, [](const QString &number, const StoredBillHeader &) {
+        return QStringLiteral("单号：") + number;
+    });
 }
 
 // ---------------------------------------------------------------- sales order

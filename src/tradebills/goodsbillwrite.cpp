@@ -1,0 +1,117 @@
+#include "tradebills/goodsbillwrite.h"
+
+#include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "shell/rights.h"
+#include "shell/sharedfunctions.h"
+
+StoredBillHeader readStoredGoodsBill(const GoodsBillSide &side, const QString &billnum)
+{
+    return readStoredBillHeader(side.headerTable, billnum, side.partyColumn, side.amountColumn, true);
+}
+
+namespace {
+
+MoneyLedgerRow moneyRow(const GoodsBillSide &side, const GoodsBill &bill, const QString &billnum,
+                        const QString &indate, const QString &zy)
+{
+    return billMoneyRow(bill.billdate, billnum, side.customer ? bill.party : QString(),
+                        side.customer ? QString() : bill.party, indate, zy, bill.pjnum, bill.ygnum, bill.bmnum);
+}
+
+} // namespace
+
+bool WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const QString &caption, const QString &logAction,
+                    QString &settlementNumber)
+{
+    Transaction tx;
+    BillWrite w;
+    if (!beginBillWrite(side.code, side.headerTable, side.headerTable, side.partyColumn, side.amountColumn, true,
+                        bill.billnum, w))
+        return false;
+    const QString &indate = w.indate, &billnum = w.billnum;
+    const double total = totalAmount(bill.lines);
+    const bool settledNow = bill.settled != 0;
+
+    GeneratedSettlement s;
+    s.sourceBill = billnum;
+    s.sourceType = side.settlementType;
+    s.type = side.settlementType;
+    s.billdate = bill.billdate;
+    s.party = bill.party;
+    s.account = bill.banknum;
+    s.handler = bill.ygnum;
+    s.department = bill.bmnum;
+    s.zy = side.settlementZy + billnum;
+    s.amount = bill.settled;
+    s.settled = amountsEqual(total, bill.settled + bill.discount);
+    s.withLine = true;
+    s.sourceTotal = total;
+    s.discount = bill.discount;
+    QString settlement, previous;
+    if (!WriteGeneratedSettlement(side.settlementTables(), s, w.now, settlement, previous))
+        return false;
+
+    QString columns = QStringLiteral("Billdate, %1, cknum, ygnum, bmnum, pjnum, lxmode, zy, Invoicetype, %2, Banknum, %3")
+                          .arg(side.partyColumn, side.amountColumn, side.settlementColumn);
+    QVariantList values = {bill.billdate, bill.party, bill.cknum, bill.ygnum, bill.bmnum, bill.pjnum, bill.lxmode,
+                           bill.zy, bill.invoiceType, settledNow ? bill.settled : 0.0,
+                           settledNow ? bill.banknum : QString(), settlement};
+    if (side.withToadd) {
+        columns += QStringLiteral(", Toadd");
+        values << bill.toadd;
+    }
+    columns += QStringLiteral(", Quansum, Totsum, BillRebate, yhje, shr, czy");
+    values << totalQuantity(bill.lines) << total << bill.billRebate << bill.discount << bill.shr
+           << loginContext().CurrentUser;
+    if (!writeBillHeader(side.headerTable, w, columns, values))
+        return false;
+    if (!w.isNew
+        && (!side.undoLines(billnum) || !DeleteGoodsLedgerRows(billnum)
+            || (!previous.isEmpty() && !DeleteMoneyLedgerRows(previous)) || !DeleteMoneyLedgerRows(billnum)))
+        return false;
+
+    MoneyLedgerRow billRow = moneyRow(side, bill, billnum, indate, bill.zy);
+    fillTradeMoney(billRow, side.billRow, total - bill.discount);
+    if (!WriteMoneyLedgerRow(billRow))
+        return false;
+    if (settledNow) {
+        MoneyLedgerRow r = moneyRow(side, bill, settlement, indate, side.settlementRowZy + billnum);
+        r.banknum = bill.banknum;
+        fillTradeMoney(r, side.settlementRow, bill.settled);
+        if (!WriteMoneyLedgerRow(r))
+            return false;
+    }
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        if (!side.writeLine(bill, billnum, i + 1, bill.lines[i], settlement, indate))
+            return false;
+    }
+    if (!finishBillWrite(w, side.partyKind, 0, bill.party, bill.banknum, caption, logAction,
+                         QStringLiteral("单号：") + billnum + side.logPartyLabel + bill.partyName)
+        || !tx.commit())
+        return false;
+    bill.billnum = billnum;
+    settlementNumber = settlement;
+    return true;
+}
+
+bool DeleteGoodsBill(const GoodsBillSide &side, const QString &billnum, const QString &caption,
+                     QString (*logDetail)(const QString &billnum, const StoredBillHeader &stored))
+{
+    Transaction tx;
+    const StoredBillHeader stored = readStoredGoodsBill(side, billnum);
+    if (!stored.found) {
+        tx.fail();
+        return false;
+    }
+    QString settlement;
+    if (!side.undoLines(billnum)
+        || !ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(side.headerTable), {billnum})
+        || !DeleteGeneratedSettlement(side.settlementTables(), billnum, settlement)
+        || (!settlement.isEmpty() && !DeleteMoneyLedgerRows(settlement)) || !DeleteMoneyLedgerRows(billnum)
+        || !DeleteGoodsLedgerRows(billnum)
+        || !RecalcBillBalances(side.partyKind, 0, QString(), stored.party, QString(), stored.banknum)
+        || !WriteLog(caption, QStringLiteral("删除"), logDetail(billnum, stored)))
+        return false;
+    return tx.commit();
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "tradebills/ledgers.h"
+#include "tradebills/tradesave.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// The save and delete that the sales-out and the purchase-in bill share: a
+// stocked bill of one warehouse with its party's money and the receipt or
+// payment made with it. Each side describes what differs; the goods lines
+// themselves are the side's own.
+
+// A stocked trade bill as both sides hand it to the writer.
+struct GoodsBill
+{
+    QString billnum; // empty for a new bill
+    QString billdate;
+    QString party, partyName, cknum, ygnum, bmnum, banknum;
+    QString pjnum, lxmode, zy, invoiceType, toadd, shr;
+    QVariant billRebate;
+    double settled = 0; // received or paid with the bill
+    double discount = 0;
+    QVector<TradeBillLine> lines;
+};
+
+struct GoodsBillSide
+{
+    QString code;        // XSCK / CGRK
+    QString headerTable; // B_Goodsout / B_Goodsin
+    QString partyColumn, amountColumn, settlementColumn; // khnum, Getsum, BillGetnum
+    bool withToadd = false;
+    QString partyKind;     // kh / gys, for the balances
+    bool customer = true;  // the money rows name the party as khnum, else gysnum
+    const SettlementTables &(*settlementTables)() = nullptr;
+    QString settlementType; // the settlement's type and its line's source type
+    QString settlementZy;   // the settlement's summary, before the bill's number
+    QString settlementRowZy; // its money row's summary, before the bill's number
+    TradeMoneyRow billRow{}, settlementRow{};
+    QString logPartyLabel; // ",客户："
+    // Takes the stored lines back out of stock and out of their orders, and
+    // deletes them.
+    bool (*undoLines)(const QString &billnum) = nullptr;
+    // Writes one line with its stock movement, ledger row, last price and
+    // order counter.
+    bool (*writeLine)(const GoodsBill &bill, const QString &billnum, int rownum, const TradeBillLine &line,
+                      const QString &settlement, const QString &indate) = nullptr;
+};
+
+StoredBillHeader readStoredGoodsBill(const GoodsBillSide &side, const QString &billnum);
+
+// Writes the bill (new when billnum is empty) in one transaction. On success
+// billnum and settlementNumber hold the numbers (the settlement's empty when
+// nothing was received or paid).
+bool WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const QString &caption, const QString &logAction,
+                    QString &settlementNumber);
+
+// Undoes and removes a saved bill with its settlement and ledger rows in one
+// transaction; logDetail gets the stored header for the log row.
+bool DeleteGoodsBill(const GoodsBillSide &side, const QString &billnum, const QString &caption,
+                     QString (*logDetail)(const QString &billnum, const StoredBillHeader &stored));
