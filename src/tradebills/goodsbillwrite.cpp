@@ -115,3 +115,97 @@ bool DeleteGoodsBill(const GoodsBillSide &side, const QString &billnum, const QS
         return false;
     return tx.commit();
 }
+
+StoredBillHeader readStoredOrder(const OrderBillSide &side, const QString &billnum)
+{
+    return readStoredBillHeader(side.headerTable, billnum, side.partyColumn, side.amountColumn);
+}
+
+bool WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const QString &caption, const QString &logAction,
+                    QString &settlementNumber)
+{
+    Transaction tx;
+    BillWrite w;
+    if (!beginBillWrite(side.code, side.numberTable, side.headerTable, side.partyColumn, side.amountColumn, false,
+                        bill.billnum, w))
+        return false;
+    const QString &billnum = w.billnum;
+    const bool advance = bill.advance != 0;
+
+    GeneratedSettlement s;
+    s.sourceBill = billnum;
+    s.type = side.advanceType;
+    s.billdate = bill.billdate;
+    s.party = bill.party;
+    s.account = bill.banknum;
+    s.handler = bill.ygnum;
+    s.department = bill.bmnum;
+    s.zy = side.settlementZy + billnum;
+    s.amount = bill.advance;
+    QString settlement, previous;
+    if (!WriteGeneratedSettlement(side.settlementTables(), s, w.now, settlement, previous))
+        return false;
+
+    const QString columns = QStringLiteral("Billdate, %1, ygnum, bmnum, pjnum, lxmode, %2, %3, zy, %4, Banknum, %5, "
+                                           "Quansum, Totsum, czy")
+                                .arg(side.partyColumn, side.dueDateColumn, side.dueAddressColumn, side.amountColumn,
+                                     side.settlementColumn);
+    const QVariantList values = {bill.billdate,
+                                 bill.party,
+                                 bill.ygnum,
+                                 bill.bmnum,
+                                 bill.pjnum,
+                                 bill.lxmode,
+                                 bill.dueDate.isEmpty() ? QVariant() : QVariant(bill.dueDate),
+                                 bill.dueAddress,
+                                 bill.zy,
+                                 advance ? bill.advance : 0.0,
+                                 advance ? bill.banknum : QString(),
+                                 settlement,
+                                 totalQuantity(bill.lines),
+                                 totalAmount(bill.lines),
+                                 loginContext().CurrentUser};
+    if (!writeBillHeader(side.headerTable, w, columns, values))
+        return false;
+    if (!w.isNew
+        && (!ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(side.lineTable), {billnum})
+            || (!previous.isEmpty() && !DeleteMoneyLedgerRows(previous))))
+        return false;
+    if (advance) {
+        MoneyLedgerRow r = billMoneyRow(bill.billdate, settlement, side.customer ? bill.party : QString(),
+                                        side.customer ? QString() : bill.party, w.indate,
+                                        side.settlementRowZy + billnum, bill.pjnum, bill.ygnum, bill.bmnum);
+        r.banknum = bill.banknum;
+        fillTradeMoney(r, side.settlementRow, bill.advance);
+        if (!WriteMoneyLedgerRow(r))
+            return false;
+    }
+    if (!writeOrderLines(side.counter(), billnum, bill.lines, bill.party, side.saveLastPrice))
+        return false;
+    if (!finishBillWrite(w, side.partyKind, 1, bill.party, bill.banknum, caption, logAction,
+                         QStringLiteral("单号：") + billnum + side.logPartyLabel + bill.partyName)
+        || !tx.commit())
+        return false;
+    bill.billnum = billnum;
+    settlementNumber = settlement;
+    return true;
+}
+
+bool DeleteOrderBill(const OrderBillSide &side, const QString &billnum, const QString &caption)
+{
+    Transaction tx;
+    const StoredBillHeader stored = readStoredOrder(side, billnum);
+    if (!stored.found) {
+        tx.fail();
+        return false;
+    }
+    QString settlement;
+    if (!DeleteGeneratedSettlement(side.settlementTables(), billnum, settlement)
+        || (!settlement.isEmpty() && !DeleteMoneyLedgerRows(settlement))
+        || !ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(side.lineTable), {billnum})
+        || !ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(side.headerTable), {billnum})
+        || !RecalcBillBalances(side.partyKind, 1, QString(), stored.party, QString(), stored.banknum)
+        || !WriteLog(caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum))
+        return false;
+    return tx.commit();
+}

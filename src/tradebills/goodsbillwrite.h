@@ -59,3 +59,36 @@ bool WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const QString &c
 // transaction; logDetail gets the stored header for the log row.
 bool DeleteGoodsBill(const GoodsBillSide &side, const QString &billnum, const QString &caption,
                      QString (*logDetail)(const QString &billnum, const StoredBillHeader &stored));
+
+// An order of either side as the writer takes it: no stock moves, an
+// advance may be received or paid with it.
+struct OrderBill
+{
+    QString billnum;
+    QString billdate, dueDate; // yyyy-MM-dd; dueDate: delivery or arrival
+    QString party, partyName, ygnum, bmnum, banknum;
+    QString pjnum, lxmode, zy, dueAddress;
+    double advance = 0;
+    QVector<TradeBillLine> lines;
+};
+
+struct OrderBillSide
+{
+    QString code;                     // XSDD / CGDD
+    QString numberTable, headerTable, lineTable;
+    QString partyColumn, amountColumn, settlementColumn; // khnum, Getsum, BillGetnum
+    QString dueDateColumn, dueAddressColumn;               // fhdate, fhadd
+    QString partyKind;
+    bool customer = true;
+    const SettlementTables &(*settlementTables)() = nullptr;
+    const OrderCounter &(*counter)() = nullptr;
+    LastPriceWriter saveLastPrice = nullptr;
+    QString advanceType, settlementZy, settlementRowZy;
+    TradeMoneyRow settlementRow{};
+    QString logPartyLabel;
+};
+
+StoredBillHeader readStoredOrder(const OrderBillSide &side, const QString &billnum);
+bool WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const QString &caption, const QString &logAction,
+                    QString &settlementNumber);
+bool DeleteOrderBill(const OrderBillSide &side, const QString &billnum, const QString &caption);

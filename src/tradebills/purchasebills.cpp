@@ -151,6 +151,34 @@ const GoodsBillSide &purchaseInSide()
     return side;
 }
 
+const OrderBillSide &purchaseOrderSide()
+{
+    static const OrderBillSide side = [] {
+        OrderBillSide d;
+        d.code = PurchaseOrderCode;
+        d.numberTable = PurchaseOrderTable;
+        d.headerTable = PurchaseOrderTable;
+        d.lineTable = QStringLiteral("B_Ginorderlist");
+        d.partyColumn = QStringLiteral("gysnum");
+        d.amountColumn = QStringLiteral("Paysum");
+        d.settlementColumn = QStringLiteral("Billpaynum");
+        d.dueDateColumn = QStringLiteral("dhdate");
+        d.dueAddressColumn = QStringLiteral("dhadd");
+        d.partyKind = QStringLiteral("gys");
+        d.customer = false;
+        d.settlementTables = &paymentTables;
+        d.counter = &purchaseOrderCounter;
+        d.saveLastPrice = &SaveLastInPrice;
+        d.advanceType = MoneyTypes::Prepayment;
+        d.settlementZy = QStringLiteral("采购订单直接预付款，单号：");
+        d.settlementRowZy = QStringLiteral("采购订单直接预付款.采购订单号：");
+        d.settlementRow = TradeMoneyRow::PurchaseOrderAdvance;
+        d.logPartyLabel = QStringLiteral(",供应商：");
+        return d;
+    }();
+    return side;
+}
+
 } // namespace
 
 const BillKind &purchaseOrderKind()
@@ -292,69 +320,24 @@ bool CheckPurchaseOrderSave(const PurchaseOrderBill &bill)
 bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, const QString &logAction,
                             QString &paymentNumber)
 {
-    Transaction tx;
-    BillWrite w;
-    if (!beginBillWrite(PurchaseOrderCode, PurchaseOrderTable, PurchaseOrderTable, QStringLiteral("gysnum"),
-                        QStringLiteral("Paysum"), false, bill.billnum, w))
+    OrderBill o;
+    o.billnum = bill.billnum;
+    o.billdate = bill.billdate;
+    o.dueDate = bill.dhdate;
+    o.party = bill.gysnum;
+    o.partyName = bill.gysname;
+    o.ygnum = bill.ygnum;
+    o.bmnum = bill.bmnum;
+    o.banknum = bill.banknum;
+    o.pjnum = bill.pjnum;
+    o.lxmode = bill.lxmode;
+    o.zy = bill.zy;
+    o.dueAddress = bill.dhadd;
+    o.advance = bill.advance;
+    o.lines = bill.lines;
+    if (!WriteOrderBill(purchaseOrderSide(), o, caption, logAction, paymentNumber))
         return false;
-    const bool isNew = w.isNew;
-    const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
-    const bool advance = bill.advance != 0;
-
-    GeneratedSettlement s;
-    s.sourceBill = billnum;
-    s.type = MoneyTypes::Prepayment;
-    s.billdate = bill.billdate;
-    s.party = bill.gysnum;
-    s.account = bill.banknum;
-    s.handler = bill.ygnum;
-    s.department = bill.bmnum;
-    s.zy = QStringLiteral("采购订单直接预付款，单号：") + billnum;
-    s.amount = bill.advance;
-    QString payment, previousPayment;
-    if (!WriteGeneratedSettlement(paymentTables(), s, now, payment, previousPayment))
-        return false;
-
-    const QString columns = QStringLiteral("Billdate, gysnum, ygnum, bmnum, pjnum, lxmode, dhdate, dhadd, zy, Paysum, "
-                                           "Banknum, Billpaynum, Quansum, Totsum, czy");
-    const QVariantList values = {bill.billdate,
-                                 bill.gysnum,
-                                 bill.ygnum,
-                                 bill.bmnum,
-                                 bill.pjnum,
-                                 bill.lxmode,
-                                 bill.dhdate.isEmpty() ? QVariant() : QVariant(bill.dhdate),
-                                 bill.dhadd,
-                                 bill.zy,
-                                 advance ? bill.advance : 0.0,
-                                 advance ? bill.banknum : QString(),
-                                 payment,
-                                 totalQuantity(bill.lines),
-                                 totalAmount(bill.lines),
-                                 loginContext().CurrentUser};
-    if (!writeBillHeader(PurchaseOrderTable, w, columns, values))
-        return false;
-    if (!isNew
-        && (!ExecuteSQL(QStringLiteral("delete from B_Ginorderlist where Billnum=?"), {billnum})
-            || (!previousPayment.isEmpty() && !DeleteMoneyLedgerRows(previousPayment))))
-        return false;
-    if (advance) {
-        MoneyLedgerRow r = billMoneyRow(bill.billdate, payment, QString(), bill.gysnum, indate,
-                                        QStringLiteral("采购订单直接预付款.采购订单号：") + billnum, bill.pjnum,
-                                        bill.ygnum, bill.bmnum);
-        r.banknum = bill.banknum;
-        fillTradeMoney(r, TradeMoneyRow::PurchaseOrderAdvance, bill.advance);
-        if (!WriteMoneyLedgerRow(r))
-            return false;
-    }
-    if (!writeOrderLines(purchaseOrderCounter(), billnum, bill.lines, bill.gysnum, &SaveLastInPrice))
-        return false;
-    if (!finishBillWrite(w, QStringLiteral("gys"), 1, bill.gysnum, bill.banknum, caption, logAction,
-                         QStringLiteral("单号：") + billnum + QStringLiteral(",供应商：") + bill.gysname)
-        || !tx.commit())
-        return false;
-    bill.billnum = billnum;
-    paymentNumber = payment;
+    bill.billnum = o.billnum;
     return true;
 }
 
@@ -367,21 +350,7 @@ bool CheckPurchaseOrderChange(const QString &billnum, bool forDelete)
 
 bool DeletePurchaseOrderBill(const QString &billnum, const QString &caption)
 {
-    Transaction tx;
-    const StoredBillHeader stored = storedPurchaseHeader(PurchaseOrderTable, billnum);
-    if (!stored.found) {
-        tx.fail();
-        return false;
-    }
-    QString payment;
-    if (!DeleteGeneratedSettlement(paymentTables(), billnum, payment)
-        || (!payment.isEmpty() && !DeleteMoneyLedgerRows(payment))
-        || !ExecuteSQL(QStringLiteral("delete from B_Ginorderlist where Billnum=?"), {billnum})
-        || !ExecuteSQL(QStringLiteral("delete from B_Ginorder where Billnum=?"), {billnum})
-        || !RecalcBillBalances(QStringLiteral("gys"), 1, QString(), stored.party, QString(), stored.banknum)
-        || !WriteLog(caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum))
-        return false;
-    return tx.commit();
+    return DeleteOrderBill(purchaseOrderSide(), billnum, caption);
 }
 
 bool CheckStoredPaymentReversible(const QString &headerTable, const QString &billnum)

@@ -118,6 +118,34 @@ const GoodsBillSide &salesOutSide()
     return side;
 }
 
+const OrderBillSide &salesOrderSide()
+{
+    static const OrderBillSide side = [] {
+        OrderBillSide d;
+        d.code = SalesOrderCode;
+        d.numberTable = QStringLiteral("B_GOutorder");
+        d.headerTable = QStringLiteral("B_Goutorder");
+        d.lineTable = QStringLiteral("B_Goutorderlist");
+        d.partyColumn = QStringLiteral("khnum");
+        d.amountColumn = QStringLiteral("Getsum");
+        d.settlementColumn = QStringLiteral("BillGetnum");
+        d.dueDateColumn = QStringLiteral("fhdate");
+        d.dueAddressColumn = QStringLiteral("fhadd");
+        d.partyKind = QStringLiteral("kh");
+        d.customer = true;
+        d.settlementTables = &receiptTables;
+        d.counter = &salesOrderCounter;
+        d.saveLastPrice = &SaveLastOutPrice;
+        d.advanceType = MoneyTypes::Advance;
+        d.settlementZy = QStringLiteral("销售订单直接预收款，单号：");
+        d.settlementRowZy = QStringLiteral("销售订单直接预收款.订单号：");
+        d.settlementRow = TradeMoneyRow::SalesOrderAdvance;
+        d.logPartyLabel = QStringLiteral(",客户：");
+        return d;
+    }();
+    return side;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ sales-out
@@ -269,7 +297,7 @@ bool CheckSalesOrderSave(const SalesOrderBill &bill)
     const bool isNew = bill.billnum.isEmpty();
     StoredBillHeader stored;
     if (!isNew) {
-        stored = readStoredBillHeader(QStringLiteral("B_Goutorder"), bill.billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"));
+        stored = readStoredOrder(salesOrderSide(), bill.billnum);
         if (!receiptAccountAllows(stored, bill.banknum, bill.advance))
             return false;
     }
@@ -279,69 +307,24 @@ bool CheckSalesOrderSave(const SalesOrderBill &bill)
 bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QString &logAction,
                          QString &receiptNumber)
 {
-    Transaction tx;
-    BillWrite w;
-    if (!beginBillWrite(SalesOrderCode, QStringLiteral("B_GOutorder"), QStringLiteral("B_Goutorder"), QStringLiteral("khnum"), QStringLiteral("Getsum"), false, bill.billnum, w))
+    OrderBill o;
+    o.billnum = bill.billnum;
+    o.billdate = bill.billdate;
+    o.dueDate = bill.fhdate;
+    o.party = bill.khnum;
+    o.partyName = bill.khname;
+    o.ygnum = bill.ygnum;
+    o.bmnum = bill.bmnum;
+    o.banknum = bill.banknum;
+    o.pjnum = bill.pjnum;
+    o.lxmode = bill.lxmode;
+    o.zy = bill.zy;
+    o.dueAddress = bill.fhadd;
+    o.advance = bill.advance;
+    o.lines = bill.lines;
+    if (!WriteOrderBill(salesOrderSide(), o, caption, logAction, receiptNumber))
         return false;
-    const bool isNew = w.isNew;
-    const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
-    const bool advance = bill.advance != 0;
-
-    GeneratedSettlement s;
-    s.sourceBill = billnum;
-    s.type = MoneyTypes::Advance;
-    s.billdate = bill.billdate;
-    s.party = bill.khnum;
-    s.account = bill.banknum;
-    s.handler = bill.ygnum;
-    s.department = bill.bmnum;
-    s.zy = QStringLiteral("销售订单直接预收款，单号：") + billnum;
-    s.amount = bill.advance;
-    QString receipt, previousReceipt;
-    if (!WriteGeneratedSettlement(receiptTables(), s, now, receipt, previousReceipt))
-        return false;
-
-    const QVariantList header = {bill.billdate,
-                                 bill.khnum,
-                                 bill.ygnum,
-                                 bill.bmnum,
-                                 bill.pjnum,
-                                 bill.lxmode,
-                                 bill.fhdate.isEmpty() ? QVariant() : QVariant(bill.fhdate),
-                                 bill.fhadd,
-                                 bill.zy,
-                                 advance ? bill.advance : 0.0,
-                                 advance ? bill.banknum : QString(),
-                                 receipt,
-                                 totalQuantity(bill.lines),
-                                 totalAmount(bill.lines),
-                                 loginContext().CurrentUser};
-    const QString columns = QStringLiteral("Billdate, khnum, ygnum, bmnum, pjnum, lxmode, fhdate, fhadd, zy, Getsum, "
-                                           "Banknum, BillGetnum, Quansum, Totsum, czy");
-    if (!writeBillHeader(QStringLiteral("B_Goutorder"), w, columns, header))
-        return false;
-    if (!isNew) {
-        if (!ExecuteSQL(QStringLiteral("delete from B_Goutorderlist where Billnum=?"), {billnum})
-            || (!previousReceipt.isEmpty() && !DeleteMoneyLedgerRows(previousReceipt)))
-            return false;
-    }
-    if (advance) {
-        MoneyLedgerRow r = billMoneyRow(bill.billdate, receipt, bill.khnum, QString(), indate,
-                                    QStringLiteral("销售订单直接预收款.订单号：") + billnum, bill.pjnum, bill.ygnum,
-                                    bill.bmnum);
-        r.banknum = bill.banknum;
-        fillTradeMoney(r, TradeMoneyRow::SalesOrderAdvance, bill.advance);
-        if (!WriteMoneyLedgerRow(r))
-            return false;
-    }
-    if (!writeOrderLines(salesOrderCounter(), billnum, bill.lines, bill.khnum, &SaveLastOutPrice))
-        return false;
-    if (!finishBillWrite(w, QStringLiteral("kh"), 1, bill.khnum, bill.banknum, caption, logAction,
-                         QStringLiteral("单号：") + billnum + QStringLiteral(",客户：") + bill.khname)
-        || !tx.commit())
-        return false;
-    bill.billnum = billnum;
-    receiptNumber = receipt;
+    bill.billnum = o.billnum;
     return true;
 }
 
@@ -354,21 +337,7 @@ bool CheckSalesOrderChange(const QString &billnum, bool forDelete)
 
 bool DeleteSalesOrderBill(const QString &billnum, const QString &caption)
 {
-    Transaction tx;
-    const StoredBillHeader stored = readStoredBillHeader(QStringLiteral("B_Goutorder"), billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"));
-    if (!stored.found) {
-        tx.fail();
-        return false;
-    }
-    QString receipt;
-    if (!ExecuteSQL(QStringLiteral("delete from B_Goutorderlist where Billnum=?"), {billnum})
-        || !ExecuteSQL(QStringLiteral("delete from B_Goutorder where Billnum=?"), {billnum})
-        || !DeleteGeneratedSettlement(receiptTables(), billnum, receipt)
-        || (!receipt.isEmpty() && !DeleteMoneyLedgerRows(receipt))
-        || !RecalcBillBalances(QStringLiteral("kh"), 1, QString(), stored.party, QString(), stored.banknum)
-        || !WriteLog(caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum))
-        return false;
-    return tx.commit();
+    return DeleteOrderBill(salesOrderSide(), billnum, caption);
 }
 
 bool CheckStoredAmountReturnable(const QString &headerTable, const QString &billnum)
