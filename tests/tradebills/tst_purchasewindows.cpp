@@ -185,6 +185,8 @@ void tst_PurchaseWindows::orderToPurchaseInAndBack()
     QCOMPARE(in->EditState, int(BillNew));
     QCOMPARE(column(in->DBGridEh1, "Quantity"), QStringList{"4"});
     QCOMPARE(column(in->DBGridEh1, "Unitsum"), QStringList{"12"});
+    in->DBGridEh1->scrollTo(in->DBGridEh1->model()->index(0, in->DBGridEh1->columnOf("Untread")));
+    shoot(in, QStringLiteral("purchase_in_from_order.png"));
 
     // The goods selector shows what came into the warehouse and adds the ticked goods.
     whenModal<TSel_goodsfrm>([](TSel_goodsfrm *dlg) {

@@ -166,15 +166,10 @@ bool TBill_Goodsinfrm::BsaveClick()
         return false;
     }
     QString payment;
-    if (!WritePurchaseInBill(bill, caption(), PendingLogAction, payment)) {
-        // Nothing was written: the window keeps its number and payment.
-        ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    const bool written = WritePurchaseInBill(bill, caption(), PendingLogAction, payment);
+    if (!showSavedTradeBill(this, written, bill.billnum, PaymentBillNum, payment))
         return false;
-    }
-    Billnum->setText(bill.billnum);
-    PaymentBillNum = payment;
     m_sourceOrder.clear();
-    SetSavedState();
     return true;
 }
 

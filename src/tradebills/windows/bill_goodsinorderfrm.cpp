@@ -123,14 +123,9 @@ bool TBill_goodsinorderfrm::BsaveClick()
     if (!CheckPurchaseOrderSave(bill))
         return false;
     QString payment;
-    if (!WritePurchaseOrderBill(bill, caption(), PendingLogAction, payment)) {
-        // Nothing was written: the window keeps its number and payment.
-        ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    const bool written = WritePurchaseOrderBill(bill, caption(), PendingLogAction, payment);
+    if (!showSavedTradeBill(this, written, bill.billnum, PaymentBillNum, payment))
         return false;
-    }
-    Billnum->setText(bill.billnum);
-    PaymentBillNum = payment;
-    SetSavedState();
     if (EditState == BillBrowse)
         btsk->setEnabled(true);
     return true;

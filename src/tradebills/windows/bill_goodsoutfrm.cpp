@@ -218,15 +218,10 @@ bool TBill_goodsoutfrm::BsaveClick()
         return false;
     }
     QString receipt;
-    if (!WriteSalesOutBill(bill, caption(), PendingLogAction, receipt)) {
-        // Nothing was written: the window keeps its number and receipt.
-        ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    const bool written = WriteSalesOutBill(bill, caption(), PendingLogAction, receipt);
+    if (!showSavedTradeBill(this, written, bill.billnum, ReceiptBillNum, receipt))
         return false;
-    }
-    Billnum->setText(bill.billnum);
-    ReceiptBillNum = receipt;
     m_sourceOrder.clear();
-    SetSavedState();
     return true;
 }
 

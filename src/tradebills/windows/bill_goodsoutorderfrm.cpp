@@ -140,14 +140,9 @@ bool TBill_goodsoutorderfrm::BsaveClick()
     if (!CheckSalesOrderSave(bill))
         return false;
     QString receipt;
-    if (!WriteSalesOrderBill(bill, caption(), PendingLogAction, receipt)) {
-        // Nothing was written: the window keeps its number and receipt.
-        ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    const bool written = WriteSalesOrderBill(bill, caption(), PendingLogAction, receipt);
+    if (!showSavedTradeBill(this, written, bill.billnum, ReceiptBillNum, receipt))
         return false;
-    }
-    Billnum->setText(bill.billnum);
-    ReceiptBillNum = receipt;
-    SetSavedState();
     if (EditState == BillBrowse)
         btsk->setEnabled(true);
     return true;

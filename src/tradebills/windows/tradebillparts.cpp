@@ -447,3 +447,16 @@ bool appendPickedOrderLines(TBasemdibillywfrm *w, QLineEdit *party, const QStrin
     w->Modified = true;
     return true;
 }
+
+bool showSavedTradeBill(TBasemdibillywfrm *w, bool written, const QString &billnum, QString &settlementVar,
+                        const QString &settlement)
+{
+    if (!written) {
+        ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+        return false;
+    }
+    w->Billnum->setText(billnum);
+    settlementVar = settlement;
+    w->SetSavedState();
+    return true;
+}

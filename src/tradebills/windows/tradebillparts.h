@@ -123,3 +123,10 @@ bool deleteShownTradeBill(TBasemdibillywfrm *w, const std::function<bool(const Q
 // (kind "CG" or "XS") are appended.
 bool appendPickedOrderLines(TBasemdibillywfrm *w, QLineEdit *party, const QString &partyCode, const QString &kind,
                             const QString &noPartyText);
+
+// After the bill's write: a failed one shows the save failure and leaves the
+// window as it was (nothing was written, so it keeps its number and its
+// receipt or payment); a written one shows its number, keeps the number of
+// its receipt or payment in settlementVar and goes to the saved state.
+bool showSavedTradeBill(TBasemdibillywfrm *w, bool written, const QString &billnum, QString &settlementVar,
+                        const QString &settlement);
