@@ -12,6 +12,7 @@
 #include "tradebills/stockengine.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
 #include "tradebills/windows/bill_goodsoutorderfrm.h"
+#include "tradewindowtest.h"
 
 #include <QDir>
 #include <QLabel>
@@ -41,34 +42,6 @@ namespace {
 const QString Order1 = QStringLiteral("XSDD202612130001");
 const QString Out1 = QStringLiteral("XSCK202612130001");
 
-void shoot(QWidget *w, const QString &name)
-{
-    const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
-    if (!shots.isEmpty())
-        w->grab().save(QDir(shots).filePath(name));
-}
-
-// Windows close through deleteLater.
-void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-// A line typed as the grid would leave it: goods, quantity, price.
-void addLine(TBasemdibillywfrm *w, const QString &goods, double quantity, double price)
-{
-    const int row = w->DBGridEh1->gridModel()->appendRow();
-    TradeLine line = w->lineAt(row);
-    QVERIFY(CopyGoodsToTradeRow(goods, line));
-    CalcTradeRowAmount(line, quantity, price, 100, 0);
-    w->storeLine(row, line);
-    w->Modified = true;
-}
-
-void setQuantity(TBasemdibillywfrm *w, int row, double quantity)
-{
-    TradeLine line = w->lineAt(row);
-    CalcTradeRowAmount(line, quantity, line.Price, line.Rebate, line.Tax);
-    w->storeLine(row, line);
-}
-
 // A saved order for the customer: 可乐 10 x 3.5, 雪碧 5 x 4, with an advance of 50 into cash.
 TBill_goodsoutorderfrm *saveOrder(ScriptedPrompter &p)
 {
@@ -85,14 +58,6 @@ TBill_goodsoutorderfrm *saveOrder(ScriptedPrompter &p)
         return nullptr;
     }
     return w;
-}
-
-QStringList column(DataGrid *grid, const QString &field)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->value(r, field).toString();
-    return out;
 }
 
 } // namespace

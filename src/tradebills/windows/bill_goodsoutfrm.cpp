@@ -6,7 +6,6 @@
 #include "shell/settings.h"
 #include "shell/windows/sharedwidgets.h"
 #include "tradebills/salesbills.h"
-#include "tradebills/windows/pickerdialogs.h"
 #include "tradebills/windows/tradebillparts.h"
 
 #include <QComboBox>
@@ -22,9 +21,6 @@
 QPointer<TBill_goodsoutfrm> Bill_goodsoutfrm;
 
 namespace {
-
-const QStringList InvoiceTypes = {QString(), QStringLiteral("收据"), QStringLiteral("普通发票"),
-                                  QStringLiteral("增值税发票"), QStringLiteral("专用发票")};
 
 // The discount that leaves every line as it is.
 const QString NoDiscount = QStringLiteral("100");
@@ -58,31 +54,21 @@ TBill_goodsoutfrm::TBill_goodsoutfrm(QWidget *parent) : TBasemdibillywfrm(kind()
     setHeaderLabel(sfkje, QStringLiteral("收款金额："));
     setHeaderLabel(yhje, QStringLiteral("优惠金额 ："));
     setHeaderLabel(zy, QStringLiteral("摘    要 ："));
-    cb1->addItems(InvoiceTypes);
+    cb1->addItems(invoiceTypeItems());
     cb1Label->setText(QStringLiteral("票据类型 ："));
     cb1->show();
     cb1Label->show();
 
-    zdzk = new QLineEdit(Panel2);
-    zdzk->setObjectName(QStringLiteral("zdzk"));
-    zdzk->setAlignment(Qt::AlignRight);
-    installNumericKeyFilter(zdzk, 4, 2);
+    zdzk = addWholeBillDiscount(this, 4, 0);
     Toadd = new QLineEdit(Panel2);
     Toadd->setObjectName(QStringLiteral("Toadd"));
-    auto label = [this](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text, Panel2);
-        l->setBuddy(buddy);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    headerGrid->addWidget(label(QStringLiteral("整单折扣%："), zdzk), 4, 0);
-    headerGrid->addWidget(zdzk, 4, 1);
-    headerGrid->addWidget(label(QStringLiteral("送货地址："), Toadd), 4, 2);
+    auto *toaddLabel = new QLabel(QStringLiteral("送货地址："), Panel2);
+    toaddLabel->setBuddy(Toadd);
+    toaddLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    headerGrid->addWidget(toaddLabel, 4, 2);
     headerGrid->addWidget(Toadd, 4, 3, 1, 3);
-    for (QLineEdit *e : {zdzk, Toadd})
-        e->installEventFilter(this);
+    Toadd->installEventFilter(this);
     connect(Toadd, &QLineEdit::textEdited, this, [this] { Modified = true; });
-    zdzk->setText(NoDiscount);
 
     setTradeBillColumns(this, {readOnlyColumn(QStringLiteral("Ordernum"), QStringLiteral("订单编号"), 130),
                                readOnlyColumn(QStringLiteral("Untread"), QStringLiteral("退货数量"), 70),
@@ -166,70 +152,21 @@ bool TBill_goodsoutfrm::eventFilter(QObject *watched, QEvent *event)
     return TBasemdibillywfrm::eventFilter(watched, event);
 }
 
-void TBill_goodsoutfrm::zdzkExit()
-{
-    if (zdzk->text().trimmed().isEmpty())
-        zdzk->setText(NoDiscount);
-    const double rate = zdzk->text().trimmed().toDouble();
-    if (rate > 100 || rate <= 0) {
-        ShowMsg(2, 1, QStringLiteral("整单折扣必需在小于等于100%，大于0%之间"));
-        zdzk->setText(NoDiscount);
-        zdzk->setFocus();
-    }
-    // Every line takes the bill's rate, also when the rate was not changed.
-    const double r = zdzk->text().trimmed().toDouble();
-    for (int row = 0; linesOpen && row < DBGridEh1->rowCount(); ++row) {
-        TradeLine line = lineAt(row);
-        if (line.goodsnum.isEmpty() || line.goodsname.isEmpty())
-            continue;
-        const TradeLine before = line;
-        line.Rebate = r;
-        CalcTradeRowAmount(line, line.Quantity, line.Price, r, line.Tax);
-        if (line.Rebate != before.Rebate || line.Unitsum != before.Unitsum) {
-            storeLine(row, line);
-            Modified = true;
-        }
-    }
-}
+void TBill_goodsoutfrm::zdzkExit() { applyWholeBillDiscount(this, zdzk); }
 
 bool TBill_goodsoutfrm::LoadSalesOutBill(const QString &number)
 {
     SqlQuery h;
-    if (!OpenSQL(h, QStringLiteral("select * from Q_Goodsout where Billnum=?"), {number.trimmed()}) || h.isEmpty())
+    if (!showTradeBillHeader(this, number, QStringLiteral("Getsum"), h))
         return false;
-    Billnum->setText(h.text(QStringLiteral("Billnum")));
-    Billdate->blockSignals(true);
-    const QDate d = QDate::fromString(h.text(QStringLiteral("Billdate")).left(10), QStringLiteral("yyyy-MM-dd"));
-    Billdate->setDate(d.isValid() ? d : CurrentDate());
-    Billdate->blockSignals(false);
     ReceiptBillNum = h.text(QStringLiteral("BillGetnum"));
-    KhNum = h.text(QStringLiteral("khnum"));
-    CkNum = h.text(QStringLiteral("cknum"));
-    YgNum = h.text(QStringLiteral("ygnum"));
-    BmNum = h.text(QStringLiteral("bmnum"));
-    BankNum = h.text(QStringLiteral("Banknum"));
-    kh->setText(h.text(QStringLiteral("khname")));
-    ck->setText(h.text(QStringLiteral("ckname")));
-    yg->setText(h.text(QStringLiteral("ygname")));
-    bm->setText(h.text(QStringLiteral("bmname")));
-    sfkzh->setText(h.text(QStringLiteral("bankkey")));
-    sfkje->setText(amountText(h.number(QStringLiteral("Getsum"))));
-    yhje->setText(amountText(h.number(QStringLiteral("yhje"))));
     Toadd->setText(h.text(QStringLiteral("Toadd")));
-    pjnum->setText(h.text(QStringLiteral("pjnum")));
-    lxmode->setText(h.text(QStringLiteral("lxmode")));
-    czy->setText(h.text(QStringLiteral("czy")));
-    zy->setText(h.text(QStringLiteral("zy")));
     zdzk->setText(h.text(QStringLiteral("BillRebate")));
     cb1->blockSignals(true);
-    cb1->setCurrentIndex(std::max(0, int(InvoiceTypes.indexOf(h.text(QStringLiteral("Invoicetype")).trimmed()))));
+    cb1->setCurrentIndex(std::max(0, int(invoiceTypeItems().indexOf(h.text(QStringLiteral("Invoicetype")).trimmed()))));
     cb1->blockSignals(false);
     m_sourceOrder.clear();
-    if (!openLines(QStringLiteral("select * from Q_Goodsoutlist where Billnum=? order by Rownum"), {number.trimmed()}))
-        return false;
-    if (DBGridEh1->rowCount() > 0)
-        DBGridEh1->setCurrentRowIndex(0);
-    return true;
+    return showTradeBillLines(this, number);
 }
 
 bool TBill_goodsoutfrm::showBill(const QString &number) { return LoadSalesOutBill(number); }
@@ -258,18 +195,11 @@ bool TBill_goodsoutfrm::BsaveClick()
     if (!TBasemdibillywfrm::BsaveClick())
         return false;
     SalesOutBill bill;
-    bill.billnum = EditState == BillNew ? QString() : Billnum->text().trimmed();
-    bill.billdate = Billdate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    takeTradeBillHeader(this, bill);
     bill.khnum = KhNum;
     bill.khname = kh->text();
     bill.cknum = CkNum;
     bill.ckname = ck->text();
-    bill.ygnum = YgNum;
-    bill.bmnum = BmNum;
-    bill.banknum = BankNum;
-    bill.pjnum = pjnum->text();
-    bill.lxmode = lxmode->text();
-    bill.zy = zy->text();
     bill.invoiceType = cb1->currentText();
     bill.toadd = Toadd->text();
     bill.billRebate = zdzk->text().trimmed();
@@ -278,7 +208,6 @@ bool TBill_goodsoutfrm::BsaveClick()
     bill.discountText = yhje->text().trimmed();
     bill.received = amountOfText(sfkje->text());
     bill.discount = amountOfText(yhje->text());
-    bill.lines = tradeBillLines(this);
     switch (CheckSalesOutSave(bill)) {
     case SaveCheck::Ok:
         break;
@@ -289,15 +218,10 @@ bool TBill_goodsoutfrm::BsaveClick()
         return false;
     }
     QString receipt;
-    if (!WriteSalesOutBill(bill, caption(), PendingLogAction, receipt)) {
-        // Nothing was written: the window keeps its number and receipt.
-        ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    const bool written = WriteSalesOutBill(bill, caption(), PendingLogAction, receipt);
+    if (!showSavedTradeBill(this, written, bill.billnum, ReceiptBillNum, receipt))
         return false;
-    }
-    Billnum->setText(bill.billnum);
-    ReceiptBillNum = receipt;
     m_sourceOrder.clear();
-    SetSavedState();
     return true;
 }
 
@@ -305,16 +229,11 @@ bool TBill_goodsoutfrm::BdelClick()
 {
     if (!TBasemdibillywfrm::BdelClick())
         return false;
-    const QString number = Billnum->text().trimmed();
-    if (!CheckSalesOutChange(number) || !CheckStoredAmountReturnable(QStringLiteral("B_Goodsout"), number))
+    const auto checks = [](const QString &number) {
+        return CheckSalesOutChange(number) && CheckStoredAmountReturnable(QStringLiteral("B_Goodsout"), number);
+    };
+    if (!deleteShownTradeBill(this, checks, &DeleteSalesOutBill, QStringLiteral("请重新登录软件再试！")))
         return false;
-    if (ShowMsg(1, 2, QStringLiteral("确认删除此单据吗？")) != 1)
-        return false;
-    if (!DeleteSalesOutBill(number, caption())) {
-        ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), QStringLiteral("请重新登录软件再试！"));
-        return false;
-    }
-    ClearAfterDelete();
     // After a delete the list keeps every number, "LS" ones too.
     BillKind all = kind();
     all.navigationSql = QStringLiteral("select Billnum from B_Goodsout order by Billnum");
@@ -325,19 +244,7 @@ bool TBill_goodsoutfrm::BdelClick()
 
 bool TBill_goodsoutfrm::btskClick()
 {
-    if (EditState == BillBrowse)
-        return false;
-    if (kh->text().trimmed().isEmpty()) {
-        ShowMsg(2, 1, QStringLiteral("请先选择客户！"));
-        kh->setFocus();
-        return false;
-    }
-    const QVector<TradeBillLine> lines = SelectOrderLines(KhNum, QStringLiteral("XS"), this);
-    if (lines.isEmpty())
-        return false;
-    appendTradeBillLines(this, lines);
-    Modified = true;
-    return true;
+    return appendPickedOrderLines(this, kh, KhNum, QStringLiteral("XS"), QStringLiteral("请先选择客户！"));
 }
 
 void TBill_goodsoutfrm::pickGoods()

@@ -1,6 +1,5 @@
 #include "tradebills/windows/bill_goodsoutorderfrm.h"
 
-#include "platform/clock.h"
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
@@ -8,14 +7,10 @@
 #include "tradebills/windows/bill_goodsoutfrm.h"
 #include "tradebills/windows/tradebillparts.h"
 
-#include <QBoxLayout>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-
-#include <utility>
 
 QPointer<TBill_goodsoutorderfrm> Bill_goodsoutorderfrm;
 
@@ -48,42 +43,16 @@ TBill_goodsoutorderfrm::TBill_goodsoutorderfrm(QWidget *parent) : TBasemdibillyw
     CkNum.clear();
     ck->clear();
 
-    dhdate = new QDateEdit(Panel2);
-    dhdate->setObjectName(QStringLiteral("dhdate"));
-    dhdate->setCalendarPopup(true);
-    dhdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Label3 = new QLabel(QStringLiteral("发货日期："), Panel2);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setBuddy(dhdate);
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    dhadd = new QLineEdit(Panel2);
-    dhadd->setObjectName(QStringLiteral("dhadd"));
-    auto *addLabel = new QLabel(QStringLiteral("发货地址："), Panel2);
-    addLabel->setBuddy(dhadd);
-    addLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // In the cells of the hidden discount and warehouse.
-    headerGrid->addWidget(Label3, 1, 4);
-    headerGrid->addWidget(dhdate, 1, 5);
-    headerGrid->addWidget(addLabel, 3, 0);
-    headerGrid->addWidget(dhadd, 3, 1);
-    dhadd->installEventFilter(this);
-    dhdate->installEventFilter(this);
-    connect(dhadd, &QLineEdit::textEdited, this, [this] { Modified = true; });
-    connect(dhdate, &QDateEdit::dateChanged, this, [this] { Modified = true; });
-
-    Label4 = new QLabel(QStringLiteral("[终止]"), zt->parentWidget());
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-    Label4->hide();
-    if (auto *band = qobject_cast<QBoxLayout *>(zt->parentWidget()->layout()))
-        band->insertWidget(band->indexOf(zt) + 1, Label4);
+    const OrderDeliveryEdits delivery =
+        addOrderDeliveryEdits(this, QStringLiteral("发货日期："), QStringLiteral("发货地址："));
+    Label3 = delivery.dateLabel;
+    dhdate = delivery.date;
+    dhadd = delivery.place;
+    Label4 = delivery.stopped;
 
     setTradeBillColumns(this, {readOnlyColumn(QStringLiteral("outQuantity"), QStringLiteral("发货数量"), 70)});
     connectGoodsDoubleClick(this);
     connect(btsk, &QToolButton::clicked, this, [this] { btskClick(); });
-    dhdate->blockSignals(true);
-    dhdate->setDate(CurrentDate());
-    dhdate->blockSignals(false);
 }
 
 TBill_goodsoutorderfrm::~TBill_goodsoutorderfrm()
@@ -98,9 +67,7 @@ void TBill_goodsoutorderfrm::openEmptyLines()
     // A new order.
     ReceiptBillNum.clear();
     if (dhdate) {
-        dhdate->blockSignals(true);
-        dhdate->setDate(CurrentDate());
-        dhdate->blockSignals(false);
+        showStoredDate(dhdate, QString());
         Label4->hide();
         btsk->setEnabled(true);
     }
@@ -124,36 +91,15 @@ void TBill_goodsoutorderfrm::partyChanged(QLineEdit *edit)
 bool TBill_goodsoutorderfrm::LoadSalesOrderBill(const QString &number)
 {
     SqlQuery h;
-    if (!OpenSQL(h, QStringLiteral("select * from Q_Goutorder where Billnum=?"), {number.trimmed()}) || h.isEmpty())
+    if (!showTradeBillHeader(this, number, QStringLiteral("Getsum"), h))
         return false;
-    Billnum->setText(h.text(QStringLiteral("Billnum")));
     ReceiptBillNum = h.text(QStringLiteral("BillGetnum"));
-    for (auto [edit, field] : {std::pair{Billdate, "Billdate"}, std::pair{dhdate, "fhdate"}}) {
-        const QDate d = QDate::fromString(h.text(QLatin1String(field)).left(10), QStringLiteral("yyyy-MM-dd"));
-        edit->blockSignals(true);
-        edit->setDate(d.isValid() ? d : CurrentDate());
-        edit->blockSignals(false);
-    }
-    KhNum = h.text(QStringLiteral("khnum"));
-    YgNum = h.text(QStringLiteral("ygnum"));
-    BmNum = h.text(QStringLiteral("bmnum"));
-    BankNum = h.text(QStringLiteral("Banknum"));
-    kh->setText(h.text(QStringLiteral("khname")));
-    yg->setText(h.text(QStringLiteral("ygname")));
-    bm->setText(h.text(QStringLiteral("bmname")));
-    sfkzh->setText(h.text(QStringLiteral("bankkey")));
-    sfkje->setText(amountText(h.number(QStringLiteral("Getsum"))));
-    zy->setText(h.text(QStringLiteral("zy")));
-    pjnum->setText(h.text(QStringLiteral("pjnum")));
-    lxmode->setText(h.text(QStringLiteral("lxmode")));
-    czy->setText(h.text(QStringLiteral("czy")));
+    showStoredDate(dhdate, h.text(QStringLiteral("fhdate")));
     dhadd->setText(h.text(QStringLiteral("fhadd")));
     sh->setText(h.text(QStringLiteral("shr")));
     Label4->setVisible(h.flag(QStringLiteral("isstop")));
-    if (!openLines(QStringLiteral("select * from Q_Goutorderlist where Billnum=? order by Rownum"), {number.trimmed()}))
+    if (!showTradeBillLines(this, number))
         return false;
-    if (DBGridEh1->rowCount() > 0)
-        DBGridEh1->setCurrentRowIndex(0);
     // An order of a closed month or of a carried-over set starts no delivery.
     btsk->setEnabled(!h.flag(QStringLiteral("SetAcc")) && !SettingFlag(QStringLiteral("Sysover")));
     return true;
@@ -184,32 +130,19 @@ bool TBill_goodsoutorderfrm::BsaveClick()
     if (!TBasemdibillywfrm::BsaveClick())
         return false;
     SalesOrderBill bill;
-    bill.billnum = EditState == BillNew ? QString() : Billnum->text().trimmed();
-    bill.billdate = Billdate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    takeTradeBillHeader(this, bill);
     bill.fhdate = dhdate->date().toString(QStringLiteral("yyyy-MM-dd"));
     bill.khnum = KhNum;
     bill.khname = kh->text();
-    bill.ygnum = YgNum;
-    bill.bmnum = BmNum;
-    bill.banknum = BankNum;
-    bill.pjnum = pjnum->text();
-    bill.lxmode = lxmode->text();
-    bill.zy = zy->text();
     bill.fhadd = dhadd->text();
     bill.advanceText = sfkje->text().trimmed();
     bill.advance = amountOfText(sfkje->text());
-    bill.lines = tradeBillLines(this);
     if (!CheckSalesOrderSave(bill))
         return false;
     QString receipt;
-    if (!WriteSalesOrderBill(bill, caption(), PendingLogAction, receipt)) {
-        // Nothing was written: the window keeps its number and receipt.
-        ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    const bool written = WriteSalesOrderBill(bill, caption(), PendingLogAction, receipt);
+    if (!showSavedTradeBill(this, written, bill.billnum, ReceiptBillNum, receipt))
         return false;
-    }
-    Billnum->setText(bill.billnum);
-    ReceiptBillNum = receipt;
-    SetSavedState();
     if (EditState == BillBrowse)
         btsk->setEnabled(true);
     return true;
@@ -219,17 +152,10 @@ bool TBill_goodsoutorderfrm::BdelClick()
 {
     if (!TBasemdibillywfrm::BdelClick())
         return false;
-    const QString number = Billnum->text().trimmed();
-    if (!CheckSalesOrderChange(number, true) || !CheckStoredAmountReturnable(QStringLiteral("B_Goutorder"), number))
-        return false;
-    if (ShowMsg(1, 2, QStringLiteral("确认删除此单据吗？")) != 1)
-        return false;
-    if (!DeleteSalesOrderBill(number, caption())) {
-        ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), QStringLiteral("请重新登录软件后再试！"));
-        return false;
-    }
-    ClearAfterDelete();
-    return true;
+    const auto checks = [](const QString &number) {
+        return CheckSalesOrderChange(number, true) && CheckStoredAmountReturnable(QStringLiteral("B_Goutorder"), number);
+    };
+    return deleteShownTradeBill(this, checks, &DeleteSalesOrderBill, QStringLiteral("请重新登录软件后再试！"));
 }
 
 bool TBill_goodsoutorderfrm::btskClick()

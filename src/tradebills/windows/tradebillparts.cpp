@@ -1,6 +1,9 @@
 #include "tradebills/windows/tradebillparts.h"
 
 #include "masterdata/windows/sel_goodsfrm.h"
+#include "platform/clock.h"
+#include "shell/prompter.h"
+#include "shell/windows/sharedwidgets.h"
 #include "shell/dataaccess.h"
 #include "shell/sharedfunctions.h"
 #include "shell/windows/gridlayout.h"
@@ -8,8 +11,10 @@
 #include "tradebills/rowprices.h"
 #include "tradebills/stockchecks.h"
 #include "tradebills/windows/basemdibillywfrm.h"
+#include "tradebills/windows/pickerdialogs.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -264,4 +269,194 @@ QString customerAddress(const QString &khnum)
         || q.isEmpty())
         return QString();
     return q.text(QStringLiteral("add"));
+}
+
+void selectInvoiceType(QComboBox *list, const QString &stored)
+{
+    const int at = int(invoiceTypeItems().indexOf(stored.trimmed()));
+    if (at < 0)
+        return;
+    list->blockSignals(true);
+    list->setCurrentIndex(at);
+    list->blockSignals(false);
+}
+
+void showStoredDate(QDateEdit *edit, const QString &stored)
+{
+    const QDate d = QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd"));
+    edit->blockSignals(true);
+    edit->setDate(d.isValid() ? d : CurrentDate());
+    edit->blockSignals(false);
+}
+
+QLineEdit *addWholeBillDiscount(TBasemdibillywfrm *w, int row, int column)
+{
+    auto *zdzk = new QLineEdit(w->Panel2);
+    zdzk->setObjectName(QStringLiteral("zdzk"));
+    zdzk->setAlignment(Qt::AlignRight);
+    installNumericKeyFilter(zdzk, 4, 2);
+    auto *label = new QLabel(QStringLiteral("整单折扣%："), w->Panel2);
+    label->setBuddy(zdzk);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    w->headerGrid->addWidget(label, row, column);
+    w->headerGrid->addWidget(zdzk, row, column + 1);
+    zdzk->installEventFilter(w);
+    zdzk->setText(QStringLiteral("100"));
+    return zdzk;
+}
+
+void applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk)
+{
+    const QString none = QStringLiteral("100");
+    if (zdzk->text().trimmed().isEmpty())
+        zdzk->setText(none);
+    const double rate = zdzk->text().trimmed().toDouble();
+    if (rate > 100 || rate <= 0) {
+        ShowMsg(2, 1, QStringLiteral("整单折扣必需在小于等于100%，大于0%之间"));
+        zdzk->setText(none);
+        zdzk->setFocus();
+    }
+    const double r = zdzk->text().trimmed().toDouble();
+    for (int row = 0; w->linesOpen && row < w->DBGridEh1->rowCount(); ++row) {
+        TradeLine line = w->lineAt(row);
+        if (line.goodsnum.isEmpty() || line.goodsname.isEmpty())
+            continue;
+        const TradeLine before = line;
+        line.Rebate = r;
+        CalcTradeRowAmount(line, line.Quantity, line.Price, r, line.Tax);
+        if (line.Rebate != before.Rebate || line.Unitsum != before.Unitsum) {
+            w->storeLine(row, line);
+            w->Modified = true;
+        }
+    }
+}
+
+OrderDeliveryEdits addOrderDeliveryEdits(TBasemdibillywfrm *w, const QString &dateLabel, const QString &placeLabel)
+{
+    OrderDeliveryEdits e;
+    e.date = new QDateEdit(w->Panel2);
+    e.date->setObjectName(QStringLiteral("dhdate"));
+    e.date->setCalendarPopup(true);
+    e.date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    e.dateLabel = new QLabel(dateLabel, w->Panel2);
+    e.dateLabel->setObjectName(QStringLiteral("Label3"));
+    e.dateLabel->setBuddy(e.date);
+    e.dateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e.place = new QLineEdit(w->Panel2);
+    e.place->setObjectName(QStringLiteral("dhadd"));
+    auto *addLabel = new QLabel(placeLabel, w->Panel2);
+    addLabel->setBuddy(e.place);
+    addLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    w->headerGrid->addWidget(e.dateLabel, 1, 4);
+    w->headerGrid->addWidget(e.date, 1, 5);
+    w->headerGrid->addWidget(addLabel, 3, 0);
+    w->headerGrid->addWidget(e.place, 3, 1);
+    e.place->installEventFilter(w);
+    e.date->installEventFilter(w);
+    QObject::connect(e.place, &QLineEdit::textEdited, w, [w] { w->Modified = true; });
+    QObject::connect(e.date, &QDateEdit::dateChanged, w, [w] { w->Modified = true; });
+    showStoredDate(e.date, QString());
+
+    QWidget *band = w->zt->parentWidget();
+    e.stopped = new QLabel(QStringLiteral("[终止]"), band);
+    e.stopped->setObjectName(QStringLiteral("Label4"));
+    e.stopped->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    e.stopped->hide();
+    if (auto *box = qobject_cast<QBoxLayout *>(band->layout()))
+        box->insertWidget(box->indexOf(w->zt) + 1, e.stopped);
+    return e;
+}
+
+bool showTradeBillHeader(TBasemdibillywfrm *w, const QString &number, const QString &amountField, SqlQuery &h)
+{
+    const BillKind &kind = w->billKind();
+    if (!h.open(QStringLiteral("select * from %1 where Billnum=?").arg(kind.headerView), {number.trimmed()})
+        || h.isEmpty())
+        return false;
+    w->Billnum->setText(h.text(QStringLiteral("Billnum")));
+    showStoredDate(w->Billdate, h.text(QStringLiteral("Billdate")));
+    if (kind.customerSide) {
+        w->KhNum = h.text(QStringLiteral("khnum"));
+        w->kh->setText(h.text(QStringLiteral("khname")));
+    } else {
+        w->GysNum = h.text(QStringLiteral("gysnum"));
+        w->gys->setText(h.text(QStringLiteral("gysname")));
+    }
+    // Orders name no warehouse and grant no discount amount.
+    if (h.hasField(QStringLiteral("cknum"))) {
+        w->CkNum = h.text(QStringLiteral("cknum"));
+        w->ck->setText(h.text(QStringLiteral("ckname")));
+    }
+    if (h.hasField(QStringLiteral("yhje")))
+        w->yhje->setText(amountText(h.number(QStringLiteral("yhje"))));
+    w->YgNum = h.text(QStringLiteral("ygnum"));
+    w->BmNum = h.text(QStringLiteral("bmnum"));
+    w->BankNum = h.text(QStringLiteral("Banknum"));
+    w->yg->setText(h.text(QStringLiteral("ygname")));
+    w->bm->setText(h.text(QStringLiteral("bmname")));
+    w->sfkzh->setText(h.text(QStringLiteral("bankkey")));
+    w->sfkje->setText(amountText(h.number(amountField)));
+    w->pjnum->setText(h.text(QStringLiteral("pjnum")));
+    w->lxmode->setText(h.text(QStringLiteral("lxmode")));
+    w->czy->setText(h.text(QStringLiteral("czy")));
+    w->zy->setText(h.text(QStringLiteral("zy")));
+    return true;
+}
+
+bool showTradeBillLines(TBasemdibillywfrm *w, const QString &number)
+{
+    if (!w->openLines(QStringLiteral("select * from %1 where Billnum=? order by Rownum").arg(w->billKind().lineView),
+                      {number.trimmed()}))
+        return false;
+    if (w->DBGridEh1->rowCount() > 0)
+        w->DBGridEh1->setCurrentRowIndex(0);
+    return true;
+}
+
+bool deleteShownTradeBill(TBasemdibillywfrm *w, const std::function<bool(const QString &)> &checks,
+                          const std::function<bool(const QString &, const QString &)> &erase,
+                          const QString &failureDetail)
+{
+    const QString number = w->Billnum->text().trimmed();
+    if (!checks(number))
+        return false;
+    if (ShowMsg(1, 2, QStringLiteral("确认删除此单据吗？")) != 1)
+        return false;
+    if (!erase(number, w->caption())) {
+        ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), failureDetail);
+        return false;
+    }
+    w->ClearAfterDelete();
+    return true;
+}
+
+bool appendPickedOrderLines(TBasemdibillywfrm *w, QLineEdit *party, const QString &partyCode, const QString &kind,
+                            const QString &noPartyText)
+{
+    if (w->EditState == BillBrowse)
+        return false;
+    if (party->text().trimmed().isEmpty()) {
+        ShowMsg(2, 1, noPartyText);
+        party->setFocus();
+        return false;
+    }
+    const QVector<TradeBillLine> lines = SelectOrderLines(partyCode, kind, w);
+    if (lines.isEmpty())
+        return false;
+    appendTradeBillLines(w, lines);
+    w->Modified = true;
+    return true;
+}
+
+bool showSavedTradeBill(TBasemdibillywfrm *w, bool written, const QString &billnum, QString &settlementVar,
+                        const QString &settlement)
+{
+    if (!written) {
+        ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+        return false;
+    }
+    w->Billnum->setText(billnum);
+    settlementVar = settlement;
+    w->SetSavedState();
+    return true;
 }

@@ -1,14 +1,20 @@
 #pragma once
 #include "platform/windows/datagrid.h"
+#include "tradebills/billlookup.h"
 #include "tradebills/tradesave.h"
+#include "tradebills/windows/basemdibillywfrm.h"
 
+#include <QDateEdit>
+#include <functional>
+#include <QLineEdit>
 #include <QList>
 #include <QString>
 #include <QVector>
 
+class QComboBox;
 class QLabel;
 class QWidget;
-class TBasemdibillywfrm;
+class SqlQuery;
 
 // What the sales and purchase bill windows share beyond the goods-bill
 // frame: their header edits and tool-bar button, the goods picker, their
@@ -52,3 +58,75 @@ QString amountText(double amount);
 
 // The delivery address of a customer (T_kh.add).
 QString customerAddress(const QString &khnum);
+
+// Selects the stored kind; another text leaves the selection as it was.
+void selectInvoiceType(QComboBox *list, const QString &stored);
+
+// A shown date from its stored text; an unreadable one shows today. The
+// edit's change signal stays quiet (showing is no change).
+void showStoredDate(QDateEdit *edit, const QString &stored);
+
+// The whole-bill discount "整单折扣%：" in the header cell (row, column),
+// typed as digits with at most two decimals; it shows "100" (none).
+QLineEdit *addWholeBillDiscount(TBasemdibillywfrm *w, int row, int column);
+// Leaving the whole-bill discount: a rate outside (0, 100] is refused and
+// reset to 100; then every goods line takes the rate, also when it was not
+// changed, and its amount again.
+void applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk);
+
+// An order's expected delivery date and place in the header (in the cells
+// of the hidden discount and warehouse) and its "[终止]" mark beside the
+// state text.
+struct OrderDeliveryEdits
+{
+    QLabel *dateLabel = nullptr;
+    QDateEdit *date = nullptr;
+    QLineEdit *place = nullptr;
+    QLabel *stopped = nullptr;
+};
+OrderDeliveryEdits addOrderDeliveryEdits(TBasemdibillywfrm *w, const QString &dateLabel, const QString &placeLabel);
+
+// Shows the header every sales and purchase bill shares from its view row
+// (number, date, party, warehouse, handler, department, account, the amount
+// paid or received, discount amount, document number, contact, operator,
+// summary); h keeps the row for the bill's own fields. False when the bill
+// is not there.
+bool showTradeBillHeader(TBasemdibillywfrm *w, const QString &number, const QString &amountField, SqlQuery &h);
+// The lines of the shown bill in line order, the first one current.
+bool showTradeBillLines(TBasemdibillywfrm *w, const QString &number);
+
+// The header fields every sales and purchase bill takes from the window
+// for its save (a new bill has no number yet), with its goods lines.
+template<typename Bill>
+void takeTradeBillHeader(const TBasemdibillywfrm *w, Bill &bill)
+{
+    bill.billnum = w->EditState == BillNew ? QString() : w->Billnum->text().trimmed();
+    bill.billdate = w->Billdate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    bill.ygnum = w->YgNum;
+    bill.bmnum = w->BmNum;
+    bill.banknum = w->BankNum;
+    bill.pjnum = w->pjnum->text();
+    bill.lxmode = w->lxmode->text();
+    bill.zy = w->zy->text();
+    bill.lines = tradeBillLines(w);
+}
+
+// The delete of a shown bill after the frame's checks: the bill's own
+// refusals, the confirmation, then the delete; a failed delete shows the
+// database message with the bill's second line.
+bool deleteShownTradeBill(TBasemdibillywfrm *w, const std::function<bool(const QString &)> &checks,
+                          const std::function<bool(const QString &, const QString &)> &erase,
+                          const QString &failureDetail);
+
+// "调用订单" of a delivery bill: nothing while browsing, the refusal when the
+// party is not chosen, else the picked open order lines of that party
+// (kind "CG" or "XS") are appended.
+bool appendPickedOrderLines(TBasemdibillywfrm *w, QLineEdit *party, const QString &partyCode, const QString &kind,
+                            const QString &noPartyText);
+
+// After the bill's write: a failed one shows the save failure and leaves the
+// window as it was (nothing was written, so it keeps its number and its
+// receipt or payment); a written one shows its number, keeps the number of
+// its receipt or payment in settlementVar and goes to the saved state.
+bool showSavedTradeBill(TBasemdibillywfrm *w, bool written, const QString &billnum, QString &settlementVar,
+                        const QString &settlement);
