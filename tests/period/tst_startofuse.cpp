@@ -137,19 +137,36 @@ void saveShot(const QPixmap &pixmap, const QString &name)
     }
 }
 
-// The main window with the dialog over it, and the message box over both
-// when one is given, as the user sees them.
+// A top-level window as the desktop draws it: border and title bar.
+QPixmap framed(QWidget *w)
+{
+    const QPixmap inner = w->grab();
+    const int bar = 26;
+    QPixmap out(inner.width() + 2, inner.height() + bar + 1);
+    out.fill(QColor(52, 88, 140));
+    QPainter p(&out);
+    p.drawPixmap(1, bar, inner);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(10, 0, out.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
+    return out;
+}
+
+// The main window with the dialog over it, and the message box below the
+// dialog's month row when one is given, as the user sees them.
 QPixmap composed(QWidget *main, QWidget *dialog, QWidget *box = nullptr)
 {
     QPixmap shot = main->grab();
     QPainter p(&shot);
-    const QPixmap d = dialog->grab();
-    const QPoint at((shot.width() - d.width()) / 2, (shot.height() - d.height()) / 2);
+    const QPixmap d = framed(dialog);
+    const QPoint at((shot.width() - d.width()) / 2, (shot.height() - d.height()) / 2 - 40);
     p.drawPixmap(at, d);
     if (box) {
         box->adjustSize();
-        const QPixmap b = box->grab();
-        p.drawPixmap(at + QPoint((d.width() - b.width()) / 2, (d.height() - b.height()) / 2 + 30), b);
+        const QPixmap b = framed(box);
+        p.drawPixmap(at + QPoint((d.width() - b.width()) / 2 + 60, 190), b);
     }
     return shot;
 }

@@ -97,7 +97,7 @@ TQc_Statrfrm::TQc_Statrfrm(QWidget *parent) : Tbasemodfrm(parent)
     root->addWidget(JDTbar);
     root->addStretch(1);
     root->addLayout(buttons);
-    resize(500, 300);
+    resize(500, 270);
 
     connect(stat, &QPushButton::clicked, this, &TQc_Statrfrm::statClick);
     connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
