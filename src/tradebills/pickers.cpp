@@ -15,16 +15,19 @@ struct PickerViews
     QString takenColumn;  // received or delivered of an order line
     QString orderPlaces;  // the order header's date and place columns
     QString sourceView;   // purchase-in or sales-out lines
+    QString sourceHeader, sourceLines; // their tables
 };
 
 const PickerViews &views(PickerSide side)
 {
     static const PickerViews purchase{QStringLiteral("gysnum"), QStringLiteral("Q_Ginorderlist"),
                                       QStringLiteral("InQuantity"), QStringLiteral("dhdate, dhadd"),
-                                      QStringLiteral("Q_Goodsinlist")};
+                                      QStringLiteral("Q_Goodsinlist"), QStringLiteral("B_Goodsin"),
+                                      QStringLiteral("B_Goodsinlist")};
     static const PickerViews sales{QStringLiteral("khnum"), QStringLiteral("Q_Goutorderlist"),
                                    QStringLiteral("outQuantity"), QStringLiteral("fhdate, fhadd"),
-                                   QStringLiteral("Q_Goodsoutlist")};
+                                   QStringLiteral("Q_Goodsoutlist"), QStringLiteral("B_Goodsout"),
+                                   QStringLiteral("B_GoodsOutList")};
     return side == PickerSide::Purchase ? purchase : sales;
 }
 
@@ -92,10 +95,14 @@ PickerStatement sourceBillListStatement(PickerSide side, const QString &partnerC
                                         const QDate &to, bool newestFirst)
 {
     const PickerViews &v = views(side);
-    return {QStringLiteral("select billnum, billdate, lxmode, zy, pjnum, sum(Unitsum) as sSum from %1 "
-                           "where %2=? and Billdate >= ? and Billdate <= ? "
-                           "group by billnum, billdate, lxmode, zy, pjnum order by billnum%3")
-                .arg(v.sourceView, v.partyColumn, newestFirst ? QStringLiteral(" desc") : QString()),
+    // The party's bills of the range through the index on party and date,
+    // each summed over its own lines found by bill number.
+    return {QStringLiteral("select H.Billnum as billnum, H.Billdate as billdate, H.lxmode, H.zy, H.pjnum, "
+                           "(select sum(L.Unitsum) from %2 L where L.Billnum=H.Billnum) as sSum "
+                           "from %1 H where H.%3=? and H.Billdate >= ? and H.Billdate <= ? "
+                           "and exists (select 1 from %2 E where E.Billnum=H.Billnum) "
+                           "order by H.Billnum%4")
+                .arg(v.sourceHeader, v.sourceLines, v.partyColumn, newestFirst ? QStringLiteral(" desc") : QString()),
             {partnerCode.trimmed(), isoDate(from), isoDate(to)}};
 }
 

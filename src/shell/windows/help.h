@@ -29,7 +29,9 @@ inline const QStringList ListCaptions = {
     QStringLiteral("供应商资料"), QStringLiteral("结算账户"), QStringLiteral("部门资料"),
     QStringLiteral("员工资料"), QStringLiteral("其他收支项目"), QStringLiteral("费用项目")};
 // The bill windows whose page ships; each bill adds its own with its window.
-inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QStringLiteral("销售出库单")};
+inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QStringLiteral("销售出库单"),
+                                         QStringLiteral("销售退货单"), QStringLiteral("采购订单"),
+                                         QStringLiteral("采购入库单"), QStringLiteral("采购退货单")};
 
 inline QStringList all()
 {

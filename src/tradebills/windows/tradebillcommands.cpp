@@ -5,6 +5,8 @@
 #include "tradebills/openbill.h"
 #include "tradebills/windows/bill_goodsinfrm.h"
 #include "tradebills/windows/bill_goodsinorderfrm.h"
+#include "tradebills/windows/bill_goodsinbackfrm.h"
+#include "tradebills/windows/bill_goodsoutbackfrm.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
 #include "tradebills/windows/bill_goodsoutorderfrm.h"
 
@@ -25,5 +27,13 @@ void registerTradeBillCommands()
     });
     registerBillOpener(QStringLiteral("XSCK"), [](const QString &owner, const QString &number, int mode) {
         ShowSalesOutBill(owner, number, mode);
+    });
+    registerCommand(QStringLiteral("N44"), [] { ShowSalesReturnBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerCommand(QStringLiteral("N40"), [] { ShowPurchaseReturnBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("XSTH"), [](const QString &owner, const QString &number, int mode) {
+        ShowSalesReturnBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("CGTH"), [](const QString &owner, const QString &number, int mode) {
+        ShowPurchaseReturnBill(owner, number, mode);
     });
 }

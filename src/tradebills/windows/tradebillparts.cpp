@@ -91,7 +91,20 @@ void addOrderButton(TBasemdibillywfrm *w, const QString &caption)
     w->btsk = order;
 }
 
-void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse)
+const LineLinkFields &orderLinkFields()
+{
+    static const LineLinkFields f{QStringLiteral("Ordernum"), QStringLiteral("OrderRow")};
+    return f;
+}
+
+const LineLinkFields &sourceLinkFields()
+{
+    static const LineLinkFields f{QStringLiteral("oldBillnum"), QStringLiteral("oldbillrow")};
+    return f;
+}
+
+void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse, const LineLinkFields &link,
+                        const PickPriceFunction &price)
 {
     QString code;
     SelectGoods(w->caption(), warehouse, true, code);
@@ -103,13 +116,13 @@ void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse)
         TradeLine line = w->lineAt(row);
         if (!CopyGoodsToTradeRow(goods, line))
             return;
-        const DefaultPrice price = GetDefaultPrice(kind, w->partnerCode(), goods);
-        line.Rebate = price.rebate;
-        CalcTradeRowAmount(line, line.Quantity, price.price, price.rebate, returnBill ? 0 : line.Tax);
+        const DefaultPrice start = price ? price(goods) : GetDefaultPrice(kind, w->partnerCode(), goods);
+        line.Rebate = start.rebate;
+        CalcTradeRowAmount(line, line.Quantity, start.price, start.rebate, returnBill ? 0 : line.Tax);
         w->storeLine(row, line);
-        for (const QString &link : {QStringLiteral("ordernum"), QStringLiteral("orderRow")}) {
-            if (model->fieldIndex(link) >= 0)
-                model->setValue(row, link, QVariant());
+        for (const QString &field : {link.bill, link.row}) {
+            if (model->fieldIndex(field) >= 0)
+                model->setValue(row, field, QVariant());
         }
     };
     if (!code.isEmpty()) {
@@ -207,7 +220,7 @@ void setTradeBillColumns(TBasemdibillywfrm *w, const QList<GridColumn> &afterRem
     w->LayoutChanged = false;
 }
 
-QVector<TradeBillLine> tradeBillLines(const TBasemdibillywfrm *w)
+QVector<TradeBillLine> tradeBillLines(const TBasemdibillywfrm *w, const LineLinkFields &link)
 {
     const GridModel *m = w->DBGridEh1->gridModel();
     QVector<TradeBillLine> lines;
@@ -219,8 +232,8 @@ QVector<TradeBillLine> tradeBillLines(const TBasemdibillywfrm *w)
         l.rem = m->value(r, QStringLiteral("Rem")).toString();
         l.custum1 = m->value(r, QStringLiteral("Custum1")).toString();
         l.custum2 = m->value(r, QStringLiteral("Custum2")).toString();
-        l.ordernum = m->value(r, QStringLiteral("Ordernum")).toString().trimmed();
-        l.orderRow = m->value(r, QStringLiteral("OrderRow")).toInt();
+        l.ordernum = m->value(r, link.bill).toString().trimmed();
+        l.orderRow = m->value(r, link.row).toInt();
         l.untread = m->value(r, QStringLiteral("Untread")).toDouble();
         l.outQuantity = m->value(r, QStringLiteral("outQuantity")).toDouble();
         lines << l;
@@ -228,7 +241,7 @@ QVector<TradeBillLine> tradeBillLines(const TBasemdibillywfrm *w)
     return lines;
 }
 
-void appendTradeBillLines(TBasemdibillywfrm *w, const QVector<TradeBillLine> &lines)
+void appendTradeBillLines(TBasemdibillywfrm *w, const QVector<TradeBillLine> &lines, const LineLinkFields &link)
 {
     GridModel *m = w->DBGridEh1->gridModel();
     for (const TradeBillLine &l : lines) {
@@ -238,8 +251,8 @@ void appendTradeBillLines(TBasemdibillywfrm *w, const QVector<TradeBillLine> &li
             {QStringLiteral("Rem"), l.rem},
             {QStringLiteral("Custum1"), l.custum1},
             {QStringLiteral("Custum2"), l.custum2},
-            {QStringLiteral("Ordernum"), l.ordernum},
-            {QStringLiteral("OrderRow"), l.ordernum.isEmpty() ? QVariant() : QVariant(l.orderRow)},
+            {link.bill, l.ordernum},
+            {link.row, l.ordernum.isEmpty() ? QVariant() : QVariant(l.orderRow)},
         };
         for (const auto &[field, value] : values) {
             if (hasField(w, field))

@@ -31,10 +31,24 @@ void setHeaderLabel(QWidget *edit, const QString &text);
 // header, where the header's state enables it.
 void addOrderButton(TBasemdibillywfrm *w, const QString &caption);
 
+// The grid fields that tie a line to the order or earlier bill it was taken
+// from: an order's Ordernum / OrderRow, a return's oldBillnum / oldbillrow.
+struct LineLinkFields
+{
+    QString bill, row;
+};
+const LineLinkFields &orderLinkFields();
+const LineLinkFields &sourceLinkFields();
+
+// The price a picked goods item starts at (goods code -> price and rate).
+using PickPriceFunction = std::function<DefaultPrice(const QString &goods)>;
+
 // The goods picker of a trade bill: one code fills the current line; goods
 // ticked for 多选加入 fill an empty current line and then append, each with
-// its default price. A filled line leaves any order it came from.
-void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse);
+// its default price (the partner's default unless price is given). A filled
+// line leaves any order or earlier bill it came from.
+void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse,
+                        const LineLinkFields &link = orderLinkFields(), const PickPriceFunction &price = {});
 // A double click on the goods code or name of an editable bill opens the picker.
 void connectGoodsDoubleClick(TBasemdibillywfrm *w);
 
@@ -46,10 +60,13 @@ GridColumn readOnlyColumn(const QString &field, const QString &title, int width)
 GridColumn hiddenColumn(const QString &field);
 void setTradeBillColumns(TBasemdibillywfrm *w, const QList<GridColumn> &afterRemark);
 
-// The lines of the grid with goods, in grid order, as the saves take them.
-QVector<TradeBillLine> tradeBillLines(const TBasemdibillywfrm *w);
-// Appends lines (taken from an order) to the grid; the last becomes current.
-void appendTradeBillLines(TBasemdibillywfrm *w, const QVector<TradeBillLine> &lines);
+// The lines of the grid with goods, in grid order, as the saves take them;
+// the link fields fill ordernum / orderRow.
+QVector<TradeBillLine> tradeBillLines(const TBasemdibillywfrm *w, const LineLinkFields &link = orderLinkFields());
+// Appends lines (taken from an order or an earlier bill) to the grid, their
+// ordernum / orderRow into the link fields; the last becomes current.
+void appendTradeBillLines(TBasemdibillywfrm *w, const QVector<TradeBillLine> &lines,
+                          const LineLinkFields &link = orderLinkFields());
 
 // An amount edit's text as a number (empty and "0" are 0), and a stored
 // amount as the edits show it.
