@@ -86,7 +86,8 @@ CREATE TABLE B_Goodsin (
 );
 CREATE UNIQUE INDEX B_Goodsin_Billnum ON B_Goodsin (Billnum);
 CREATE INDEX B_Goodsin_Billdate ON B_Goodsin (Billdate);
-CREATE INDEX B_Goodsin_gysnum ON B_Goodsin (gysnum);
+-- Also the purchase return's earlier-bill list: one supplier over a date range.
+CREATE INDEX B_Goodsin_gysnum ON B_Goodsin (gysnum, Billdate);
 
 -- Purchase-in lines; the returns add to Untread and Unsums.
 CREATE TABLE B_Goodsinlist (
