@@ -127,10 +127,15 @@ bool SqlRowSource::readRecord()
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!run(q, QStringLiteral("select * from (") + m_sql + QStringLiteral(") limit 0"), m_params))
         return false;
-    m_record = q.record();
+    noteRecord(q.record());
+    return true;
+}
+
+void SqlRowSource::noteRecord(const QSqlRecord &record)
+{
+    m_record = record;
     m_ownOrder = ownOrderTerms(m_sql, m_record);
     m_recordRead = true;
-    return true;
 }
 
 const QSqlRecord &SqlRowSource::record()
@@ -185,7 +190,9 @@ QString SqlRowSource::orderedStatement() const
 bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows)
 {
     rows.clear();
-    if (!readRecord())
+    // Before the columns are known the order is the statement's own, which
+    // needs no terms: the first read tells the columns.
+    if (!m_recordRead && m_order != Order::Query && !readRecord())
         return false;
     if (!m_cursor || m_cursorPos != offset) {
         release();
@@ -197,6 +204,8 @@ bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows
             return false;
         }
         m_cursorPos = offset;
+        if (!m_recordRead)
+            noteRecord(m_cursor->record());
     }
     const int columns = m_record.count();
     while (rows.size() < limit) {
@@ -244,6 +253,10 @@ QVector<double> SqlRowSource::sums(const QStringList &fields)
         QStringList terms;
         for (const QString &f : missing)
             terms << QStringLiteral("total(") + quoted(f) + QLatin1Char(')');
+        // The pass that sums counts too: a large result is read once for both.
+        const bool counting = !m_countKnown;
+        if (counting)
+            terms << QStringLiteral("count(*)");
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         if (!run(q, QStringLiteral("select ") + terms.join(QLatin1Char(',')) + QStringLiteral(" from (") + m_unordered + QLatin1Char(')'),
                  m_params)
@@ -251,6 +264,10 @@ QVector<double> SqlRowSource::sums(const QStringList &fields)
             return {};
         for (int i = 0; i < missing.size(); ++i)
             m_sums.insert(missing[i].toLower(), q.value(i).toDouble());
+        if (counting) {
+            m_count = q.value(int(missing.size())).toInt();
+            m_countKnown = true;
+        }
     }
     QVector<double> result;
     for (const QString &f : fields)
