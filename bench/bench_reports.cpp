@@ -6,18 +6,21 @@
 //     footers are in the grid ÷ the statement read to its end;
 // (b) 销售出库汇总表 by goods over one year, the same;
 // (c) until the first rows are painted ÷ the statement's first row, for (a),
-//     (b) and 销售出库明细表 over a whole year without other conditions.
+//     (b) and 销售出库明细表 over a whole year without other conditions (its
+//     count and footers come after that paint).
+// With OLMET_BENCH_CACHE set to a folder the built set is kept there and
+// used again by later runs of the same size and layout.
 
 #include "benchsupport.h"
 
 #include "platform/clock.h"
+#include "platform/programfolder.h"
 #include "platform/windows/datagrid.h"
+#include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "shell/sqlrowsource.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/salesreportwindows.h"
-
-#include "platform/programfolder.h"
-#include "shell/dataaccess.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -230,7 +233,7 @@ int main(int argc, char **argv)
         bench::settle();
         DataGrid *grid = w->DBGridEh1;
         const ReportStatement st = reportStatement(*findReport(c.caption), c.conditions, {2, 2, 2});
-        std::vector<double> ready, first, paint, whole, firstRow;
+        std::vector<double> ready, first, paint, whole, firstRow, driver;
         for (int run = 0; run < o.runs; ++run) {
             const Figure f = timeWindow(w, grid);
             ready.push_back(f.untilReady);
@@ -238,12 +241,19 @@ int main(int argc, char **argv)
             paint.push_back(f.paint);
             whole.push_back(bench::timed([&] { bareRead(st); }));
             firstRow.push_back(bench::timed([&] { bareRead(st, 1); }));
+            // The first block read through the Qt driver, as the grid reads it.
+            driver.push_back(bench::timed([&] {
+                SqlRowSource source(MainConnectionName, st.sql, st.params);
+                QVector<QVector<QVariant>> rows;
+                source.fetch(0, GridModel::blockRows(), rows);
+            }));
         }
         std::printf("    %d rows%s\n", grid->rowCount(), grid->gridModel()->readsOnDemand() ? ", read on demand" : "");
         if (c.whole)
             bench::report(c.name, bench::medianOf(ready), bench::medianOf(whole), 1.5);
         bench::report(c.firstName, bench::medianOf(first), bench::medianOf(firstRow), 3);
-        std::printf("    of which the paint of the rows %.3f ms\n", bench::medianOf(paint));
+        std::printf("    of which the paint of the rows %.3f ms; the first block through the Qt driver alone %.3f ms\n",
+                    bench::medianOf(paint), bench::medianOf(driver));
         w->BcloseClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -47,7 +47,8 @@ int lastTopLevelOrderBy(const QString &sql, int *start = nullptr)
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
-        else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O'))) {
+        else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O'))
+                 && QStringView(sql).mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
             const auto m = orderBy.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (m.hasMatch()) {
                 found = m.capturedEnd();
@@ -197,9 +198,12 @@ bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows
     if (!m_cursor || m_cursorPos != offset) {
         release();
         m_cursor = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
+        // From the top in the statement's own order the statement runs as it is.
+        const bool asIs = offset == 0 && (m_order == Order::Query || m_orderField.isEmpty());
         QVariantList params = m_params;
-        params << offset;
-        if (!run(*m_cursor, orderedStatement() + QStringLiteral(" limit -1 offset ?"), params)) {
+        if (!asIs)
+            params << offset;
+        if (!run(*m_cursor, asIs ? m_sql : orderedStatement() + QStringLiteral(" limit -1 offset ?"), params)) {
             m_cursor.reset();
             return false;
         }
