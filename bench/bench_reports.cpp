@@ -6,20 +6,30 @@
 //     footers are in the grid ÷ the statement read to its end;
 // (b) 销售出库汇总表 by goods over one year, the same;
 // (c) until the first rows are painted ÷ the statement's first row, for (a),
-//     (b) and 销售出库明细表 over a whole year without other conditions.
+//     (b) and 销售出库明细表 over a whole year without other conditions (its
+//     count and footers come after that paint).
+// With OLMET_BENCH_CACHE set to a folder the built set is kept there and
+// used again by later runs of the same size and layout.
 
 #include "benchsupport.h"
 
 #include "platform/clock.h"
+#include "platform/programfolder.h"
 #include "platform/windows/datagrid.h"
+#include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "shell/sqlrowsource.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSqlDriver>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -73,6 +83,7 @@ struct Figure
 {
     double untilReady = 0;   // rows, count and footers in the grid
     double firstPaint = 0;   // first rows painted
+    double paint = 0;        // of which the paint itself
 };
 
 // Times the window's query as 刷新 runs it: the rows, count and footers, and
@@ -82,7 +93,7 @@ Figure timeWindow(TReportfrm *w, DataGrid *grid)
     Figure f;
     f.firstPaint = bench::timed([&] {
         w->FormShow();
-        grid->viewport()->repaint();
+        f.paint = bench::timed([&] { grid->viewport()->repaint(); });
     });
     f.untilReady = bench::timed([&] {
         w->FormShow();
@@ -92,26 +103,24 @@ Figure timeWindow(TReportfrm *w, DataGrid *grid)
     return f;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Names the template's layout, so a cached set is rebuilt when a table,
+// view or index changes.
+QString schemaKey(bench::Shop &shop)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const bench::Options o = bench::options(app.arguments(), 7);
-    bench::Shop shop;
-    const QDate today(2026, 12, 31);
-    setClockOverride([today] { return QDateTime(today, QTime(10, 0)); });
-    OpenSettingsRow();
-    loginContext().QtyDecimals = 2;
-    loginContext().PriceDecimals = 2;
-    loginContext().AmountDecimals = 2;
+    QSqlQuery q(shop.db());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!q.exec(QStringLiteral("select coalesce(sql,'') from sqlite_master order by type, name")))
+        qFatal("cannot read the layout");
+    while (q.next())
+        hash.addData(q.value(0).toString().toUtf8());
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
 
-    const int lines = bench::scaled(o, 1000000, 2000);
+// The customers, goods, warehouses, handlers and sales-out bills, their
+// lines spread evenly over the 24 months before today.
+void buildSales(bench::Shop &shop, int lines, int goods, int customers)
+{
     const int bills = lines / 10;
-    const int goods = bench::scaled(o, 5000, 50);
-    const int customers = 500; // the customer code below takes n%500
     QSqlDatabase db = shop.db();
     db.transaction();
     shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
@@ -141,6 +150,50 @@ int main(int argc, char **argv)
                  .replace(QStringLiteral("@goods"), QString::number(goods)));
     db.commit();
     shop.run(QStringLiteral("analyze"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bench::Options o = bench::options(app.arguments(), 7);
+    bench::Shop shop;
+    const QDate today(2026, 12, 31);
+    setClockOverride([today] { return QDateTime(today, QTime(10, 0)); });
+    OpenSettingsRow();
+    loginContext().QtyDecimals = 2;
+    loginContext().PriceDecimals = 2;
+    loginContext().AmountDecimals = 2;
+
+    const int lines = bench::scaled(o, 1000000, 2000);
+    const int bills = lines / 10;
+    const int goods = bench::scaled(o, 5000, 50);
+    const int customers = 500; // the customer code below takes n%500
+    // OLMET_BENCH_CACHE names a folder that keeps the built set between
+    // runs: building a full-size set takes longer than timing it.
+    const QString cacheFolder = qEnvironmentVariable("OLMET_BENCH_CACHE");
+    const QString cached = cacheFolder.isEmpty() ? QString()
+                                                 : QDir(cacheFolder).filePath(QStringLiteral("reports-%1-%2.qdb")
+                                                                                  .arg(lines)
+                                                                                  .arg(schemaKey(shop)));
+    if (!cached.isEmpty() && QFile::exists(cached)) {
+        closeAllConnections();
+        const QString set = resolveProgramPath(loginContext().AccountSetPath);
+        QFile::remove(set);
+        if (!QFile::copy(cached, set) || !QFile(set).setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+            || !ConnectAccountSet())
+            qFatal("cannot use the cached set %s", qPrintable(cached));
+        std::printf("sales reports: the set cached in %s\n", qPrintable(cached));
+    } else {
+        buildSales(shop, lines, goods, customers);
+        if (!cached.isEmpty()) {
+            QDir().mkpath(cacheFolder);
+            shop.run(QStringLiteral("vacuum into '%1'").arg(QString(cached).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        }
+    }
     std::printf("sales reports: %d sales-out lines, %d bills, %d goods, %d customers\n", lines, bills, goods, customers);
 
     QMainWindow main;
@@ -180,18 +233,27 @@ int main(int argc, char **argv)
         bench::settle();
         DataGrid *grid = w->DBGridEh1;
         const ReportStatement st = reportStatement(*findReport(c.caption), c.conditions, {2, 2, 2});
-        std::vector<double> ready, first, whole, firstRow;
+        std::vector<double> ready, first, paint, whole, firstRow, driver;
         for (int run = 0; run < o.runs; ++run) {
             const Figure f = timeWindow(w, grid);
             ready.push_back(f.untilReady);
             first.push_back(f.firstPaint);
+            paint.push_back(f.paint);
             whole.push_back(bench::timed([&] { bareRead(st); }));
             firstRow.push_back(bench::timed([&] { bareRead(st, 1); }));
+            // The first block read through the Qt driver, as the grid reads it.
+            driver.push_back(bench::timed([&] {
+                SqlRowSource source(MainConnectionName, st.sql, st.params);
+                QVector<QVector<QVariant>> rows;
+                source.fetch(0, GridModel::blockRows(), rows);
+            }));
         }
-        std::printf("    %d rows%s\n", grid->rowCount(), w->ADOList.readsOnDemand() ? ", read on demand" : "");
+        std::printf("    %d rows%s\n", grid->rowCount(), grid->gridModel()->readsOnDemand() ? ", read on demand" : "");
         if (c.whole)
             bench::report(c.name, bench::medianOf(ready), bench::medianOf(whole), 1.5);
         bench::report(c.firstName, bench::medianOf(first), bench::medianOf(firstRow), 3);
+        std::printf("    of which the paint of the rows %.3f ms; the first block through the Qt driver alone %.3f ms\n",
+                    bench::medianOf(paint), bench::medianOf(driver));
         w->BcloseClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

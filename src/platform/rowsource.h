@@ -21,11 +21,14 @@ public:
     virtual QStringList fields() = 0;
     // Number of rows; -1 when the statement failed.
     virtual int count() = 0;
+    // The count when it is known without a read; -1 when it would need one.
+    virtual int knownCount() const { return -1; }
     // Up to `limit` rows from `offset` (one value per field). Reading the
     // blocks one after another costs one pass over the result.
     virtual bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) = 0;
     // Sums over every row (null and text that is no number count 0), one
-    // per field asked; empty when the statement failed.
+    // per field asked; empty when the statement failed. A source may count
+    // the rows in the same pass.
     virtual QVector<double> sums(const QStringList &fields) = 0;
     // Orders the rows by a field: text without regard to case, empty values
     // first when ascending, ties in the statement's own order. Order::Query

@@ -47,7 +47,8 @@ int lastTopLevelOrderBy(const QString &sql, int *start = nullptr)
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
-        else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O'))) {
+        else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O'))
+                 && QStringView(sql).mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
             const auto m = orderBy.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (m.hasMatch()) {
                 found = m.capturedEnd();
@@ -127,10 +128,15 @@ bool SqlRowSource::readRecord()
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!run(q, QStringLiteral("select * from (") + m_sql + QStringLiteral(") limit 0"), m_params))
         return false;
-    m_record = q.record();
+    noteRecord(q.record());
+    return true;
+}
+
+void SqlRowSource::noteRecord(const QSqlRecord &record)
+{
+    m_record = record;
     m_ownOrder = ownOrderTerms(m_sql, m_record);
     m_recordRead = true;
-    return true;
 }
 
 const QSqlRecord &SqlRowSource::record()
@@ -185,18 +191,25 @@ QString SqlRowSource::orderedStatement() const
 bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows)
 {
     rows.clear();
-    if (!readRecord())
+    // Before the columns are known the order is the statement's own, which
+    // needs no terms: the first read tells the columns.
+    if (!m_recordRead && m_order != Order::Query && !readRecord())
         return false;
     if (!m_cursor || m_cursorPos != offset) {
         release();
         m_cursor = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
+        // From the top in the statement's own order the statement runs as it is.
+        const bool asIs = offset == 0 && (m_order == Order::Query || m_orderField.isEmpty());
         QVariantList params = m_params;
-        params << offset;
-        if (!run(*m_cursor, orderedStatement() + QStringLiteral(" limit -1 offset ?"), params)) {
+        if (!asIs)
+            params << offset;
+        if (!run(*m_cursor, asIs ? m_sql : orderedStatement() + QStringLiteral(" limit -1 offset ?"), params)) {
             m_cursor.reset();
             return false;
         }
         m_cursorPos = offset;
+        if (!m_recordRead)
+            noteRecord(m_cursor->record());
     }
     const int columns = m_record.count();
     while (rows.size() < limit) {
@@ -244,6 +257,10 @@ QVector<double> SqlRowSource::sums(const QStringList &fields)
         QStringList terms;
         for (const QString &f : missing)
             terms << QStringLiteral("total(") + quoted(f) + QLatin1Char(')');
+        // The pass that sums counts too: a large result is read once for both.
+        const bool counting = !m_countKnown;
+        if (counting)
+            terms << QStringLiteral("count(*)");
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         if (!run(q, QStringLiteral("select ") + terms.join(QLatin1Char(',')) + QStringLiteral(" from (") + m_unordered + QLatin1Char(')'),
                  m_params)
@@ -251,6 +268,10 @@ QVector<double> SqlRowSource::sums(const QStringList &fields)
             return {};
         for (int i = 0; i < missing.size(); ++i)
             m_sums.insert(missing[i].toLower(), q.value(i).toDouble());
+        if (counting) {
+            m_count = q.value(int(missing.size())).toInt();
+            m_countKnown = true;
+        }
     }
     QVector<double> result;
     for (const QString &f : fields)

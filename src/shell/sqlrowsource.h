@@ -20,6 +20,7 @@ public:
 
     QStringList fields() override;
     int count() override;
+    int knownCount() const override { return m_countKnown ? m_count : -1; }
     bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) override;
     QVector<double> sums(const QStringList &fields) override;
     bool setOrder(const QString &field, Order order) override;
@@ -27,7 +28,8 @@ public:
     void refresh() override;
     QString lastError() const override { return m_error; }
 
-    // The result's columns (names and types as the driver gives them).
+    // The result's columns (names and types as the driver gives them). The
+    // first read of rows learns them too, without a statement of its own.
     const QSqlRecord &record();
     // A copy over the same statement that starts from what this one knows.
     std::unique_ptr<SqlRowSource> clone();
@@ -35,6 +37,7 @@ public:
 
 private:
     bool readRecord();
+    void noteRecord(const QSqlRecord &record);
     QString orderTerms() const;   // "" for the statement's own order without known terms
     QString orderedStatement() const;
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);

@@ -143,6 +143,13 @@ void EnsureListIndexes(const QString &connectionName)
         "ON V_BankAllList (khnum, NoAccount, billtype, PayGettype, Paysum, Getsum, yhsum)",
         "CREATE INDEX IF NOT EXISTS V_BankAllList_gysnum_sums "
         "ON V_BankAllList (gysnum, NoAccount, billtype, PayGettype, Paysum, Getsum, yhsum)",
+        // The sales reports: a period of bills, one customer's bills in a period.
+        "CREATE INDEX IF NOT EXISTS B_Goutorder_Billdate_Billnum ON B_Goutorder (Billdate, Billnum)",
+        "CREATE INDEX IF NOT EXISTS B_Goutorder_khnum_Billdate ON B_Goutorder (khnum, Billdate)",
+        "CREATE INDEX IF NOT EXISTS B_Goodsout_Billdate_Billnum ON B_Goodsout (Billdate, Billnum)",
+        "CREATE INDEX IF NOT EXISTS B_Goodsout_khnum_Billdate ON B_Goodsout (khnum, Billdate)",
+        "CREATE INDEX IF NOT EXISTS B_Goutback_Billdate_Billnum ON B_Goutback (Billdate, Billnum)",
+        "CREATE INDEX IF NOT EXISTS B_Goutback_khnum_Billdate ON B_Goutback (khnum, Billdate)",
     };
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())

@@ -9,7 +9,7 @@
 // the result is false.
 bool UpgradeDataFile(const QString &versionText);
 
-// Creates the indexes the lists and the balance recompute walk when an
+// Creates the indexes the lists, the reports and the balance recompute walk when an
 // account set made before them lacks them ("create index if not exists",
 // the same statements as the template's). Silent: a file that cannot take
 // them (read-only, an older layout still to upgrade) works without them.

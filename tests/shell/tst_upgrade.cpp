@@ -6,6 +6,7 @@
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -150,6 +151,7 @@ private slots:
     void failureLeavesFileAtOldVersion_data();
     void failureLeavesFileAtOldVersion();
     void newerFileIsLeftAlone();
+    void olderSetGetsReportIndexes();
 };
 
 void tst_Upgrade::initTestCase()
@@ -381,6 +383,31 @@ void tst_Upgrade::newerFileIsLeftAlone()
     QVERIFY(!result);
     QVERIFY(p.calls().isEmpty());
     QCOMPARE(f.dump(), before);
+}
+
+// A set made before the report indexes gets them when it is opened, and a
+// month of sales-out bills is then read through the date index.
+void tst_Upgrade::olderSetGetsReportIndexes()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    const QStringList names = {
+        QStringLiteral("B_Goutorder_Billdate_Billnum"), QStringLiteral("B_Goutorder_khnum_Billdate"),
+        QStringLiteral("B_Goodsout_Billdate_Billnum"),  QStringLiteral("B_Goodsout_khnum_Billdate"),
+        QStringLiteral("B_Goutback_Billdate_Billnum"),  QStringLiteral("B_Goutback_khnum_Billdate"),
+        QStringLiteral("T_kh_khname"),                  QStringLiteral("T_Goods_Goodsname")};
+    for (const QString &n : names)
+        QVERIFY(f.exec(QStringLiteral("drop index %1").arg(n)));
+    EnsureListIndexes(MainConnectionName);
+    EnsureListIndexes(MainConnectionName); // a second open changes nothing
+    for (const QString &n : names)
+        QCOMPARE(f.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"), {n}).toInt(), 1);
+    QSqlQuery plan(connection());
+    QVERIFY(plan.exec(QStringLiteral("explain query plan select Billnum from B_Goodsout "
+                                     "where Billdate >= '2026-03-01' and Billdate <= '2026-03-31'")));
+    QVERIFY(plan.next());
+    QVERIFY2(plan.value(3).toString().contains(QStringLiteral("B_Goodsout_Billdate_Billnum")),
+             qPrintable(plan.value(3).toString()));
 }
 
 QTEST_GUILESS_MAIN(tst_Upgrade)

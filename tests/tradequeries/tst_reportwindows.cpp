@@ -11,6 +11,10 @@
 #include "shell/windows/excelexport.h"
 #include "support/guitest.h"
 #include "support/scriptedprompter.h"
+#include "tradebills/billframe.h"
+#include "tradebills/openbill.h"
+#include "tradebills/windows/bill_goodsoutfrm.h"
+#include "tradebills/windows/tradebillcommands.h"
 #include "tradequeries/windows/querycommands.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
@@ -44,6 +48,8 @@ private slots:
     void exportRefusedWithoutRight();
     void blocksReadLikeWhole();
     void executionShowsOutstanding();
+    void firstRowsBeforeTheCount();
+    void lineOpensItsBillBrowsing();
 
 private:
     std::unique_ptr<QMainWindow> m_main;
@@ -296,14 +302,14 @@ void tst_ReportWindows::blocksReadLikeWhole()
         return steps;
     };
     TReportfrm *whole = ShowSalesOutDetailReport("mainfrm", march());
-    QVERIFY(!whole->ADOList.readsOnDemand());
+    QVERIFY(!whole->DBGridEh1->gridModel()->readsOnDemand());
     const QStringList expected = sortSteps(whole);
     whole->BcloseClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     setWholeReadLimit(3);
     TReportfrm *blocks = ShowSalesOutDetailReport("mainfrm", march());
-    QVERIFY(blocks->ADOList.readsOnDemand());
+    QVERIFY(blocks->DBGridEh1->gridModel()->readsOnDemand());
     QCOMPARE(sortSteps(blocks), expected);
     QCOMPARE(expected.value(0).section('|', 0, 2), QString("5|19.00|48.62"));
 
@@ -330,6 +336,53 @@ void tst_ReportWindows::executionShowsOutstanding()
     g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum() / 2);
     QTest::qWait(50);
     saveShot(w, "sales_order_execution.png");
+}
+
+void tst_ReportWindows::firstRowsBeforeTheCount()
+{
+    // 250 more lines on one March bill: more than a block, more than the limit.
+    QVERIFY(f->exec("with recursive n(i) as (select 3 union all select i + 1 from n where i < 252) "
+                    "insert into B_GoodsOutList (Billnum, Rownum, goodsnum, cknum, Quantity, Price, Unitsum, Rebate, "
+                    "Rebatesum, Tax, Taxsum, Untread, Unsums) select 'XSCK-001', i, 'G003', 'CK01', 2, 1.5, 3, 100, 0, 0, 0, "
+                    "0, 0 from n"));
+    setWholeReadLimit(50);
+    TReportfrm *w = ShowSalesOutDetailReport("mainfrm", march());
+    GridModel *m = w->DBGridEh1->gridModel();
+    // Shown from its first block; counted and summed once that is painted.
+    QVERIFY(m->isCountPending());
+    QCOMPARE(m->rowCount(), GridModel::blockRows());
+    QCOMPARE(w->Label3->text(), QString());
+    QTRY_VERIFY(!m->isCountPending());
+    QCOMPARE(m->rowCount(), 255);
+    QCOMPARE(w->Label3->text(), QString("共计：255 条数据"));
+    QCOMPARE(w->DBGridEh1->footerDisplayText(w->DBGridEh1->columnOf("Quantity")), QString("519.00"));
+
+    // Asked before the paint, the count and the sums come at once.
+    w->BrefClick();
+    QVERIFY(m->isCountPending());
+    QCOMPARE(w->DBGridEh1->rowCount(), 255);
+    QCOMPARE(w->Label3->text(), QString("共计：255 条数据"));
+    QCOMPARE(w->DBGridEh1->value(254, "Billnum").toString(), QString("XSCK-002"));
+}
+
+void tst_ReportWindows::lineOpensItsBillBrowsing()
+{
+    ScriptedPrompter p;
+    registerTradeBillCommands();
+    setBillOpener([](const QString &window, const QString &number) { OpenBillByNumber(window, number); });
+    ReportConditions c = march();
+    c.customerName = "O'Neil 50%_A";
+    TReportfrm *detail = ShowSalesOutDetailReport("mainfrm", c);
+    QCOMPARE(detail->DBGridEh1->rowCount(), 2);
+    doubleClickRow(detail->DBGridEh1, 1);
+    setBillOpener([this](const QString &window, const QString &number) { m_opened << qMakePair(window, number); });
+    QVERIFY(Bill_goodsoutfrm);
+    QCOMPARE(Bill_goodsoutfrm->Billnum->text(), QString("XSCK-001"));
+    QCOMPARE(Bill_goodsoutfrm->EditState, int(BillBrowse));
+    QCOMPARE(messages(p), QStringList());
+    QTest::qWait(50);
+    saveShot(Bill_goodsoutfrm, "sales_out_bill_from_detail_line.png");
+    delete Bill_goodsoutfrm.data();
 }
 
 QTEST_MAIN(tst_ReportWindows)

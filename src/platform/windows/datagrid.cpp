@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -165,19 +166,7 @@ const QVector<QVariant> *GridModel::rowAt(int row) const
     if (it == m_blocks.end()) {
         QVector<QVector<QVariant>> rows;
         const bool ok = m_source->fetch(block * gridBlockRows, gridBlockRows, rows);
-        // Blocks read in one go (print, export) continue one read; it ends
-        // when control returns to the event loop.
-        if (!m_releaseQueued) {
-            m_releaseQueued = true;
-            QMetaObject::invokeMethod(
-                const_cast<GridModel *>(this),
-                [this] {
-                    m_releaseQueued = false;
-                    if (m_source)
-                        m_source->release();
-                },
-                Qt::QueuedConnection);
-        }
+        queueRelease();
         if (!ok)
             return nullptr;
         applyEdits(rows);
@@ -228,8 +217,26 @@ QString GridModel::keyField() const
     return fieldIndex(QStringLiteral("Autoid")) >= 0 ? QStringLiteral("Autoid") : QString();
 }
 
+// Blocks read in one go (print, export) continue one read; it ends when
+// control returns to the event loop.
+void GridModel::queueRelease() const
+{
+    if (m_releaseQueued)
+        return;
+    m_releaseQueued = true;
+    QMetaObject::invokeMethod(
+        const_cast<GridModel *>(this),
+        [this] {
+            m_releaseQueued = false;
+            if (m_source)
+                m_source->release();
+        },
+        Qt::QueuedConnection);
+}
+
 void GridModel::dropSource()
 {
+    m_countPending = false;
     m_edits.clear();
     if (m_source)
         m_source->release();
@@ -241,6 +248,8 @@ void GridModel::dropSource()
 
 bool GridModel::setRowSource(std::shared_ptr<RowSource> source, const QString &keyField)
 {
+    if (m_countLater && source && source->knownCount() < 0)
+        return setRowSourceCountingLater(std::move(source), keyField);
     const int count = source ? source->count() : -1;
     const QStringList fields = count >= 0 ? source->fields() : QStringList();
     if (count < 0 || fields.isEmpty()) {
@@ -270,10 +279,95 @@ bool GridModel::setRowSource(std::shared_ptr<RowSource> source, const QString &k
     return true;
 }
 
+// The first block tells whether the result is small; a larger one is shown
+// from that block while its count waits for settleCount().
+bool GridModel::setRowSourceCountingLater(std::shared_ptr<RowSource> source, const QString &keyField)
+{
+    const int first = qMin(gridBlockRows, wholeReadLimit() + 1);
+    QVector<QVector<QVariant>> rows;
+    const bool ok = source->fetch(0, first, rows);
+    const QStringList fields = ok ? source->fields() : QStringList();
+    if (fields.isEmpty()) {
+        source->release();
+        setRows({}, {});
+        return false;
+    }
+    m_keyField = keyField;
+    if (rows.size() < first) {
+        source->release();
+        setRows(fields, std::move(rows));
+        emit rowCountKnown(int(m_rows.size()));
+        return true;
+    }
+    if (rows.size() < gridBlockRows) {
+        // A small whole-read limit: the first block is completed, as blocks are read whole.
+        QVector<QVector<QVariant>> more;
+        if (source->fetch(int(rows.size()), gridBlockRows - int(rows.size()), more))
+            rows += more;
+    }
+    beginResetModel();
+    m_fields = fields;
+    m_fieldIndex.clear();
+    for (int i = 0; i < fields.size(); ++i)
+        m_fieldIndex.insert(fields[i].toLower(), i);
+    m_rows.clear();
+    m_arrival.clear();
+    dropSource();
+    m_source = std::move(source);
+    for (auto &r : rows)
+        r.resize(m_fields.size());
+    m_sourceCount = int(rows.size());
+    m_blocks.insert(0, std::move(rows));
+    m_blockUse.append(0);
+    m_countPending = true;
+    invalidateCaches();
+    endResetModel();
+    queueRelease();
+    return true;
+}
+
+void GridModel::sumFooters() const
+{
+    QStringList fields;
+    for (const GridColumn &c : m_columns) {
+        const int cf = c.footer == FooterKind::Sum && !c.field.isEmpty() ? fieldIndex(c.field) : -1;
+        if (cf >= 0 && !m_sumCache.contains(cf) && !fields.contains(m_fields[cf]))
+            fields << m_fields[cf];
+    }
+    if (fields.isEmpty())
+        return;
+    const QVector<double> sums = m_source->sums(fields);
+    for (int i = 0; i < sums.size(); ++i)
+        m_sumCache.insert(fieldIndex(fields[i]), sums[i]);
+}
+
+void GridModel::settleCount()
+{
+    if (!m_countPending || !m_source)
+        return;
+    m_countPending = false;
+    sumFooters(); // the source counts in the same pass
+    const int count = m_source->count();
+    if (count > m_sourceCount) {
+        beginInsertRows({}, m_sourceCount, count - 1);
+        m_sourceCount = count;
+        endInsertRows();
+    } else if (count >= 0 && count < m_sourceCount) { // rows went away since the first block
+        beginRemoveRows({}, count, m_sourceCount - 1);
+        m_sourceCount = count;
+        for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
+            if (it.key() * gridBlockRows + it->size() > count)
+                it->resize(qMax(0, count - it.key() * gridBlockRows));
+        endRemoveRows();
+    }
+    emit rowCountKnown(m_sourceCount);
+}
+
 void GridModel::holdAllRows()
 {
     if (!m_source)
         return;
+    settleCount();
     QVector<QVector<QVariant>> rows;
     m_source->fetch(0, m_sourceCount, rows);
     m_source->release();
@@ -454,16 +548,14 @@ double GridModel::sum(const QString &field) const
         return *cached;
     if (m_source) {
         // Every summed column in one pass over the result.
-        QStringList fields{m_fields[f]};
-        for (const GridColumn &c : m_columns) {
-            const int cf = c.footer == FooterKind::Sum && !c.field.isEmpty() ? fieldIndex(c.field) : -1;
-            if (cf >= 0 && !m_sumCache.contains(cf) && !fields.contains(m_fields[cf]))
-                fields << m_fields[cf];
+        sumFooters();
+        if (!m_sumCache.contains(f)) {
+            const QVector<double> sums = m_source->sums({m_fields[f]});
+            if (sums.isEmpty())
+                return 0;
+            m_sumCache.insert(f, sums.first());
         }
-        const QVector<double> sums = m_source->sums(fields);
-        for (int i = 0; i < sums.size(); ++i)
-            m_sumCache.insert(fieldIndex(fields[i]), sums[i]);
-        return sums.isEmpty() ? 0 : sums.first();
+        return m_sumCache.value(f);
     }
     long double total = 0;
     for (const auto &row : m_rows) {
@@ -738,7 +830,9 @@ protected:
             if (header->isSectionHidden(logical))
                 continue;
             const QRect rect(header->sectionViewportPosition(logical), 1, header->sectionSize(logical), height() - 1);
-            cells.append({rect, m_grid->footerDisplayText(logical),
+            // A result still to be counted paints its sums once they are known.
+            const bool waiting = m_grid->gridModel()->isCountPending() && m_grid->column(logical).footer == FooterKind::Sum;
+            cells.append({rect, waiting ? QString() : m_grid->footerDisplayText(logical),
                           (m_grid->gridModel()->columns()[logical].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter});
         }
         // "合计：" under a narrow row-number column runs on over the empty footers beside it.
@@ -981,6 +1075,10 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, repaintFooter);
     connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, repaintFooter);
     connect(m_model, &QAbstractItemModel::headerDataChanged, m_footer, repaintFooter);
+    connect(m_model, &GridModel::rowCountKnown, this, [this](int rows) {
+        m_footer->update();
+        emit rowCountKnown(rows);
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
 }
@@ -1088,10 +1186,44 @@ bool DataGrid::setRowSource(std::shared_ptr<RowSource> source, const QString &ke
     const bool ok = m_model->setRowSource(std::move(source), keyField);
     if (m_model->rowCount() > 0)
         setCurrentRowIndex(0);
+    if (m_model->isCountPending()) {
+        if (isVisible())
+            QTimer::singleShot(100, this, [this] { m_model->settleCount(); }); // should no paint come
+        else
+            m_model->settleCount(); // no first paint to wait for
+    }
     return ok;
 }
 
-int DataGrid::rowCount() const { return m_model->rowCount(); }
+void DataGrid::setCountAfterFirstPaint(bool later) { m_model->setCountLater(later); }
+
+// After the paint that showed the first rows: count and sum them then.
+void DataGrid::queueSettle()
+{
+    if (m_settleQueued)
+        return;
+    m_settleQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_settleQueued = false;
+            m_model->settleCount();
+        },
+        Qt::QueuedConnection);
+}
+
+void DataGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (m_model->isCountPending())
+        queueSettle();
+}
+
+int DataGrid::rowCount() const
+{
+    m_model->settleCount();
+    return m_model->rowCount();
+}
 
 QVariant DataGrid::value(int row, const QString &field) const { return m_model->value(row, field); }
 
@@ -1108,7 +1240,9 @@ int DataGrid::currentRowIndex() const
 
 void DataGrid::setCurrentRowIndex(int row)
 {
-    if (row < 0 || row >= rowCount()) {
+    if (row >= m_model->rowCount())
+        m_model->settleCount(); // a row past those read so far
+    if (row < 0 || row >= m_model->rowCount()) {
         setCurrentIndex({});
         return;
     }

@@ -57,11 +57,20 @@ public:
     // Rows of a source; false (and no rows) when it fails. The key field
     // identifies a row when the order changes (empty: "Autoid" when present).
     bool setRowSource(std::shared_ptr<RowSource> source, const QString &keyField = {});
+    // A large result shows its first rows before it is counted: until
+    // settleCount() the model has the rows read so far and no sums are
+    // asked for (isCountPending()). Off by default.
+    void setCountLater(bool later) { m_countLater = later; }
+    bool isCountPending() const { return m_countPending; }
+    // Counts (and sums the footers of) a pending result now.
+    void settleCount();
     void clearRows();
     // The first row whose field holds the value; -1 when none.
     int locate(const QString &field, const QVariant &value) const;
     // Rows held in memory: every row, or the blocks read from a large source.
     int heldRowCount() const;
+    // A large result left in its source, read in blocks as rows are shown.
+    bool readsOnDemand() const { return m_source != nullptr; }
     static int blockRows();
     static int cacheRows();
     const QStringList &fields() const { return m_fields; }
@@ -97,6 +106,7 @@ public:
 
 signals:
     void valueEdited(int row, const QString &field); // typed by the user in the grid
+    void rowCountKnown(int rows);                    // a result's rows are counted
 
 private:
     int fieldOfColumn(int column) const;
@@ -110,6 +120,9 @@ private:
     void sortSource(int column, Qt::SortOrder order); // turns a large source's rows into rows in memory (rows added or removed)
     QString keyField() const;
     void dropSource();
+    void queueRelease() const; // ends the source's open read when control returns to the event loop
+    bool setRowSourceCountingLater(std::shared_ptr<RowSource> source, const QString &keyField);
+    void sumFooters() const;   // every summed column of a source in one pass
 
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case field name -> index in m_fields
@@ -126,6 +139,8 @@ private:
     mutable QHash<int, QVector<QVector<QVariant>>> m_blocks; // block index -> its rows
     mutable QVector<int> m_blockUse;                        // block indexes, least recently used first
     mutable bool m_releaseQueued = false;
+    bool m_countLater = false;
+    bool m_countPending = false; // m_sourceCount holds the rows read so far
     QHash<QString, QHash<int, QVariant>> m_edits;           // values set in rows of a large source, by key
     friend class DataGrid;
 };
@@ -158,6 +173,11 @@ public:
 
     void setRows(const QStringList &fields, QVector<QVector<QVariant>> rows);
     bool setRowSource(std::shared_ptr<RowSource> source, const QString &keyField = {});
+    // A large result is painted before it is counted and summed; the count
+    // and the footers follow right after the first paint (rowCountKnown).
+    // Whoever asks for the count or a sum before gets it at once.
+    void setCountAfterFirstPaint(bool later);
+    // Every row, counted if it was not yet (the model may hold fewer for now).
     int rowCount() const;
     QVariant value(int row, const QString &field) const;
     bool setValue(int row, const QString &field, const QVariant &value);
@@ -180,12 +200,14 @@ signals:
     void columnLayoutChangedByUser();
     void ellipsisClicked(int row, int logicalColumn);
     void currentRowChanged(int row);
+    void rowCountKnown(int rows);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     friend class GridDelegate;
@@ -201,6 +223,8 @@ private:
     bool m_footerVisible = false;
     bool m_programmaticLayout = false;
     bool m_inGeometries = false;
+    bool m_settleQueued = false;
+    void queueSettle();
 };
 
 // The editor of the cell being typed in a grid, or nullptr.

@@ -4,6 +4,7 @@
 #include "platform/windows/datagrid.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
+#include "shell/sqlrowsource.h"
 #include "shell/windows/datasetgrid.h"
 #include "shell/windows/excelexport.h"
 #include "shell/windows/gridlayout.h"
@@ -123,10 +124,13 @@ void TBaseMdifindfrm::setUpGrid(DataGrid *grid)
 void TBaseMdifindfrm::frameShow()
 {
     FormResize();
-    if (!isMultiGridCaption(caption())) {
+    // Re-running a query changes the rows only: the columns on screen are
+    // the loaded layout with the user's moves since.
+    if (!isMultiGridCaption(caption()) && !m_layoutLoaded) {
         CreateDefaultGridLayout(caption(), DBGridEh1);
         LoadGridLayout(caption(), DBGridEh1);
         LayoutChanged = false;
+        m_layoutLoaded = true;
     }
     ShowWait(QStringLiteral("正在查询，请稍后...."), 2);
 }
@@ -147,8 +151,10 @@ bool TBaseMdifindfrm::BtalClick()
         return false;
     if (!isMultiGridCaption(caption())) {
         CreateDefaultGridLayout(caption(), DBGridEh1);
-        if (EditGridColumns(caption(), DBGridEh1, 1) == 1)
+        if (EditGridColumns(caption(), DBGridEh1, 1) == 1) {
+            m_layoutLoaded = false;
             FormShow();
+        }
     }
     return true;
 }
@@ -159,7 +165,7 @@ bool TBaseMdifindfrm::BoutClick()
 {
     if (!CheckRight(caption(), QStringLiteral("isOut")))
         return false;
-    if (ADOList.isActive())
+    if (resultOpen())
         ExportGridToExcel(DBGridEh1, caption(),
                           QStringLiteral("日期:") + CurrentDate().toString(QStringLiteral("yyyy-MM-dd")),
                           QStringLiteral("内容"));
@@ -193,4 +199,15 @@ bool openReportQuery(SqlQuery &query, DataGrid *grid, const QString &sql, const 
     query = fresh;
     fillGridFromDataset(grid, query);
     return true;
+}
+
+bool openReportRows(DataGrid *grid, const QString &sql, const QVariantList &params, const QString &failureText)
+{
+    if (grid->setRowSource(std::make_shared<SqlRowSource>(MainConnectionName, sql, params)))
+        return true;
+    // As a dataset that fails to open: the statement, then the report's word.
+    ShowInfo(sqlForDisplay(sql, params));
+    ShowMsg(3, 1, failureText);
+    grid->setRows({}, {});
+    return false;
 }

@@ -40,14 +40,21 @@ public slots:
     virtual bool BoutClick();
 
 protected:
-    // The frame's part of a query: layout (unless a multi-grid caption) and the wait flash.
+    // The frame's part of a query: the layout (unless a multi-grid caption),
+    // loaded when the window opens and after the column editor saved one,
+    // and the wait flash. A query run again keeps the columns as they are.
     void frameShow();
+    // A query ran and did not fail (its rows may still be read on demand).
+    virtual bool resultOpen() const { return ADOList.isActive(); }
     // Puts a report grid together: read-only rows, movable columns, cut cells.
     void setUpGrid(DataGrid *grid);
     virtual void FormClose();
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void FormResize();
+
+private:
+    bool m_layoutLoaded = false;
 };
 
 // Opens a statement for a report grid: rows on demand, count and footers
@@ -56,3 +63,7 @@ protected:
 // leaves the grid empty.
 bool openReportQuery(SqlQuery &query, DataGrid *grid, const QString &sql, const QVariantList &params,
                      const QString &failureText, SqlQuery::Rows rows = SqlQuery::Rows::OnDemand);
+// Opens a statement straight into a report grid, read on demand: the first
+// rows are shown at once; the count and the footers of a large result follow
+// the first paint (the grid's rowCountKnown). A failure as above.
+bool openReportRows(DataGrid *grid, const QString &sql, const QVariantList &params, const QString &failureText);

@@ -30,10 +30,9 @@ ReportDecimals currentDecimals()
     return {ctx.QtyDecimals, ctx.PriceDecimals, ctx.AmountDecimals};
 }
 
-QString countText(const SqlQuery &q)
-{
-    return QStringLiteral("共计：") + QString::number(q.isActive() ? q.recordCount() : 0) + QStringLiteral(" 条数据");
-}
+QString countText(int rows) { return QStringLiteral("共计：") + QString::number(rows) + QStringLiteral(" 条数据"); }
+
+QString countText(const SqlQuery &q) { return countText(q.isActive() ? q.recordCount() : 0); }
 
 bool hasRows(const SqlQuery &q) { return q.isActive() && !q.isEmpty(); }
 
@@ -174,6 +173,7 @@ QList<GridColumn> TReportfrm::gridColumns(const QList<ReportColumn> &columns) co
 
 void TReportfrm::printGrid(DataGrid *grid, const QString &title)
 {
+    (void)grid->rowCount(); // the pages cover every row, counted or not yet
     GridPrinter &printer = PrintFind();
     printer.setGrid(grid);
     printer.setTextLines({Label1->text()});
@@ -186,6 +186,9 @@ void TReportfrm::printGrid(DataGrid *grid, const QString &title)
 TLineListfrm::TLineListfrm(const ReportDescription &report, QWidget *parent) : TReportfrm(report, parent)
 {
     DBGridEh1->setColumns(gridColumns(report.columns));
+    // A whole year of lines shows its first rows at once; the count follows.
+    DBGridEh1->setCountAfterFirstPaint(true);
+    connect(DBGridEh1, &DataGrid::rowCountKnown, this, [this](int rows) { Label3->setText(countText(rows)); });
 }
 
 void TLineListfrm::FormShow()
@@ -193,14 +196,18 @@ void TLineListfrm::FormShow()
     frameShow();
     Label1->setText(dateRangeText());
     const ReportStatement st = reportStatement(m_report, conditions(), currentDecimals());
-    openReportQuery(ADOList, DBGridEh1, st.sql, st.params, m_report.queryFailure);
-    Label3->setText(countText(ADOList));
+    Label3->clear();
+    m_linesOpen = openReportRows(DBGridEh1, st.sql, st.params, m_report.queryFailure);
+    if (!m_linesOpen)
+        Label3->setText(countText(0));
 }
+
+bool TLineListfrm::hasLines() const { return m_linesOpen && DBGridEh1->gridModel()->rowCount() > 0; }
 
 void TLineListfrm::SelzlClick()
 {
     const int row = DBGridEh1->currentRowIndex();
-    if (!hasRows(ADOList) || row < 0)
+    if (!hasLines() || row < 0)
         return;
     const QString number = DBGridEh1->value(row, QStringLiteral("Billnum")).toString();
     // The bill window checks its own run right and shows the bill browsing.
@@ -212,7 +219,7 @@ bool TLineListfrm::BprintClick()
 {
     if (!TReportfrm::BprintClick())
         return false;
-    if (!hasRows(ADOList)) {
+    if (!hasLines()) {
         ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
         return true;
     }
@@ -236,6 +243,7 @@ TSummaryfrm::TSummaryfrm(const ReportDescription &report, QWidget *parent) : TRe
         grid->setColumns(gridColumns(report.bases[i].columns));
         grids << grid;
         m_layoutChanged << false;
+        m_layoutLoaded << false;
         connect(grid, &DataGrid::columnLayoutChangedByUser, this, [this, i] { m_layoutChanged[i] = true; });
     }
 }
@@ -262,9 +270,12 @@ void TSummaryfrm::FormShow()
     openReportQuery(ADOList, grid, st.sql, st.params, m_report.queryFailure, SqlQuery::Rows::Whole);
     Label3->setText(countText(ADOList));
     grid->setFocus();
-    CreateDefaultGridLayout(layoutKey(m_basis), grid);
-    LoadGridLayout(layoutKey(m_basis), grid);
-    m_layoutChanged[m_basis] = false;
+    if (!m_layoutLoaded[m_basis]) {
+        CreateDefaultGridLayout(layoutKey(m_basis), grid);
+        LoadGridLayout(layoutKey(m_basis), grid);
+        m_layoutChanged[m_basis] = false;
+        m_layoutLoaded[m_basis] = true;
+    }
 }
 
 void TSummaryfrm::SelzlClick()
@@ -310,8 +321,10 @@ bool TSummaryfrm::BtalClick()
         return false;
     const QString key = layoutKey(m_basis);
     CreateDefaultGridLayout(key, shownGrid());
-    if (EditGridColumns(key, shownGrid(), 1) == 1)
+    if (EditGridColumns(key, shownGrid(), 1) == 1) {
+        m_layoutLoaded[m_basis] = false;
         FormShow();
+    }
     return true;
 }
 

@@ -66,6 +66,13 @@ public:
 public slots:
     void SelzlClick() override;
     bool BprintClick() override;
+
+protected:
+    bool resultOpen() const override { return m_linesOpen; }
+
+private:
+    bool hasLines() const;
+    bool m_linesOpen = false;
 };
 
 // Shape S2: the grouped summary, one grid per basis; a row opens the
@@ -93,6 +100,7 @@ protected:
 
 private:
     QVector<bool> m_layoutChanged;
+    QVector<bool> m_layoutLoaded; // a basis's layout is loaded once, and after the column editor saved it
     int m_basis = 0;
 };
 
