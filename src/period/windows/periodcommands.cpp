@@ -3,6 +3,7 @@
 #include "period/windows/backupdialogs.h"
 #include "period/windows/qc_balancefrm.h"
 #include "period/windows/qc_goodsfrm.h"
+#include "period/windows/sysmonthbeoverfrm.h"
 #include "shell/commands.h"
 
 void registerPeriodCommands()
@@ -12,4 +13,5 @@ void registerPeriodCommands()
     registerCommand(QStringLiteral("N31"), [] { ShowOpeningReceivableList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N167"), [] { ShowOpeningPayableList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N168"), [] { ShowOpeningAccountBalanceList(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N12"), [] { ShowMonthEnd(QStringLiteral("mainfrm")); });
 }

@@ -1,0 +1,154 @@
+// 月度结账 and the bills of a closed month, driven in the main window: the
+// dialog closes after a close and stays after a reopen, the status bar
+// follows the month, and a sales-out of the closed month can be edited
+// again only after the reopen.
+#include "monthshop.h"
+#include "period/monthcost.h"
+#include "period/windows/sysmonthbeoverfrm.h"
+#include "shell/windows/dialogprompter.h"
+#include "shell/windows/mainfrm.h"
+#include "shell/windows/oth_showmsgfrm.h"
+#include "support/guitest.h"
+#include "tradebills/windows/bill_goodsoutfrm.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+class tst_MonthEndWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void closeAndReopenInTheDialog();
+    void closedMonthBillsOpenAgainAfterTheReopen();
+};
+
+namespace {
+
+// The main window with a dialog drawn over it where it stands.
+void shot(QWidget *main, QWidget *dialog, const QString &name)
+{
+    const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
+    if (shots.isEmpty())
+        return;
+    QPixmap image = main->grab();
+    if (dialog) {
+        QPainter painter(&image);
+        const QPoint at = dialog->frameGeometry().topLeft() - main->geometry().topLeft();
+        painter.fillRect(QRect(at, dialog->size()).adjusted(-1, -1, 1, 1), Qt::darkGray);
+        painter.drawPixmap(at, dialog->grab());
+    }
+    image.save(QDir(shots).filePath(name));
+}
+
+void centreOver(QWidget *dialog, QWidget *main)
+{
+    dialog->move(main->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+QString panel3(Tmainfrm &w) { return w.statusPanel(3)->text(); }
+
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+} // namespace
+
+void tst_MonthEndWindows::closeAndReopenInTheDialog()
+{
+    MonthShop s;
+    Tmainfrm w;
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(panel3(w), QStringLiteral("业务期间：2024-03"));
+    ScriptedPrompter p(QList<int>(10, 1));
+
+    // The close: the dialog shows the month, runs and closes.
+    bool ran = false;
+    whenModal<TSysMonthBeoverfrm>([&](TSysMonthBeoverfrm *dlg) {
+        centreOver(dlg, &w);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("月度结账"));
+        QCOMPARE(dlg->Label2->text(), QStringLiteral("当前业务期间：2024年03月"));
+        QVERIFY(dlg->jz->isChecked() && !dlg->fpb1->isVisible());
+        shot(&w, dlg, "monthend_before_close.png");
+        QTest::mouseClick(dlg->Btent, Qt::LeftButton);
+        ran = true;
+    });
+    ShowMonthEnd("mainfrm");
+    QVERIFY(ran);
+    QCOMPARE(p.last().text, QStringLiteral("结账完成！ 当前业务月度期间：2024-04"));
+    QCOMPARE(panel3(w), QStringLiteral("业务期间：2024-04"));
+
+    // Opened again: the next month; a reopen keeps the dialog open.
+    ran = false;
+    whenModal<TSysMonthBeoverfrm>([&](TSysMonthBeoverfrm *dlg) {
+        centreOver(dlg, &w);
+        QCOMPARE(dlg->Label2->text(), QStringLiteral("当前业务期间：2024年04月"));
+        shot(&w, dlg, "monthend_after_close.png");
+        dlg->fjz->setChecked(true);
+        QTest::mouseClick(dlg->Btent, Qt::LeftButton);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->Label2->text(), QStringLiteral("当前业务期间：2024年03月"));
+        QCOMPARE(panel3(w), QStringLiteral("业务期间：2024-03"));
+        shot(&w, dlg, "monthend_after_reopen.png");
+        ran = true;
+        dlg->Btclose->click();
+    });
+    ShowMonthEnd("mainfrm");
+    QVERIFY(ran);
+    QCOMPARE(p.last().text, QStringLiteral("反结账完成！ 当前业务月度期间：2024-03"));
+    setMonthCostEntry({});
+}
+
+void tst_MonthEndWindows::closedMonthBillsOpenAgainAfterTheReopen()
+{
+    MonthShop s;
+    {
+        ScriptedPrompter p(QList<int>(10, 1));
+        QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+    }
+    Tmainfrm w;
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DialogPrompter dialogs;
+    installPrompter(&dialogs);
+    TBill_goodsoutfrm *bill = ShowSalesOutBill("mainfrm", s.sale, 0);
+    QVERIFY(bill);
+    QCOMPARE(bill->Billnum->text(), s.sale);
+
+    // 修改 of the closed month's bill is refused.
+    QString refusal;
+    whenModal<TOth_showmsgfrm>([&](TOth_showmsgfrm *box) {
+        centreOver(box, &w);
+        for (QLabel *l : box->findChildren<QLabel *>())
+            refusal += l->text();
+        shot(&w, box, "sales_out_closed_month_refused.png");
+        box->close();
+    });
+    QVERIFY(!bill->BeditClick());
+    QVERIFY2(refusal.contains(QStringLiteral("该单据所在期间已结账，无法修改!")), qPrintable(refusal));
+    installPrompter(nullptr);
+
+    // After the reopen the same bill is edited and saved.
+    ScriptedPrompter p(QList<int>(10, 1));
+    QCOMPARE(RunMonthReopen(), MonthEndResult::Done);
+    QVERIFY(bill->LoadSalesOutBill(s.sale));
+    QVERIFY2(bill->BeditClick(), qPrintable(p.texts().join('|')));
+    TradeLine line = bill->lineAt(0);
+    CalcTradeRowAmount(line, 4, line.Price, line.Rebate, line.Tax);
+    bill->storeLine(0, line);
+    bill->Modified = true;
+    QVERIFY2(bill->BsaveClick(), qPrintable(p.texts().join('|')));
+    QCOMPARE(s.number("select OutQuantity from V_GoodsAllList where Billnum=?", {s.sale}), 4.0);
+    QCOMPARE(s.number("select SetAcc from B_Goodsout where Billnum=?", {s.sale}), 0.0);
+    shot(&w, nullptr, "sales_out_saved_after_reopen.png");
+    w.close();
+    settle();
+}
+
+QTEST_MAIN(tst_MonthEndWindows)
+#include "tst_monthendwindows.moc"
