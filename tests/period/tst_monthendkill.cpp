@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <cstdio>
@@ -82,8 +83,11 @@ QString rowsOfFile(Fixture &f, const QString &file)
 {
     if (!openDataFile(QStringLiteral("copy"), file))
         return QStringLiteral("<cannot open>");
-    QString rows = f.scalar("PRAGMA integrity_check").toString() == QLatin1String("ok") ? f.dump(QStringLiteral("copy"))
-                                                                                          : QStringLiteral("<damaged>");
+    QSqlQuery check(connection(QStringLiteral("copy")));
+    const bool whole = check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next()
+                       && check.value(0).toString() == QLatin1String("ok");
+    check = QSqlQuery();
+    const QString rows = whole ? f.dump(QStringLiteral("copy")) : QStringLiteral("<damaged>");
     closeConnection(QStringLiteral("copy"));
     return rows;
 }

@@ -4,6 +4,7 @@
 // again only after the reopen.
 #include "monthshop.h"
 #include "period/monthcost.h"
+#include "period/monthend.h"
 #include "period/windows/sysmonthbeoverfrm.h"
 #include "shell/windows/dialogprompter.h"
 #include "shell/windows/mainfrm.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,7 +41,12 @@ void shot(QWidget *main, QWidget *dialog, const QString &name)
     if (dialog) {
         QPainter painter(&image);
         const QPoint at = dialog->frameGeometry().topLeft() - main->geometry().topLeft();
-        painter.fillRect(QRect(at, dialog->size()).adjusted(-1, -1, 1, 1), Qt::darkGray);
+        // The offscreen platform draws no frame: a plain one with the caption.
+        const int bar = 24;
+        const QRect frame(at - QPoint(1, bar), QSize(dialog->width() + 2, dialog->height() + bar + 1));
+        painter.fillRect(frame, QColor(70, 110, 170));
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(frame.topLeft(), QSize(frame.width(), bar)), Qt::AlignCenter, dialog->windowTitle());
         painter.drawPixmap(at, dialog->grab());
     }
     image.save(QDir(shots).filePath(name));
@@ -52,6 +59,18 @@ void centreOver(QWidget *dialog, QWidget *main)
 
 QString panel3(Tmainfrm &w) { return w.statusPanel(3)->text(); }
 
+// The main window at its start, without the reminders it may open.
+void showMain(Tmainfrm &w, QSize size)
+{
+    w.resize(size);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(50);
+    for (QMdiSubWindow *sub : w.findChildren<QMdiSubWindow *>())
+        if (sub->windowTitle() == QStringLiteral("超限期提醒"))
+            sub->close();
+}
+
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace
@@ -60,9 +79,7 @@ void tst_MonthEndWindows::closeAndReopenInTheDialog()
 {
     MonthShop s;
     Tmainfrm w;
-    w.resize(1100, 700);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    showMain(w, QSize(1100, 700));
     QCOMPARE(panel3(w), QStringLiteral("业务期间：2024-03"));
     ScriptedPrompter p(QList<int>(10, 1));
 
@@ -106,19 +123,20 @@ void tst_MonthEndWindows::closeAndReopenInTheDialog()
 void tst_MonthEndWindows::closedMonthBillsOpenAgainAfterTheReopen()
 {
     MonthShop s;
+    // March and April closed: the April sale is of the last closed month.
     {
         ScriptedPrompter p(QList<int>(10, 1));
         QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+        QCOMPARE(RunMonthClose(), MonthEndResult::Done);
     }
     Tmainfrm w;
-    w.resize(1280, 800);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    showMain(w, QSize(1280, 800));
     DialogPrompter dialogs;
     installPrompter(&dialogs);
-    TBill_goodsoutfrm *bill = ShowSalesOutBill("mainfrm", s.sale, 0);
+    TBill_goodsoutfrm *bill = ShowSalesOutBill("mainfrm", s.april, 0);
     QVERIFY(bill);
-    QCOMPARE(bill->Billnum->text(), s.sale);
+    QCOMPARE(bill->Billnum->text(), s.april);
+    QVERIFY(!bill->jzimg->isHidden()); // the closed month's stamp
 
     // 修改 of the closed month's bill is refused.
     QString refusal;
@@ -133,18 +151,28 @@ void tst_MonthEndWindows::closedMonthBillsOpenAgainAfterTheReopen()
     QVERIFY2(refusal.contains(QStringLiteral("该单据所在期间已结账，无法修改!")), qPrintable(refusal));
     installPrompter(nullptr);
 
-    // After the reopen the same bill is edited and saved.
+    // Reopened in the dialog, the bill opened again is edited and saved.
     ScriptedPrompter p(QList<int>(10, 1));
-    QCOMPARE(RunMonthReopen(), MonthEndResult::Done);
-    QVERIFY(bill->LoadSalesOutBill(s.sale));
+    whenModal<TSysMonthBeoverfrm>([](TSysMonthBeoverfrm *dlg) {
+        dlg->fjz->setChecked(true);
+        dlg->Btent->click();
+        dlg->Btclose->click();
+    });
+    ShowMonthEnd("mainfrm");
+    QCOMPARE(panel3(w), QStringLiteral("业务期间：2024-04"));
+    delete bill;
+    settle();
+    bill = ShowSalesOutBill("mainfrm", s.april, 0);
+    QVERIFY(bill);
+    QVERIFY(bill->jzimg->isHidden());
     QVERIFY2(bill->BeditClick(), qPrintable(p.texts().join('|')));
     TradeLine line = bill->lineAt(0);
-    CalcTradeRowAmount(line, 4, line.Price, line.Rebate, line.Tax);
+    CalcTradeRowAmount(line, 1, line.Price, line.Rebate, line.Tax);
     bill->storeLine(0, line);
     bill->Modified = true;
     QVERIFY2(bill->BsaveClick(), qPrintable(p.texts().join('|')));
-    QCOMPARE(s.number("select OutQuantity from V_GoodsAllList where Billnum=?", {s.sale}), 4.0);
-    QCOMPARE(s.number("select SetAcc from B_Goodsout where Billnum=?", {s.sale}), 0.0);
+    QCOMPARE(s.number("select OutQuantity from V_GoodsAllList where Billnum=?", {s.april}), 1.0);
+    QCOMPARE(s.number("select SetAcc from B_Goodsout where Billnum=?", {s.april}), 0.0);
     shot(&w, nullptr, "sales_out_saved_after_reopen.png");
     w.close();
     settle();

@@ -38,7 +38,7 @@ TSysMonthBeoverfrm::TSysMonthBeoverfrm(QWidget *parent) : Tbasemodfrm(parent)
     setObjectName(QStringLiteral("SysMonthBeoverfrm"));
     setWindowTitle(caption);
 
-    const QString gap = QStringLiteral("\r\r      ");
+    const QString gap = QStringLiteral("\n\n      ");
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
