@@ -163,11 +163,12 @@ void restore(bench::Shop &shop, const QString &folder)
     closeAllConnections();
     QFile::remove(folder + dataFile);
     QFile::copy(folder + "built.qdb", folder + dataFile);
-    if (!createTfdm().connected)
+    if (!ConnectAccountSet())
         qFatal("cannot reopen the account set");
     OpenSettingsRow();
 }
 
+// target 0: the ratio is shown without a goal.
 void measure(bench::Shop &shop, const Size &s, int runs, const char *name, double target)
 {
     const QString folder = QDir(QFileInfo(connection().databaseName()).absolutePath() + "/..").absolutePath() + '/';
@@ -200,9 +201,15 @@ void measure(bench::Shop &shop, const Size &s, int runs, const char *name, doubl
     QFile::remove(folder + dataFile);
     QFile::copy(QDir(bench::templateFolder()).filePath(dataFile), folder + dataFile);
     QFile(folder + dataFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (!createTfdm().connected)
+    if (!ConnectAccountSet())
         qFatal("cannot reopen the template");
-    bench::report(name, bench::medianOf(close), bench::medianOf(base), target);
+    if (target > 0) {
+        bench::report(name, bench::medianOf(close), bench::medianOf(base), target);
+        return;
+    }
+    std::printf("%-44s engine %10.3f ms  baseline %10.3f ms  ratio %6.2f  (no goal)\n", name, bench::medianOf(close),
+                bench::medianOf(base), bench::medianOf(close) / bench::medianOf(base));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -220,6 +227,6 @@ int main(int argc, char **argv)
     s.moneyRows = bench::scaled(o, s.moneyRows, 40);
     measure(shop, s, o.runs, "one month of rows", 3);
     s.months = 25;
-    measure(shop, s, qMax(1, o.runs / 2), "rows over 25 months, the last closed", 1e9);
+    measure(shop, s, qMax(1, o.runs / 2), "rows over 25 months, the last closed", 0);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "monthshop.h"
 #include "period/monthcost.h"
 #include "period/monthend.h"
+#include "period/windows/oth_mongoodscbinfrm.h"
 #include "period/windows/sysmonthbeoverfrm.h"
 #include "shell/windows/dialogprompter.h"
 #include "shell/windows/mainfrm.h"
@@ -27,6 +28,7 @@ class tst_MonthEndWindows : public QObject
 private slots:
     void closeAndReopenInTheDialog();
     void closedMonthBillsOpenAgainAfterTheReopen();
+    void costEntryTakesPlainPrices();
 };
 
 namespace {
@@ -176,6 +178,39 @@ void tst_MonthEndWindows::closedMonthBillsOpenAgainAfterTheReopen()
     shot(&w, nullptr, "sales_out_saved_after_reopen.png");
     w.close();
     settle();
+}
+
+void tst_MonthEndWindows::costEntryTakesPlainPrices()
+{
+    MonthShop s(false);
+    s.f.exec("insert into TempMonHsbill(goodsnum,cknum,outquan,oldoutprice,oldoutsum) values('G1','C2',4,-5,-20)");
+    ScriptedPrompter p;
+    bool confirmed = false;
+    whenModal<TOth_MonGoodsCBInfrm>([&](TOth_MonGoodsCBInfrm *dlg) {
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("成本价格录入"));
+        QCOMPARE(dlg->Label1->text(), QStringLiteral("下列商品成本价格存在异常，请进行调价 "));
+        QVERIFY(dlg->DBGridEh1->isHidden() && !dlg->DBGridEh2->isHidden());
+        DataGrid *grid = dlg->DBGridEh2;
+        QStringList titles;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            titles << grid->column(c).title;
+        QCOMPARE(titles, QStringList({"序号", "商品编码", "商品名称", "规格型号", "仓库", "原成本", "新成本"}));
+        // An empty price refuses with its row.
+        dlg->Btadd->click();
+        QCOMPARE(p.last().text, QStringLiteral("第1行商品成本价格不能小于等于0！"));
+        // No sign, no exponent, one point.
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, grid->columnOf("cbprice")));
+        QTest::keyClicks(QApplication::focusWidget(), "6");
+        QTest::keyClicks(QApplication::focusWidget(), "-e.5.E");
+        QCOMPARE(dlg->Gkey->text(), QStringLiteral("6.5"));
+        shot(dlg, nullptr, "cost_entry_abnormal.png");
+        dlg->Btadd->click();
+        confirmed = true;
+    });
+    QVERIFY(ShowMonthCostDialog("", "2024", "03"));
+    QVERIFY(confirmed);
+    QCOMPARE(s.number("select Incbsum from V_GoodsAllList where colum1='monsautotj'"), 46.0); // 6.5 x 4 + 20
 }
 
 QTEST_MAIN(tst_MonthEndWindows)
