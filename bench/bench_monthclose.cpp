@@ -71,6 +71,21 @@ void build(bench::Shop &shop, const Size &s)
     shop.run(pairs + "insert into FirstStockpile(Goodsnum,cknum,FirQuantity,FirPrice,FirSum) "
                      "select g, w, 1000, 5, 5000 from p");
 
+    // The ledgers' indexes are made again after the rows are in: one sort
+    // each instead of a million random inserts.
+    QStringList indexes, names;
+    {
+        QSqlQuery q(db);
+        q.exec("select name, sql from sqlite_master where type='index' and sql is not null and "
+               "tbl_name in ('V_GoodsAllList','V_BankAllList')");
+        while (q.next()) {
+            names << q.value(0).toString();
+            indexes << q.value(1).toString();
+        }
+    }
+    for (const QString &name : names)
+        shop.run("drop index " + name);
+
     // Goods rows: bill b = i/10 (line i%10+1), even bills purchase-in, odd
     // ones sales-out, one of quantity 1 at cost 5 per line.
     const QString P = QString::number(s.goods * s.warehouses);
@@ -104,6 +119,9 @@ void build(bench::Shop &shop, const Size &s)
                "case when k<2 then printf('K%05d',i%" + QString::number(s.customers) + ") else '' end, "
                "case when k>=2 then printf('S%04d',i%" + QString::number(s.suppliers) + ") else '' end, "
                "day||' 10:00:00', 'Admin', day<'2024-03-01' from r order by i");
+
+    for (const QString &index : indexes)
+        shop.run(index);
 
     // The stock and the carry into March agree with the ledger.
     const QString flows = "select Goodsnum, Cknum, sum(InQuantity-OutQuantity) as q from V_GoodsAllList ";
@@ -225,7 +243,11 @@ int main(int argc, char **argv)
     s.suppliers = bench::scaled(o, s.suppliers, 2);
     s.goodsRows = bench::scaled(o, s.goodsRows, 100);
     s.moneyRows = bench::scaled(o, s.moneyRows, 40);
-    measure(shop, s, o.runs, "one month of rows", 3);
+    // --months 25 alone: only the spread rows.
+    const int at = app.arguments().indexOf(QStringLiteral("--months"));
+    const bool spreadOnly = at > 0 && at + 1 < app.arguments().size() && app.arguments()[at + 1].toInt() > 1;
+    if (!spreadOnly)
+        measure(shop, s, o.runs, "one month of rows", 3);
     s.months = 25;
     measure(shop, s, qMax(1, o.runs / 2), "rows over 25 months, the last closed", 0);
     return 0;

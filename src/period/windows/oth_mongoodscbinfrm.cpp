@@ -136,13 +136,19 @@ void TOth_MonGoodsCBInfrm::loadRows()
 bool TOth_MonGoodsCBInfrm::eventFilter(QObject *watched, QEvent *event)
 {
     DataGrid *grid = shownGrid();
-    if (grid && watched == grid->viewport() && event->type() == QEvent::ChildAdded) {
+    if (!grid || !Gkey) // still being built
+        return Tbasemodfrm::eventFilter(watched, event);
+    if (watched == grid->viewport() && event->type() == QEvent::ChildAdded) {
         // The cell editor: its keys pass the price filter below.
         if (auto *editor = qobject_cast<QLineEdit *>(static_cast<QChildEvent *>(event)->child()))
             editor->installEventFilter(this);
     }
     auto *editor = qobject_cast<QLineEdit *>(watched);
     const bool inGrid = watched == grid || (editor && editor->parentWidget() == grid->viewport());
+    if (inGrid) {
+        const QModelIndex current = grid->currentIndex();
+        m_column = current.isValid() ? grid->column(current.column()).field.toLower() : QString();
+    }
     if (inGrid && event->type() == QEvent::KeyPress && m_column == QLatin1String("cbprice")) {
         const QString text = static_cast<QKeyEvent *>(event)->text();
         const QString typed = editor ? editor->text() : GetGridEditorText(grid);
