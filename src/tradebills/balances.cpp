@@ -261,6 +261,8 @@ bool codesOf(const QString &sql, QStringList *codes)
     return true;
 }
 
+} // namespace
+
 bool recalcEverything()
 {
     Transaction tx;
@@ -280,8 +282,6 @@ bool recalcEverything()
             return false;
     return tx.commit();
 }
-
-} // namespace
 
 bool RecalcAllBalances()
 {

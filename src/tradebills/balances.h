@@ -40,6 +40,11 @@ bool GetOpenItemSum(const QString &customer, const QString &supplier, int kind, 
 // balance below zero; no such account passes. True to go on.
 bool CheckAccountBalance(int kind, const QString &account, double newAmount, double oldAmount);
 
+// Every customer's and supplier's two sides and every account's balance, in
+// one transaction (nested in a caller's), without asking. False when a
+// statement failed.
+bool recalcEverything();
+
 // The main menu's 重算往来余额: asks, then every customer's and supplier's
 // two sides and every account's balance in one transaction. False when it
 // was declined or failed (nothing written then).

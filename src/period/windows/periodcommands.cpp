@@ -4,6 +4,7 @@
 #include "period/windows/qc_balancefrm.h"
 #include "period/windows/qc_goodsfrm.h"
 #include "period/windows/qc_statrfrm.h"
+#include "period/windows/sysmonthbeoverfrm.h"
 #include "shell/commands.h"
 
 void registerPeriodCommands()
@@ -14,4 +15,5 @@ void registerPeriodCommands()
     registerCommand(QStringLiteral("N167"), [] { ShowOpeningPayableList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N168"), [] { ShowOpeningAccountBalanceList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N48"), [] { ShowStartOfUse(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N12"), [] { ShowMonthEnd(QStringLiteral("mainfrm")); });
 }

@@ -33,11 +33,17 @@ inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QString
                                          QStringLiteral("销售退货单"), QStringLiteral("采购订单"),
                                          QStringLiteral("采购入库单"), QStringLiteral("采购退货单")};
 
+// Opening data and period processing.
+inline const QStringList PeriodCaptions = {QStringLiteral("期初库存"), QStringLiteral("期初应收"),
+                                           QStringLiteral("期初应付"), QStringLiteral("期初账户余额"),
+                                           QStringLiteral("数据备份"), QStringLiteral("数据恢复"),
+                                           QStringLiteral("数据压缩与修复"), QStringLiteral("月度结账")};
+
 inline QStringList all()
 {
     QStringList topics{Contents, Login, AccountSets, Settings, Users, LockScreen, Log, GridColumns, Wordbook,
                        PrintFormats, Reminders};
-    for (const QString &caption : ListCaptions + BillCaptions)
+    for (const QString &caption : ListCaptions + BillCaptions + PeriodCaptions)
         topics << forCaption(caption);
     return topics;
 }

@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+// Month goods cost entry: the missing costs of the closing month (mode "cb")
+// and the pairs carried into the next month at a negative price (any other
+// mode). The close asks through EditMonthCostPrices; the windows install
+// the dialog, tests install their own answer.
+
+// Shows the entry and returns true when it was confirmed (its writes done).
+using MonthCostEntry = std::function<bool(const QString &mode, const QString &year, const QString &month)>;
+void setMonthCostEntry(MonthCostEntry entry);
+bool hasMonthCostEntry();
+// Calls the installed entry; without one nothing is confirmed.
+bool EditMonthCostPrices(const QString &mode, const QString &year, const QString &month);
+
+// One grid row: a goods item (missing costs) or a pair (abnormal costs).
+struct MonthCostLine
+{
+    QString goodsnum, goodsname, spec, cknum, ckname;
+    double outquan = 0, oldoutprice = 0, oldoutsum = 0;
+    QVariant cbprice; // the entered price as the grid holds it
+};
+
+bool isMissingCostMode(const QString &mode);
+// The grid's statement of the mode, over TempMonHsbill with the names.
+QString monthCostSql(const QString &mode);
+// The rows to show; nothing when they cannot be read.
+std::optional<QVector<MonthCostLine>> LoadMonthCostLines(const QString &mode);
+
+// A price the entry accepts: a number above 0 (empty or text reads 0).
+bool acceptablePrice(const QVariant &price);
+// 1-based number of the first row whose price is not acceptable, 0 when all are.
+int firstBadPriceRow(const QVector<MonthCostLine> &lines);
+
+enum class MonthCostResult { Done, Refused, Failed };
+
+// The entry's 确定: a bad row refuses with its number and writes nothing.
+// Missing costs price every TempMonHsbill row of each goods item, keep the
+// month's T_GoodsMoncb row and re-cost every listed pair; abnormal costs
+// append an automatic price-adjustment row per pair on the month's last day,
+// re-cost the pair and carry it again. All in one transaction (nested in
+// the close's). Failed after a message.
+MonthCostResult ConfirmMonthCostPrices(const QString &mode, const QString &year, const QString &month,
+                                       const QVector<MonthCostLine> &lines);
+
+// The automatic row's mark and bill number.
+inline const QString monthAutoAdjustMark = QStringLiteral("monsautotj");
+inline const QString monthAutoAdjustBill = QStringLiteral("SPTJ-月结自动生成");

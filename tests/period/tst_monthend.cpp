@@ -1,0 +1,345 @@
+// Month-end close and reopen on a started shop: the months, the refusals,
+// the carry, the snapshots and marks worked out by hand, and every
+// statement of both failing in turn.
+#include "monthshop.h"
+#include "period/monthcost.h"
+#include "period/monthend.h"
+#include "tradebills/recostdb.h"
+
+#include <QtTest>
+
+class tst_MonthEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void periodValues_data();
+    void periodValues();
+    void nowDateMovesAndRefusals_data();
+    void nowDateMovesAndRefusals();
+    void closeReopenCloseAgain();
+    void closeRefusals_data();
+    void closeRefusals();
+    void quietMonth_data();
+    void quietMonth();
+    void faultSweep_data();
+    void faultSweep();
+};
+
+namespace {
+
+// The dump without the named tables (and the autonumber counters, which a
+// rolled-back or repeated write may move).
+QString dumpWithout(Fixture &f, QStringList skip = {})
+{
+    skip << QStringLiteral("sqlite_sequence");
+    QString out;
+    for (const QString &section : f.dump().split(QStringLiteral("## "))) {
+        const QString table = section.section(QLatin1Char('\n'), 0, 0);
+        if (!skip.contains(table, Qt::CaseInsensitive))
+            out += QStringLiteral("## ") + section;
+    }
+    return out;
+}
+
+const QString dbFailure = QStringLiteral("数据库连接错误！请重新登录！");
+const QString recostFailure = QStringLiteral("核算过程遇到错误，请联系开发商");
+
+} // namespace
+
+void tst_MonthEnd::periodValues_data()
+{
+    QTest::addColumn<QDate>("now");
+    QTest::addColumn<QString>("F");
+    QTest::addColumn<QString>("N");
+    QTest::addColumn<QString>("P");
+    QTest::addColumn<QString>("ym");
+    QTest::newRow("ordinary month") << QDate(2024, 3, 1) << "2024-03-01" << "2024-04-01" << "2024-02-01" << "2024-03";
+    QTest::newRow("December to January") << QDate(2024, 12, 1) << "2024-12-01" << "2025-01-01" << "2024-11-01"
+                                         << "2024-12";
+    QTest::newRow("January back to December") << QDate(2025, 1, 1) << "2025-01-01" << "2025-02-01" << "2024-12-01"
+                                               << "2025-01";
+    QTest::newRow("not on the 1st, end of a long month") << QDate(2024, 1, 31) << "2024-01-01" << "2024-02-01"
+                                                         << "2023-12-01" << "2024-01";
+    QTest::newRow("not on the 1st, leap February") << QDate(2024, 2, 29) << "2024-02-01" << "2024-03-01"
+                                                   << "2024-01-01" << "2024-02";
+}
+
+void tst_MonthEnd::periodValues()
+{
+    QFETCH(QDate, now);
+    QFETCH(QString, F);
+    QFETCH(QString, N);
+    QFETCH(QString, P);
+    QFETCH(QString, ym);
+    const auto p = monthPeriodOf(now);
+    QVERIFY(p);
+    QCOMPARE(QStringList({p->first.toString(Qt::ISODate), p->next.toString(Qt::ISODate),
+                          p->previous.toString(Qt::ISODate), p->yearMonth()}),
+             QStringList({F, N, P, ym}));
+    QVERIFY(!monthPeriodOf(QDate()));
+}
+
+void tst_MonthEnd::nowDateMovesAndRefusals_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<QString>("expectedNow");
+    QTest::addColumn<QString>("message"); // the last prompt
+    const QString atStart = QStringLiteral("当前月度期间已是启用月度，无法反结账！");
+    QTest::newRow("close December") << "2024-03-01" << "2024-12-01" << true << "2025-01-01"
+                                    << "结账完成！ 当前业务月度期间：2025-01";
+    QTest::newRow("reopen January") << "2024-03-01" << "2025-01-01" << false << "2024-12-01"
+                                    << "反结账完成！ 当前业务月度期间：2024-12";
+    QTest::newRow("reopen at the start month") << "2024-03-01" << "2024-03-01" << false << "2024-03-01" << atStart;
+    QTest::newRow("reopen, started mid-month") << "2024-03-15" << "2024-03-01" << false << "2024-03-01" << atStart;
+    QTest::newRow("reopen before the start") << "2024-05-01" << "2024-04-01" << false << "2024-04-01" << atStart;
+    QTest::newRow("reopen without a start") << "" << "2024-04-01" << false << "2024-04-01" << atStart;
+    QTest::newRow("close without a month") << "2024-03-01" << "" << true << ""
+                                           << "账套未启用，无法进行月度结账！";
+}
+
+void tst_MonthEnd::nowDateMovesAndRefusals()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, now);
+    QFETCH(bool, close);
+    QFETCH(QString, expectedNow);
+    QFETCH(QString, message);
+    MonthShop s(false);
+    s.f.exec("update SysSetup set StartDate=?, NowDate=? where Autoid=1",
+             {start.isEmpty() ? QVariant() : start, now.isEmpty() ? QVariant() : now});
+    OpenSettingsRow();
+    ScriptedPrompter p({1, 1, 1});
+    const MonthEndResult r = close ? RunMonthClose() : RunMonthReopen();
+    QCOMPARE(r == MonthEndResult::Done, expectedNow != now);
+    QCOMPARE(s.text("select NowDate from SysSetup where Autoid=1"), expectedNow);
+    QCOMPARE(SettingDate("NowDate").toString(Qt::ISODate), expectedNow); // the cached row follows
+    QCOMPARE(p.last().text, message);
+}
+
+void tst_MonthEnd::closeReopenCloseAgain()
+{
+    MonthShop s;
+    QVERIFY(!s.sale.isEmpty() && !s.april.isEmpty());
+    // A table the schema gives both columns is closed month by month; one
+    // with only a date is not.
+    s.f.exec("create table B_TestDated (Autoid integer primary key, Billdate text, SetAcc integer not null default 0)");
+    s.f.exec("create table B_TestPlain (Autoid integer primary key, Billdate text, Flag integer default 0)");
+    for (const char *t : {"B_TestDated", "B_TestPlain"})
+        s.f.exec(QStringLiteral("insert into %1 (Billdate) values ('2024-02-29'),('2024-03-01'),('2024-03-31'),"
+                                "('2024-04-01')")
+                     .arg(QLatin1String(t)));
+    // The costs as the close finds them, so that the reopen can give back
+    // the file as it was.
+    {
+        ScriptedPrompter quiet;
+        QCOMPARE(RecostAllGoods("edit"), RecostOutcome::Done);
+    }
+    const QString before = dumpWithout(s.f, {"Syslogs", "TempMonHsbill", "Oth_GoodsEdit", "T_GoodsMoncb"});
+
+    ScriptedPrompter p({1, 1});
+    QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+    QCOMPARE(p.calls().first().text, QStringLiteral("确认要对2024-03月的数据进行结账处理吗？月结后无法再录入该月数据！"));
+    QCOMPARE(p.last().text, QStringLiteral("结账完成！ 当前业务月度期间：2024-04"));
+    QCOMPARE(s.text("select NowDate from SysSetup"), QStringLiteral("2024-04-01"));
+    QCOMPARE(s.row("select Modname, cztype, Somelist from Syslogs order by Autoid desc limit 1"),
+             QStringLiteral("月度结账||2024-04-01月度结账"));
+
+    // The marks: every March row of every table found, no other row.
+    const auto tables = ClosedMonthTables();
+    QVERIFY(tables);
+    for (const char *t : {"V_GoodsAllList", "V_BankAllList", "B_Goodsout", "B_Goodsin", "B_Goutback", "B_TestDated"})
+        QVERIFY2(tables->contains(QLatin1String(t), Qt::CaseInsensitive), t);
+    QVERIFY(!tables->contains("B_TestPlain", Qt::CaseInsensitive));
+    for (const QString &t : *tables) {
+        const QString marks = QStringLiteral("select count(*) from %1 where SetAcc<>(Billdate>='2024-03-01' and "
+                                             "Billdate<'2024-04-01')")
+                                  .arg(t);
+        QVERIFY2(s.number(marks) == 0, qPrintable(t));
+    }
+    QCOMPARE(s.number("select count(*) from B_Goodsout where SetAcc=1"), 1.0);
+    QCOMPARE(s.number("select count(*) from B_TestDated where SetAcc=1"), 2.0);
+
+    // The carry into April: G1/C1 10 + 10 in - 5 out + 1 back at 5.5 each way.
+    const QString carry = QStringLiteral("select group_concat(Goodsnum||'/'||Cknum||' '||Lastquan||' '||Lastsums||' '||"
+                                         "Lastprice, ', ') from (select * from V_MonOverGoods where Mons=? "
+                                         "order by Goodsnum, Cknum)");
+    QCOMPARE(s.text(carry, {"2024-04-01"}), QStringLiteral("G1/C1 16.0 88.0 5.5, G1/C2 4.0 20.0 5.0, G2/C1 6.0 48.0 8.0"));
+
+    // The snapshots of March.
+    QCOMPARE(s.row("select FirStoragesum, Storagesum, FirBanksum, Banksum, FirNotGetsum, NotGetsum, FirNotPaysum, "
+                   "NotPaysum, OverDate from V_MonAllSums where YearMon='2024-03'"),
+             QStringLiteral("118|156|1000|1020|70|86|50|110|2024-03-20"));
+    QCOMPARE(s.row("select khnum, gysnum, FirGet, NowGet, YesGet, LastGet from V_MonWl where YearMon='2024-03' "
+                   "and khnum='K1'"),
+             QStringLiteral("K1||70|45|29|86"));
+    QCOMPARE(s.row("select FirPay, Nowpay, Yespay, lastpay from V_MonWl where YearMon='2024-03' and gysnum='S1'"),
+             QStringLiteral("50|60|0|110"));
+    QCOMPARE(s.row("select FirQuan, Firsums, InQuan, InSums, OutQuan, OutSums, LastQuan, LastSums from V_MonGoods "
+                   "where YearMon='2024-03' and Goodsnum='G1'"),
+             QStringLiteral("14|70|10|60|4|22|20|108"));
+    QCOMPARE(s.row("select FirQuan, Firsums, InQuan, OutQuan, LastQuan, LastSums from V_MonGoods "
+                   "where YearMon='2024-03' and Goodsnum='G2'"),
+             QStringLiteral("6|48|0|0|6|48"));
+    QCOMPARE(s.row("select Getsums, Xssr, Xscb, Ckin, Ckout, Othpay, FareOut, Cwout, PaySums, Lr from V_MonJyzk "
+                   "where YearMon='2024-03'"),
+             QStringLiteral("36|36|22|0|0|0|0|0|22|14"));
+    QCOMPARE(s.row("select Insums, Inbacksums, Outsums, OutCbsums, Outbacksums, Outbackcb, lrsums, Getsums, Paysums "
+                   "from V_MonYwSums where YearMon='2024-03'"),
+             QStringLiteral("60|0|45|27.5|0|0|14|20|0"));
+    QCOMPARE(s.row("select Xsquan, Xssums, Xscbsums, thQuan, thsums, thCbsums, sjsums, sjcbsums, lrsums "
+                   "from V_MonXsSums where YearMon='2024-03'"),
+             QStringLiteral("4|36|22|0|0|0|36|22|14"));
+    QCOMPARE(s.row("select banknum, FirSums, NowGet, NowPay, LastSums from V_MonZj where YearMon='2024-03'"),
+             QStringLiteral("A1|1000|20|0|1020"));
+
+    // The reopen gives back the file as it was.
+    p.clear();
+    p.answer(1);
+    QCOMPARE(RunMonthReopen(), MonthEndResult::Done);
+    QCOMPARE(p.calls().first().text,
+             QStringLiteral("确认要反结账到 2024-03 期间吗？反结账后可继续添加修改该月数据！"));
+    QCOMPARE(p.last().text, QStringLiteral("反结账完成！ 当前业务月度期间：2024-03"));
+    QCOMPARE(s.row("select Modname, cztype, Somelist from Syslogs order by Autoid desc limit 1"),
+             QStringLiteral("月度结账||2024-03-01月度反结账"));
+    QCOMPARE(dumpWithout(s.f, {"Syslogs", "TempMonHsbill", "Oth_GoodsEdit", "T_GoodsMoncb"}), before);
+
+    // Closed again: one snapshot row per key, the same figures.
+    p.answer(1);
+    p.answer(1);
+    QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+    for (const char *t : {"V_MonAllSums", "V_MonJyzk", "V_MonYwSums", "V_MonXsSums"})
+        QCOMPARE(s.number(QStringLiteral("select count(*) from %1 where YearMon='2024-03'").arg(QLatin1String(t))), 1.0);
+    QCOMPARE(s.number("select count(*) from V_MonWl where YearMon='2024-03'"), 2.0);
+    QCOMPARE(s.number("select count(*) from V_MonGoods where YearMon='2024-03'"), 2.0);
+    QCOMPARE(s.number("select count(*) from V_MonZj where YearMon='2024-03'"), 1.0);
+    QCOMPARE(s.number("select count(*) from V_MonOverGoods where Mons='2024-04-01'"), 3.0);
+    QCOMPARE(s.row("select NotGetsum, Storagesum from V_MonAllSums where YearMon='2024-03'"), QStringLiteral("86|156"));
+
+    // April carries on from the March carry: G2/C1 sold 2 at 8.
+    p.answer(1);
+    p.answer(1);
+    QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+    QCOMPARE(s.text(carry, {"2024-05-01"}), QStringLiteral("G1/C1 16.0 88.0 5.5, G1/C2 4.0 20.0 5.0, G2/C1 4.0 32.0 8.0"));
+    QCOMPARE(s.row("select FirQuan, Firsums, OutQuan, OutSums, LastQuan, LastSums from V_MonGoods "
+                   "where YearMon='2024-04' and Goodsnum='G2'"),
+             QStringLiteral("6|48|2|16|4|32"));
+}
+
+void tst_MonthEnd::closeRefusals_data()
+{
+    QTest::addColumn<bool>("negativeAllowed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("negative stock refused") << false << 1 << int(MonthEndResult::Refused)
+                                            << "当前库存存在负库存数据，系统禁止负库存结账！\r\r请检查即时库存表。";
+    QTest::newRow("negative stock allowed") << true << 1 << int(MonthEndResult::Done)
+                                            << "结账完成！ 当前业务月度期间：2024-04";
+    QTest::newRow("question cancelled")
+        << false << 0 << int(MonthEndResult::Cancelled)
+        << "确认要对2024-03月的数据进行结账处理吗？月结后无法再录入该月数据！";
+}
+
+void tst_MonthEnd::closeRefusals()
+{
+    QFETCH(bool, negativeAllowed);
+    QFETCH(int, answer);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    MonthShop s;
+    // A pair below zero that no re-costing touches.
+    s.f.exec("insert into Stockpile(Goodsnum,Cknum,Quantity,Price,Unitsum) values('G2','C2',-1,8,-8)");
+    s.f.exec("update SysSetup set IsFstockover=? where Autoid=1", {negativeAllowed ? 1 : 0});
+    OpenSettingsRow();
+    const QString before = s.f.dump();
+    ScriptedPrompter p({answer, 1});
+    QCOMPARE(int(RunMonthClose()), result);
+    QCOMPARE(p.last().text, message);
+    if (result != int(MonthEndResult::Done)) {
+        QCOMPARE(s.f.dump(), before);
+        QCOMPARE(SettingDate("NowDate"), QDate(2024, 3, 1));
+    } else {
+        QCOMPARE(s.row("select Lastquan, Lastsums from V_MonOverGoods where Mons='2024-04-01' and Goodsnum='G2' "
+                       "and Cknum='C2'"),
+                 QStringLiteral("0|0"));
+    }
+}
+
+void tst_MonthEnd::quietMonth_data()
+{
+    QTest::addColumn<bool>("stockRows");
+    QTest::newRow("a month without business") << true;
+    QTest::newRow("a set without stock rows") << false;
+}
+
+void tst_MonthEnd::quietMonth()
+{
+    QFETCH(bool, stockRows);
+    MonthShop s(false);
+    if (!stockRows)
+        s.f.exec("delete from Stockpile");
+    ScriptedPrompter p({1, 1});
+    QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+    QCOMPARE(s.number("select count(*) from V_MonOverGoods where Mons='2024-04-01'"), stockRows ? 3.0 : 0.0);
+    QCOMPARE(s.row("select Getsums+Xssr+Xscb+Ckin+Ckout+Othpay+FareOut+Cwout+PaySums+Lr from V_MonJyzk "
+                   "where YearMon='2024-03'"),
+             QStringLiteral("0"));
+    QCOMPARE(s.row("select Insums+Inbacksums+Outsums+OutCbsums+Outbacksums+Outbackcb+lrsums+othinsums+othoutsums+"
+                   "Getsums+Paysums+OthGetsums+OthPaysums+Pdin+Pdout+Dbsums+Tjsums+Faresums+tzgetsums+tzpaysums+"
+                   "tzzjsums from V_MonYwSums where YearMon='2024-03'"),
+             QStringLiteral("0"));
+    QCOMPARE(s.row("select Xsquan+Xssums+Xscbsums+thQuan+thsums+thCbsums+sjsums+sjcbsums+lrsums from V_MonXsSums "
+                   "where YearMon='2024-03'"),
+             QStringLiteral("0"));
+    QCOMPARE(s.row("select FirGet, LastGet from V_MonWl where YearMon='2024-03' and khnum='K1'"),
+             QStringLiteral("70|70"));
+    QCOMPARE(s.row("select FirPay, lastpay from V_MonWl where YearMon='2024-03' and gysnum='S1'"),
+             QStringLiteral("50|50"));
+    QCOMPARE(s.row("select FirQuan, Firsums, LastQuan, LastSums from V_MonGoods where YearMon='2024-03' and "
+                   "Goodsnum='G1'"),
+             QStringLiteral("14|70|14|70"));
+    QCOMPARE(s.row("select FirSums, LastSums from V_MonZj where YearMon='2024-03'"), QStringLiteral("1000|1000"));
+    QCOMPARE(s.row("select FirStoragesum, Storagesum, FirNotGetsum, NotGetsum from V_MonAllSums"),
+             QStringLiteral("118|118|70|70"));
+}
+
+void tst_MonthEnd::faultSweep_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("close") << true;
+    QTest::newRow("reopen") << false;
+}
+
+void tst_MonthEnd::faultSweep()
+{
+    QFETCH(bool, close);
+    MonthShop s;
+    if (!close) {
+        ScriptedPrompter p({1, 1});
+        QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+    }
+    const QString before = dumpWithout(s.f);
+    const QDate nowBefore = SettingDate("NowDate");
+    int n = 1;
+    for (;; ++n) {
+        ScriptedPrompter p({1, 1});
+        setFailAtStatement(n);
+        const MonthEndResult r = close ? RunMonthClose() : RunMonthReopen();
+        setFailAtStatement(0);
+        if (r == MonthEndResult::Done)
+            break;
+        QCOMPARE(r, MonthEndResult::Failed);
+        QVERIFY2(p.last().text == dbFailure || p.last().text == recostFailure,
+                 qPrintable(QStringLiteral("statement %1: %2").arg(n).arg(p.last().text)));
+        QVERIFY2(dumpWithout(s.f) == before, qPrintable(QStringLiteral("statement %1").arg(n)));
+        QCOMPARE(SettingDate("NowDate"), nowBefore);
+        QVERIFY(n < 1000);
+    }
+    QVERIFY(n > 20); // the sweep went through the whole run
+    QCOMPARE(SettingDate("NowDate"), close ? QDate(2024, 4, 1) : QDate(2024, 3, 1));
+}
+
+QTEST_MAIN(tst_MonthEnd)
+#include "tst_monthend.moc"

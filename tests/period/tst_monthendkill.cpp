@@ -1,0 +1,167 @@
+// The close and the reopen killed for real: a child process runs them on
+// the shop's file and dies before a chosen statement, spread over the whole
+// run and once after the commit. Opened again, the file holds row for row
+// either the month as it was or the finished result.
+#include "monthshop.h"
+#include "period/monthend.h"
+#include "platform/programfolder.h"
+#include "shell/logincontext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+const QString livePath = QStringLiteral("data/T1/QXTStandData.qdb");
+
+// ---------------------------------------------------------------- child
+
+int runMonthEnd(const QString &folder, const QString &operation, int killAt)
+{
+    setProgramFolder(folder);
+    createTfdmlog();
+    LoginContext &ctx = loginContext();
+    ctx.AccountSetNum = QStringLiteral("T1");
+    ctx.AccountSetName = QStringLiteral("测试账套");
+    ctx.AccountSetPath = livePath;
+    ctx.CurrentUser = QStringLiteral("Admin");
+    ctx.CurrentUserGroup = QStringLiteral("管理员");
+    setClockOverride([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
+    createTfdm();
+    OpenSettingsRow();
+    ScriptedPrompter prompter(QList<int>(10, 1));
+    setKillAtStatement(killAt);
+    const MonthEndResult r = operation == QLatin1String("close") ? RunMonthClose() : RunMonthReopen();
+    std::printf("statements=%d result=%d\n", statementCount(), int(r));
+    std::fflush(stdout);
+    closeAllConnections();
+    return 0;
+}
+
+// ---------------------------------------------------------------- parent
+
+struct Outcome
+{
+    bool killed = false;
+    int statements = 0;
+    int result = -1;
+};
+
+Outcome runChild(const QString &folder, const QString &operation, int killAt)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--monthend"), folder, operation, QString::number(killAt)});
+    Outcome out;
+    if (!child.waitForStarted())
+        return out;
+    child.waitForFinished(120000);
+    out.killed = child.exitStatus() == QProcess::CrashExit;
+    const QByteArray text = child.readAllStandardOutput();
+    if (const int at = text.indexOf("statements="); at >= 0)
+        out.statements = text.mid(at + 11, text.indexOf(' ', at) - at - 11).toInt();
+    if (const int at = text.indexOf("result="); at >= 0)
+        out.result = text.mid(at + 7).trimmed().toInt();
+    return out;
+}
+
+void replaceFile(const QString &from, const QString &to)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(to + suffix);
+    QFile::copy(from, to);
+}
+
+// Every row of the file, opened as the program opens it (a journal left by
+// a killed write is rolled back).
+QString rowsOfFile(Fixture &f, const QString &file)
+{
+    if (!openDataFile(QStringLiteral("copy"), file))
+        return QStringLiteral("<cannot open>");
+    QSqlQuery check(connection(QStringLiteral("copy")));
+    const bool whole = check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next()
+                       && check.value(0).toString() == QLatin1String("ok");
+    check = QSqlQuery();
+    const QString rows = whole ? f.dump(QStringLiteral("copy")) : QStringLiteral("<damaged>");
+    closeConnection(QStringLiteral("copy"));
+    return rows;
+}
+
+} // namespace
+
+class tst_MonthEndKill : public QObject
+{
+    Q_OBJECT
+private slots:
+    void killed_data();
+    void killed();
+};
+
+void tst_MonthEndKill::killed_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("close") << "close";
+    QTest::newRow("reopen") << "reopen";
+}
+
+void tst_MonthEndKill::killed()
+{
+    QFETCH(QString, operation);
+    MonthShop s;
+    const QString folder = s.f.folder();
+    const QString live = folder + livePath;
+    closeAllConnections();
+    const QString open = folder + "month-open.qdb";
+    const QString closed = folder + "month-closed.qdb";
+    QVERIFY(QFile::copy(live, open));
+
+    // The uninterrupted runs give the results and the number of statements.
+    Outcome whole = runChild(folder, "close", 0);
+    QCOMPARE(whole.result, int(MonthEndResult::Done));
+    QVERIFY(QFile::copy(live, closed));
+    if (operation == QLatin1String("reopen")) {
+        whole = runChild(folder, "reopen", 0);
+        QCOMPARE(whole.result, int(MonthEndResult::Done));
+    }
+    const QString start = operation == QLatin1String("close") ? open : closed;
+    const QString before = rowsOfFile(s.f, start);
+    const QString after = rowsOfFile(s.f, live);
+    QVERIFY(before != after);
+    QVERIFY(whole.statements > 20);
+
+    // Kill points over the whole run; the last statements come after the commit.
+    QList<int> points;
+    for (int i = 1; i <= 12; ++i)
+        points << qMax(1, whole.statements * i / 12);
+    points << 1 << whole.statements - 1;
+    int sawBefore = 0, sawAfter = 0;
+    for (int n : points) {
+        replaceFile(start, live);
+        const Outcome o = runChild(folder, operation, n);
+        QVERIFY2(o.killed, qPrintable(QStringLiteral("statement %1 of %2").arg(n).arg(whole.statements)));
+        const QString now = rowsOfFile(s.f, live);
+        QVERIFY2(now == before || now == after, qPrintable(QStringLiteral("killed before statement %1").arg(n)));
+        (now == before ? sawBefore : sawAfter)++;
+    }
+    QVERIFY(sawBefore > 0);
+    QVERIFY(sawAfter > 0); // killed after the commit
+    QVERIFY(s.f.open());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], "--monthend") == 0) {
+        QCoreApplication app(argc, argv);
+        return runMonthEnd(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), atoi(argv[4]));
+    }
+    QApplication app(argc, argv);
+    tst_MonthEndKill test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_monthendkill.moc"

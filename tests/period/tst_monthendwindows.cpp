@@ -1,0 +1,217 @@
+// 月度结账 and the bills of a closed month, driven in the main window: the
+// dialog closes after a close and stays after a reopen, the status bar
+// follows the month, and a sales-out of the closed month can be edited
+// again only after the reopen.
+#include "monthshop.h"
+#include "period/monthcost.h"
+#include "period/monthend.h"
+#include "period/windows/oth_mongoodscbinfrm.h"
+#include "period/windows/sysmonthbeoverfrm.h"
+#include "shell/windows/dialogprompter.h"
+#include "shell/windows/mainfrm.h"
+#include "shell/windows/oth_showmsgfrm.h"
+#include "support/guitest.h"
+#include "tradebills/windows/bill_goodsoutfrm.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+class tst_MonthEndWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void closeAndReopenInTheDialog();
+    void closedMonthBillsOpenAgainAfterTheReopen();
+    void costEntryTakesPlainPrices();
+};
+
+namespace {
+
+// The main window with a dialog drawn over it where it stands.
+void shot(QWidget *main, QWidget *dialog, const QString &name)
+{
+    const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
+    if (shots.isEmpty())
+        return;
+    QPixmap image = main->grab();
+    if (dialog) {
+        QPainter painter(&image);
+        const QPoint at = dialog->frameGeometry().topLeft() - main->geometry().topLeft();
+        // The offscreen platform draws no frame: a plain one with the caption.
+        const int bar = 24;
+        const QRect frame(at - QPoint(1, bar), QSize(dialog->width() + 2, dialog->height() + bar + 1));
+        painter.fillRect(frame, QColor(70, 110, 170));
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(frame.topLeft(), QSize(frame.width(), bar)), Qt::AlignCenter, dialog->windowTitle());
+        painter.drawPixmap(at, dialog->grab());
+    }
+    image.save(QDir(shots).filePath(name));
+}
+
+void centreOver(QWidget *dialog, QWidget *main)
+{
+    dialog->move(main->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+QString panel3(Tmainfrm &w) { return w.statusPanel(3)->text(); }
+
+// The main window at its start, without the reminders it may open.
+void showMain(Tmainfrm &w, QSize size)
+{
+    w.resize(size);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(50);
+    for (QMdiSubWindow *sub : w.findChildren<QMdiSubWindow *>())
+        if (sub->windowTitle() == QStringLiteral("超限期提醒"))
+            sub->close();
+}
+
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+} // namespace
+
+void tst_MonthEndWindows::closeAndReopenInTheDialog()
+{
+    MonthShop s;
+    Tmainfrm w;
+    showMain(w, QSize(1100, 700));
+    QCOMPARE(panel3(w), QStringLiteral("业务期间：2024-03"));
+    ScriptedPrompter p(QList<int>(10, 1));
+
+    // The close: the dialog shows the month, runs and closes.
+    bool ran = false;
+    whenModal<TSysMonthBeoverfrm>([&](TSysMonthBeoverfrm *dlg) {
+        centreOver(dlg, &w);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("月度结账"));
+        QCOMPARE(dlg->Label2->text(), QStringLiteral("当前业务期间：2024年03月"));
+        QVERIFY(dlg->jz->isChecked() && !dlg->fpb1->isVisible());
+        shot(&w, dlg, "monthend_before_close.png");
+        QTest::mouseClick(dlg->Btent, Qt::LeftButton);
+        ran = true;
+    });
+    ShowMonthEnd("mainfrm");
+    QVERIFY(ran);
+    QCOMPARE(p.last().text, QStringLiteral("结账完成！ 当前业务月度期间：2024-04"));
+    QCOMPARE(panel3(w), QStringLiteral("业务期间：2024-04"));
+
+    // Opened again: the next month; a reopen keeps the dialog open.
+    ran = false;
+    whenModal<TSysMonthBeoverfrm>([&](TSysMonthBeoverfrm *dlg) {
+        centreOver(dlg, &w);
+        QCOMPARE(dlg->Label2->text(), QStringLiteral("当前业务期间：2024年04月"));
+        shot(&w, dlg, "monthend_after_close.png");
+        dlg->fjz->setChecked(true);
+        QTest::mouseClick(dlg->Btent, Qt::LeftButton);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->Label2->text(), QStringLiteral("当前业务期间：2024年03月"));
+        QCOMPARE(panel3(w), QStringLiteral("业务期间：2024-03"));
+        shot(&w, dlg, "monthend_after_reopen.png");
+        ran = true;
+        dlg->Btclose->click();
+    });
+    ShowMonthEnd("mainfrm");
+    QVERIFY(ran);
+    QCOMPARE(p.last().text, QStringLiteral("反结账完成！ 当前业务月度期间：2024-03"));
+    setMonthCostEntry({});
+}
+
+void tst_MonthEndWindows::closedMonthBillsOpenAgainAfterTheReopen()
+{
+    MonthShop s;
+    // March and April closed: the April sale is of the last closed month.
+    {
+        ScriptedPrompter p(QList<int>(10, 1));
+        QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+        QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+    }
+    Tmainfrm w;
+    showMain(w, QSize(1280, 800));
+    DialogPrompter dialogs;
+    installPrompter(&dialogs);
+    TBill_goodsoutfrm *bill = ShowSalesOutBill("mainfrm", s.april, 0);
+    QVERIFY(bill);
+    QCOMPARE(bill->Billnum->text(), s.april);
+    QVERIFY(!bill->jzimg->isHidden()); // the closed month's stamp
+
+    // 修改 of the closed month's bill is refused.
+    QString refusal;
+    whenModal<TOth_showmsgfrm>([&](TOth_showmsgfrm *box) {
+        centreOver(box, &w);
+        for (QLabel *l : box->findChildren<QLabel *>())
+            refusal += l->text();
+        shot(&w, box, "sales_out_closed_month_refused.png");
+        box->close();
+    });
+    QVERIFY(!bill->BeditClick());
+    QVERIFY2(refusal.contains(QStringLiteral("该单据所在期间已结账，无法修改!")), qPrintable(refusal));
+    installPrompter(nullptr);
+
+    // Reopened in the dialog, the bill opened again is edited and saved.
+    ScriptedPrompter p(QList<int>(10, 1));
+    whenModal<TSysMonthBeoverfrm>([](TSysMonthBeoverfrm *dlg) {
+        dlg->fjz->setChecked(true);
+        dlg->Btent->click();
+        dlg->Btclose->click();
+    });
+    ShowMonthEnd("mainfrm");
+    QCOMPARE(panel3(w), QStringLiteral("业务期间：2024-04"));
+    delete bill;
+    settle();
+    bill = ShowSalesOutBill("mainfrm", s.april, 0);
+    QVERIFY(bill);
+    QVERIFY(bill->jzimg->isHidden());
+    QVERIFY2(bill->BeditClick(), qPrintable(p.texts().join('|')));
+    TradeLine line = bill->lineAt(0);
+    CalcTradeRowAmount(line, 1, line.Price, line.Rebate, line.Tax);
+    bill->storeLine(0, line);
+    bill->Modified = true;
+    QVERIFY2(bill->BsaveClick(), qPrintable(p.texts().join('|')));
+    QCOMPARE(s.number("select OutQuantity from V_GoodsAllList where Billnum=?", {s.april}), 1.0);
+    QCOMPARE(s.number("select SetAcc from B_Goodsout where Billnum=?", {s.april}), 0.0);
+    shot(&w, nullptr, "sales_out_saved_after_reopen.png");
+    w.close();
+    settle();
+}
+
+void tst_MonthEndWindows::costEntryTakesPlainPrices()
+{
+    MonthShop s(false);
+    s.f.exec("insert into TempMonHsbill(goodsnum,cknum,outquan,oldoutprice,oldoutsum) values('G1','C2',4,-5,-20)");
+    ScriptedPrompter p;
+    bool confirmed = false;
+    whenModal<TOth_MonGoodsCBInfrm>([&](TOth_MonGoodsCBInfrm *dlg) {
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("成本价格录入"));
+        QCOMPARE(dlg->Label1->text(), QStringLiteral("下列商品成本价格存在异常，请进行调价 "));
+        QVERIFY(dlg->DBGridEh1->isHidden() && !dlg->DBGridEh2->isHidden());
+        DataGrid *grid = dlg->DBGridEh2;
+        QStringList titles;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            titles << grid->column(c).title;
+        QCOMPARE(titles, QStringList({"序号", "商品编码", "商品名称", "规格型号", "仓库", "原成本", "新成本"}));
+        // An empty price refuses with its row.
+        dlg->Btadd->click();
+        QCOMPARE(p.last().text, QStringLiteral("第1行商品成本价格不能小于等于0！"));
+        // No sign, no exponent, one point.
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, grid->columnOf("cbprice")));
+        QTest::keyClicks(QApplication::focusWidget(), "6");
+        QTest::keyClicks(QApplication::focusWidget(), "-e.5.E");
+        QCOMPARE(dlg->Gkey->text(), QStringLiteral("6.5"));
+        shot(dlg, nullptr, "cost_entry_abnormal.png");
+        dlg->Btadd->click();
+        confirmed = true;
+    });
+    QVERIFY(ShowMonthCostDialog("", "2024", "03"));
+    QVERIFY(confirmed);
+    QCOMPARE(s.number("select Incbsum from V_GoodsAllList where colum1='monsautotj'"), 46.0); // 6.5 x 4 + 20
+}
+
+QTEST_MAIN(tst_MonthEndWindows)
+#include "tst_monthendwindows.moc"
