@@ -24,6 +24,30 @@ struct GoodsBill
     QVector<TradeBillLine> lines;
 };
 
+// The columns both sides' bills name alike.
+template <class Bill>
+GoodsBill goodsBillOf(const Bill &b, const QString &party, const QString &partyName, double settled)
+{
+    GoodsBill g;
+    g.billnum = b.billnum;
+    g.billdate = b.billdate;
+    g.party = party;
+    g.partyName = partyName;
+    g.cknum = b.cknum;
+    g.ygnum = b.ygnum;
+    g.bmnum = b.bmnum;
+    g.banknum = b.banknum;
+    g.pjnum = b.pjnum;
+    g.lxmode = b.lxmode;
+    g.zy = b.zy;
+    g.invoiceType = b.invoiceType;
+    g.shr = b.shr;
+    g.settled = settled;
+    g.discount = b.discount;
+    g.lines = b.lines;
+    return g;
+}
+
 struct GoodsBillSide
 {
     QString code;        // XSCK / CGRK
@@ -71,6 +95,28 @@ struct OrderBill
     double advance = 0;
     QVector<TradeBillLine> lines;
 };
+
+template <class Bill>
+OrderBill orderBillOf(const Bill &b, const QString &party, const QString &partyName, const QString &dueDate,
+                      const QString &dueAddress)
+{
+    OrderBill o;
+    o.billnum = b.billnum;
+    o.billdate = b.billdate;
+    o.dueDate = dueDate;
+    o.party = party;
+    o.partyName = partyName;
+    o.ygnum = b.ygnum;
+    o.bmnum = b.bmnum;
+    o.banknum = b.banknum;
+    o.pjnum = b.pjnum;
+    o.lxmode = b.lxmode;
+    o.zy = b.zy;
+    o.dueAddress = dueAddress;
+    o.advance = b.advance;
+    o.lines = b.lines;
+    return o;
+}
 
 struct OrderBillSide
 {

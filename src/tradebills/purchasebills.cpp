@@ -253,24 +253,8 @@ PurchaseSaveCheck CheckPurchaseInSave(const PurchaseInBill &bill)
 bool WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QString &logAction,
                          QString &paymentNumber)
 {
-    GoodsBill g;
-    g.billnum = bill.billnum;
-    g.billdate = bill.billdate;
-    g.party = bill.gysnum;
-    g.partyName = bill.gysname;
-    g.cknum = bill.cknum;
-    g.ygnum = bill.ygnum;
-    g.bmnum = bill.bmnum;
-    g.banknum = bill.banknum;
-    g.pjnum = bill.pjnum;
-    g.lxmode = bill.lxmode;
-    g.zy = bill.zy;
-    g.invoiceType = bill.invoiceType;
-    g.shr = bill.shr;
+    GoodsBill g = goodsBillOf(bill, bill.gysnum, bill.gysname, bill.paid);
     g.billRebate = rebateValue(bill.billRebate);
-    g.settled = bill.paid;
-    g.discount = bill.discount;
-    g.lines = bill.lines;
     if (!WriteGoodsBill(purchaseInSide(), g, caption, logAction, paymentNumber))
         return false;
     bill.billnum = g.billnum;
@@ -320,21 +304,7 @@ bool CheckPurchaseOrderSave(const PurchaseOrderBill &bill)
 bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, const QString &logAction,
                             QString &paymentNumber)
 {
-    OrderBill o;
-    o.billnum = bill.billnum;
-    o.billdate = bill.billdate;
-    o.dueDate = bill.dhdate;
-    o.party = bill.gysnum;
-    o.partyName = bill.gysname;
-    o.ygnum = bill.ygnum;
-    o.bmnum = bill.bmnum;
-    o.banknum = bill.banknum;
-    o.pjnum = bill.pjnum;
-    o.lxmode = bill.lxmode;
-    o.zy = bill.zy;
-    o.dueAddress = bill.dhadd;
-    o.advance = bill.advance;
-    o.lines = bill.lines;
+    OrderBill o = orderBillOf(bill, bill.gysnum, bill.gysname, bill.dhdate, bill.dhadd);
     if (!WriteOrderBill(purchaseOrderSide(), o, caption, logAction, paymentNumber))
         return false;
     bill.billnum = o.billnum;

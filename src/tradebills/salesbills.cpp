@@ -228,25 +228,9 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
 
 bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString &logAction, QString &receiptNumber)
 {
-    GoodsBill g;
-    g.billnum = bill.billnum;
-    g.billdate = bill.billdate;
-    g.party = bill.khnum;
-    g.partyName = bill.khname;
-    g.cknum = bill.cknum;
-    g.ygnum = bill.ygnum;
-    g.bmnum = bill.bmnum;
-    g.banknum = bill.banknum;
-    g.pjnum = bill.pjnum;
-    g.lxmode = bill.lxmode;
-    g.zy = bill.zy;
-    g.invoiceType = bill.invoiceType;
+    GoodsBill g = goodsBillOf(bill, bill.khnum, bill.khname, bill.received);
     g.toadd = bill.toadd;
-    g.shr = bill.shr;
     g.billRebate = bill.billRebate;
-    g.settled = bill.received;
-    g.discount = bill.discount;
-    g.lines = bill.lines;
     if (!WriteGoodsBill(salesOutSide(), g, caption, logAction, receiptNumber))
         return false;
     bill.billnum = g.billnum;
@@ -307,21 +291,7 @@ bool CheckSalesOrderSave(const SalesOrderBill &bill)
 bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QString &logAction,
                          QString &receiptNumber)
 {
-    OrderBill o;
-    o.billnum = bill.billnum;
-    o.billdate = bill.billdate;
-    o.dueDate = bill.fhdate;
-    o.party = bill.khnum;
-    o.partyName = bill.khname;
-    o.ygnum = bill.ygnum;
-    o.bmnum = bill.bmnum;
-    o.banknum = bill.banknum;
-    o.pjnum = bill.pjnum;
-    o.lxmode = bill.lxmode;
-    o.zy = bill.zy;
-    o.dueAddress = bill.fhadd;
-    o.advance = bill.advance;
-    o.lines = bill.lines;
+    OrderBill o = orderBillOf(bill, bill.khnum, bill.khname, bill.fhdate, bill.fhadd);
     if (!WriteOrderBill(salesOrderSide(), o, caption, logAction, receiptNumber))
         return false;
     bill.billnum = o.billnum;
