@@ -53,7 +53,6 @@ CREATE INDEX IF NOT EXISTS V_GoodsAllList_OldBillnum ON V_GoodsAllList (OldBilln
 -- Party and account balances sum one party's or one account's rows.
 CREATE INDEX IF NOT EXISTS V_BankAllList_khnum ON V_BankAllList (khnum, NoAccount);
 CREATE INDEX IF NOT EXISTS V_BankAllList_gysnum ON V_BankAllList (gysnum, NoAccount);
-CREATE INDEX IF NOT EXISTS V_BankAllList_banknum ON V_BankAllList (banknum);
 CREATE INDEX IF NOT EXISTS V_BankAllList_Billnum ON V_BankAllList (Billnum);
 
 -- ---------------------------------------------------------------------------

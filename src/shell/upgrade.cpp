@@ -143,6 +143,7 @@ void EnsureListIndexes(const QString &connectionName)
         "ON V_BankAllList (khnum, NoAccount, billtype, PayGettype, Paysum, Getsum, yhsum)",
         "CREATE INDEX IF NOT EXISTS V_BankAllList_gysnum_sums "
         "ON V_BankAllList (gysnum, NoAccount, billtype, PayGettype, Paysum, Getsum, yhsum)",
+        "CREATE INDEX IF NOT EXISTS V_BankAllList_banknum_sums ON V_BankAllList (banknum, Getsum, Paysum)",
         // The sales reports: a period of bills, one customer's bills in a period.
         "CREATE INDEX IF NOT EXISTS B_Goutorder_Billdate_Billnum ON B_Goutorder (Billdate, Billnum)",
         "CREATE INDEX IF NOT EXISTS B_Goutorder_khnum_Billdate ON B_Goutorder (khnum, Billdate)",
