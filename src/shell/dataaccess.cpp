@@ -591,6 +591,15 @@ bool OpenSQLOnConnection(const QString &connectionName, SqlQuery &query, const Q
     return true;
 }
 
+ReadResult readFirstRow(SqlQuery &query, const QString &sql, const QVariantList &params)
+{
+    if (!query.open(sql, params))
+        return ReadResult::Failed;
+    return query.isEmpty() ? ReadResult::NotFound : ReadResult::Found;
+}
+
+void ShowReadFailure(const SqlQuery &query) { ShowInfo(sqlForDisplay(query.sql(), query.params())); }
+
 bool OpenSQL(SqlQuery &query, const QString &sql, const QVariantList &params)
 {
     return OpenSQLOnConnection(MainConnectionName, query, sql, params);

@@ -91,6 +91,16 @@ private:
     mutable QVector<QVector<QVariant>> m_block;
 };
 
+// What a read behind a check answers. A check that cannot read refuses, so
+// a failed read never counts as "no row".
+enum class ReadResult { Found, NotFound, Failed };
+
+// Runs a select on the query's connection: Found leaves the query on its
+// first row; Failed leaves query.lastError() and shows nothing.
+ReadResult readFirstRow(SqlQuery &query, const QString &sql, const QVariantList &params = {});
+// The shape of the bills' other failed reads: the statement with its values.
+void ShowReadFailure(const SqlQuery &query);
+
 // A prepared statement for statements run many times (engine loops).
 // Counts and fails like every other statement.
 class SqlStatement
