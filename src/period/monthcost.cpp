@@ -134,7 +134,7 @@ QString monthCostSql(const QString &mode)
 std::optional<QVector<MonthCostLine>> LoadMonthCostLines(const QString &mode)
 {
     SqlQuery q;
-    if (!OpenSQL(q, monthCostSql(mode)))
+    if (!q.open(monthCostSql(mode)))
         return std::nullopt;
     QVector<MonthCostLine> lines;
     for (q.first(); !q.eof(); q.next()) {

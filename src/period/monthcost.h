@@ -29,7 +29,7 @@ struct MonthCostLine
 bool isMissingCostMode(const QString &mode);
 // The grid's statement of the mode, over TempMonHsbill with the names.
 QString monthCostSql(const QString &mode);
-// The rows to show; nothing when they cannot be read.
+// The rows to show; nothing (and no message) when they cannot be read.
 std::optional<QVector<MonthCostLine>> LoadMonthCostLines(const QString &mode);
 
 // A price the entry accepts: a number above 0 (empty or text reads 0).

@@ -11,7 +11,6 @@
 #include "tradebills/recostdb.h"
 #include "tradebills/stockengine.h"
 
-#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -345,6 +344,15 @@ Stage costAndCarry(const MonthPeriod &p, const Transaction &tx)
 
 void showFailure() { ShowMsg(3, 1, QStringLiteral("数据库连接错误！请重新登录！")); }
 
+// The cached settings row read again without a message of its own: the
+// close and the reopen report a failure once, in their own words. Read
+// before the question, nothing inside the transaction has to reopen it.
+bool rereadSettingsRow()
+{
+    Tfdm *dm = fdm();
+    return dm && dm->ADOsys.open(QStringLiteral("select * from SysSetup where Autoid=1"));
+}
+
 // The carry reads the month's rows pair by pair and the snapshots and
 // marks read them again: a page cache that keeps them saves reading the
 // file over and over. Set beside the counted statements.
@@ -460,22 +468,29 @@ bool reopenAllowed(const QDate &nowDate, const QDate &startDate)
 
 std::optional<QStringList> ClosedMonthTables()
 {
-    const auto dated = ColumnsLike(QStringLiteral("billdate"));
-    const auto marked = ColumnsLike(QStringLiteral("setacc"));
-    if (!dated || !marked)
+    // Read without a message of its own: the close or reopen that asks
+    // reports its failure once.
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select m.name from sqlite_master m where m.type='table' "
+                               "and exists (select 1 from pragma_table_info(m.name) p where lower(p.name)='billdate') "
+                               "and exists (select 1 from pragma_table_info(m.name) p where lower(p.name)='setacc') "
+                               "order by m.name")))
         return std::nullopt;
-    QSet<QString> withMark;
-    for (const TableColumn &c : *marked)
-        withMark.insert(c.table.toLower());
     QStringList tables;
-    for (const TableColumn &c : *dated)
-        if (withMark.contains(c.table.toLower()) && PlainIdentifier(c.table) && !tables.contains(c.table))
-            tables << c.table;
+    for (int i = 0; i < q.recordCount(); ++i) {
+        const QString table = q.valueAt(i, 0).toString();
+        if (PlainIdentifier(table))
+            tables << table;
+    }
     return tables;
 }
 
 MonthEndResult RunMonthClose(const MonthEndStep &step)
 {
+    if (!rereadSettingsRow()) {
+        showFailure();
+        return MonthEndResult::Failed;
+    }
     const std::optional<MonthPeriod> period = monthPeriodOf(SettingDate(QStringLiteral("NowDate")));
     if (!period) {
         ShowMsg(2, 1, QStringLiteral("账套未启用，无法进行月度结账！"));
@@ -488,12 +503,16 @@ MonthEndResult RunMonthClose(const MonthEndStep &step)
 
     const Stage stage = withLargePageCache([&] { return closeInTransaction(p, step); });
     // The settings row is a cached read: it follows the commit or the rollback.
-    OpenSettingsRow();
+    const bool reread = rereadSettingsRow();
     switch (stage) {
     case Stage::Ok:
         ShowMsg(2, 1, QStringLiteral("结账完成！ 当前业务月度期间：") + p.next.toString(QStringLiteral("yyyy-MM")));
+        if (!reread)
+            showFailure();
         return MonthEndResult::Done;
     case Stage::Refused:
+        if (!reread)
+            showFailure();
         return MonthEndResult::Refused;
     case Stage::Failed:
         showFailure();
@@ -506,6 +525,10 @@ MonthEndResult RunMonthClose(const MonthEndStep &step)
 
 MonthEndResult RunMonthReopen(const MonthEndStep &step)
 {
+    if (!rereadSettingsRow()) {
+        showFailure();
+        return MonthEndResult::Failed;
+    }
     const QDate now = SettingDate(QStringLiteral("NowDate"));
     const std::optional<MonthPeriod> period = monthPeriodOf(now);
     if (!period) {
@@ -523,11 +546,13 @@ MonthEndResult RunMonthReopen(const MonthEndStep &step)
         return MonthEndResult::Cancelled;
 
     const bool done = reopenInTransaction(p, step);
-    OpenSettingsRow();
+    const bool reread = rereadSettingsRow();
     if (!done) {
         showFailure();
         return MonthEndResult::Failed;
     }
     ShowInfo(QStringLiteral("反结账完成！ 当前业务月度期间：") + previous);
+    if (!reread)
+        showFailure();
     return MonthEndResult::Done;
 }

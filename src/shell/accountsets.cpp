@@ -350,3 +350,13 @@ QString fettleOf(bool sysover, bool sysstat)
         return QStringLiteral("已结转");
     return sysstat ? QStringLiteral("正常-启用") : QStringLiteral("正常-期初");
 }
+
+bool repairStartedFettle(const QString &code, bool sysover, bool sysstat)
+{
+    if (!sysstat || code.isEmpty())
+        return true;
+    const QString fettle = fettleOf(sysover, sysstat);
+    return execStatement(ConfigConnectionName,
+                         QStringLiteral("update Dbset set Fettle=? where dbnum=? and coalesce(Fettle,'')<>?"),
+                         {fettle, code, fettle});
+}

@@ -89,3 +89,10 @@ AccountSetStatus AttachAccountSet(const AttachedAccountSet &set);
 
 // Dbset.Fettle of a set from its settings row.
 QString fettleOf(bool sysover, bool sysstat);
+
+// Writes Dbset.Fettle of a started set again when it disagrees with the
+// set's settings row: a start of use or carry-over whose Dbset write failed
+// after its own commit left the manager's text behind. A set not started
+// keeps its text (new, attached or rebuilt). Silent; false when the write
+// failed, which the next open tries again.
+bool repairStartedFettle(const QString &code, bool sysover, bool sysstat);

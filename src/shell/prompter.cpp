@@ -4,6 +4,9 @@
 #include "shell/dataaccess.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <sqlite3.h>
 #include <QtDebug>
 
 namespace {
@@ -84,14 +87,51 @@ void ShowWait(const QString &text, int animationKind)
     currentPrompter().showWait(text, checkedAnimation(animationKind));
 }
 
+// SQLite ends an open transaction by itself on some errors (disk full, I/O);
+// the write around is then lost and must fail rather than go on statement
+// by statement outside any transaction.
+static void failWriteRolledBackBySqlite(const QSqlDatabase &db)
+{
+    if (!Transaction::active())
+        return;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
+    if (h && sqlite3_get_autocommit(h)) {
+        Transaction joined;
+        joined.fail();
+    }
+}
+
+// The names are for the label only: the lookup runs beside the counted
+// statements, so a failed one cannot fail the re-costing's write around it
+// and shows nothing but the code.
+static QString nameForProgress(const QString &sql, const QString &code)
+{
+    QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return QString();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        failWriteRolledBackBySqlite(db);
+        return QString();
+    }
+    q.addBindValue(code.trimmed());
+    if (!q.exec()) {
+        failWriteRolledBackBySqlite(db);
+        return QString();
+    }
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 void ShowCostProgress(const QString &goodsCode, const QString &warehouseCode, int recordCount, int animationKind)
 {
-    SqlQuery q;
-    QString goodsName, warehouseName;
-    if (OpenSQL(q, QStringLiteral("select Goodsname from T_Goods where Goodsnum=? "), {goodsCode.trimmed()}) && !q.isEmpty())
-        goodsName = q.text(QStringLiteral("Goodsname"));
-    if (OpenSQL(q, QStringLiteral("select ckname from T_Storage where cknum=? "), {warehouseCode.trimmed()}) && !q.isEmpty())
-        warehouseName = q.text(QStringLiteral("ckname"));
+    const QString goodsName =
+        nameForProgress(QStringLiteral("select Goodsname from T_Goods where Goodsnum=? "), goodsCode);
+    const QString warehouseName =
+        nameForProgress(QStringLiteral("select ckname from T_Storage where cknum=? "), warehouseCode);
     const QString line1 = QStringLiteral("正在核算商品：") + goodsCode + '/' + goodsName;
     const QString line2 = QStringLiteral("仓库：") + warehouseCode + '/' + warehouseName + QStringLiteral(",数据量：")
                           + QString::number(recordCount);

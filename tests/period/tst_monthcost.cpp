@@ -1,6 +1,7 @@
 // The month cost entry: its price check, the missing costs of a sale made
 // without stock, the pairs carried at a negative price, each answered by a
 // scripted entry inside the close.
+#include "faultprompts.h"
 #include "monthshop.h"
 #include "period/monthcost.h"
 #include "period/monthend.h"
@@ -21,6 +22,8 @@ private slots:
     void missingCostsCancelled();
     void abnormalCosts_data();
     void abnormalCosts();
+    void faultSweepWithEntry_data();
+    void faultSweepWithEntry();
 };
 
 namespace {
@@ -35,8 +38,10 @@ struct ScriptedEntry
     {
         setMonthCostEntry([this](const QString &mode, const QString &year, const QString &month) {
             const auto lines = LoadMonthCostLines(mode);
-            if (!lines)
+            if (!lines) { // as the dialog does
+                ShowMsg(3, 1, dbFailure);
                 return false;
+            }
             QVector<MonthCostLine> priced = *lines;
             for (MonthCostLine &l : priced) {
                 shown << mode + ": " + l.goodsnum + "/" + l.cknum + " " + l.goodsname + " " + l.spec;
@@ -219,6 +224,52 @@ void tst_MonthCost::abnormalCosts()
     QCOMPARE(s.number("select count(*) from Oth_GoodsEdit" + pair), 1.0);
     QCOMPARE(RecostAllGoods("edit"), RecostOutcome::Done);
     QCOMPARE(s.row("select Quantity, Unitsum, Price from Stockpile" + pair), QStringLiteral("5|-14|-2.8"));
+}
+
+void tst_MonthCost::faultSweepWithEntry_data()
+{
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("missing costs") << true;
+    QTest::newRow("abnormal costs") << false;
+}
+
+// Every statement of a close that asks for costs fails in turn: the file
+// stays as it was and the failure is said once, never as a statement.
+void tst_MonthCost::faultSweepWithEntry()
+{
+    QFETCH(bool, missing);
+    MonthShop s;
+    if (missing) {
+        sellWithoutStock(s);
+    } else {
+        s.f.exec("update FirstStockpile set FirSum=-20, FirPrice=-5 where Goodsnum='G1' and cknum='C2'");
+        s.f.exec("update Stockpile set Unitsum=-20, Price=-5 where Goodsnum='G1' and Cknum='C2'");
+        s.f.exec("update V_MonOverGoods set Lastsums=-20, Lastprice=-5 where Goodsnum='G1' and Cknum='C2'");
+        ScriptedPrompter yes(QList<int>(10, 1));
+        QVERIFY(!s.purchaseIn("2024-03-06", "G1", 1, 6, "C2").isEmpty());
+    }
+    ScriptedEntry entry;
+    entry.price = 7;
+    const QString before = s.f.dump();
+    int n = 1;
+    for (;; ++n) {
+        ScriptedPrompter p({1, 1});
+        entry.shown.clear();
+        setFailAtStatement(n);
+        const MonthEndResult r = RunMonthClose();
+        const bool triggered = statementCount() >= n;
+        setFailAtStatement(0);
+        const QString at = QStringLiteral("statement %1: %2").arg(n).arg(p.texts().join(QLatin1Char('|')));
+        QVERIFY2(!showsStatement(p), qPrintable(at));
+        QVERIFY2(triggered && failureMessages(p) == 1, qPrintable(at));
+        if (r == MonthEndResult::Done) // only the settings row read after the commit fails this late
+            break;
+        QCOMPARE(r, MonthEndResult::Failed);
+        QVERIFY2(s.f.dump() == before, qPrintable(at));
+        QVERIFY(n < 2000);
+    }
+    QVERIFY(!entry.shown.isEmpty()); // the sweep went through the entry
+    QCOMPARE(SettingDate("NowDate"), QDate(2024, 4, 1));
 }
 
 QTEST_MAIN(tst_MonthCost)

@@ -1,6 +1,7 @@
 // Month-end close and reopen on a started shop: the months, the refusals,
 // the carry, the snapshots and marks worked out by hand, and every
 // statement of both failing in turn.
+#include "faultprompts.h"
 #include "monthshop.h"
 #include "period/monthcost.h"
 #include "period/monthend.h"
@@ -40,9 +41,6 @@ QString dumpWithout(Fixture &f, QStringList skip = {})
     }
     return out;
 }
-
-const QString dbFailure = QStringLiteral("数据库连接错误！请重新登录！");
-const QString recostFailure = QStringLiteral("核算过程遇到错误，请联系开发商");
 
 } // namespace
 
@@ -322,18 +320,26 @@ void tst_MonthEnd::faultSweep()
     }
     const QString before = dumpWithout(s.f);
     const QDate nowBefore = SettingDate("NowDate");
+    const QString done = close ? QStringLiteral("结账完成！ 当前业务月度期间：2024-04")
+                               : QStringLiteral("反结账完成！ 当前业务月度期间：2024-03");
     int n = 1;
     for (;; ++n) {
         ScriptedPrompter p({1, 1});
         setFailAtStatement(n);
         const MonthEndResult r = close ? RunMonthClose() : RunMonthReopen();
+        const bool triggered = statementCount() >= n;
         setFailAtStatement(0);
-        if (r == MonthEndResult::Done)
+        const QString at = QStringLiteral("statement %1: %2").arg(n).arg(p.texts().join(QLatin1Char('|')));
+        QVERIFY2(!showsStatement(p), qPrintable(at));
+        QVERIFY2(triggered, qPrintable(at)); // the last statement is the settings row read after the commit
+        QVERIFY2(failureMessages(p) == 1, qPrintable(at));
+        if (r == MonthEndResult::Done) {
+            // Only that read fails this late: the month stands, then the failure is shown.
+            QCOMPARE(p.texts().mid(p.texts().size() - 2), QStringList({done, dbFailure}));
             break;
+        }
         QCOMPARE(r, MonthEndResult::Failed);
-        QVERIFY2(p.last().text == dbFailure || p.last().text == recostFailure,
-                 qPrintable(QStringLiteral("statement %1: %2").arg(n).arg(p.last().text)));
-        QVERIFY2(dumpWithout(s.f) == before, qPrintable(QStringLiteral("statement %1").arg(n)));
+        QVERIFY2(dumpWithout(s.f) == before, qPrintable(at));
         QCOMPARE(SettingDate("NowDate"), nowBefore);
         QVERIFY(n < 1000);
     }

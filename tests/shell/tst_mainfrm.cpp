@@ -18,6 +18,8 @@ private slots:
     void statusPanels();
     void oldFileAsksBeforeUpgrade();
     void exitAsksAndLogs();
+    void openRepairsStartedStateText_data();
+    void openRepairsStartedStateText();
 };
 
 void tst_MainFrm::statusPanels_data()
@@ -99,6 +101,46 @@ void tst_MainFrm::exitAsksAndLogs()
     QVERIFY(!connection().isOpen());
     QVERIFY(f.open());
     QCOMPARE(f.scalar("select count(*) from Syslogs where Modname='退出系统'").toInt(), 1);
+}
+
+void tst_MainFrm::openRepairsStartedStateText_data()
+{
+    QTest::addColumn<int>("sysStat");
+    QTest::addColumn<int>("sysOver");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("started, its Dbset write lost") << 1 << 0 << "正常-未启用" << "正常-启用";
+    QTest::newRow("started from an attached set") << 1 << 0 << "正常-期初" << "正常-启用";
+    QTest::newRow("carried over, its Dbset write lost") << 1 << 1 << "正常-启用" << "已结转";
+    QTest::newRow("started, agrees") << 1 << 0 << "正常-启用" << "正常-启用";
+    QTest::newRow("new set") << 0 << 0 << "正常-未启用" << "正常-未启用";
+    QTest::newRow("attached or restored, not started") << 0 << 0 << "正常-期初" << "正常-期初";
+    QTest::newRow("rebuilt, not started again yet") << 0 << 0 << "正常-启用" << "正常-启用";
+}
+
+// The manager's state text follows the set when it is next opened; the
+// other sets' rows stay as they are.
+void tst_MainFrm::openRepairsStartedStateText()
+{
+    QFETCH(int, sysStat);
+    QFETCH(int, sysOver);
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    Fixture f;
+    f.addAccountSet("T2", "另一账套");
+    QVERIFY(f.open());
+    QVERIFY(f.exec("update SysSetup set SysStat=?, Sysover=?, NowDate='2024-03-01', updowncall=0 where Autoid=1",
+                   {sysStat, sysOver}));
+    QVERIFY(execStatement(ConfigConnectionName, "update Dbset set Fettle=?", {stored}));
+    ScriptedPrompter p;
+    Tmainfrm w;
+    QVERIFY(w.FormShow());
+    QVERIFY2(p.calls().isEmpty(), qPrintable(p.texts().join('|')));
+    SqlQuery q(ConfigConnectionName);
+    QVERIFY(q.open("select dbnum, Fettle from Dbset where dbnum in ('T1','T2') order by dbnum"));
+    QCOMPARE(q.recordCount(), 2);
+    QCOMPARE(q.valueAt(0, 1).toString(), expected);
+    QCOMPARE(q.valueAt(1, 1).toString(), stored);
 }
 
 QTEST_MAIN(tst_MainFrm)

@@ -13,7 +13,10 @@
 #include <functional>
 
 #include "platform/programfolder.h"
+#include "shell/dataaccess.h"
 #include "shell/prompter.h"
+#include "support/fixture.h"
+#include "support/scriptedprompter.h"
 #include "shell/windows/dialogprompter.h"
 #include "shell/windows/oth_showmsgfrm.h"
 #include "shell/windows/oth_waitfrm.h"
@@ -147,6 +150,9 @@ private slots:
     void oneWaitWindowAtATime();
     void waitWithBadAnimation_data();
     void waitWithBadAnimation();
+
+    void costProgressNamesNeverFailTheWrite_data();
+    void costProgressNamesNeverFailTheWrite();
 };
 
 void tst_Prompts::cleanup()
@@ -588,6 +594,50 @@ void tst_Prompts::waitWithBadAnimation()
     QCOMPARE(recorder.waits, QStringList{QStringLiteral("正在查询数据......")});
     QVERIFY(TOth_waitfrm::live() && TOth_waitfrm::live()->isVisible());
     QVERIFY(!TOth_waitfrm::live()->animation()->movie());
+}
+
+void tst_Prompts::costProgressNamesNeverFailTheWrite_data()
+{
+    QTest::addColumn<QString>("goods");
+    QTest::addColumn<QString>("breakTable"); // made unreadable inside the write
+    QTest::addColumn<QString>("line1");
+    QTest::addColumn<QString>("line2");
+    QTest::newRow("both names") << " G1 " << "" << "正在核算商品： G1 /可乐" << "仓库：C1/一号库,数据量：12";
+    QTest::newRow("goods without a row") << "G9" << "" << "正在核算商品：G9/" << "仓库：C1/一号库,数据量：12";
+    QTest::newRow("warehouse lookup fails") << "G1" << "T_Storage" << "正在核算商品：G1/可乐"
+                                            << "仓库：C1/,数据量：12";
+    QTest::newRow("goods lookup fails") << "G1" << "T_Goods" << "正在核算商品：G1/" << "仓库：C1/一号库,数据量：12";
+}
+
+// The names are for the label only: a lookup that fails inside a write
+// shows the code and leaves the write to commit.
+void tst_Prompts::costProgressNamesNeverFailTheWrite()
+{
+    QFETCH(QString, goods);
+    QFETCH(QString, breakTable);
+    QFETCH(QString, line1);
+    QFETCH(QString, line2);
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("insert into T_Goods(Goodsnum,Goodsname) values('G1','可乐')"));
+    QVERIFY(f.exec("insert into T_Storage(cknum,ckname) values('C1','一号库')"));
+    ScriptedPrompter p;
+    {
+        Transaction tx;
+        if (!breakTable.isEmpty())
+            QVERIFY(f.exec(QStringLiteral("alter table %1 rename to Gone").arg(breakTable)));
+        QVERIFY(f.exec("insert into T_Employee(ygnum,ygname) values('Y1','张三')"));
+        const int sent = statementCount();
+        ShowCostProgress(goods, QStringLiteral("C1"), 12, 0);
+        QCOMPARE(statementCount(), sent); // beside the counted statements
+        QVERIFY(tx.ok());
+        QVERIFY(tx.commit());
+    }
+    QCOMPARE(p.calls().size(), 1);
+    QCOMPARE(p.last().function, QStringLiteral("ShowCostProgress"));
+    QCOMPARE(p.last().text, line1);
+    QCOMPARE(p.last().text2, line2);
+    QCOMPARE(f.scalar("select count(*) from T_Employee where ygnum='Y1'").toInt(), 1);
 }
 
 QTEST_MAIN(tst_Prompts)

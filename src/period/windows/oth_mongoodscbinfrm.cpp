@@ -1,6 +1,7 @@
 #include "period/windows/oth_mongoodscbinfrm.h"
 
 #include "period/monthcost.h"
+#include "shell/prompter.h"
 #include "shell/windows/mainfrm.h"
 
 #include <QApplication>
@@ -124,7 +125,9 @@ DataGrid *TOth_MonGoodsCBInfrm::shownGrid() const { return isMissingCostMode(m_m
 void TOth_MonGoodsCBInfrm::loadRows()
 {
     QVector<QVector<QVariant>> rows;
-    if (const auto lines = LoadMonthCostLines(m_mode))
+    const auto lines = LoadMonthCostLines(m_mode);
+    m_loaded = lines.has_value();
+    if (lines)
         for (const MonthCostLine &l : *lines)
             rows.append({l.goodsnum, l.goodsname, l.spec, l.cknum, l.ckname, l.outquan, l.oldoutprice, l.cbprice,
                          l.oldoutsum});
@@ -202,6 +205,12 @@ void TOth_MonGoodsCBInfrm::BtaddClick()
 bool ShowMonthCostDialog(const QString &mode, const QString &year, const QString &month)
 {
     TOth_MonGoodsCBInfrm dialog(mode, year, month, ownerWindow());
+    // An empty grid would offer a confirmation of nothing; the close that
+    // asked fails on the read and says so once.
+    if (!dialog.loaded()) {
+        ShowMsg(3, 1, QStringLiteral("数据库连接错误！请重新登录！"));
+        return false;
+    }
     dialog.exec();
     return dialog.confirmed();
 }

@@ -22,6 +22,8 @@ public:
     QPushButton *Btclose = nullptr;
 
     bool confirmed() const { return m_result; }
+    // False when the rows could not be read (the grid is then empty).
+    bool loaded() const { return m_loaded; }
     DataGrid *shownGrid() const;
 
 public slots:
@@ -36,6 +38,7 @@ private:
     QString m_mode, m_year, m_month;
     QString m_column; // the current grid column's field, lower case
     bool m_result = false;
+    bool m_loaded = false;
 };
 
 // Shows the dialog modally and returns its result; what the close asks through.

@@ -3,6 +3,7 @@
 #include "platform/programexit.h"
 #include "platform/programsettings.h"
 #include "platform/windows/helpwindow.h"
+#include "shell/accountsets.h"
 #include "shell/windows/help.h"
 #include "shell/commands.h"
 #include "shell/dataaccess.h"
@@ -249,6 +250,7 @@ bool Tmainfrm::FormShow()
         if (QAction *a = menuItem(QString::fromLatin1(c)))
             a->setVisible(!carriedOver);
     m_panels[1]->setText(QStringLiteral("账套名称:") + ctx.AccountSetName + QStringLiteral("  状态：") + state);
+    repairStartedFettle(ctx.AccountSetNum, carriedOver, started);
     const QDate now = SettingDate(QStringLiteral("NowDate"));
     m_panels[3]->setText(now.isValid() ? QStringLiteral("业务期间：") + now.toString(QStringLiteral("yyyy-MM"))
                                        : QStringLiteral("业务期间：未启用"));
