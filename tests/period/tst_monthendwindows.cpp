@@ -29,6 +29,7 @@ private slots:
     void closeAndReopenInTheDialog();
     void closedMonthBillsOpenAgainAfterTheReopen();
     void costEntryTakesPlainPrices();
+    void costEntryUnreadableDoesNotOpen();
 };
 
 namespace {
@@ -211,6 +212,27 @@ void tst_MonthEndWindows::costEntryTakesPlainPrices()
     QVERIFY(ShowMonthCostDialog("", "2024", "03"));
     QVERIFY(confirmed);
     QCOMPARE(s.number("select Incbsum from V_GoodsAllList where colum1='monsautotj'"), 46.0); // 6.5 x 4 + 20
+}
+
+// Rows that cannot be read open no empty entry: the failure is said once,
+// without its statement, and nothing is confirmed.
+void tst_MonthEndWindows::costEntryUnreadableDoesNotOpen()
+{
+    MonthShop s(false);
+    s.f.exec("insert into TempMonHsbill(goodsnum,cknum,outquan,oldoutprice,oldoutsum) values('G1','C2',4,-5,-20)");
+    ScriptedPrompter p;
+    bool opened = false;
+    whenModal<TOth_MonGoodsCBInfrm>([&](TOth_MonGoodsCBInfrm *dlg) {
+        opened = true;
+        dlg->reject();
+    });
+    setFailAtStatement(1);
+    const bool confirmed = ShowMonthCostDialog("", "2024", "03");
+    setFailAtStatement(0);
+    QVERIFY(!confirmed);
+    QVERIFY(!opened);
+    QCOMPARE(p.texts(), QStringList({QStringLiteral("数据库连接错误！请重新登录！")}));
+    settle();
 }
 
 QTEST_MAIN(tst_MonthEndWindows)
