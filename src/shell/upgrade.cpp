@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -481,65 +482,124 @@ bool planLayout(QSqlDatabase db, const TemplateLayout &t, QVector<Statement> *pl
     for (const SchemaObject &o : t.objects)
         wanted.insert(lower(o.name), o);
 
-    QVector<Statement> dropViews, tables, indexes, seeds, views;
-    QSet<QString> newTables;
-    for (const SchemaObject &o : have) {
-        const SchemaObject w = wanted.value(lower(o.name));
-        if (o.type == QLatin1String("view") && (w.type != o.type || w.sql != o.sql))
-            dropViews.append({QStringLiteral("DROP VIEW %1").arg(quoted(o.name)), {}});
-        // An index the template no longer has was replaced by a wider one.
-        if (o.type == QLatin1String("index") && !o.sql.isEmpty() && !wanted.contains(lower(o.name))
-            && wanted.value(lower(o.table)).type == QLatin1String("table"))
-            indexes.append({QStringLiteral("DROP INDEX %1").arg(quoted(o.name)), {}});
-    }
+    QVector<Statement> tables, indexes, seeds;
+    QSet<QString> newTables, rebuilt;
     for (const SchemaObject &w : t.objects) {
         const auto found = set.constFind(lower(w.name));
         const bool exists = found != set.constEnd();
         if (exists && found->type != w.type && found->type != QLatin1String("view"))
             return false; // a table where the template has an index, or the other way round
-        const bool same = exists && found->type == w.type && found->sql == w.sql;
+        if (w.type != QLatin1String("table") || (exists && found->sql == w.sql))
+            continue;
+        if (!exists || found->type != w.type) {
+            tables.append({w.sql, {}});
+            newTables.insert(lower(w.name));
+            continue;
+        }
+        QVector<ColumnInfo> cols;
+        if (!readColumns(db, found->name, &cols))
+            return false;
+        QHash<QString, ColumnInfo> byName;
+        for (const ColumnInfo &c : cols)
+            byName.insert(lower(c.name), c);
+        const QVector<ColumnInfo> &templateColumns = t.columns.value(lower(w.name));
+        const auto defs = t.columnDefinitions.value(lower(w.name));
+        QVector<Statement> added;
+        bool rebuild = false;
+        for (const ColumnInfo &c : templateColumns) {
+            const auto col = byName.constFind(lower(c.name));
+            if (col == byName.constEnd()) {
+                // ADD COLUMN takes a plain column; SQLite refuses the rest (a key,
+                // NOT NULL without a default) and the set is refused with it.
+                const QString def = defs.value(lower(c.name));
+                if (def.isEmpty())
+                    return false;
+                added.append({QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(found->name), def), {}});
+            } else if (col->type != c.type || col->notNull != c.notNull || col->pk != c.pk
+                       || col->defaultValue.isNull() != c.defaultValue.isNull()
+                       || col->defaultValue.toString() != c.defaultValue.toString()) {
+                rebuild = true;
+            }
+        }
+        if (!rebuild) {
+            tables += added;
+            continue;
+        }
+        // A column of another type, default, key or NOT NULL: the table is made
+        // again from the template's text, keeping the set's own further columns,
+        // and its rows copied over with their Autoid. A value the new column
+        // cannot hold fails the copy, and the set is refused.
+        QStringList copied, extra;
+        const auto ownDefs = columnDefinitionsOf(found->sql);
+        for (const ColumnInfo &c : cols) {
+            copied << quoted(c.name);
+            bool inTemplate = false;
+            for (const ColumnInfo &tc : templateColumns)
+                inTemplate = inTemplate || lower(tc.name) == lower(c.name);
+            if (!inTemplate) {
+                if (ownDefs.value(lower(c.name)).isEmpty())
+                    return false;
+                extra << ownDefs.value(lower(c.name));
+            }
+        }
+        const QString scratch = found->name + QStringLiteral("_rebuild");
+        static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\"[^\"]+\"|\\S+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const auto m = head.match(w.sql);
+        const int close = w.sql.lastIndexOf(')');
+        if (!m.hasMatch() || close < 0 || set.contains(lower(scratch)))
+            return false;
+        QString create = w.sql;
+        if (!extra.isEmpty())
+            create.insert(close, QStringLiteral(", ") + extra.join(QStringLiteral(", ")));
+        create.replace(m.capturedStart(1), m.capturedLength(1), quoted(scratch));
+        QVector<QVector<QVariant>> sequence;
+        readRows(db, QStringLiteral("select seq from sqlite_sequence where name='%1'").arg(found->name), &sequence);
+        tables.append({create, {}});
+        tables.append({QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                           .arg(quoted(scratch), copied.join(','), quoted(found->name)),
+                       {}});
+        tables.append({QStringLiteral("DROP TABLE %1").arg(quoted(found->name)), {}});
+        tables.append({QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(scratch), quoted(found->name)), {}});
+        // The counter goes on from where it stood, so a deleted row's Autoid is not reused.
+        if (!sequence.isEmpty())
+            tables.append({QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq,?) WHERE name=?"),
+                           {sequence[0][0], found->name}});
+        rebuilt.insert(lower(w.name));
+    }
+
+    // Views hold no data: those that differ go first, and all of them when a
+    // table is made again (its rename checks every view). They are created
+    // again at the end in the template's order, after what they read.
+    QVector<Statement> dropViews, views;
+    for (const SchemaObject &o : have) {
+        const SchemaObject w = wanted.value(lower(o.name));
+        if (o.type == QLatin1String("view") && (!rebuilt.isEmpty() || w.type != o.type || w.sql != o.sql))
+            dropViews.append({QStringLiteral("DROP VIEW %1").arg(quoted(o.name)), {}});
+        // An index the template no longer has was replaced by a wider one.
+        if (o.type == QLatin1String("index") && !o.sql.isEmpty() && !wanted.contains(lower(o.name))
+            && wanted.value(lower(o.table)).type == QLatin1String("table") && !rebuilt.contains(lower(o.table)))
+            indexes.append({QStringLiteral("DROP INDEX %1").arg(quoted(o.name)), {}});
+    }
+    for (const SchemaObject &w : t.objects) {
+        const auto found = set.constFind(lower(w.name));
+        const bool exists = found != set.constEnd() && found->type == w.type;
         if (w.type == QLatin1String("view")) {
-            if (!same)
+            if (!rebuilt.isEmpty() || !exists || found->sql != w.sql)
                 views.append({w.sql, {}});
-        } else if (w.type == QLatin1String("index")) {
-            if (w.sql.isEmpty() || same)
-                continue; // a UNIQUE constraint's own index comes with its table
-            if (exists && found->type == w.type)
+        } else if (w.type == QLatin1String("index") && !w.sql.isEmpty()) {
+            // A UNIQUE constraint's own index (no text) comes with its table. An
+            // index's text may differ in its spaces alone (one made by an older
+            // build's own statement): that is the same index.
+            if (rebuilt.contains(lower(w.table))) {
+                indexes.append({w.sql, {}});
+                continue;
+            }
+            if (exists && found->sql.simplified() == w.sql.simplified())
+                continue;
+            if (exists)
                 indexes.append({QStringLiteral("DROP INDEX %1").arg(quoted(w.name)), {}});
             indexes.append({w.sql, {}});
-        } else if (w.type == QLatin1String("table")) {
-            if (!exists || found->type != w.type) {
-                tables.append({w.sql, {}});
-                newTables.insert(lower(w.name));
-                continue;
-            }
-            if (same)
-                continue;
-            QVector<ColumnInfo> cols;
-            if (!readColumns(db, found->name, &cols))
-                return false;
-            QHash<QString, ColumnInfo> byName;
-            for (const ColumnInfo &c : cols)
-                byName.insert(lower(c.name), c);
-            const auto defs = t.columnDefinitions.value(lower(w.name));
-            for (const ColumnInfo &c : t.columns.value(lower(w.name))) {
-                const auto col = byName.constFind(lower(c.name));
-                if (col == byName.constEnd()) {
-                    // SQLite itself refuses what ADD COLUMN cannot take (a key,
-                    // NOT NULL without a default): that set is refused.
-                    const QString def = defs.value(lower(c.name));
-                    if (def.isEmpty())
-                        return false;
-                    tables.append({QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(found->name), def), {}});
-                    continue;
-                }
-                // Changing a column's type, key or constraint needs the table
-                // rebuilt under its data: not done here, the set is refused.
-                if (col->type != c.type || col->notNull != c.notNull || col->pk != c.pk
-                    || col->defaultValue.toString() != c.defaultValue.toString()
-                    || col->defaultValue.isNull() != c.defaultValue.isNull())
-                    return false;
-            }
         }
     }
 
@@ -666,6 +726,10 @@ void EnsureTemplateLayout(const QString &connectionName)
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (!db.isOpen())
+            return;
+        // A file opened as the template itself (a benchmark's set) has nothing to match.
+        if (QFileInfo(db.databaseName()).canonicalFilePath()
+            == QFileInfo(resolveProgramPath(QStringLiteral("data/QXTStandData.qdb"))).canonicalFilePath())
             return;
         const SetKind kind = setKind(db);
         if (kind == SetKind::Older || kind == SetKind::NotOurs)

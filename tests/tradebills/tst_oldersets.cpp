@@ -162,6 +162,7 @@ private slots:
 
     void olderSetOpensAndTakesBills();
     void differingViewIndexAndMissingSeedRows();
+    void tableOfAnotherShapeIsMadeAgain();
     void setThatCannotBeBroughtUpIsRefused_data();
     void setThatCannotBeBroughtUpIsRefused();
     void failedStatementLeavesOlderSet();
@@ -295,18 +296,42 @@ void tst_OlderSets::differingViewIndexAndMissingSeedRows()
     QCOMPARE(f.scalar("select group_concat(Username) from Users").toString(), QStringLiteral("Boss"));
 }
 
+// A column of another type is not altered in place: the table is made again
+// from the template, with the set's rows, its own further column and its counter.
+void tst_OlderSets::tableOfAnotherShapeIsMadeAgain()
+{
+    const FreshSet fresh = freshSet();
+    Fixture f;
+    QVERIFY(f.open());
+    for (const char *sql : {"drop view Q_Goodsinlist", "drop table B_Goodsinlist",
+                            "create table B_Goodsinlist (Autoid INTEGER PRIMARY KEY AUTOINCREMENT, Billnum INTEGER, "
+                            "Mine TEXT DEFAULT 'x', Quantity REAL DEFAULT 0)",
+                            "insert into B_Goodsinlist(Autoid,Billnum,Mine,Quantity) values(5,123,'own',2),(9,1,'',0)",
+                            "delete from B_Goodsinlist where Autoid=9"})
+        QVERIFY2(f.exec(QString::fromUtf8(sql)), sql);
+    closeAllConnections();
+
+    ScriptedPrompter p;
+    QCOMPARE(openExitCode(f), -1);
+    QVERIFY(p.calls().isEmpty());
+    QStringList layout = layoutOf(MainConnectionName);
+    QCOMPARE(layout.removeAll(QStringLiteral("table B_Goodsinlist Mine TEXT 'x' 0 0")), 1);
+    QCOMPARE(layout, fresh.layout);
+    QCOMPARE(f.scalar("select Autoid||'|'||Billnum||'|'||Mine||'|'||Quantity||'|'||Rownum from B_Goodsinlist").toString(),
+             QStringLiteral("5|123|own|2.0|0"));
+    QVERIFY(f.exec("insert into B_Goodsinlist(Billnum) values('CGRK1')"));
+    QCOMPARE(f.scalar("select max(Autoid) from B_Goodsinlist").toInt(), 10);
+}
+
 void tst_OlderSets::setThatCannotBeBroughtUpIsRefused_data()
 {
     QTest::addColumn<QStringList>("change");
     QTest::addColumn<bool>("readOnly");
-    QTest::newRow("a column of another type")
-        << QStringList{"drop view Q_Goodsin", "drop view Q_Goodsinlist", "drop table B_Goodsinlist",
-                       "create table B_Goodsinlist (Autoid INTEGER PRIMARY KEY AUTOINCREMENT, Billnum INTEGER)"}
-        << false;
-    QTest::newRow("a column that may not be empty")
-        << QStringList{"drop table SysPrint",
-                       "create table SysPrint (Autoid INTEGER PRIMARY KEY AUTOINCREMENT, Billname TEXT NOT NULL)",
-                       "insert into SysPrint(Billname) values('销售出库单')"}
+    QTest::newRow("a value a column of the template may not hold")
+        << QStringList{"create table SysVersion2 (Autoid INTEGER PRIMARY KEY AUTOINCREMENT, id INTEGER, "
+                       "SysVernum TEXT COLLATE NOCASE DEFAULT '', SysName TEXT COLLATE NOCASE DEFAULT '')",
+                       "insert into SysVersion2 select * from SysVersion", "insert into SysVersion2(id) values(NULL)",
+                       "drop table SysVersion", "alter table SysVersion2 rename to SysVersion"}
         << false;
     QTest::newRow("rows a unique index of the template refuses")
         << QStringList{"drop index T_Goods_Goodsnum", "insert into T_Goods(Goodsnum,Goodsname) values('G1','甲')",
