@@ -607,9 +607,21 @@ bool planLayout(QSqlDatabase db, const TemplateLayout &t, QVector<Statement> *pl
         QSet<QString> keys;
         bool hasRows = false;
         if (!newTables.contains(lower(seed.table))) {
+            QVector<ColumnInfo> own;
+            if (!readColumns(db, seed.table, &own))
+                return false;
+            // A key column the set gets only now holds its default in every row.
             QStringList select;
-            for (const QString &k : seed.key)
-                select << quoted(k);
+            for (const QString &k : seed.key) {
+                bool has = false;
+                for (const ColumnInfo &c : own)
+                    has = has || lower(c.name) == lower(k);
+                QString fallback = QStringLiteral("NULL");
+                for (const ColumnInfo &c : t.columns.value(lower(seed.table)))
+                    if (lower(c.name) == lower(k) && !c.defaultValue.isNull())
+                        fallback = '(' + c.defaultValue.toString() + ')';
+                select << (has ? quoted(k) : fallback);
+            }
             QVector<QVector<QVariant>> rows;
             if (!readRows(db, QStringLiteral("select %1 from %2").arg(select.join(','), quoted(seed.table)), &rows))
                 return false;
@@ -673,7 +685,7 @@ bool viewsCompile(QSqlDatabase db, const TemplateLayout &t)
 
 // The set's own version decides whether its layout is ours to change: an
 // older one waits for UpgradeDataFile (the user is asked first), a newer one
-// or a file that is no account set is left to the open path to refuse.
+// or a file without our format tag is left to the open path to refuse.
 enum class SetKind { Current, Older, NotOurs, Unreadable };
 
 SetKind setKind(QSqlDatabase db)
@@ -685,11 +697,12 @@ SetKind setKind(QSqlDatabase db)
     if (rows.value(0).value(0).toInt() == 0)
         return SetKind::NotOurs;
     rows.clear();
-    if (!readRows(db, QStringLiteral("select SysVernum from SysVersion where id=1"), &rows))
+    if (!readRows(db, QStringLiteral("select SysVernum,SysName from SysVersion where id=1"), &rows))
         return SetKind::Unreadable;
     bool isNumber = false;
     const int version = rows.value(0).value(0).toString().trimmed().toInt(&isNumber);
-    if (rows.isEmpty() || !isNumber || version > DataFileVersion.toInt())
+    if (rows.isEmpty() || rows[0][1].toString().trimmed() != DataFormatTag || !isNumber
+        || version > DataFileVersion.toInt())
         return SetKind::NotOurs;
     return version < DataFileVersion.toInt() ? SetKind::Older : SetKind::Current;
 }

@@ -160,6 +160,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void newSetOpensUnchanged_data();
+    void newSetOpensUnchanged();
     void olderSetOpensAndTakesBills();
     void differingViewIndexAndMissingSeedRows();
     void tableOfAnotherShapeIsMadeAgain();
@@ -180,6 +182,29 @@ void tst_OlderSets::initTestCase()
 }
 
 void tst_OlderSets::cleanupTestCase() { setProgramExitHandler({}); }
+
+void tst_OlderSets::newSetOpensUnchanged_data()
+{
+    QTest::addColumn<bool>("example");
+    QTest::newRow("empty template") << false;
+    QTest::newRow("example template") << true;
+}
+
+// The usual open: a set as the template made it writes nothing.
+void tst_OlderSets::newSetOpensUnchanged()
+{
+    QFETCH(bool, example);
+    Fixture f;
+    f.addAccountSet(QStringLiteral("T1"), QStringLiteral("新账套"), example);
+    const QByteArray made = bytesOf(setFile(f, "T1"));
+    ScriptedPrompter p;
+    setFailAtStatement(0);
+    QCOMPARE(connectExitCode(), -1);
+    QCOMPARE(statementCount(), 0);
+    QVERIFY(p.calls().isEmpty());
+    closeAllConnections();
+    QVERIFY(bytesOf(setFile(f, "T1")) == made);
+}
 
 void tst_OlderSets::olderSetOpensAndTakesBills()
 {
