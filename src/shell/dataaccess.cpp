@@ -574,7 +574,7 @@ bool ConnectAccountSet()
         RemoveLeftoverTempFiles(QFileInfo(resolveProgramPath(path)).absolutePath());
     const bool ok = OpenJetConnection(MainConnectionName, loginContext().AccountSetPath, QString());
     if (ok)
-        EnsureListIndexes(MainConnectionName);
+        EnsureTemplateLayout(MainConnectionName);
     if (g_fdm)
         g_fdm->connected = ok;
     return ok;

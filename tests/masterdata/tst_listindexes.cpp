@@ -90,10 +90,10 @@ void tst_ListIndexes::olderSetGetsTheIndexes()
                                QStringLiteral("V_BankAllList_gysnum_sums"), QStringLiteral("Syslogs_Dates")};
     for (const QString &n : names)
         QVERIFY(f.exec(QStringLiteral("drop index %1").arg(n)));
-    EnsureListIndexes(MainConnectionName);
+    EnsureTemplateLayout(MainConnectionName);
     for (const QString &n : names)
         QCOMPARE(f.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"), {n}).toInt(), 1);
-    EnsureListIndexes(MainConnectionName); // a second time changes nothing
+    EnsureTemplateLayout(MainConnectionName); // a second time changes nothing
 }
 
 QTEST_MAIN(tst_ListIndexes)

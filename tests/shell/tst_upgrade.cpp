@@ -124,6 +124,10 @@ const QStringList payableColumns{"Billdate", "Billnum", "Billtype", "Paygettype"
 const QStringList upgradedStockTakeColumns{"goodsnum", "goodsname", "spec", "units", "snum", "Sortname",
                                            "Quantity", "Price", "Unitsum", "PdQuan", "MoreQuan", "PdPrice",
                                            "MoreUnitsum", "rem", "bar", "candi"};
+// A layout row the template adds takes the template's place.
+const QStringList templateStockTakeColumns{"goodsnum", "goodsname", "spec", "units", "snum", "Sortname",
+                                           "Quantity", "Price", "Unitsum", "PdQuan", "PdPrice", "MoreQuan",
+                                           "MoreUnitsum", "rem", "bar", "candi"};
 
 const QString oldGoodsCategories = QStringLiteral(
     "00:全部商品:0,0001:Levi's:00,0002:文具:00,0001:饮料:00,000201:笔:0002,0001:零食:0002");
@@ -230,7 +234,8 @@ void tst_Upgrade::upgradeBringsFileTo1305_data()
     QTest::addColumn<int>("version");
     QTest::addColumn<bool>("columnsAdded");
     QTest::addColumn<bool>("deduplicated");
-    QTest::newRow("1200: version only") << 1200 << false << false;
+    // No step of its own: the template's layout brings the columns.
+    QTest::newRow("1200: the template's columns") << 1200 << true << false;
     QTest::newRow("1301") << 1301 << true << false;
     QTest::newRow("1303") << 1303 << true << false;
     QTest::newRow("1304") << 1304 << true << true;
@@ -259,7 +264,7 @@ void tst_Upgrade::upgradeBringsFileTo1305()
     QCOMPARE(TableHasColumn(QStringLiteral("B_OthGoodsPDList"), QStringLiteral("PdPrice")), columnsAdded);
     QCOMPARE(layout(receivables), advances ? receivableColumns : without(receivableColumns, "YusSum"));
     QCOMPARE(layout(payables), advances ? payableColumns : without(payableColumns, "YufSum"));
-    QCOMPARE(layout(stockTake), columnsAdded ? upgradedStockTakeColumns : without(upgradedStockTakeColumns, "PdPrice"));
+    QCOMPARE(layout(stockTake), version < 1301 ? templateStockTakeColumns : upgradedStockTakeColumns);
 
     if (columnsAdded) {
         QCOMPARE(f.scalar(QStringLiteral("select group_concat(type||' '||dflt_value) from "
@@ -398,8 +403,8 @@ void tst_Upgrade::olderSetGetsReportIndexes()
         QStringLiteral("T_kh_khname"),                  QStringLiteral("T_Goods_Goodsname")};
     for (const QString &n : names)
         QVERIFY(f.exec(QStringLiteral("drop index %1").arg(n)));
-    EnsureListIndexes(MainConnectionName);
-    EnsureListIndexes(MainConnectionName); // a second open changes nothing
+    EnsureTemplateLayout(MainConnectionName);
+    EnsureTemplateLayout(MainConnectionName); // a second open changes nothing
     for (const QString &n : names)
         QCOMPARE(f.scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"), {n}).toInt(), 1);
     QSqlQuery plan(connection());
