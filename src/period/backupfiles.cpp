@@ -317,6 +317,7 @@ ExitBackupResult RunExitBackup(const QString &target)
     const QString file = normalizeStoredPath(target);
     if (QFileInfo::exists(file) && ShowMsg(1, 2, QStringLiteral("备份文件已存在，是否覆盖！")) != 1)
         return ExitBackupResult::KeepPromptOpen;
+    removeBackupLeftovers(QFileInfo(file).absolutePath());
     const QString data = currentDataFile();
     releaseSharedConnection();
     ShowWait(QStringLiteral("正在备份数据..."), 1);

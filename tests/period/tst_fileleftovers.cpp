@@ -254,6 +254,7 @@ void tst_FileLeftovers::operationClearsDeadLeftoversFirst_data()
     QTest::addColumn<QString>("operation");
     QTest::newRow("backup") << "backup";
     QTest::newRow("restore") << "restore";
+    QTest::newRow("backup on exit") << "exit";
 }
 
 // A copy and a lock of a process that is gone, in a folder only this
@@ -291,9 +292,11 @@ void tst_FileLeftovers::operationClearsDeadLeftoversFirst()
     ScriptedPrompter p(QList<int>(5, 1));
     if (operation == QLatin1String("backup"))
         QCOMPARE(RunBackup(folder, QStringLiteral("T1"), [] { return true; }), BackupResult::Stopped);
-    else
+    else if (operation == QLatin1String("restore"))
         QCOMPARE(RunRestore(QStringLiteral("m"), QStringLiteral("T1"), livePath, folder + "/T1.bak", [] { return true; }),
                  RestoreResult::Stopped);
+    else
+        QCOMPARE(RunExitBackup(folder + "/T1.bak"), ExitBackupResult::Closed);
     closeConnection(QStringLiteral("other"));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(!QFileInfo::exists(lock));
