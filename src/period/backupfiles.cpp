@@ -31,6 +31,19 @@ QString iniBackupPath()
     return ini.value(QStringLiteral("Backuppath"), QStringLiteral("Path")).trimmed();
 }
 
+// Copies and locks that killed operations left in the folders a backup or
+// restore writes or reads: the given one, the last backup folder and the
+// program's own Backup folder.
+void removeBackupLeftovers(const QString &folder)
+{
+    if (!folder.trimmed().isEmpty())
+        RemoveLeftoverTempFiles(normalizeStoredPath(folder.trimmed()));
+    const QString last = iniBackupPath();
+    if (!last.isEmpty())
+        RemoveLeftoverTempFiles(resolveProgramPath(last));
+    RemoveLeftoverTempFiles(resolveProgramPath(QStringLiteral("Backup")));
+}
+
 // The shared connection and the settings query let go of the file.
 void releaseSharedConnection()
 {
@@ -170,6 +183,7 @@ BackupResult RunBackup(const QString &folder, const QString &name, const CloseCh
         && ShowMsg(1, 2, QStringLiteral("备份的数据库文件已存在，是否替换？")) != 1)
         return BackupResult::Stopped;
 
+    removeBackupLeftovers(QFileInfo(target).absolutePath());
     const QString data = currentDataFile();
     releaseSharedConnection();
     if (IsFileInUse(data)) {
@@ -218,6 +232,7 @@ RestoreResult RunRestore(const QString &mode, const QString &code, const QString
     if (fromMenu && closeWindows && !closeWindows())
         return RestoreResult::Stopped;
     const QString live = resolveProgramPath(relativePath);
+    removeBackupLeftovers(QFileInfo(normalizeStoredPath(chosenFile)).absolutePath());
     if (fromMenu) {
         releaseSharedConnection();
     } else {
@@ -262,6 +277,11 @@ bool RunCompactRepair(const CloseChildWindows &closeWindows)
         return false;
     if (closeWindows && !closeWindows())
         return false;
+    // The first statement on the shared connection would replay a "-wal"
+    // beside the file into the books; the compaction only refuses it later.
+    const QString data = currentDataFile();
+    if (hasWalBeside(data))
+        failCompaction();
     // SQLite cannot repair a damaged file; emptying its log first would only
     // write into it. A backup is the repair.
     SqlQuery check;
@@ -270,8 +290,8 @@ bool RunCompactRepair(const CloseChildWindows &closeWindows)
         failCompaction();
     if (Tfdm *dm = fdm())
         dm->ADOsys.close();
-    ExecuteSQL(QStringLiteral("delete from Syslogs"));
-    const QString data = currentDataFile();
+    if (!ExecuteSQL(QStringLiteral("delete from Syslogs")))
+        failCompaction();
     closeAllConnections();
     if (IsFileInUse(data)) {
         ShowMsg(3, 1, QStringLiteral("账套仍被其它外部程序打开使用！"), QStringLiteral("请关闭后再试！"));
@@ -297,6 +317,7 @@ ExitBackupResult RunExitBackup(const QString &target)
     const QString file = normalizeStoredPath(target);
     if (QFileInfo::exists(file) && ShowMsg(1, 2, QStringLiteral("备份文件已存在，是否覆盖！")) != 1)
         return ExitBackupResult::KeepPromptOpen;
+    removeBackupLeftovers(QFileInfo(file).absolutePath());
     const QString data = currentDataFile();
     releaseSharedConnection();
     ShowWait(QStringLiteral("正在备份数据..."), 1);

@@ -28,6 +28,10 @@ bool isDataFileOfThisProgram(const QString &file, BackupFileInfo *info = nullptr
 
 // ---------------------------------------------------------------- backup
 
+// Every backup and restore first removes the copies and locks that killed
+// operations left in its folders (the target's or the chosen file's, the
+// last backup folder, the program's Backup folder).
+
 // The folder the backup dialog starts in: LogStp.ini [Backuppath] Path when
 // that folder exists, else the program's Backup folder.
 QString initialBackupFolder();
@@ -41,7 +45,8 @@ enum class BackupResult { Stopped, Done };
 // 备份: warning, child windows closed, replace question, in-use refusal, then
 // the live file compacted and copied verified to the target, the folder
 // remembered, reconnected and logged. A failed compaction or copy ends the
-// program (ExitProgram) and leaves the old backup and the live file as they were.
+// program (ExitProgram) and leaves the old backup and the live file as they
+// were; so does a "-wal" or "-shm" beside the live file.
 BackupResult RunBackup(const QString &folder, const QString &name, const CloseChildWindows &closeWindows);
 
 // ---------------------------------------------------------------- restore
@@ -63,7 +68,9 @@ RestoreResult RunRestore(const QString &mode, const QString &code, const QString
 
 // 压缩并修复: warning, child windows closed, integrity check, log emptied,
 // compaction. Every outcome after the warning ends the program; false when
-// the user stopped before that.
+// the user stopped before that. A "-wal" or "-shm" beside the live file is
+// refused before the first statement (which would replay it), and a failed
+// statement takes the failure path as well.
 bool RunCompactRepair(const CloseChildWindows &closeWindows);
 
 // ---------------------------------------------------------------- exit backup

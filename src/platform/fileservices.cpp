@@ -135,6 +135,29 @@ void watchProgress(const QSqlDatabase &db, const char *step)
 
 const QString tempPrefix = QStringLiteral("~ACP");
 
+// A killed operation leaves the locks of the files it held ("bk.bak.lock"
+// beside a backup); the next lock of that file would take one over, but a
+// backup folder may never see that file again.
+void removeStaleLockFiles(const QDir &dir)
+{
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        QLockFile probe(path);
+        // Not a lock file (or one still being written): not ours to judge.
+        if (!probe.getLockInfo(&pid, &host, &app) || pid <= 0)
+            continue;
+        if ((!host.isEmpty() && host != QSysInfo::machineHostName()) || processAlive(pid, app))
+            continue;
+        // Fails while any process holds the file's lock.
+        probe.removeStaleLockFile();
+    }
+}
+
 // The process id in a temporary file's name ("~ACP<pid>-XXXXXX.tmp" or its
 // "-journal"); 0 when the name carries none.
 qint64 tempFileOwner(const QString &name)
@@ -263,7 +286,7 @@ bool settleHeldFile(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         return false;
-    if (QFileInfo::exists(file + QStringLiteral("-wal")) || QFileInfo::exists(file + QStringLiteral("-shm")))
+    if (hasWalBeside(file))
         return false; // opening would replay a WAL into the file: not one of ours
     // A file that is no database (a backup name taken by something else) has
     // nothing to roll back; a journal beside it still fails.
@@ -393,8 +416,8 @@ QString createOperationTempFile(const QString &folder)
 
 void RemoveLeftoverTempFiles(const QString &folder)
 {
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
+    const QDir dir(normalizeStoredPath(folder));
+    if (folder.trimmed().isEmpty() || !dir.exists())
         return;
     const qint64 self = QCoreApplication::applicationPid();
     const QStringList names =
@@ -406,6 +429,7 @@ void RemoveLeftoverTempFiles(const QString &folder)
             continue;
         QFile::remove(dir.filePath(name));
     }
+    removeStaleLockFiles(dir);
 }
 
 bool RecoverHotJournal(const QString &file)
@@ -435,8 +459,13 @@ bool hasJournalBeside(const QString &file)
 {
     const QString path = normalizeStoredPath(file);
     const QFileInfo journal(path + QStringLiteral("-journal"));
-    return (journal.exists() && journal.size() > 0) || QFileInfo::exists(path + QStringLiteral("-wal"))
-           || QFileInfo::exists(path + QStringLiteral("-shm"));
+    return (journal.exists() && journal.size() > 0) || hasWalBeside(path);
+}
+
+bool hasWalBeside(const QString &file)
+{
+    const QString path = normalizeStoredPath(file);
+    return QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-shm"));
 }
 
 bool SettleLiveDataFile(const QString &file)

@@ -28,8 +28,12 @@ QString createOperationTempFile(const QString &folder);
 // Removes from the folder the temporary files above (with their -journal)
 // whose process is gone: a crash would otherwise leave a full copy of the
 // books behind for good. Run before each such operation and when an account
-// set is opened. Files of this process count as gone too: its operations
-// run one at a time and remove their own file when they end.
+// set is opened, on the set's folder and the backup folders. Files of this
+// process count as gone too: its operations run one at a time and remove
+// their own file when they end.
+// Lock files of data files ("<file>.lock") whose process on this host is
+// gone go as well; a lock of a live process, one from another host and a
+// ".lock" that is no lock file of ours stay.
 void RemoveLeftoverTempFiles(const QString &folder);
 
 // A data file left mid-write by a crash has a hot "-journal" beside it, and a
@@ -46,6 +50,11 @@ bool RecoverHotJournal(const QString &file);
 bool SettleLiveDataFile(const QString &file);
 // True when a "-journal" with content, a "-wal" or a "-shm" lies beside the file.
 bool hasJournalBeside(const QString &file);
+// True when a "-wal" or a "-shm" lies beside the file. The data files never
+// use WAL: any connection opened on such a file would replay the "-wal" into
+// it (and remove it), so every operation refuses the file before its first
+// statement.
+bool hasWalBeside(const QString &file);
 
 // Compacts an SQLite data file: VACUUM INTO a new temporary file in the data
 // file's own folder, checks it with PRAGMA integrity_check, then renames it

@@ -268,9 +268,21 @@ PrintFormatLoad loadPrintFormat(const QString &path, PrintTemplate &out)
     QFile f(path);
     if (!f.exists())
         return PrintFormatLoad::Missing;
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxPrintFormatSize)
         return PrintFormatLoad::Unrecognised;
-    return parsePrintFormat(f.readAll(), out) ? PrintFormatLoad::Loaded : PrintFormatLoad::Unrecognised;
+    // Read in pieces up to the cap: a file that grew since its size was taken
+    // (or reports none) is refused as soon as it passes it.
+    QByteArray bytes;
+    bytes.reserve(f.size());
+    for (;;) {
+        const QByteArray piece = f.read(1024 * 1024);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+        if (bytes.size() > MaxPrintFormatSize)
+            return PrintFormatLoad::Unrecognised;
+    }
+    return parsePrintFormat(bytes, out) ? PrintFormatLoad::Loaded : PrintFormatLoad::Unrecognised;
 }
 
 bool savePrintFormat(const QString &path, const PrintTemplate &t)

@@ -96,8 +96,13 @@ QString bandKindTitle(PrintBandKind kind);
 
 enum class PrintFormatLoad { Loaded, Missing, Unrecognised };
 
+// A base template is a few kilobytes; a file larger than this is not one of
+// ours and is never read into memory.
+constexpr qint64 MaxPrintFormatSize = 16 * 1024 * 1024;
+
 // Reads a format file. Anything that is not our format of a version we read
-// (another program's template, a damaged file) is Unrecognised.
+// (another program's template, a damaged file, a file over the cap) is
+// Unrecognised.
 PrintFormatLoad loadPrintFormat(const QString &path, PrintTemplate &out);
 // Writes through QSaveFile: a failed save leaves the old file as it was.
 bool savePrintFormat(const QString &path, const PrintTemplate &t);

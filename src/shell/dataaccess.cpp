@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "platform/fileservices.h"
+#include "platform/inifile.h"
 #include "platform/programexit.h"
 #include "platform/programfolder.h"
 #include "shell/logincontext.h"
@@ -507,8 +508,9 @@ QString JetConnectionText(const QString &relativePath, const QString &password)
 bool openDataFile(const QString &connectionName, const QString &absolutePath, bool readOnly)
 {
     closeConnection(connectionName);
-    // SQLite would create a missing file silently.
-    if (!QFileInfo(absolutePath).isFile() || !isSqliteFile(absolutePath))
+    // SQLite would create a missing file silently, and replay a "-wal" beside
+    // the file into it: the data files never use WAL, so that is not ours.
+    if (!QFileInfo(absolutePath).isFile() || !isSqliteFile(absolutePath) || hasWalBeside(absolutePath))
         return false;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(absolutePath);
@@ -568,10 +570,18 @@ bool OpenJetConnection(const QString &connectionName, const QString &relativePat
 bool ConnectAccountSet()
 {
     // A compaction, backup or restore killed half-way left its copy of the
-    // books in the set's folder; nobody else would ever remove it.
+    // books (and its locks) in the set's folder or in the backup folder;
+    // nobody else would ever remove them.
     const QString path = loginContext().AccountSetPath;
     if (!path.trimmed().isEmpty())
         RemoveLeftoverTempFiles(QFileInfo(resolveProgramPath(path)).absolutePath());
+    IniFile ini(resolveProgramPath(QStringLiteral("LogStp.ini")));
+    ini.load();
+    const QString lastBackupFolder = ini.value(QStringLiteral("Backuppath"), QStringLiteral("Path")).trimmed();
+    if (!lastBackupFolder.isEmpty())
+        RemoveLeftoverTempFiles(resolveProgramPath(lastBackupFolder));
+    // The backup offered on exit always goes to the program's own folder.
+    RemoveLeftoverTempFiles(resolveProgramPath(QStringLiteral("Backup")));
     const bool ok = OpenJetConnection(MainConnectionName, loginContext().AccountSetPath, QString());
     if (ok)
         EnsureTemplateLayout(MainConnectionName);

@@ -119,6 +119,7 @@ private slots:
     void compactionKeepsRowsEmptiesLog();
     void compactionRefusesDamagedFile();
     void compactionInUseStillEnds();
+    void compactionFailedStatementEndsUnchanged();
 
     void exitPromptAsksOnlyOurQuestion();
     void exitPromptFailedCopyGoesOn();
@@ -385,6 +386,36 @@ void tst_Backup::compactionInUseStillEnds()
     QVERIFY(q.open(QStringLiteral("select count(*) from Syslogs")));
     QCOMPARE(q.valueAt(0, 0).toInt(), 0); // the log went all the same
     closeConnection(QStringLiteral("other"));
+}
+
+// Each statement of the compaction on the shared connection fails in turn:
+// the failure ends it with the file as it was, never with the success text.
+void tst_Backup::compactionFailedStatementEndsUnchanged()
+{
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 20, "the compaction never got through");
+        Fixture f;
+        openSet(f);
+        const QString file = f.folder() + "data/T1/QXTStandData.qdb";
+        const QString rows = f.dump();
+        ScriptedPrompter p({1});
+        setFailAtStatement(n);
+        QVERIFY(endsProgram([] { RunCompactRepair(noWindowsOpen); }));
+        const bool failed = statementCount() >= n;
+        setFailAtStatement(0);
+        closeAllConnections();
+        if (!failed) {
+            // Past the last statement: the compaction went through.
+            QCOMPARE(p.last().text, QStringLiteral("数据库压缩与修复完成！"));
+            QVERIFY(n > 2); // the check and the emptying of the log were swept
+            break;
+        }
+        QCOMPARE(p.last().text, QStringLiteral("数据库压缩与修复失败！"));
+        QVERIFY(!p.texts().contains(QStringLiteral("数据库压缩与修复完成！")));
+        QVERIFY(f.open("T1"));
+        QCOMPARE(f.dump(), rows);
+        QCOMPARE(logRows(f, QStringLiteral("旧日志")), 1);
+    }
 }
 
 // ---------------------------------------------------------------- exit prompt

@@ -27,7 +27,7 @@
 // then at seeded random moments. Whatever the moment, the live file opens
 // whole with its rows from before or the finished result, the backup target
 // is the old or the complete new file, and nothing but temporary copies
-// (and stale lock files, which the next open takes over) stays behind.
+// and stale lock files stays behind, until the next open removes them.
 
 namespace {
 
@@ -178,6 +178,24 @@ QStringList strayFiles(const QString &folder, const QStringList &expected)
     return stray;
 }
 
+// Temporary copies and lock files that no live process holds (a lock of
+// this process is the open set's own).
+QStringList deadLeftovers(const QString &folder)
+{
+    QStringList found;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(QStringLiteral("~ACP"))) {
+            found << name;
+        } else if (name.endsWith(QStringLiteral(".lock"))) {
+            QFile lock(dir.filePath(name));
+            if (!lock.open(QIODevice::ReadOnly) || lock.readLine().trimmed().toLongLong() != QCoreApplication::applicationPid())
+                found << name;
+        }
+    }
+    return found;
+}
+
 class Scene
 {
 public:
@@ -239,6 +257,12 @@ public:
             return QStringLiteral("the live file does not open");
         if (m_f.scalar("PRAGMA integrity_check").toString() != QStringLiteral("ok"))
             return QStringLiteral("the live file is damaged");
+        // Opening the set cleared what the dead process left in both folders.
+        for (const char *sub : {"Backup", "data/T1"}) {
+            const QStringList left = deadLeftovers(m_f.folder() + QLatin1String(sub));
+            if (!left.isEmpty())
+                return QStringLiteral("left behind after opening: ") + left.join(' ');
+        }
         const Rows now = rowsOf(m_f);
         closeAllConnections();
         // The next operation starts by settling the file.

@@ -96,6 +96,8 @@ private slots:
     void compactionTempFileNamesItsProcess();
     void leftoverTempFiles_data();
     void leftoverTempFiles();
+    void leftoverLockFiles_data();
+    void leftoverLockFiles();
 
     void samePath_data();
     void samePath();
@@ -353,6 +355,54 @@ void tst_FileServices::leftoverTempFiles()
     if (!removed) {
         QVERIFY(CompactDataFile(data));
         QVERIFY(QFileInfo::exists(dir.path() + '/' + name));
+    }
+}
+
+void tst_FileServices::leftoverLockFiles_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("removed");
+    const QString here = QSysInfo::machineHostName();
+    QTest::newRow("process gone") << "gone" << "sleep" << here << true;
+    QTest::newRow("pid now taken by another program") << "live" << "olmetqxt" << here << true;
+    QTest::newRow("process alive") << "live" << "sleep" << here << false;
+    QTest::newRow("held by this process") << "self" << QString() << here << false;
+    QTest::newRow("other host, cannot be checked") << "gone" << "sleep" << "elsewhere.example" << false;
+    QTest::newRow("no lock file of ours") << "notes" << QString() << QString() << false;
+}
+
+// A killed backup leaves "<backup>.bak.lock" in a folder that may never see
+// that file locked again: the folder's clean-up removes it once its process is gone.
+void tst_FileServices::leftoverLockFiles()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, app);
+    QFETCH(QString, host);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString backup = dir.path() + QStringLiteral("/T1.bak");
+    writeFile(backup);
+    const QString lock = backup + QStringLiteral(".lock");
+    if (owner == QLatin1String("self"))
+        QVERIFY(lockDataFile(backup));
+    else if (owner == QLatin1String("notes"))
+        writeFile(lock, "things to do\n");
+    else
+        writeLockFile(backup, owner == QLatin1String("live") ? m_live.processId() : m_deadPid, app, host);
+    const QByteArray before = readAll(lock);
+
+    RemoveLeftoverTempFiles(dir.path());
+
+    QCOMPARE(!QFileInfo::exists(lock), removed);
+    if (!removed)
+        QCOMPARE(readAll(lock), before);
+    QVERIFY(QFileInfo::exists(backup));
+    if (owner == QLatin1String("self")) {
+        QVERIFY(IsFileInUse(backup));
+        unlockDataFile(backup);
+        QVERIFY(!QFileInfo::exists(lock));
     }
 }
 

@@ -14,6 +14,8 @@ private slots:
     void foreignOrDamagedFilesAreRefused_data();
     void foreignOrDamagedFilesAreRefused();
     void failedSaveKeepsTheOldFile();
+    void fileOverTheCapIsRefused_data();
+    void fileOverTheCapIsRefused();
 };
 
 void TestPrintFormat::capitals_data()
@@ -138,6 +140,34 @@ void TestPrintFormat::failedSaveKeepsTheOldFile()
         QSKIP("running with rights that ignore folder permissions");
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+void TestPrintFormat::fileOverTheCapIsRefused_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("at the cap") << MaxPrintFormatSize << true;
+    QTest::newRow("one byte over") << MaxPrintFormatSize + 1 << false;
+    QTest::newRow("200 MB") << qint64(200) * 1024 * 1024 << false;
+}
+
+// A good template padded (sparsely) with zero bytes after its root element,
+// which the parser never reaches: only the size can refuse it.
+void TestPrintFormat::fileOverTheCapIsRefused()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.rmf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(printFormatXml(sampleTemplate())) > 0);
+    QVERIFY(f.resize(size));
+    f.close();
+    PrintTemplate t;
+    QCOMPARE(loadPrintFormat(path, t), loads ? PrintFormatLoad::Loaded : PrintFormatLoad::Unrecognised);
+    QCOMPARE(t == sampleTemplate(), loads);
+    QCOMPARE(QFileInfo(path).size(), size);
 }
 
 QTEST_GUILESS_MAIN(TestPrintFormat)
