@@ -4,6 +4,7 @@
 #include "tradebills/goodsbillrules.h"
 #include "tradebills/purchasebills.h"
 #include "tradebills/returnbills.h"
+#include "tradebills/windows/bill_goodsoutfrm.h"
 
 #include <QtTest>
 
@@ -265,6 +266,41 @@ Check arrange(GuardShop &s, const QString &guard, bool due)
     return {};
 }
 
+// Answers as the scripted prompter; before it answers one text, the books
+// change under the window, as another user's save would.
+class ChangingPrompter final : public Prompter
+{
+public:
+    ChangingPrompter(ScriptedPrompter &inner, QString at, std::function<void()> change)
+        : m_inner(inner), m_at(std::move(at)), m_change(std::move(change))
+    {
+        installPrompter(this);
+    }
+    ~ChangingPrompter() override { installPrompter(&m_inner); }
+    int showMsg(int icon, int buttons, const QString &text, const QString &text2) override
+    {
+        if (text == m_at && m_change)
+            std::exchange(m_change, {})();
+        return m_inner.showMsg(icon, buttons, text, text2);
+    }
+    void showInfo(const QString &text) override { m_inner.showInfo(text); }
+    int askUser(int kind, const QString &text, const QString &caption) override
+    {
+        return m_inner.askUser(kind, text, caption);
+    }
+    bool askOkCancel(const QString &caption, const QString &text) override { return m_inner.askOkCancel(caption, text); }
+    void showWait(const QString &text, const QString &animationPath) override { m_inner.showWait(text, animationPath); }
+    void showCostProgress(const QString &line1, const QString &line2, const QString &animationPath) override
+    {
+        m_inner.showCostProgress(line1, line2, animationPath);
+    }
+
+private:
+    ScriptedPrompter &m_inner;
+    QString m_at;
+    std::function<void()> m_change;
+};
+
 bool looksLikeStatement(const QString &text) { return text.startsWith(QStringLiteral("select"), Qt::CaseInsensitive); }
 
 } // namespace
@@ -279,6 +315,7 @@ private slots:
     void rulesRefuseAClosedMonth_data();
     void rulesRefuseAClosedMonth();
     void rulesRepeatTheChangeGuard();
+    void windowShowsAnInnerRefusalOnce();
     void refusalTexts_data();
     void refusalTexts();
 };
@@ -484,6 +521,25 @@ void tst_Guards::rulesRepeatTheChangeGuard()
     QVERIFY(r.wasRefused());
     QCOMPARE(p.texts(), QStringList{QStringLiteral("该单据被其他单据调用，无法删除！")});
     QCOMPARE(s.f.dump(), before);
+}
+
+// The bill is written off while the window asks to confirm its delete: the
+// rule refuses, and the window adds no failure message to the refusal.
+void tst_Guards::windowShowsAnInnerRefusalOnce()
+{
+    GuardShop s;
+    ScriptedPrompter p({1});
+    const QString sale = s.sale(2, 5);
+    ChangingPrompter change(p, QStringLiteral("确认删除此单据吗？"), [&] { s.writtenOff(sale); });
+    QPointer<TBill_goodsoutfrm> w = ShowSalesOutBill(QStringLiteral("mainfrm"), sale, OpenBrowse);
+    QVERIFY(w);
+    QCOMPARE(w->Billnum->text(), sale);
+    QVERIFY(!w->BdelClick());
+    QCOMPARE(p.texts(), (QStringList{QStringLiteral("确认删除此单据吗？"), QStringLiteral("该单据已执行核销操作，无法删除！")}));
+    QCOMPARE(w->Billnum->text(), sale);
+    QCOMPARE(s.f.scalar(QStringLiteral("select count(*) from B_Goodsout where Billnum=?"), {sale}).toInt(), 1);
+    delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The texts with their figures and line breaks, as the user reads them.
