@@ -3,6 +3,7 @@
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
+#include "tradebills/billreads.h"
 
 #include <QHash>
 
@@ -89,6 +90,8 @@ bool CheckBillEdit(const BillCheckInput &in)
         return refuse(QStringLiteral("请选择单据,再执行修改操作！"));
     if (in.carriedOver)
         return refuse(QStringLiteral("该账套已结转，不能修改数据!"));
+    if (in.shownBillUnread)
+        return false;
     if (in.shownBillClosed)
         return refuse(QStringLiteral("该单据所在期间已结账，无法修改!"));
     return CheckRight(in.caption, QStringLiteral("isEdit"));
@@ -100,6 +103,8 @@ bool CheckBillDelete(const BillCheckInput &in)
         return refuse(QStringLiteral("请选择单据,再执行删除操作！"));
     if (in.carriedOver)
         return refuse(QStringLiteral("该账套已结转，不能删除数据!"));
+    if (in.shownBillUnread)
+        return false;
     if (in.shownBillClosed)
         return refuse(QStringLiteral("该单据所在期间已结账，无法删除!"));
     return CheckRight(in.caption, QStringLiteral("isDel"));
@@ -121,14 +126,14 @@ bool CheckBillSave(const BillCheckInput &in)
     return true;
 }
 
-bool BillMonthClosed(const QString &headerTable, const QString &billnum)
+BillMonthRead BillMonthClosed(const QString &headerTable, const QString &billnum)
 {
+    BillMonthRead r;
     SqlQuery q;
     // headerTable is a constant of the bill's description; the number is bound.
-    if (!q.open(QStringLiteral("select SetAcc from %1 where Billnum=?").arg(headerTable), {billnum.trimmed()})
-        || q.isEmpty())
-        return false;
-    return q.flag(QStringLiteral("SetAcc"));
+    r.read = readCheckRow(q, QStringLiteral("select SetAcc from %1 where Billnum=?").arg(headerTable), {billnum.trimmed()});
+    r.closed = r.read == ReadResult::Found && q.flag(QStringLiteral("SetAcc"));
+    return r;
 }
 
 BillStep StepBill(const QStringList &numbers, int state, const QString &shownNumber, int currentRow, bool previous)

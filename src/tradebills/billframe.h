@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/dataaccess.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -72,6 +74,7 @@ struct BillCheckInput
     int state = BillNew;  // for the save right
     bool carriedOver = false; // SysSetup.Sysover
     bool shownBillClosed = false; // SetAcc of the shown bill
+    bool shownBillUnread = false; // its SetAcc could not be read (the failure is shown)
     QDate billDate;
     QDate periodStart;    // SysSetup.NowDate
 };
@@ -85,8 +88,14 @@ bool CheckBillDelete(const BillCheckInput &in);
 bool CheckBillSave(const BillCheckInput &in);
 
 // SetAcc of a saved bill read by its number from its header table (a
-// constant of the bill's description); false when there is no such bill.
-bool BillMonthClosed(const QString &headerTable, const QString &billnum);
+// constant of the bill's description): closed is false when there is no
+// such bill; a failed read is shown.
+struct BillMonthRead
+{
+    ReadResult read = ReadResult::NotFound;
+    bool closed = false;
+};
+BillMonthRead BillMonthClosed(const QString &headerTable, const QString &billnum);
 
 // Stepping through the navigation list (bill numbers in order).
 struct BillStep

@@ -2,8 +2,8 @@
 
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
-
 #include "shell/sharedfunctions.h"
+#include "tradebills/billreads.h"
 
 #include <QStringList>
 
@@ -48,16 +48,6 @@ bool takeGoods(TradeLine &line, const QString &code, int kind, const QString &pa
     line.Price = d.price;
     line.Rebate = d.rebate;
     CalcTradeRowAmount(line, line.Quantity, line.Price, line.Rebate, returnBill ? 0 : line.Tax);
-    return true;
-}
-
-bool hasRows(const QString &sql, const QString &billnum, QString *firstBillnum = nullptr)
-{
-    SqlQuery q;
-    if (!q.open(sql, {billnum}) || q.isEmpty())
-        return false;
-    if (firstBillnum)
-        *firstBillnum = q.text(QStringLiteral("billnum")).trimmed();
     return true;
 }
 
@@ -238,16 +228,14 @@ bool CheckSettlementGuard(const QString &billCode, const QString &billnum)
     }
     // Only while the bill's own receipt or payment is open: a bill settled in
     // full at its save is guarded by the bills' own checks.
-    if (!hasRows(QStringLiteral("select Billnum from %1 where oldbillnum=? and oldover=0").arg(header), b))
-        return true;
-    if (hasRows(QStringLiteral("select Billnum from %1 where oldBillnum=? and oldtrue=0").arg(lines), b)) {
-        ShowMsg(3, 1, message);
+    const ReadResult open = readBillRow(QStringLiteral("select Billnum from %1 where oldbillnum=? and oldover=0").arg(header), {b});
+    if (open != ReadResult::Found)
+        return open == ReadResult::NotFound;
+    if (!noRowForbids(readBillRow(QStringLiteral("select Billnum from %1 where oldBillnum=? and oldtrue=0").arg(lines), {b}),
+                      message))
         return false;
-    }
     QString writeOff;
-    if (hasRows(QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), b, &writeOff)) {
-        ShowMsg(3, 1, QStringLiteral("该单据已执行核销操作，无法修改！"), QStringLiteral("核销单号：") + writeOff);
-        return false;
-    }
-    return true;
+    const ReadResult used =
+        readBillRow(QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {b}, &writeOff);
+    return noRowForbids(used, QStringLiteral("该单据已执行核销操作，无法修改！"), QStringLiteral("核销单号：") + writeOff);
 }

@@ -88,5 +88,6 @@ QString contactTextOf(BillSide side, const QString &code);
 QString automaticPaymentText(double linesAmount, const QString &discountText);
 
 // Edit guard of a settled sales-out, sales-return, purchase-in or
-// purchase-return bill: shows the refusal and returns false.
+// purchase-return bill: shows the refusal and returns false, also when a
+// read fails.
 bool CheckSettlementGuard(const QString &billCode, const QString &billnum);

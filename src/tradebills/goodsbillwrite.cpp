@@ -21,14 +21,17 @@ MoneyLedgerRow moneyRow(const GoodsBillSide &side, const GoodsBill &bill, const 
 
 } // namespace
 
-bool WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const QString &caption, const QString &logAction,
-                    QString &settlementNumber)
+BillWriteResult WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const QString &caption,
+                               const QString &logAction, QString &settlementNumber)
 {
     Transaction tx;
     BillWrite w;
-    if (!beginBillWrite(side.code, side.headerTable, side.headerTable, side.partyColumn, side.amountColumn, true,
-                        bill.billnum, w))
-        return false;
+    const BillWriteResult begun = beginBillWrite(side.code, side.headerTable, side.headerTable, side.partyColumn,
+                                                 side.amountColumn, true, bill.billnum, w);
+    if (!begun)
+        return begun;
+    if (!w.isNew && side.changeGuard && !side.changeGuard(w.billnum))
+        return guardRefusal(tx);
     const QString &indate = w.indate, &billnum = w.billnum;
     const double total = totalAmount(bill.lines);
     const bool settledNow = bill.settled != 0;
@@ -95,8 +98,8 @@ bool WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const QString &c
     return true;
 }
 
-bool DeleteGoodsBill(const GoodsBillSide &side, const QString &billnum, const QString &caption,
-                     QString (*logDetail)(const QString &billnum, const StoredBillHeader &stored))
+BillWriteResult DeleteGoodsBill(const GoodsBillSide &side, const QString &billnum, const QString &caption,
+                                QString (*logDetail)(const QString &billnum, const StoredBillHeader &stored))
 {
     Transaction tx;
     const StoredBillHeader stored = readStoredGoodsBill(side, billnum);
@@ -104,6 +107,12 @@ bool DeleteGoodsBill(const GoodsBillSide &side, const QString &billnum, const QS
         tx.fail();
         return false;
     }
+    if (stored.closed) {
+        showClosedMonthRefusal(true);
+        return BillWriteResult::refused();
+    }
+    if (side.changeGuard && !side.changeGuard(billnum))
+        return guardRefusal(tx);
     QString settlement;
     if (!side.undoLines(billnum)
         || !ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(side.headerTable), {billnum})
@@ -121,14 +130,17 @@ StoredBillHeader readStoredOrder(const OrderBillSide &side, const QString &billn
     return readStoredBillHeader(side.headerTable, billnum, side.partyColumn, side.amountColumn);
 }
 
-bool WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const QString &caption, const QString &logAction,
-                    QString &settlementNumber)
+BillWriteResult WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const QString &caption,
+                               const QString &logAction, QString &settlementNumber)
 {
     Transaction tx;
     BillWrite w;
-    if (!beginBillWrite(side.code, side.numberTable, side.headerTable, side.partyColumn, side.amountColumn, false,
-                        bill.billnum, w))
-        return false;
+    const BillWriteResult begun = beginBillWrite(side.code, side.numberTable, side.headerTable, side.partyColumn,
+                                                 side.amountColumn, false, bill.billnum, w);
+    if (!begun)
+        return begun;
+    if (!w.isNew && side.changeGuard && !side.changeGuard(w.billnum, false))
+        return guardRefusal(tx);
     const QString &billnum = w.billnum;
     const bool advance = bill.advance != 0;
 
@@ -191,7 +203,7 @@ bool WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const QString &c
     return true;
 }
 
-bool DeleteOrderBill(const OrderBillSide &side, const QString &billnum, const QString &caption)
+BillWriteResult DeleteOrderBill(const OrderBillSide &side, const QString &billnum, const QString &caption)
 {
     Transaction tx;
     const StoredBillHeader stored = readStoredOrder(side, billnum);
@@ -199,6 +211,12 @@ bool DeleteOrderBill(const OrderBillSide &side, const QString &billnum, const QS
         tx.fail();
         return false;
     }
+    if (stored.closed) {
+        showClosedMonthRefusal(true);
+        return BillWriteResult::refused();
+    }
+    if (side.changeGuard && !side.changeGuard(billnum, true))
+        return guardRefusal(tx);
     QString settlement;
     if (!DeleteGeneratedSettlement(side.settlementTables(), billnum, settlement)
         || (!settlement.isEmpty() && !DeleteMoneyLedgerRows(settlement))

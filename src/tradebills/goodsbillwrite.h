@@ -62,6 +62,9 @@ struct GoodsBillSide
     QString settlementRowZy; // its money row's summary, before the bill's number
     TradeMoneyRow billRow{}, settlementRow{};
     QString logPartyLabel; // ",客户："
+    // The checks that forbid changing a saved bill (settled, written off,
+    // taken by another bill), repeated inside the write's transaction.
+    bool (*changeGuard)(const QString &billnum) = nullptr;
     // Takes the stored lines back out of stock and out of their orders, and
     // deletes them.
     bool (*undoLines)(const QString &billnum) = nullptr;
@@ -75,13 +78,16 @@ StoredBillHeader readStoredGoodsBill(const GoodsBillSide &side, const QString &b
 
 // Writes the bill (new when billnum is empty) in one transaction. On success
 // billnum and settlementNumber hold the numbers (the settlement's empty when
-// nothing was received or paid).
-bool WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const QString &caption, const QString &logAction,
+// nothing was received or paid). An edited bill of a closed month, or one
+// its change guard refuses, is refused inside that transaction, so nothing
+// can change between the window's checks and the write.
+BillWriteResult WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const QString &caption, const QString &logAction,
                     QString &settlementNumber);
 
 // Undoes and removes a saved bill with its settlement and ledger rows in one
-// transaction; logDetail gets the stored header for the log row.
-bool DeleteGoodsBill(const GoodsBillSide &side, const QString &billnum, const QString &caption,
+// transaction, refused as the edit is; logDetail gets the stored header for
+// the log row.
+BillWriteResult DeleteGoodsBill(const GoodsBillSide &side, const QString &billnum, const QString &caption,
                      QString (*logDetail)(const QString &billnum, const StoredBillHeader &stored));
 
 // An order of either side as the writer takes it: no stock moves, an
@@ -132,9 +138,13 @@ struct OrderBillSide
     QString advanceType, settlementZy, settlementRowZy;
     TradeMoneyRow settlementRow{};
     QString logPartyLabel;
+    // Delivered or received lines, a written-off advance (forDelete picks the wording).
+    bool (*changeGuard)(const QString &billnum, bool forDelete) = nullptr;
 };
 
 StoredBillHeader readStoredOrder(const OrderBillSide &side, const QString &billnum);
-bool WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const QString &caption, const QString &logAction,
-                    QString &settlementNumber);
-bool DeleteOrderBill(const OrderBillSide &side, const QString &billnum, const QString &caption);
+// Both refuse a closed month's bill and one the change guard refuses,
+// inside their transaction.
+BillWriteResult WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const QString &caption,
+                               const QString &logAction, QString &settlementNumber);
+BillWriteResult DeleteOrderBill(const OrderBillSide &side, const QString &billnum, const QString &caption);

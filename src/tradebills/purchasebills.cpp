@@ -119,6 +119,22 @@ bool checkLines(const QVector<TradeBillLine> &lines, const QString &quantityText
     return true;
 }
 
+// The reads of CheckPurchaseInChange that a payment, a write-off or a later
+// bill forbid the change by; the stock question is the window's alone.
+bool purchaseInNotTaken(const QString &billnum)
+{
+    const QString b = billnum.trimmed();
+    if (!noRowForbids(readBillRow(QStringLiteral("select Billnum from B_Paylist where oldBillnum=? and oldtrue=0"), {b}),
+                      QStringLiteral("该单据已执行付款操作，无法删除！")))
+        return false;
+    QString writeOff;
+    const ReadResult used =
+        readBillRow(QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {b}, &writeOff);
+    return noRowForbids(used, QStringLiteral("该单据已执行核销操作，无法删除！"), QStringLiteral("核销单号：") + writeOff)
+           && noRowForbids(readBillRow(QStringLiteral("select Billnum from V_GoodsAllList where OldBillnum=?"), {b}),
+                           QStringLiteral("该单据被其他单据调用，无法删除！"));
+}
+
 double rebateValue(const QString &text)
 {
     bool ok = false;
@@ -144,6 +160,7 @@ const GoodsBillSide &purchaseInSide()
         d.billRow = TradeMoneyRow::Purchase;
         d.settlementRow = TradeMoneyRow::PurchasePayment;
         d.logPartyLabel = QStringLiteral(",供应商：");
+        d.changeGuard = &purchaseInNotTaken;
         d.undoLines = &undoPurchaseInLines;
         d.writeLine = &writePurchaseInLine;
         return d;
@@ -174,6 +191,7 @@ const OrderBillSide &purchaseOrderSide()
         d.settlementRowZy = QStringLiteral("采购订单直接预付款.采购订单号：");
         d.settlementRow = TradeMoneyRow::PurchaseOrderAdvance;
         d.logPartyLabel = QStringLiteral(",供应商：");
+        d.changeGuard = &CheckPurchaseOrderChange;
         return d;
     }();
     return side;
@@ -231,8 +249,11 @@ PurchaseSaveCheck CheckPurchaseInSave(const PurchaseInBill &bill)
         return PurchaseSaveCheck::Refused;
     if (SettingFlag(QStringLiteral("khce"))) {
         SqlQuery q;
-        if (q.open(QStringLiteral("select gysnum, xyed, yfsum, yufsum from T_gys where gysnum=?"), {bill.gysnum})
-            && !q.isEmpty()) {
+        const ReadResult read =
+            readCheckRow(q, QStringLiteral("select gysnum, xyed, yfsum, yufsum from T_gys where gysnum=?"), {bill.gysnum});
+        if (read == ReadResult::Failed)
+            return PurchaseSaveCheck::Refused;
+        if (read == ReadResult::Found) {
             const double limit = q.number(QStringLiteral("xyed"));
             const double owed = q.number(QStringLiteral("yfsum"));
             // The wording names the customer, as the bill always has.
@@ -250,40 +271,24 @@ PurchaseSaveCheck CheckPurchaseInSave(const PurchaseInBill &bill)
     return paymentAccountAllows(stored, bill.banknum, bill.paid) ? PurchaseSaveCheck::Ok : PurchaseSaveCheck::Refused;
 }
 
-bool WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QString &logAction,
-                         QString &paymentNumber)
+BillWriteResult WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QString &logAction,
+                                    QString &paymentNumber)
 {
     GoodsBill g = goodsBillOf(bill, bill.gysnum, bill.gysname, bill.paid);
     g.billRebate = rebateValue(bill.billRebate);
-    if (!WriteGoodsBill(purchaseInSide(), g, caption, logAction, paymentNumber))
-        return false;
-    bill.billnum = g.billnum;
-    return true;
+    const BillWriteResult r = WriteGoodsBill(purchaseInSide(), g, caption, logAction, paymentNumber);
+    if (r)
+        bill.billnum = g.billnum;
+    return r;
 }
 
 bool CheckPurchaseInChange(const QString &billnum)
 {
-    const QString b = billnum.trimmed();
-    if (billRowExists(QStringLiteral("select Billnum from B_Paylist where oldBillnum=? and oldtrue=0"), {b})) {
-        ShowMsg(3, 1, QStringLiteral("该单据已执行付款操作，无法删除！"));
-        return false;
-    }
-    bool found = false;
-    const QString writeOff =
-        firstBillnum(QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {b}, &found);
-    if (found) {
-        ShowMsg(3, 1, QStringLiteral("该单据已执行核销操作，无法删除！"), QStringLiteral("核销单号：") + writeOff);
-        return false;
-    }
-    if (billRowExists(QStringLiteral("select Billnum from V_GoodsAllList where OldBillnum=?"), {b})) {
-        ShowMsg(3, 1, QStringLiteral("该单据被其他单据调用，无法删除！"));
-        return false;
-    }
     // Changing or removing the bill first takes its goods out again.
-    return CheckBillStock(QStringLiteral("Q_GoodsInlist"), b);
+    return purchaseInNotTaken(billnum) && CheckBillStock(QStringLiteral("Q_GoodsInlist"), billnum.trimmed());
 }
 
-bool DeletePurchaseInBill(const QString &billnum, const QString &caption)
+BillWriteResult DeletePurchaseInBill(const QString &billnum, const QString &caption)
 {
     return DeleteGoodsBill(purchaseInSide(), billnum, caption, [](const QString &number, const StoredBillHeader &stored) {
         return QStringLiteral("单号：") + number + QStringLiteral(",供应商：") + supplierName(stored.party);
@@ -301,14 +306,14 @@ bool CheckPurchaseOrderSave(const PurchaseOrderBill &bill)
     return paymentAccountAllows(storedPurchaseHeader(PurchaseOrderTable, bill.billnum), bill.banknum, bill.advance);
 }
 
-bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, const QString &logAction,
-                            QString &paymentNumber)
+BillWriteResult WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, const QString &logAction,
+                                       QString &paymentNumber)
 {
     OrderBill o = orderBillOf(bill, bill.gysnum, bill.gysname, bill.dhdate, bill.dhadd);
-    if (!WriteOrderBill(purchaseOrderSide(), o, caption, logAction, paymentNumber))
-        return false;
-    bill.billnum = o.billnum;
-    return true;
+    const BillWriteResult r = WriteOrderBill(purchaseOrderSide(), o, caption, logAction, paymentNumber);
+    if (r)
+        bill.billnum = o.billnum;
+    return r;
 }
 
 bool CheckPurchaseOrderChange(const QString &billnum, bool forDelete)
@@ -318,7 +323,7 @@ bool CheckPurchaseOrderChange(const QString &billnum, bool forDelete)
                             QStringLiteral("该单据预付款已执行核销操作，无法%1！"), forDelete);
 }
 
-bool DeletePurchaseOrderBill(const QString &billnum, const QString &caption)
+BillWriteResult DeletePurchaseOrderBill(const QString &billnum, const QString &caption)
 {
     return DeleteOrderBill(purchaseOrderSide(), billnum, caption);
 }
@@ -326,6 +331,8 @@ bool DeletePurchaseOrderBill(const QString &billnum, const QString &caption)
 bool CheckStoredPaymentReversible(const QString &headerTable, const QString &billnum)
 {
     const StoredBillHeader stored = storedPurchaseHeader(headerTable, billnum);
+    if (stored.read == ReadResult::Failed)
+        return false;
     if (!stored.found || stored.amount >= 0 || stored.banknum.isEmpty())
         return true;
     return CheckAccountBalance(0, stored.banknum, -stored.amount, 0);
@@ -343,8 +350,10 @@ bool CheckPurchaseInFromOrder(int editState, const QString &supplierText, const 
         ShowMsg(2, 1, QStringLiteral("请选择一个订单后再生成采购入库单！"));
         return false;
     }
-    if (!purchaseOrderHasOpenLines(order)) {
-        ShowMsg(2, 1, QStringLiteral("该订单已经执行完毕！"));
+    const ReadResult open = hasOpenOrderLines(purchaseOrderCounter(), order);
+    if (open != ReadResult::Found) {
+        if (open == ReadResult::NotFound)
+            ShowMsg(2, 1, QStringLiteral("该订单已经执行完毕！"));
         return false;
     }
     return true;
@@ -372,4 +381,7 @@ PurchaseInFromOrder purchaseInFromOrder(const QString &order)
     return r;
 }
 
-bool purchaseOrderHasOpenLines(const QString &order) { return hasOpenOrderLines(purchaseOrderCounter(), order); }
+bool purchaseOrderHasOpenLines(const QString &order)
+{
+    return hasOpenOrderLines(purchaseOrderCounter(), order) == ReadResult::Found;
+}

@@ -35,18 +35,21 @@ PurchaseSaveCheck CheckPurchaseInSave(const PurchaseInBill &bill);
 // stock, last prices, order counters, balances and log row, all or nothing.
 // On success billnum and paymentNumber hold the bill's and its payment's
 // numbers (the payment's empty when nothing was paid).
-bool WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QString &logAction,
-                         QString &paymentNumber);
+// An edit repeats the closed-month check and the payment, write-off and
+// later-bill reads of CheckPurchaseInChange inside its transaction.
+BillWriteResult WritePurchaseInBill(PurchaseInBill &bill, const QString &caption, const QString &logAction,
+                                    QString &paymentNumber);
 
 // A saved purchase-in bill that a payment settled, a write-off or a return
 // names, or whose goods are no longer all in stock, may not change or go:
 // shows the refusal (the delete texts, also on the edit path, as the bill
-// always has) and returns false.
+// always has) and returns false, also when a read fails.
 bool CheckPurchaseInChange(const QString &billnum);
 
 // Undoes and removes a saved bill with its payment and ledger rows, all or
-// nothing. The stored header names the party and account recomputed.
-bool DeletePurchaseInBill(const QString &billnum, const QString &caption);
+// nothing, refused as the edit is. The stored header names the party and
+// account recomputed.
+BillWriteResult DeletePurchaseInBill(const QString &billnum, const QString &caption);
 
 // A purchase order as the window holds it.
 struct PurchaseOrderBill
@@ -62,12 +65,12 @@ struct PurchaseOrderBill
 
 // Line and account checks before a save; nothing is written.
 bool CheckPurchaseOrderSave(const PurchaseOrderBill &bill);
-bool WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, const QString &logAction,
-                            QString &paymentNumber);
+BillWriteResult WritePurchaseOrderBill(PurchaseOrderBill &bill, const QString &caption, const QString &logAction,
+                                       QString &paymentNumber);
 // An order received in part or whose advance was written off may not
 // change; forDelete picks the wording.
 bool CheckPurchaseOrderChange(const QString &billnum, bool forDelete);
-bool DeletePurchaseOrderBill(const QString &billnum, const QString &caption);
+BillWriteResult DeletePurchaseOrderBill(const QString &billnum, const QString &caption);
 
 // Before a delete: a negative stored payment (a purchase-in's payment, an
 // order's advance) brought money in, which must be able to leave its

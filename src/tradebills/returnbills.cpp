@@ -228,10 +228,17 @@ bool writeReturnLine(const ReturnKind &k, const ReturnBill &bill, const QString 
     return tx.commit();
 }
 
-bool hasRow(const QString &sql, const QString &value)
+// The reads of CheckReturnChange that a receipt or payment of the user's,
+// or a write-off, forbid the change by; the stock question is the window's.
+bool returnNotSettled(const ReturnKind &k, const QString &billnum)
 {
-    SqlQuery q;
-    return q.open(sql, {value}) && !q.isEmpty();
+    const QString b = billnum.trimmed();
+    return noRowForbids(readBillRow(QStringLiteral("select Billnum from %1 where oldBillnum=? and oldtrue=0")
+                                        .arg(k.settlement().lines),
+                                    {b}),
+                        k.settledLineMessage)
+           && noRowForbids(readBillRow(QStringLiteral("select billnum from B_othhxlist where oldbillnum=?"), {b}),
+                           QStringLiteral("该单据已执行核销操作，无法删除！"));
 }
 
 } // namespace
@@ -246,6 +253,8 @@ SaveCheck CheckReturnSave(const ReturnKind &k, const ReturnBill &bill)
     }
     const bool isNew = bill.billnum.isEmpty();
     const StoredBillHeader stored = isNew ? StoredBillHeader{} : storedReturn(k, bill.billnum);
+    if (stored.read == ReadResult::Failed)
+        return SaveCheck::Refused;
     for (int i = 0; i < bill.lines.size(); ++i) {
         const TradeBillLine &l = bill.lines[i];
         auto quantityRefused = [&] {
@@ -272,9 +281,11 @@ SaveCheck CheckReturnSave(const ReturnKind &k, const ReturnBill &bill)
         if (source.isEmpty())
             continue;
         SqlQuery q;
-        if (!q.open(QStringLiteral("select Billdate, cknum from %1 where Billnum=?").arg(k.sourceHeader), {source}))
+        const ReadResult read =
+            readCheckRow(q, QStringLiteral("select Billdate, cknum from %1 where Billnum=?").arg(k.sourceHeader), {source});
+        if (read == ReadResult::Failed)
             return SaveCheck::Refused;
-        if (q.isEmpty())
+        if (read == ReadResult::NotFound)
             continue;
         if (bill.billdate < q.text(QStringLiteral("Billdate")).left(10)) {
             ShowInfo(lineName(i + 1, l.line.goodsname) + QStringLiteral(" 单据日期早于该商品调用单据日期！"));
@@ -306,8 +317,8 @@ SaveCheck CheckReturnSave(const ReturnKind &k, const ReturnBill &bill)
     const bool sameWarehouse = stored.found && stored.cknum.compare(bill.cknum, Qt::CaseInsensitive) == 0;
     if (sameWarehouse) {
         SqlQuery q;
-        if (!q.open(QStringLiteral("select Rownum, goodsnum, cknum, Quantity from B_GinbackList where Billnum=?"),
-                    {bill.billnum}))
+        if (!OpenSQL(q, QStringLiteral("select Rownum, goodsnum, cknum, Quantity from B_GinbackList where Billnum=?"),
+                     {bill.billnum}))
             return SaveCheck::Refused;
         for (bool more = q.first(); more; more = q.next())
             storedLines.append({q.integer(QStringLiteral("Rownum")), q.text(QStringLiteral("goodsnum")).trimmed(),
@@ -322,13 +333,17 @@ SaveCheck CheckReturnSave(const ReturnKind &k, const ReturnBill &bill)
                                                                                     : SaveCheck::Refused;
 }
 
-bool WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QString &caption, const QString &logAction,
-                     QString &settlementNumber)
+BillWriteResult WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QString &caption,
+                                const QString &logAction, QString &settlementNumber)
 {
     Transaction tx;
     BillWrite w;
-    if (!beginBillWrite(k.code, k.numberTable, k.header, k.partyColumn, k.amountColumn, true, bill.billnum, w))
-        return false;
+    const BillWriteResult begun =
+        beginBillWrite(k.code, k.numberTable, k.header, k.partyColumn, k.amountColumn, true, bill.billnum, w);
+    if (!begun)
+        return begun;
+    if (!w.isNew && !returnNotSettled(k, w.billnum))
+        return guardRefusal(tx);
     const bool isNew = w.isNew;
     const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
     const double total = totalAmount(bill.lines);
@@ -407,27 +422,21 @@ bool WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QString &capti
 bool CheckReturnChange(const ReturnKind &k, const QString &billnum)
 {
     const QString b = billnum.trimmed();
-    if (hasRow(QStringLiteral("select Billnum from %1 where oldBillnum=? and oldtrue=0").arg(k.settlement().lines), b)) {
-        ShowMsg(3, 1, k.settledLineMessage);
-        return false;
-    }
-    if (hasRow(QStringLiteral("select billnum from B_othhxlist where oldbillnum=?"), b)) {
-        ShowMsg(3, 1, QStringLiteral("该单据已执行核销操作，无法删除！"));
-        return false;
-    }
     // Editing or deleting takes a sales return's goods back out first.
-    return !k.sales || CheckBillStock(k.lineView, b);
+    return returnNotSettled(k, b) && (!k.sales || CheckBillStock(k.lineView, b));
 }
 
 bool CheckReturnDelete(const ReturnKind &k, const QString &billnum)
 {
     const StoredBillHeader stored = storedReturn(k, billnum.trimmed());
+    if (stored.read == ReadResult::Failed)
+        return false;
     // A purchase return's refund came into the account; a sales return's
     // negative refund did.
     return amountLeavesAccount(k.sales ? -stored.amount : stored.amount, stored.banknum, nullptr);
 }
 
-bool DeleteReturnBill(const ReturnKind &k, const QString &billnum, const QString &caption)
+BillWriteResult DeleteReturnBill(const ReturnKind &k, const QString &billnum, const QString &caption)
 {
     Transaction tx;
     const StoredBillHeader stored = storedReturn(k, billnum);
@@ -435,6 +444,12 @@ bool DeleteReturnBill(const ReturnKind &k, const QString &billnum, const QString
         tx.fail();
         return false;
     }
+    if (stored.closed) {
+        showClosedMonthRefusal(true);
+        return BillWriteResult::refused();
+    }
+    if (!returnNotSettled(k, billnum))
+        return guardRefusal(tx);
     QString settlement;
     QString detail = QStringLiteral("单号：") + billnum;
     if (!k.sales) {

@@ -39,13 +39,15 @@ SaveCheck CheckReturnSave(const ReturnKind &kind, const ReturnBill &bill);
 // Writes the return with its refund, ledgers, stock, source counts,
 // balances and log row, all or nothing. On success billnum and
 // settlementNumber hold the numbers (the refund's empty without a refund).
-bool WriteReturnBill(const ReturnKind &kind, ReturnBill &bill, const QString &caption, const QString &logAction,
-                     QString &settlementNumber);
+// An edit repeats the closed-month check and the settlement reads of
+// CheckReturnChange inside its transaction; so does the delete.
+BillWriteResult WriteReturnBill(const ReturnKind &kind, ReturnBill &bill, const QString &caption,
+                                const QString &logAction, QString &settlementNumber);
 // Settled by a receipt or payment of the user's, or written off: the
 // return may not change (both show the delete texts). A sales return's goods
-// must also still be in stock. Shows the refusal.
+// must also still be in stock. Shows the refusal; a failed read refuses.
 bool CheckReturnChange(const ReturnKind &kind, const QString &billnum);
 // Before a delete, after the change checks: money that came into an account
 // with the return must be able to leave it again.
 bool CheckReturnDelete(const ReturnKind &kind, const QString &billnum);
-bool DeleteReturnBill(const ReturnKind &kind, const QString &billnum, const QString &caption);
+BillWriteResult DeleteReturnBill(const ReturnKind &kind, const QString &billnum, const QString &caption);

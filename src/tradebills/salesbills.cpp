@@ -111,6 +111,7 @@ const GoodsBillSide &salesOutSide()
         d.billRow = TradeMoneyRow::Sale;
         d.settlementRow = TradeMoneyRow::SaleReceipt;
         d.logPartyLabel = QStringLiteral(",客户：");
+        d.changeGuard = &CheckSalesOutChange;
         d.undoLines = &undoSalesOutLines;
         d.writeLine = &writeSalesOutLine;
         return d;
@@ -141,6 +142,7 @@ const OrderBillSide &salesOrderSide()
         d.settlementRowZy = QStringLiteral("销售订单直接预收款.订单号：");
         d.settlementRow = TradeMoneyRow::SalesOrderAdvance;
         d.logPartyLabel = QStringLiteral(",客户：");
+        d.changeGuard = &CheckSalesOrderChange;
         return d;
     }();
     return side;
@@ -156,13 +158,16 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
     if (amountAbove(bill.received + bill.discount, total)) {
         ShowMsg(2, 1, QStringLiteral("收款金额与优惠金额的合计数，不能大于商品总值！！"),
                 QStringLiteral("收款金额：") + bill.receivedText + QStringLiteral(",优惠金额：") + bill.discountText
-                    + QStringLiteral(",\n\n商品总值：") + stockFigureText(total));
+                    + QStringLiteral(",\r\r商品总值：") + stockFigureText(total));
         return SaveCheck::RefusedAtReceived;
     }
     const bool isNew = bill.billnum.isEmpty();
     StoredBillHeader stored;
-    if (!isNew)
+    if (!isNew) {
         stored = readStoredGoodsBill(salesOutSide(), bill.billnum);
+        if (stored.read == ReadResult::Failed)
+            return SaveCheck::Refused;
+    }
     for (int i = 0; i < bill.lines.size(); ++i) {
         if (bill.lines[i].line.Quantity <= 0) {
             ShowMsg(3, 1,
@@ -178,9 +183,9 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
     QVector<StockCheckLine> storedLines;
     if (sameWarehouse) {
         SqlQuery q;
-        if (!q.open(QStringLiteral("select Rownum, goodsnum, cknum, Quantity from B_GoodsOutList where Billnum=? "
-                                   "order by Rownum"),
-                    {bill.billnum}))
+        if (!OpenSQL(q, QStringLiteral("select Rownum, goodsnum, cknum, Quantity from B_GoodsOutList where Billnum=? "
+                                       "order by Rownum"),
+                     {bill.billnum}))
             return SaveCheck::Refused;
         for (bool more = q.first(); more; more = q.next())
             storedLines.append({q.integer(QStringLiteral("Rownum")), q.text(QStringLiteral("goodsnum")).trimmed(),
@@ -192,14 +197,16 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
         for (int i = 0; i < bill.lines.size(); ++i) {
             const TradeBillLine &l = bill.lines[i];
             SqlQuery q;
-            if (!q.open(QStringLiteral("select Price from Stockpile where Cknum=? and Goodsnum=?"),
-                        {bill.cknum, l.line.goodsnum.trimmed()})
-                || q.isEmpty())
+            const ReadResult read = readCheckRow(q, QStringLiteral("select Price from Stockpile where Cknum=? and Goodsnum=?"),
+                                                 {bill.cknum, l.line.goodsnum.trimmed()});
+            if (read == ReadResult::Failed)
+                return SaveCheck::Refused;
+            if (read == ReadResult::NotFound)
                 continue;
             const double cost = q.number(QStringLiteral("Price"));
             if (l.line.Price > cost)
                 continue;
-            const QString text = QStringLiteral("提示：第%1行商品：%2销售价格小于等于库存成本价格，无利润！\n\n仓库：%3, "
+            const QString text = QStringLiteral("提示：第%1行商品：%2销售价格小于等于库存成本价格，无利润！\r\r仓库：%3, "
                                                 "库存成本价：%4是否继续？")
                                      .arg(i + 1)
                                      .arg(l.line.goodsname, bill.ckname, stockFigureText(RoundDecimals(2, cost)));
@@ -209,7 +216,10 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
     }
     if (SettingFlag(QStringLiteral("khce"))) {
         SqlQuery q;
-        if (q.open(QStringLiteral("select xyed, yssum from T_kh where khnum=?"), {bill.khnum}) && !q.isEmpty()) {
+        const ReadResult read = readCheckRow(q, QStringLiteral("select xyed, yssum from T_kh where khnum=?"), {bill.khnum});
+        if (read == ReadResult::Failed)
+            return SaveCheck::Refused;
+        if (read == ReadResult::Found) {
             const double limit = q.number(QStringLiteral("xyed"));
             const double owed = q.number(QStringLiteral("yssum"));
             if (limit > 0 && owed >= limit
@@ -226,36 +236,30 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
     return SaveCheck::Ok;
 }
 
-bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString &logAction, QString &receiptNumber)
+BillWriteResult WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString &logAction,
+                                  QString &receiptNumber)
 {
     GoodsBill g = goodsBillOf(bill, bill.khnum, bill.khname, bill.received);
     g.toadd = bill.toadd;
     g.billRebate = bill.billRebate;
-    if (!WriteGoodsBill(salesOutSide(), g, caption, logAction, receiptNumber))
-        return false;
-    bill.billnum = g.billnum;
-    return true;
+    const BillWriteResult r = WriteGoodsBill(salesOutSide(), g, caption, logAction, receiptNumber);
+    if (r)
+        bill.billnum = g.billnum;
+    return r;
 }
 
 bool CheckSalesOutChange(const QString &billnum)
 {
     const QString b = billnum.trimmed();
-    if (billRowExists(QStringLiteral("select Billnum from B_Getlist where oldBillnum=? and oldtrue=0"), {b})) {
-        ShowMsg(3, 1, QStringLiteral("该单据已执行收款操作，无法删除！"));
-        return false;
-    }
-    if (billRowExists(QStringLiteral("select billnum from B_othhxlist where oldbillnum=?"), {b})) {
-        ShowMsg(3, 1, QStringLiteral("该单据已执行核销操作，无法删除！"));
-        return false;
-    }
-    if (billRowExists(QStringLiteral("select Billnum from V_GoodsAllList where OldBillnum=?"), {b})) {
-        ShowMsg(3, 1, QStringLiteral("该单据被其他单据调用，无法删除！"));
-        return false;
-    }
-    return true;
+    return noRowForbids(readBillRow(QStringLiteral("select Billnum from B_Getlist where oldBillnum=? and oldtrue=0"), {b}),
+                        QStringLiteral("该单据已执行收款操作，无法删除！"))
+           && noRowForbids(readBillRow(QStringLiteral("select billnum from B_othhxlist where oldbillnum=?"), {b}),
+                           QStringLiteral("该单据已执行核销操作，无法删除！"))
+           && noRowForbids(readBillRow(QStringLiteral("select Billnum from V_GoodsAllList where OldBillnum=?"), {b}),
+                           QStringLiteral("该单据被其他单据调用，无法删除！"));
 }
 
-bool DeleteSalesOutBill(const QString &billnum, const QString &caption)
+BillWriteResult DeleteSalesOutBill(const QString &billnum, const QString &caption)
 {
     return DeleteGoodsBill(salesOutSide(), billnum, caption, [](const QString &number, const StoredBillHeader &) {
         return QStringLiteral("单号：") + number;
@@ -282,20 +286,20 @@ bool CheckSalesOrderSave(const SalesOrderBill &bill)
     StoredBillHeader stored;
     if (!isNew) {
         stored = readStoredOrder(salesOrderSide(), bill.billnum);
-        if (!receiptAccountAllows(stored, bill.banknum, bill.advance))
+        if (stored.read == ReadResult::Failed || !receiptAccountAllows(stored, bill.banknum, bill.advance))
             return false;
     }
     return amountLeavesAccount(-bill.advance, bill.banknum, isNew ? nullptr : &stored);
 }
 
-bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QString &logAction,
-                         QString &receiptNumber)
+BillWriteResult WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QString &logAction,
+                                    QString &receiptNumber)
 {
     OrderBill o = orderBillOf(bill, bill.khnum, bill.khname, bill.fhdate, bill.fhadd);
-    if (!WriteOrderBill(salesOrderSide(), o, caption, logAction, receiptNumber))
-        return false;
-    bill.billnum = o.billnum;
-    return true;
+    const BillWriteResult r = WriteOrderBill(salesOrderSide(), o, caption, logAction, receiptNumber);
+    if (r)
+        bill.billnum = o.billnum;
+    return r;
 }
 
 bool CheckSalesOrderChange(const QString &billnum, bool forDelete)
@@ -305,7 +309,7 @@ bool CheckSalesOrderChange(const QString &billnum, bool forDelete)
                             QStringLiteral("该单据预收款已执行核销操作，无法%1！"), forDelete);
 }
 
-bool DeleteSalesOrderBill(const QString &billnum, const QString &caption)
+BillWriteResult DeleteSalesOrderBill(const QString &billnum, const QString &caption)
 {
     return DeleteOrderBill(salesOrderSide(), billnum, caption);
 }
@@ -313,6 +317,8 @@ bool DeleteSalesOrderBill(const QString &billnum, const QString &caption)
 bool CheckStoredAmountReturnable(const QString &headerTable, const QString &billnum)
 {
     const StoredBillHeader stored = readStoredBillHeader(headerTable, billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"));
+    if (stored.read == ReadResult::Failed)
+        return false;
     if (!stored.found || stored.amount == 0 || stored.banknum.isEmpty())
         return true;
     return CheckAccountBalance(0, stored.banknum, stored.amount, 0);
@@ -344,5 +350,5 @@ SalesOutFromOrder salesOutFromOrder(const QString &order)
 
 bool orderHasOpenLines(const QString &order)
 {
-    return hasOpenOrderLines(salesOrderCounter(), order);
+    return hasOpenOrderLines(salesOrderCounter(), order) == ReadResult::Found;
 }

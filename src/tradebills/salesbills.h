@@ -30,17 +30,20 @@ SaveCheck CheckSalesOutSave(const SalesOutBill &bill);
 // Writes the bill (new when billnum is empty) with its receipt, ledgers,
 // stock, last prices, order counters, balances and log row, all or nothing.
 // On success billnum and receiptNumber hold the bill's and its receipt's
-// numbers (the receipt's empty when nothing was received).
-bool WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString &logAction, QString &receiptNumber);
+// numbers (the receipt's empty when nothing was received). An edit repeats
+// the closed-month and change checks inside its transaction.
+BillWriteResult WriteSalesOutBill(SalesOutBill &bill, const QString &caption, const QString &logAction,
+                                  QString &receiptNumber);
 
 // A saved sales-out bill settled by a receipt of its own, written off or
-// returned from may not change: shows the refusal and returns false. The
-// edit shows the delete texts, as the bill always has.
+// returned from may not change: shows the refusal and returns false, also
+// when a read fails. The edit shows the delete texts, as the bill always has.
 bool CheckSalesOutChange(const QString &billnum);
 
 // Undoes and removes a saved bill with its receipt and ledger rows, all or
-// nothing. The stored header names the party and account recomputed.
-bool DeleteSalesOutBill(const QString &billnum, const QString &caption);
+// nothing, after the closed-month and change checks once more inside its
+// transaction. The stored header names the party and account recomputed.
+BillWriteResult DeleteSalesOutBill(const QString &billnum, const QString &caption);
 
 // A sales order as the window holds it.
 struct SalesOrderBill
@@ -56,12 +59,12 @@ struct SalesOrderBill
 
 // Line and account checks before a save; nothing is written.
 bool CheckSalesOrderSave(const SalesOrderBill &bill);
-bool WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QString &logAction,
-                         QString &receiptNumber);
+BillWriteResult WriteSalesOrderBill(SalesOrderBill &bill, const QString &caption, const QString &logAction,
+                                    QString &receiptNumber);
 // An order delivered in part or whose advance was written off may not
 // change; forDelete picks the wording.
 bool CheckSalesOrderChange(const QString &billnum, bool forDelete);
-bool DeleteSalesOrderBill(const QString &billnum, const QString &caption);
+BillWriteResult DeleteSalesOrderBill(const QString &billnum, const QString &caption);
 
 // Before a delete: the stored amount received with the bill (a sales-out's
 // receipt, an order's advance) must be able to leave its account again.

@@ -26,20 +26,6 @@ double totalAmount(const QVector<TradeBillLine> &lines)
     return s;
 }
 
-QString firstBillnum(const QString &sql, const QVariantList &params, bool *found)
-{
-    SqlQuery q;
-    *found = q.open(sql, params) && !q.isEmpty();
-    return *found ? q.text(QStringLiteral("billnum")).trimmed() : QString();
-}
-
-bool billRowExists(const QString &sql, const QVariantList &params)
-{
-    bool found = false;
-    firstBillnum(sql, params, &found);
-    return found;
-}
-
 bool amountsEqual(double a, double b) { return RoundDecimals(4, a) == RoundDecimals(4, b); }
 bool amountAbove(double a, double b) { return RoundDecimals(4, a) > RoundDecimals(4, b); }
 
@@ -50,11 +36,14 @@ StoredBillHeader readStoredBillHeader(const QString &table, const QString &billn
 {
     StoredBillHeader h;
     SqlQuery q;
-    const QString sql = QStringLiteral("select %1 as party, %2 %3 as amount, Banknum, Indate from %4 where Billnum=?")
-                            .arg(partyColumn, withWarehouse ? QStringLiteral("cknum,") : QString(), amountColumn, table);
-    if (!q.open(sql, {billnum}) || q.isEmpty())
+    const QString sql =
+        QStringLiteral("select %1 as party, %2 %3 as amount, Banknum, Indate, SetAcc from %4 where Billnum=?")
+            .arg(partyColumn, withWarehouse ? QStringLiteral("cknum,") : QString(), amountColumn, table);
+    h.read = readCheckRow(q, sql, {billnum});
+    if (h.read != ReadResult::Found)
         return h;
     h.found = true;
+    h.closed = q.flag(QStringLiteral("SetAcc"));
     h.party = q.text(QStringLiteral("party")).trimmed();
     if (withWarehouse)
         h.cknum = q.text(QStringLiteral("cknum")).trimmed();
@@ -64,8 +53,9 @@ StoredBillHeader readStoredBillHeader(const QString &table, const QString &billn
     return h;
 }
 
-bool beginBillWrite(const QString &code, const QString &numberTable, const QString &header, const QString &partyColumn,
-                    const QString &amountColumn, bool withWarehouse, const QString &billnum, BillWrite &w)
+BillWriteResult beginBillWrite(const QString &code, const QString &numberTable, const QString &header,
+                               const QString &partyColumn, const QString &amountColumn, bool withWarehouse,
+                               const QString &billnum, BillWrite &w)
 {
     Transaction tx;
     w = BillWrite{};
@@ -82,6 +72,12 @@ bool beginBillWrite(const QString &code, const QString &numberTable, const QStri
         if (!w.stored.found) {
             tx.fail();
             return false;
+        }
+        // Nothing is written yet: the caller's transaction rolls back on the refusal.
+        if (w.stored.closed) {
+            showClosedMonthRefusal(false);
+            tx.commit();
+            return BillWriteResult::refused();
         }
     }
     w.indate = w.isNew || w.stored.indate.isEmpty() ? w.now : w.stored.indate;
@@ -114,6 +110,8 @@ bool finishBillWrite(const BillWrite &w, const QString &partyKind, int side, con
 
 bool amountLeavesAccount(double leaving, const QString &account, const StoredBillHeader *stored)
 {
+    if (stored && stored->read == ReadResult::Failed)
+        return false;
     if (leaving <= 0 || account.isEmpty())
         return true;
     const bool sameAccount = stored && stored->found && !stored->banknum.isEmpty()
@@ -123,6 +121,8 @@ bool amountLeavesAccount(double leaving, const QString &account, const StoredBil
 
 bool receiptAccountAllows(const StoredBillHeader &stored, const QString &account, double amount)
 {
+    if (stored.read == ReadResult::Failed)
+        return false;
     if (!stored.found || stored.banknum.isEmpty())
         return true;
     if (stored.banknum.compare(account, Qt::CaseInsensitive) == 0)
@@ -132,10 +132,14 @@ bool receiptAccountAllows(const StoredBillHeader &stored, const QString &account
 
 bool paymentAccountAllows(const StoredBillHeader &stored, const QString &account, double amount)
 {
+    if (stored.read == ReadResult::Failed)
+        return false;
     const bool hadAccount = stored.found && !stored.banknum.isEmpty();
     if (hadAccount && stored.banknum.compare(account, Qt::CaseInsensitive) == 0) {
-        if (amount == 0 && stored.amount >= 0)
-            return true;
+        if (amount == 0) {
+            // Clearing a negative payment takes back the money it brought in.
+            return stored.amount >= 0 || CheckAccountBalance(0, account, -stored.amount, 0);
+        }
         return CheckAccountBalance(1, account, amount, stored.amount);
     }
     if (hadAccount && stored.amount < 0 && !CheckAccountBalance(0, stored.banknum, -stored.amount, 0))
@@ -189,6 +193,15 @@ QString linkedSettlementNumber(const SettlementTables &t, const QString &sourceB
         || q.isEmpty())
         return {};
     return q.text(QStringLiteral("Billnum")).trimmed();
+}
+
+ReadResult readLinkedSettlement(const SettlementTables &t, const QString &sourceBill, QString *number)
+{
+    number->clear();
+    if (sourceBill.trimmed().isEmpty())
+        return ReadResult::NotFound;
+    return readBillRow(QStringLiteral("select Billnum from %1 where oldbillnum=? and oldtrue=1 order by Autoid").arg(t.header),
+                       {sourceBill.trimmed()}, number);
 }
 
 bool WriteGeneratedSettlement(const SettlementTables &t, const GeneratedSettlement &s, const QString &now,
@@ -325,9 +338,9 @@ QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &line
     return lines;
 }
 
-bool hasOpenOrderLines(const OrderCounter &c, const QString &order)
+ReadResult hasOpenOrderLines(const OrderCounter &c, const QString &order)
 {
-    return billRowExists(QStringLiteral("select Billnum from %1 where Billnum=? and %2 < Quantity")
+    return readBillRow(QStringLiteral("select Billnum from %1 where Billnum=? and %2 < Quantity")
                              .arg(c.lineTable, c.quantityColumn),
                          {order.trimmed()});
 }
@@ -356,22 +369,19 @@ bool CheckOrderChange(const OrderCounter &c, const SettlementTables &t, const QS
 {
     const QString b = billnum.trimmed();
     const QString verb = forDelete ? QStringLiteral("删除") : QStringLiteral("修改");
-    if (billRowExists(QStringLiteral("select Billnum from %1 where Billnum=? and %2>0").arg(c.lineTable, c.quantityColumn),
-                      {b})) {
-        ShowMsg(3, 1, executedText.arg(verb));
+    if (!noRowForbids(readBillRow(QStringLiteral("select Billnum from %1 where Billnum=? and %2>0")
+                                      .arg(c.lineTable, c.quantityColumn),
+                                  {b}),
+                      executedText.arg(verb)))
         return false;
-    }
-    const QString settlement = linkedSettlementNumber(t, b);
-    if (settlement.isEmpty())
-        return true;
-    bool found = false;
-    const QString writeOff = firstBillnum(
-        QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {settlement}, &found);
-    if (found) {
-        ShowMsg(3, 1, writtenOffText.arg(verb), QStringLiteral("核销单号：") + writeOff);
-        return false;
-    }
-    return true;
+    QString settlement;
+    const ReadResult linked = readLinkedSettlement(t, b, &settlement);
+    if (linked != ReadResult::Found)
+        return linked == ReadResult::NotFound;
+    QString writeOff;
+    const ReadResult used = readBillRow(
+        QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {settlement}, &writeOff);
+    return noRowForbids(used, writtenOffText.arg(verb), QStringLiteral("核销单号：") + writeOff);
 }
 
 bool RecalcBillBalances(const QString &partyKind, int side, const QString &oldParty, const QString &newParty,

@@ -1,4 +1,5 @@
 #pragma once
+#include "tradebills/billreads.h"
 #include "tradebills/rowprices.h"
 
 #include <QString>
@@ -26,10 +27,6 @@ struct TradeBillLine
 double totalQuantity(const QVector<TradeBillLine> &lines);
 double totalAmount(const QVector<TradeBillLine> &lines);
 
-// The trimmed Billnum (or billnum) of the first row of a select; found
-// tells whether there was one.
-QString firstBillnum(const QString &sql, const QVariantList &params, bool *found);
-bool billRowExists(const QString &sql, const QVariantList &params);
 
 // Amounts compared as stored: rounded to 4 decimals.
 bool amountsEqual(double a, double b);
@@ -38,10 +35,13 @@ bool amountAbove(double a, double b);
 // The current moment as the bills store Indate, and today as Billdate text.
 QString nowStamp();
 
-// The stored header of a bill being edited or deleted.
+// The stored header of a bill being edited or deleted. A failed read is
+// shown and leaves found false; every check refuses on it.
 struct StoredBillHeader
 {
+    ReadResult read = ReadResult::NotFound;
     bool found = false;
+    bool closed = false; // SetAcc: the bill's month is closed
     QString party, cknum, banknum, indate;
     double amount = 0; // the money paid or received with the bill
 };
@@ -58,9 +58,10 @@ struct BillWrite
     QString indate; // the first save's, kept by edits
     StoredBillHeader stored;
 };
-// False, failing the caller's transaction, when no number can be drawn or
-// the edited bill is gone.
-bool beginBillWrite(const QString &code, const QString &numberTable, const QString &header, const QString &partyColumn,
+// Fails the caller's transaction when no number can be drawn or the edited
+// bill is gone or cannot be read; refuses an edited bill of a closed month
+// with the frame's text.
+BillWriteResult beginBillWrite(const QString &code, const QString &numberTable, const QString &header, const QString &partyColumn,
                     const QString &amountColumn, bool withWarehouse, const QString &billnum, BillWrite &w);
 // Inserts the header row of a new bill (Billnum, Indate and the columns) or
 // updates the columns of an edited one. columns: "A, B, C".
@@ -117,6 +118,8 @@ struct GeneratedSettlement
 
 // The number of the settlement linked to a bill, empty when it has none.
 QString linkedSettlementNumber(const SettlementTables &t, const QString &sourceBill);
+// The same for a check: a failed read is shown.
+ReadResult readLinkedSettlement(const SettlementTables &t, const QString &sourceBill, QString *number);
 
 // Rewrites the bill's settlement: with an amount, the linked row is updated
 // under its own number (its lines replaced) or a new one numbered; without,
@@ -149,7 +152,7 @@ bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &
 // false when the lines could not be read.
 QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order,
                                       bool *ok = nullptr);
-bool hasOpenOrderLines(const OrderCounter &c, const QString &order);
+ReadResult hasOpenOrderLines(const OrderCounter &c, const QString &order);
 
 // The lines of an order, their counters as shown (amounts 0), and the
 // party's last price of each goods item (saveLastPrice: SaveLastOutPrice or
@@ -160,7 +163,7 @@ bool writeOrderLines(const OrderCounter &c, const QString &billnum, const QVecto
 
 // An order may not change while a line has been delivered or received, nor
 // once a write-off bill used its advance: shows the refusal (verb 修改 or
-// 删除 in the texts' "%1") and returns false.
+// 删除 in the texts' "%1") and returns false, also when a read fails.
 bool CheckOrderChange(const OrderCounter &c, const SettlementTables &t, const QString &billnum,
                       const QString &executedText, const QString &writtenOffText, bool forDelete);
 

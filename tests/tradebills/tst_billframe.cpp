@@ -194,9 +194,9 @@ void tst_BillFrame::monthClosedReadsTheShownBill()
     QVERIFY(f.open());
     QVERIFY(f.exec("create table B_Test(Billnum text collate nocase, SetAcc integer not null default 0)"));
     QVERIFY(f.exec("insert into B_Test values('XSCK202611010001',1),('XSCK202612010001',0)"));
-    QVERIFY(BillMonthClosed("B_Test", " xsck202611010001 "));
-    QVERIFY(!BillMonthClosed("B_Test", "XSCK202612010001"));
-    QVERIFY(!BillMonthClosed("B_Test", "' or '1'='1"));
+    QVERIFY(BillMonthClosed("B_Test", " xsck202611010001 ").closed);
+    QVERIFY(!BillMonthClosed("B_Test", "XSCK202612010001").closed);
+    QCOMPARE(BillMonthClosed("B_Test", "' or '1'='1").read, ReadResult::NotFound);
 }
 
 void tst_BillFrame::stepping_data()

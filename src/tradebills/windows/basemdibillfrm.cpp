@@ -359,7 +359,7 @@ void TBasemdibillfrm::ClearAfterDelete()
 void TBasemdibillfrm::markShownBill()
 {
     // A bill of a closed month carries the stamp; a carried-over set is an archive.
-    jzimg->setVisible(shownBillClosed());
+    jzimg->setVisible(shownBillClosed().closed);
     if (SettingFlag(QStringLiteral("Sysover")))
         setControls(0, CtlAdd | CtlEdit | CtlDelete);
 }
@@ -524,7 +524,7 @@ BillCheckInput TBasemdibillfrm::checkInput() const
     return in;
 }
 
-bool TBasemdibillfrm::shownBillClosed() const
+BillMonthRead TBasemdibillfrm::shownBillClosed() const
 {
     return BillMonthClosed(m_kind.headerTable, Billnum->text());
 }
@@ -545,14 +545,18 @@ bool TBasemdibillfrm::BaddClick()
 bool TBasemdibillfrm::BeditClick()
 {
     BillCheckInput in = checkInput();
-    in.shownBillClosed = shownBillClosed();
+    const BillMonthRead month = shownBillClosed();
+    in.shownBillClosed = month.closed;
+    in.shownBillUnread = month.read == ReadResult::Failed;
     return CheckBillEdit(in);
 }
 
 bool TBasemdibillfrm::BdelClick()
 {
     BillCheckInput in = checkInput();
-    in.shownBillClosed = shownBillClosed();
+    const BillMonthRead month = shownBillClosed();
+    in.shownBillClosed = month.closed;
+    in.shownBillUnread = month.read == ReadResult::Failed;
     if (!CheckBillDelete(in))
         return false;
     PendingLogAction = QStringLiteral("删除");

@@ -138,8 +138,8 @@ protected:
     virtual void setGridEditable(bool editable);
     // The date, the carried-over flag and the shown bill for the checks.
     BillCheckInput checkInput() const;
-    // The shown bill is in a closed month (its own SetAcc, read by number).
-    bool shownBillClosed() const;
+    // Whether the shown bill is in a closed month (its own SetAcc, read by number).
+    BillMonthRead shownBillClosed() const;
     // Runs the exit handlers of the party edits (before a save).
     void resolveTypedParties();
     // Shows the bill of the navigation list's current row.

@@ -166,7 +166,7 @@ bool TBill_Goodsinfrm::BsaveClick()
         return false;
     }
     QString payment;
-    const bool written = WritePurchaseInBill(bill, caption(), PendingLogAction, payment);
+    const BillWriteResult written = WritePurchaseInBill(bill, caption(), PendingLogAction, payment);
     if (!showSavedTradeBill(this, written, bill.billnum, PaymentBillNum, payment))
         return false;
     m_sourceOrder.clear();

@@ -123,7 +123,7 @@ bool TBill_goodsinorderfrm::BsaveClick()
     if (!CheckPurchaseOrderSave(bill))
         return false;
     QString payment;
-    const bool written = WritePurchaseOrderBill(bill, caption(), PendingLogAction, payment);
+    const BillWriteResult written = WritePurchaseOrderBill(bill, caption(), PendingLogAction, payment);
     if (!showSavedTradeBill(this, written, bill.billnum, PaymentBillNum, payment))
         return false;
     if (EditState == BillBrowse)

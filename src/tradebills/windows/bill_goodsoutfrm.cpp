@@ -218,7 +218,7 @@ bool TBill_goodsoutfrm::BsaveClick()
         return false;
     }
     QString receipt;
-    const bool written = WriteSalesOutBill(bill, caption(), PendingLogAction, receipt);
+    const BillWriteResult written = WriteSalesOutBill(bill, caption(), PendingLogAction, receipt);
     if (!showSavedTradeBill(this, written, bill.billnum, ReceiptBillNum, receipt))
         return false;
     m_sourceOrder.clear();

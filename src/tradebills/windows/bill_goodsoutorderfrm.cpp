@@ -140,7 +140,7 @@ bool TBill_goodsoutorderfrm::BsaveClick()
     if (!CheckSalesOrderSave(bill))
         return false;
     QString receipt;
-    const bool written = WriteSalesOrderBill(bill, caption(), PendingLogAction, receipt);
+    const BillWriteResult written = WriteSalesOrderBill(bill, caption(), PendingLogAction, receipt);
     if (!showSavedTradeBill(this, written, bill.billnum, ReceiptBillNum, receipt))
         return false;
     if (EditState == BillBrowse)
@@ -169,8 +169,10 @@ bool TBill_goodsoutorderfrm::btskClick()
         ShowMsg(2, 1, QStringLiteral("请选择一个订单后再生成销售出单！"));
         return false;
     }
-    if (!orderHasOpenLines(number)) {
-        ShowMsg(3, 1, QStringLiteral("该订单已经执行完毕！"));
+    const ReadResult open = hasOpenOrderLines(salesOrderCounter(), number);
+    if (open != ReadResult::Found) {
+        if (open == ReadResult::NotFound)
+            ShowMsg(3, 1, QStringLiteral("该订单已经执行完毕！"));
         return false;
     }
     // A refused opener (no run right, no add right, a kept bill) leaves the order open.

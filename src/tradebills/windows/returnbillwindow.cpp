@@ -170,9 +170,11 @@ bool ReturnBillWindow::BsaveClick()
         return false;
     }
     QString refund;
-    if (!WriteReturnBill(m_return, bill, caption(), PendingLogAction, refund)) {
+    const BillWriteResult written = WriteReturnBill(m_return, bill, caption(), PendingLogAction, refund);
+    if (!written) {
         // Nothing was written: the window keeps its number and refund bill.
-        ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+        if (!written.wasRefused())
+            ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
         return false;
     }
     Billnum->setText(bill.billnum);
@@ -190,8 +192,10 @@ bool ReturnBillWindow::BdelClick()
         return false;
     if (ShowMsg(1, 2, QStringLiteral("确认删除此单据吗？")) != 1)
         return false;
-    if (!DeleteReturnBill(m_return, number, caption())) {
-        ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), QStringLiteral("请重新登录软件后再试！"));
+    const BillWriteResult erased = DeleteReturnBill(m_return, number, caption());
+    if (!erased) {
+        if (!erased.wasRefused())
+            ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), QStringLiteral("请重新登录软件后再试！"));
         return false;
     }
     ClearAfterDelete();

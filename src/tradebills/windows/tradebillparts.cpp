@@ -427,7 +427,7 @@ bool showTradeBillLines(TBasemdibillywfrm *w, const QString &number)
 }
 
 bool deleteShownTradeBill(TBasemdibillywfrm *w, const std::function<bool(const QString &)> &checks,
-                          const std::function<bool(const QString &, const QString &)> &erase,
+                          const std::function<BillWriteResult(const QString &, const QString &)> &erase,
                           const QString &failureDetail)
 {
     const QString number = w->Billnum->text().trimmed();
@@ -435,8 +435,10 @@ bool deleteShownTradeBill(TBasemdibillywfrm *w, const std::function<bool(const Q
         return false;
     if (ShowMsg(1, 2, QStringLiteral("确认删除此单据吗？")) != 1)
         return false;
-    if (!erase(number, w->caption())) {
-        ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), failureDetail);
+    const BillWriteResult erased = erase(number, w->caption());
+    if (!erased) {
+        if (!erased.wasRefused())
+            ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), failureDetail);
         return false;
     }
     w->ClearAfterDelete();
@@ -461,11 +463,12 @@ bool appendPickedOrderLines(TBasemdibillywfrm *w, QLineEdit *party, const QStrin
     return true;
 }
 
-bool showSavedTradeBill(TBasemdibillywfrm *w, bool written, const QString &billnum, QString &settlementVar,
+bool showSavedTradeBill(TBasemdibillywfrm *w, BillWriteResult written, const QString &billnum, QString &settlementVar,
                         const QString &settlement)
 {
     if (!written) {
-        ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+        if (!written.wasRefused())
+            ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
         return false;
     }
     w->Billnum->setText(billnum);

@@ -130,9 +130,9 @@ void takeTradeBillHeader(const TBasemdibillywfrm *w, Bill &bill)
 
 // The delete of a shown bill after the frame's checks: the bill's own
 // refusals, the confirmation, then the delete; a failed delete shows the
-// database message with the bill's second line.
+// database message with the bill's second line (a refused one has spoken).
 bool deleteShownTradeBill(TBasemdibillywfrm *w, const std::function<bool(const QString &)> &checks,
-                          const std::function<bool(const QString &, const QString &)> &erase,
+                          const std::function<BillWriteResult(const QString &, const QString &)> &erase,
                           const QString &failureDetail);
 
 // "调用订单" of a delivery bill: nothing while browsing, the refusal when the
@@ -143,7 +143,8 @@ bool appendPickedOrderLines(TBasemdibillywfrm *w, QLineEdit *party, const QStrin
 
 // After the bill's write: a failed one shows the save failure and leaves the
 // window as it was (nothing was written, so it keeps its number and its
-// receipt or payment); a written one shows its number, keeps the number of
-// its receipt or payment in settlementVar and goes to the saved state.
-bool showSavedTradeBill(TBasemdibillywfrm *w, bool written, const QString &billnum, QString &settlementVar,
+// receipt or payment); a refused one has said why; a written one shows its
+// number, keeps the number of its receipt or payment in settlementVar and
+// goes to the saved state.
+bool showSavedTradeBill(TBasemdibillywfrm *w, BillWriteResult written, const QString &billnum, QString &settlementVar,
                         const QString &settlement);
