@@ -17,7 +17,7 @@ private slots:
     void bothSidesInOnePass_data() { recalc_data(); }
     void bothSidesInOnePass();
     void recalcOfUnknownCodeOrKindChangesNothing();
-    void balanceIsStoredThroughFifteenDigits();
+    void balanceDropsTheNoiseOfASum();
     void everyPathStoresTheSameRoundedFigures_data();
     void everyPathStoresTheSameRoundedFigures();
     void openItemSumsAreZeroWithoutItems();
@@ -146,7 +146,7 @@ void tst_Balances::recalcOfUnknownCodeOrKindChangesNothing()
 }
 
 // 0.1 + 0.2 sums to 0.30000000000000004; the stored balance is 0.3.
-void tst_Balances::balanceIsStoredThroughFifteenDigits()
+void tst_Balances::balanceDropsTheNoiseOfASum()
 {
     Fixture f;
     QVERIFY(f.open());

@@ -141,8 +141,9 @@ public:
                {billnum});
         for (bool more = q.first(); more; more = q.next())
             if (chance(60))
-                lines << line(q.text(QStringLiteral("goodsnum")).trimmed(), amount(0.01, q.number(QStringLiteral("Quantity")), 4),
-                              q.number(QStringLiteral("Price")), billnum, q.integer(QStringLiteral("Rownum")));
+                lines << line(q.text(QStringLiteral("goodsnum")).trimmed(),
+                              amount(0.01, q.number(QStringLiteral("Quantity")), 4), q.number(QStringLiteral("Price")),
+                              billnum, q.integer(QStringLiteral("Rownum")));
         return lines;
     }
     // Money with the bill: mostly within the total, sometimes negative.
@@ -274,7 +275,8 @@ public:
             return CheckSalesOrderChange(n, forDelete)
                    && (!forDelete || CheckStoredAmountReturnable(QStringLiteral("B_Goutorder"), n));
         case SalesOut:
-            return CheckSalesOutChange(n) && (!forDelete || CheckStoredAmountReturnable(QStringLiteral("B_Goodsout"), n));
+            return CheckSalesOutChange(n)
+                   && (!forDelete || CheckStoredAmountReturnable(QStringLiteral("B_Goodsout"), n));
         case PurchaseOrder:
             return CheckPurchaseOrderChange(n, forDelete)
                    && (!forDelete || CheckStoredPaymentReversible(purchaseOrderKind().headerTable, n));
@@ -292,43 +294,41 @@ public:
     {
         const QString action = billnum.isEmpty() ? QStringLiteral("新增") : QStringLiteral("修改");
         QString money;
-        bool written = false;
         switch (kind) {
         case SalesOrder: {
             SalesOrderBill b = salesOrder(billnum);
             if (!CheckSalesOrderSave(b))
                 return {};
-            written = WriteSalesOrderBill(b, QStringLiteral("销售订单"), action, money);
+            const bool written = WriteSalesOrderBill(b, QStringLiteral("销售订单"), action, money);
             return written ? b.billnum : QStringLiteral("<write failed>");
         }
         case SalesOut: {
             SalesOutBill b = salesOut(billnum);
             if (CheckSalesOutSave(b) != SaveCheck::Ok)
                 return {};
-            written = WriteSalesOutBill(b, QStringLiteral("销售出库单"), action, money);
+            const bool written = WriteSalesOutBill(b, QStringLiteral("销售出库单"), action, money);
             return written ? b.billnum : QStringLiteral("<write failed>");
         }
         case PurchaseOrder: {
             PurchaseOrderBill b = purchaseOrder(billnum);
             if (!CheckPurchaseOrderSave(b))
                 return {};
-            written = WritePurchaseOrderBill(b, QStringLiteral("采购订单"), action, money);
+            const bool written = WritePurchaseOrderBill(b, QStringLiteral("采购订单"), action, money);
             return written ? b.billnum : QStringLiteral("<write failed>");
         }
         case PurchaseIn: {
             PurchaseInBill b = purchaseIn(billnum);
             if (CheckPurchaseInSave(b) != PurchaseSaveCheck::Ok)
                 return {};
-            written = WritePurchaseInBill(b, QStringLiteral("采购入库单"), action, money);
+            const bool written = WritePurchaseInBill(b, QStringLiteral("采购入库单"), action, money);
             return written ? b.billnum : QStringLiteral("<write failed>");
         }
         default: {
             ReturnBill b = returnBill(kind, billnum);
             if (CheckReturnSave(returnKind(kind), b) != SaveCheck::Ok)
                 return {};
-            written = WriteReturnBill(returnKind(kind), b,
-                                      kind == SalesReturn ? QStringLiteral("销售退货单") : QStringLiteral("采购退货单"),
-                                      action, money);
+            const QString caption = kind == SalesReturn ? QStringLiteral("销售退货单") : QStringLiteral("采购退货单");
+            const bool written = WriteReturnBill(returnKind(kind), b, caption, action, money);
             return written ? b.billnum : QStringLiteral("<write failed>");
         }
         }
@@ -371,7 +371,8 @@ void tst_BalanceSequence::storedBalancesEqualAFullRecomputation()
             const QString n = s.save(kind, {});
             if (n.isEmpty())
                 continue;
-            QVERIFY2(n != QLatin1String("<write failed>"), qPrintable(QString("step %1: %2 save").arg(step).arg(kindNames[kind])));
+            QVERIFY2(n != QLatin1String("<write failed>"),
+                     qPrintable(QString("step %1: %2 save").arg(step).arg(kindNames[kind])));
             list << n;
             ++s.done[kind][0];
             done = "save of " + n;
