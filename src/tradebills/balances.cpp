@@ -17,9 +17,10 @@ double accountBalanceOf(double opening, double get, double pay) { return opening
 
 namespace {
 
-// Balances have always been stored through their text of 15 significant
-// digits, which drops the last-bit noise of a long sum.
-double asStored(double x) { return QString::number(x, 'g', 15).toDouble(); }
+// Ledger amounts carry 4 decimals, so 6 keeps every exact balance and drops a
+// long sum's float noise; every path stores its figures through this alone.
+constexpr int BalanceDecimals = 6;
+double asStored(double x) { return RoundDecimals(BalanceDecimals, x); }
 
 struct PartySide
 {
@@ -118,12 +119,14 @@ bool recalcParty(bool supplier, int side, const QString &code)
     double opening = 0, other = 0;
     if (!masterValues(p, p.opening, p.otherStored, code, opening, other) || !readPartyFigures(supplier, code, figures))
         return false;
-    const double value = sideValue(supplier, side, opening, figures.own[side]);
-    const double balance = p.receivableSide ? value - other : other - value;
+    // BalSum from the two sides as stored, as recalcBothSides makes it.
+    const double value = asStored(sideValue(supplier, side, opening, figures.own[side]));
+    other = asStored(other);
+    const double balance = asStored(p.receivableSide ? value - other : other - value);
     return engineStatement(QStringLiteral("update %1 set %2=?,BalSum=? where %3=?")
                                .arg(QString::fromUtf16(p.table), QString::fromUtf16(p.target),
                                     QString::fromUtf16(p.codeColumn)))
-        .exec({asStored(value), asStored(balance), code});
+        .exec({value, balance, code});
 }
 
 // Both sides from one read of the party's rows.
@@ -137,13 +140,13 @@ bool recalcBothSides(bool supplier, const QString &code)
         || !readPartyFigures(supplier, code, figures))
         return false;
     const double value0 = asStored(sideValue(supplier, 0, opening0, figures.own[0]));
-    const double value1 = sideValue(supplier, 1, opening1, figures.own[1]);
-    // As the second side's recompute leaves it: the stored first side less the second.
+    const double value1 = asStored(sideValue(supplier, 1, opening1, figures.own[1]));
+    // As either side's recompute leaves it: the stored first side less the stored second.
     const double balance = asStored(value0 - value1);
     return engineStatement(QStringLiteral("update %1 set %2=?,%3=?,BalSum=? where %4=?")
                                .arg(QString::fromUtf16(first.table), QString::fromUtf16(first.target),
                                     QString::fromUtf16(second.target), QString::fromUtf16(first.codeColumn)))
-        .exec({value0, asStored(value1), balance, code});
+        .exec({value0, value1, balance, code});
 }
 
 bool recalcAccount(const QString &code)

@@ -2,7 +2,9 @@
 #include <QString>
 
 // Party and account balances: a cache of the money ledger, exact again after
-// any RecalcBalance of the party or account.
+// any RecalcBalance of the party or account. Each stored figure (the sides,
+// BalSum, an account's balance) is rounded to 6 decimals whichever function
+// wrote it, so a save's recompute stores what a full one would, bit for bit.
 
 // Recomputes and stores one balance: kind "kh" (side 0 YsSum, side 1
 // YusSum), "gys" (side 0 YfSum, side 1 YufSum), each with BalSum, or "bank"

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <functional>
+
 class tst_Balances : public QObject
 {
     Q_OBJECT
@@ -15,7 +17,9 @@ private slots:
     void bothSidesInOnePass_data() { recalc_data(); }
     void bothSidesInOnePass();
     void recalcOfUnknownCodeOrKindChangesNothing();
-    void balanceIsStoredThroughFifteenDigits();
+    void balanceDropsTheNoiseOfASum();
+    void everyPathStoresTheSameRoundedFigures_data();
+    void everyPathStoresTheSameRoundedFigures();
     void openItemSumsAreZeroWithoutItems();
     void accountCheck_data();
     void accountCheck();
@@ -142,7 +146,7 @@ void tst_Balances::recalcOfUnknownCodeOrKindChangesNothing()
 }
 
 // 0.1 + 0.2 sums to 0.30000000000000004; the stored balance is 0.3.
-void tst_Balances::balanceIsStoredThroughFifteenDigits()
+void tst_Balances::balanceDropsTheNoiseOfASum()
 {
     Fixture f;
     QVERIFY(f.open());
@@ -150,6 +154,95 @@ void tst_Balances::balanceIsStoredThroughFifteenDigits()
     QVERIFY(addLedgerRows(f, {"收款单|销售收款|0.1|0|0|||0003|0", "收款单|销售收款|0.2|0|0|||0003|0"}));
     QVERIFY(RecalcBalance("bank", "0003", 0));
     QCOMPARE(f.scalar("select balance=0.3 from T_bankkey where num='0003'").toInt(), 1); // exactly
+}
+
+void tst_Balances::everyPathStoresTheSameRoundedFigures_data()
+{
+    QTest::addColumn<QString>("kind"); // party P1 as "kh" or "gys"
+    QTest::addColumn<double>("opening0");
+    QTest::addColumn<double>("opening1");
+    QTest::addColumn<QStringList>("ledger"); // accounts: 0003, opening 0
+    QTest::addColumn<double>("side0");
+    QTest::addColumn<double>("side1");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<double>("account");
+
+    // The receivable sums to 0.30000000000000004, the account's payments too.
+    QTest::newRow("customer: 0.1 + 0.2 less 0.3 is 0")
+        << "kh" << 0.0 << 0.0
+        << QStringList{"销售出库单||0|0.1|0|P1|||0", "销售出库单||0|0.2|0|P1|||0",
+                       "收款单|预收款|0.3|0|0|P1||0003|0", "付款单|采购付款|0|0.1|0|||0003|0",
+                       "付款单|采购付款|0|0.2|0|||0003|0"}
+        << 0.3 << 0.3 << 0.0 << 0.0;
+    // A side's own recompute stored -1.71899999999998, the one over both
+    // sides -1.71900000000001.
+    QTest::newRow("customer: a balance in the 15th digit")
+        << "kh" << -16.29 << 5.2
+        << QStringList{"销售出库单||0|576.541|0|P1|||0", "收款单|销售收款|469.93|0|0|P1||0003|0",
+                       "收款单|预收款|86.84|0|0|P1||0003|0"}
+        << 90.321 << 92.04 << -1.719 << 556.77;
+    QTest::newRow("supplier: 0.1 + 0.2 less 0.3 is 0")
+        << "gys" << 0.0 << 0.0
+        << QStringList{"采购入库单|商品购入|0.1|0|0||P1||0", "采购入库单|商品购入|0.2|0|0||P1||0",
+                       "付款单|预付款|0|0.3|0||P1|0003|0"}
+        << 0.3 << 0.3 << 0.0 << -0.3;
+    // Payable and prepayment are both 463.87; the two paths stored
+    // +5.7e-14 and -5.7e-14.
+    QTest::newRow("supplier: discount, write-off and refund leave 0")
+        << "gys" << 479.31 << 95.48
+        << QStringList{"采购入库单|商品购入|76.02|0|0||P1||0", "付款单|采购付款|0|83.13|2.19||P1|0003|0",
+                       "核销单|预付款|6.14|6.14|0||P1||0", "付款单|预付款|0|375.41|0||P1|0003|0",
+                       "付款单|预付款|0.88|0|0||P1|0003|0"}
+        << 463.87 << 463.87 << 0.0 << -457.66;
+}
+
+// A save recomputes one side, the full recompute both: whichever ran last,
+// the stored figures are the same bits, and a balance of 0 is exactly 0.
+void tst_Balances::everyPathStoresTheSameRoundedFigures()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, opening0);
+    QFETCH(double, opening1);
+    QFETCH(QStringList, ledger);
+    QFETCH(double, side0);
+    QFETCH(double, side1);
+    QFETCH(double, balance);
+    QFETCH(double, account);
+    Fixture f;
+    QVERIFY(f.open());
+    const bool customer = kind == "kh";
+    const QString party = customer ? "T_kh(khnum,Qcys,Qcyus)" : "T_gys(gysnum,Qcyf,Qcyuf)";
+    QVERIFY(f.exec("insert into " + party + " values('P1',?,?)", {opening0, opening1}));
+    QVERIFY(f.exec("insert into T_bankkey(num,Bankkey,orgbalance) values('0003','零钱',0)"));
+    QVERIFY(addLedgerRows(f, ledger));
+    const QString table = customer ? "T_kh" : "T_gys";
+    const QString columns = customer ? "YsSum,YusSum" : "YfSum,YufSum";
+    auto exact = [](double x) { return QString::number(x, 'g', 17); };
+    auto stored = [&] {
+        SqlQuery q;
+        if (!q.open("select " + columns + ",BalSum,(select balance from T_bankkey where num='0003') from " + table)
+            || q.isEmpty())
+            return QString();
+        QStringList figures;
+        for (int c = 0; c < 4; ++c)
+            figures << exact(q.valueAt(0, c).toDouble());
+        return figures.join(' ');
+    };
+    const QString expected = QStringList{exact(side0), exact(side1), exact(balance), exact(account)}.join(' ');
+
+    const QList<std::function<bool()>> paths = {
+        [&] { return RecalcBalance(kind, "P1", 1) && RecalcBalance(kind, "P1", 0); },
+        [&] { return RecalcBalance(kind, "P1", 0) && RecalcBalance(kind, "P1", 1); },
+        [&] { return RecalcPartyBalances(kind, "P1"); },
+        [&] { return recalcEverything(); },
+    };
+    for (int i = 0; i < paths.size(); ++i) {
+        QVERIFY(f.exec("update " + table + " set " + columns.section(',', 0, 0) + "=0," + columns.section(',', 1, 1)
+                       + "=0,BalSum=0"));
+        QVERIFY(f.exec("update T_bankkey set balance=0"));
+        QVERIFY(paths[i]() && RecalcBalance("bank", "0003", 0));
+        QVERIFY2(stored() == expected, qPrintable(QString("path %1: %2, not %3").arg(i).arg(stored(), expected)));
+    }
 }
 
 void tst_Balances::openItemSumsAreZeroWithoutItems()
