@@ -638,6 +638,20 @@ bool planLayout(QSqlDatabase db, const TemplateLayout &t, QVector<Statement> *pl
         }
         const bool layoutRows = lower(seed.table) == QLatin1String("tablesetup");
         QVector<QVector<QVariant>> rows = seed.rows;
+        // Rights follow their user: a right of a user the set no longer has
+        // would go to whoever is given that name later.
+        if (lower(seed.table) == QLatin1String("usermod")) {
+            QVector<QVector<QVariant>> users;
+            if (!readRows(db, QStringLiteral("select Username from Users"), &users))
+                return false;
+            QSet<QString> names;
+            for (const auto &u : users)
+                names.insert(u.value(0).toString().trimmed().toLower());
+            const int at = columnAt(seed.columns, QStringLiteral("Username"));
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [&](const auto &r) { return !names.contains(r[at].toString().trimmed().toLower()); }),
+                       rows.end());
+        }
         if (layoutRows) // by position, so each new column finds the ones before it in place
             std::stable_sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) {
                 const int at = columnAt(seed.columns, QStringLiteral("Colnum"));

@@ -319,6 +319,8 @@ void tst_OlderSets::differingViewIndexAndMissingSeedRows()
     // The single settings row and the renamed administrator stand as they are.
     QCOMPARE(f.scalar("select group_concat(Groupname) from SysSetup").toString(), QStringLiteral("某公司"));
     QCOMPARE(f.scalar("select group_concat(Username) from Users").toString(), QStringLiteral("Boss"));
+    // No rights come back for the name the administrator no longer has.
+    QCOMPARE(f.scalar("select count(*) from UserMod where Username='Admin'").toInt(), 0);
 }
 
 // A column of another type is not altered in place: the table is made again
