@@ -8,6 +8,7 @@
 #include "shell/logincontext.h"
 #include "shell/settings.h"
 #include "shell/windows/mainfrm.h"
+#include "fileoperations.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
@@ -23,33 +24,6 @@
 // and the backup offered on exit.
 
 namespace {
-
-struct ExitCalled
-{
-    int code;
-};
-
-// Runs the operation with the end of the program intercepted; true when it ended.
-template <typename F>
-bool endsProgram(F operation)
-{
-    setProgramExitHandler([](int code) { throw ExitCalled{code}; });
-    bool ended = false;
-    try {
-        operation();
-    } catch (const ExitCalled &e) {
-        ended = e.code == 0;
-    }
-    setProgramExitHandler({});
-    return ended;
-}
-
-QByteArray digest(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
-                                       : QByteArray("missing");
-}
 
 QString dumpOf(Fixture &f, const QString &file)
 {

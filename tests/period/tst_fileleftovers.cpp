@@ -5,6 +5,7 @@
 #include "platform/programfolder.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "fileoperations.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
@@ -35,32 +36,6 @@ const QString livePath = QStringLiteral("data/T1/QXTStandData.qdb");
 // The folder the last backup went to, as LogStp.ini remembers it: not the
 // program's own Backup folder, so that only the remembered path finds it.
 const QString archive = QStringLiteral("Archive");
-
-struct ExitCalled
-{
-    int code;
-};
-
-template <typename F>
-bool endsProgram(F operation)
-{
-    setProgramExitHandler([](int code) { throw ExitCalled{code}; });
-    bool ended = false;
-    try {
-        operation();
-    } catch (const ExitCalled &e) {
-        ended = e.code == 0;
-    }
-    setProgramExitHandler({});
-    return ended;
-}
-
-QByteArray digest(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
-                                       : QByteArray("missing");
-}
 
 void rememberBackupFolder(const QString &folder)
 {

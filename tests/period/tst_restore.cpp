@@ -7,6 +7,7 @@
 #include "shell/windows/dialogprompter.h"
 #include "shell/windows/mainfrm.h"
 #include "shell/windows/sysdbselfrm.h"
+#include "fileoperations.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
@@ -23,32 +24,6 @@
 // The restore from the main menu ("m") and from the account-set manager ("z").
 
 namespace {
-
-struct ExitCalled
-{
-    int code;
-};
-
-template <typename F>
-bool endsProgram(F operation)
-{
-    setProgramExitHandler([](int code) { throw ExitCalled{code}; });
-    bool ended = false;
-    try {
-        operation();
-    } catch (const ExitCalled &e) {
-        ended = e.code == 0;
-    }
-    setProgramExitHandler({});
-    return ended;
-}
-
-QByteArray digest(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
-                                       : QByteArray("missing");
-}
 
 bool runSql(const QString &file, const QStringList &statements)
 {
