@@ -148,9 +148,13 @@ void removeStaleLockFiles(const QDir &dir)
         QString host;
         QString app;
         QLockFile probe(path);
-        // Not a lock file (or one still being written): not ours to judge.
-        if (!probe.getLockInfo(&pid, &host, &app) || pid <= 0)
+        if (!probe.getLockInfo(&pid, &host, &app) || pid <= 0) {
+            // A process killed between making its lock and writing its owner
+            // leaves it empty; any other unreadable file is not ours to judge.
+            if (QFileInfo(path).size() == 0)
+                probe.removeStaleLockFile();
             continue;
+        }
         if ((!host.isEmpty() && host != QSysInfo::machineHostName()) || processAlive(pid, app))
             continue;
         // Fails while any process holds the file's lock.

@@ -371,6 +371,7 @@ void tst_FileServices::leftoverLockFiles_data()
     QTest::newRow("held by this process") << "self" << QString() << here << false;
     QTest::newRow("other host, cannot be checked") << "gone" << "sleep" << "elsewhere.example" << false;
     QTest::newRow("no lock file of ours") << "notes" << QString() << QString() << false;
+    QTest::newRow("killed before its owner was written") << "empty" << QString() << QString() << true;
 }
 
 // A killed backup leaves "<backup>.bak.lock" in a folder that may never see
@@ -389,6 +390,8 @@ void tst_FileServices::leftoverLockFiles()
         QVERIFY(lockDataFile(backup));
     else if (owner == QLatin1String("notes"))
         writeFile(lock, "things to do\n");
+    else if (owner == QLatin1String("empty"))
+        writeFile(lock, QByteArray());
     else
         writeLockFile(backup, owner == QLatin1String("live") ? m_live.processId() : m_deadPid, app, host);
     const QByteArray before = readAll(lock);
