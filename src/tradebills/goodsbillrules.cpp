@@ -128,6 +128,19 @@ std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLin
     return std::nullopt;
 }
 
+bool markTypedValue(LineTyping &typing, const QString &column)
+{
+    if (isAmountColumn(column))
+        typing.amountTyped = true;
+    else if (column == u"goodsnum")
+        typing.goodsNumTyped = true;
+    else if (column == u"goodsname")
+        typing.goodsNameTyped = true;
+    else
+        return false;
+    return true;
+}
+
 bool recomputeTypedLine(TradeLine &line, LineTyping &typing, int kind, const QString &partner, bool returnBill)
 {
     const TradeLine before = line;

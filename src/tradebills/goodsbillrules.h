@@ -57,6 +57,9 @@ struct LineTyping
     bool goodsNameTyped = false;
     bool amountTyped = false;
 };
+// A value the user stored in a line's cell (column lower-case): marks what
+// the next recompute must redo. False for a column nothing follows from.
+bool markTypedValue(LineTyping &typing, const QString &column);
 // The line after a cell is left: typed goods looked up by code or exact
 // name (a new item copied in with its default price and computed), unknown
 // goods emptied, typed figures recomputed. The typed flags are cleared.

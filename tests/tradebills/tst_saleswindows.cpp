@@ -14,6 +14,7 @@
 #include "tradebills/windows/bill_goodsoutorderfrm.h"
 #include "tradewindowtest.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,8 @@ private slots:
     void makeSalesOutMessages();
     void wholeBillDiscount_data();
     void wholeBillDiscount();
+    void typedFigureIsRecomputed_data();
+    void typedFigureIsRecomputed();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -286,6 +289,58 @@ void tst_SalesWindows::wholeBillDiscount()
     QCOMPARE(w->DBGridEh1->value(0, "Unitsum").toDouble(), amount);
     for (int row : {0, 1})
         QCOMPARE(w->DBGridEh1->value(row, "Rebate").toDouble(), shown.toDouble());
+}
+
+void tst_SalesWindows::typedFigureIsRecomputed_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<double>("amount"); // of the line 2 x 3.5 with the figure typed as 4
+    for (const char *way : {"Tab", "Shift+Tab", "Enter", "click elsewhere", "保存 with the editor open"}) {
+        QTest::addRow("quantity, %s", way) << "Quantity" << way << 14.0;
+        QTest::addRow("price, %s", way) << "Price" << way << 8.0;
+    }
+}
+
+// However a typed cell is left, the line's amount follows it, on screen and
+// in the saved bill, and the customer's receivable rises by it.
+void tst_SalesWindows::typedFigureIsRecomputed()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, way);
+    QFETCH(double, amount);
+    ScriptedPrompter p;
+    TBill_goodsoutfrm *w = ShowSalesOutBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->KhNum = QStringLiteral("KH0001");
+    w->kh->setText(QStringLiteral("王记商行"));
+    addLine(w, QStringLiteral("GS0001"), 2, 3.5);
+    addLine(w, QStringLiteral("GS0002"), 1, 4);
+    DataGrid *grid = w->DBGridEh1;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, grid->columnOf(field)));
+    grid->edit(grid->currentIndex());
+    QLineEdit *editor = grid->inPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("4"));
+    const bool saveOpen = way.startsWith(QStringLiteral("保存"));
+    if (way == u"Tab")
+        QTest::keyClick(editor, Qt::Key_Tab);
+    else if (way == u"Shift+Tab")
+        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    else if (way == u"Enter")
+        QTest::keyClick(editor, Qt::Key_Return);
+    else if (way == u"click elsewhere")
+        w->zy->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    if (!saveOpen) // the next cell's editor may be open: the typed one is closed
+        QCOMPARE(grid->value(0, QStringLiteral("Unitsum")).toDouble(), amount);
+    QVERIFY2(w->BsaveClick(), qPrintable(p.texts().join('|')));
+    QCOMPARE(f->scalar("select Unitsum from B_GoodsOutList where goodsnum='GS0001'").toDouble(), amount);
+    QCOMPARE(f->scalar("select YsSum from T_kh where khnum='KH0001'").toDouble(), amount + 4);
 }
 
 QTEST_MAIN(tst_SalesWindows)

@@ -886,6 +886,7 @@ public:
         edit->setFrame(false);
         edit->setAlignment((col.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
         m_editor = edit;
+        emit m_grid->editorCreated(edit, index.column());
         return edit;
     }
 

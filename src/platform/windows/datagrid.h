@@ -199,6 +199,8 @@ signals:
     // The user moved or resized a column (windows set LayoutChanged).
     void columnLayoutChangedByUser();
     void ellipsisClicked(int row, int logicalColumn);
+    // A cell editor was made, before it takes any key: its window filters them.
+    void editorCreated(QLineEdit *editor, int logicalColumn);
     void currentRowChanged(int row);
     void rowCountKnown(int rows);
 

@@ -134,13 +134,14 @@ TBasemdibillywfrm::TBasemdibillywfrm(const BillKind &kind, QWidget *parent) : TB
 
     DBGridEh1->setColumns(goodsLineColumns());
     DBGridEh1->setFooterVisible(true);
-    DBGridEh1->viewport()->installEventFilter(this);
     DBGridEh1->installEventFilter(this);
+    // The cell editors: the grid's key filter sees their keys from the first one.
+    connect(DBGridEh1, &DataGrid::editorCreated, this, [this](QLineEdit *editor) { editor->installEventFilter(this); });
 
     connect(btck, &QToolButton::clicked, this, &TBasemdibillywfrm::btckClick);
     connect(Btzdfk, &QToolButton::clicked, this, &TBasemdibillywfrm::BtzdfkClick);
     connect(DBGridEh1, &DataGrid::ellipsisClicked, this, [this] { pickGoods(); });
-    connect(DBGridEh1->gridModel(), &GridModel::valueEdited, this, [this] { Modified = true; });
+    connect(DBGridEh1->gridModel(), &GridModel::valueEdited, this, &TBasemdibillywfrm::lineValueEdited);
     connect(DBGridEh1, &DataGrid::columnLayoutChangedByUser, this, [this] { LayoutChanged = true; });
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
@@ -549,13 +550,33 @@ void TBasemdibillywfrm::lineColumnLeft(int row, bool strict)
     }
 }
 
+void TBasemdibillywfrm::lineValueEdited(int row, const QString &field)
+{
+    Modified = true;
+    // What was stored, not which keys reached the editor, says what to
+    // recompute: a value typed and left by any way (Tab, a click, 保存) counts.
+    const QString column = field.toLower();
+    if (!markTypedValue(typing, column))
+        return;
+    // After the editor has closed: a Tab or Enter has moved on and recomputed
+    // the line already; a click outside the grid leaves the cell where it is.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, column] {
+            if (!typing.amountTyped && !typing.goodsNumTyped && !typing.goodsNameTyped)
+                return;
+            if (!linesOpen || DBGridEh1->isGridReadOnly())
+                return;
+            const QString entered = typing.column;
+            typing.column = column;
+            lineColumnLeft(row, false);
+            typing.column = entered;
+        },
+        Qt::QueuedConnection);
+}
+
 bool TBasemdibillywfrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGridEh1->viewport() && event->type() == QEvent::ChildAdded) {
-        // The cell editors: the grid's key filter sees their keys.
-        if (auto *editor = qobject_cast<QLineEdit *>(static_cast<QChildEvent *>(event)->child()))
-            editor->installEventFilter(this);
-    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool inGrid = watched == DBGridEh1 || (qobject_cast<QLineEdit *>(watched)

@@ -63,6 +63,7 @@ protected:
     // The cell left: checks of the column last entered, then the typed
     // goods and figures (lenient on leaving a cell, strict when the line is posted).
     void lineColumnLeft(int row, bool strict);
+    void lineValueEdited(int row, const QString &field);
     void applyFormats();
 
 private:
