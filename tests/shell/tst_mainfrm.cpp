@@ -8,6 +8,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QtTest>
 
 class tst_MainFrm : public QObject
@@ -20,6 +25,8 @@ private slots:
     void exitAsksAndLogs();
     void openRepairsStartedStateText_data();
     void openRepairsStartedStateText();
+    void f10OpensTheMenu_data();
+    void f10OpensTheMenu();
 };
 
 void tst_MainFrm::statusPanels_data()
@@ -141,6 +148,66 @@ void tst_MainFrm::openRepairsStartedStateText()
     QCOMPARE(q.recordCount(), 2);
     QCOMPARE(q.valueAt(0, 1).toString(), expected);
     QCOMPARE(q.valueAt(1, 1).toString(), stored);
+}
+
+void tst_MainFrm::f10OpensTheMenu_data()
+{
+    QTest::addColumn<bool>("inChildWindow");
+    QTest::newRow("main window") << false;
+    QTest::newRow("editor in a child window") << true;
+}
+
+// Without a mouse, F10 is the way into the menu; Escape leaves it again.
+void tst_MainFrm::f10OpensTheMenu()
+{
+    QFETCH(bool, inChildWindow);
+    Fixture f;
+    QVERIFY(f.open());
+    ScriptedPrompter p;
+    Tmainfrm w;
+    QVERIFY(w.FormShow());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QWidget *target = &w;
+    if (inChildWindow) {
+        auto *edit = new QLineEdit;
+        QMdiSubWindow *sub = w.documentArea()->addSubWindow(edit);
+        sub->show();
+        w.documentArea()->setActiveSubWindow(sub);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        target = edit;
+    }
+    QMenuBar *bar = w.menuBar();
+    QVERIFY(!bar->activeAction());
+    const QStringList captions = [bar] {
+        QStringList out;
+        for (QAction *a : bar->actions())
+            out << a->text();
+        return out;
+    }();
+
+    QTest::keyClick(target, Qt::Key_F10);
+    QCOMPARE(bar->activeAction(), bar->actions().constFirst());
+    QMenu *first = bar->actions().constFirst()->menu();
+    QVERIFY(first);
+    QTRY_VERIFY(first->isVisible());
+    QCOMPARE(first->title(), QStringLiteral("【系统管理】"));
+    // The keys then walk the menu as usual: Down and Enter would run an item.
+    QTest::keyClick(first, Qt::Key_Down);
+    QVERIFY(first->activeAction());
+    QStringList after;
+    for (QAction *a : bar->actions())
+        after << a->text();
+    QCOMPARE(after, captions);
+
+    QTest::keyClick(first, Qt::Key_Escape);
+    QTRY_VERIFY(!first->isVisible());
+    if (bar->activeAction())
+        QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(!bar->activeAction());
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(p.calls().isEmpty());
 }
 
 QTEST_MAIN(tst_MainFrm)

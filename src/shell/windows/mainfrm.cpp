@@ -326,17 +326,32 @@ void Tmainfrm::fitBackground()
     m_area->setBackground(stretchedBackground(size, ratio));
 }
 
+void Tmainfrm::openMenuFromKeyboard()
+{
+    for (QAction *a : menuBar()->actions()) {
+        if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+            menuBar()->setActiveAction(a); // also opens its menu
+            return;
+        }
+    }
+}
+
 bool Tmainfrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         fitBackground();
-    // Alt+F4 reaching the program as a key does not close it.
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_F4 && (k->modifiers() & Qt::AltModifier)) {
-            if (auto *w = qobject_cast<QWidget *>(watched); w && w->window() == this)
-                return true;
+        auto *w = qobject_cast<QWidget *>(watched);
+        const bool ours = w && w->window() == this;
+        // F10 opens the menu bar, so every command is reachable without the mouse.
+        if (k->key() == Qt::Key_F10 && !(k->modifiers() & ~Qt::KeypadModifier) && ours) {
+            openMenuFromKeyboard();
+            return true;
         }
+        // Alt+F4 reaching the program as a key does not close it.
+        if (k->key() == Qt::Key_F4 && (k->modifiers() & Qt::AltModifier) && ours)
+            return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -46,6 +46,7 @@ protected:
 private:
     void buildMenu(QMenu *parent, const QList<MenuEntry> &entries);
     void registerOwnCommands();
+    void openMenuFromKeyboard(); // F10: the first menu of the menu bar, open
     bool FormClose(); // the exit questions; false when cancelled
     void fitBackground();
 
