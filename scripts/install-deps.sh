@@ -9,6 +9,7 @@ PKGS=(
   libsqlite3-dev sqlite3
   libxlsxwriter-dev libminizip-dev zlib1g-dev libjpeg-dev libsodium-dev
   fonts-noto-cjk qt6-translations-l10n
+  fonts-arphic-uming fonts-wqy-zenhei fonts-wqy-microhei
   xvfb xauth x11-apps
   poppler-utils
 )

@@ -33,7 +33,44 @@ PrintTemplate followPrinter(PrintTemplate t, const QPrinter &printer)
     return t;
 }
 
+// Characters no file name may hold on Windows or Linux.
+QString fileNameSafe(QString s)
+{
+    static const QString bad = QStringLiteral("\\/:*?\"<>|");
+    for (QChar &c : s)
+        if (bad.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    return s.trimmed();
+}
+
 } // namespace
+
+QString suggestedPdfName(const PrintTemplate &t, const PrintContext &context)
+{
+    // The title is the title band's first fixed text (the company name and
+    // the number there are placeholders).
+    QString title;
+    for (const PrintBand &b : t.bands) {
+        if (b.kind != PrintBandKind::Title)
+            continue;
+        for (const PrintObject &o : b.objects) {
+            if (o.kind == PrintObjectKind::Text && !o.text.contains(QLatin1Char('[')) && !o.text.trimmed().isEmpty()) {
+                title = o.text.trimmed();
+                break;
+            }
+        }
+        if (!title.isEmpty())
+            break;
+    }
+    QString number;
+    if (const PrintDataset *head = findDataset(context.datasets, QStringLiteral("主项数据")))
+        number = head->value(0, QStringLiteral("Billnum")).toString().trimmed();
+    QStringList parts;
+    for (const QString &part : {title, number})
+        if (!fileNameSafe(part).isEmpty())
+            parts << fileNameSafe(part);
+    return parts.isEmpty() ? QString() : parts.join(QLatin1Char('_')) + QStringLiteral(".pdf");
+}
 
 void applyPageSetup(QPrinter &printer, const PrintPageSetup &page)
 {
@@ -101,7 +138,7 @@ QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t,
         pdf->setObjectName(QStringLiteral("exportPdf"));
         QObject::connect(pdf, &QAction::triggered, dlg, [dlg, printer, t, context] {
             const QString path = pdfChooser() ? pdfChooser()(dlg)
-                                              : QFileDialog::getSaveFileName(dlg, QStringLiteral("导出PDF"), QString(),
+                                              : QFileDialog::getSaveFileName(dlg, QStringLiteral("导出PDF"), suggestedPdfName(t, context),
                                                                              QStringLiteral("PDF 文件 (*.pdf)"));
             if (path.isEmpty())
                 return;

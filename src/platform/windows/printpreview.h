@@ -26,6 +26,10 @@ void showPrintPreview(QWidget *parent, const PrintTemplate &t, const PrintContex
 // The print dialog, then the pages; false when cancelled or not printed.
 bool printWithDialog(QWidget *parent, const PrintTemplate &t, const PrintContext &context);
 
+// The file name 导出PDF proposes: the bill's title and number
+// ("销售出库单_XSCK202612140002.pdf"), whichever of them there is; empty
+// when neither.
+QString suggestedPdfName(const PrintTemplate &t, const PrintContext &context);
 // Where 导出PDF writes: asks with a file dialog unless a chooser is set
 // (tests); an empty answer writes nothing.
 void setPdfPathChooser(std::function<QString(QWidget *parent)> chooser);

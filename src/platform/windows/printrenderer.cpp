@@ -2,8 +2,8 @@
 
 #include "platform/capitalamount.h"
 #include "platform/clock.h"
-#include "platform/windows/gridprinter.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
@@ -325,10 +325,38 @@ QList<PreparedPage> preparePages(const PrintTemplate &t, const PrintContext &con
     return Layout(t, context).run();
 }
 
+namespace {
+
+// 宋体 or, where it is missing, the installed Chinese fonts, best first. The
+// TrueType ones lead (a Ming serif like 宋体, then the Hei ones): with the
+// Noto CJK OpenType fonts the PDF writer's text layer loses the digits beside
+// a letter and maps some characters to Kangxi radicals, so such a PDF could
+// not be searched or copied from. Noto stays as the last resort.
+QStringList pdfSafeChineseFamilies()
+{
+    static const QStringList candidates = {
+        QStringLiteral("宋体"),           QStringLiteral("SimSun"),
+        QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei"),
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Serif CJK SC"),
+        QStringLiteral("Noto Sans CJK SC")};
+    QStringList families;
+    for (const QString &family : candidates)
+        if (QFontDatabase::hasFamily(family))
+            families << family;
+    return families.isEmpty() ? candidates : families;
+}
+
+} // namespace
+
 QFont deviceFont(const PrintFont &font, double pixelsPerMm)
 {
-    QFont f = font.family == QStringLiteral("宋体") ? GridPrinter::songtiFont(font.pointSize, font.bold)
-                                                   : QFont(font.family);
+    // Another family first where installed; the Chinese fonts fill in what
+    // it lacks (and stand in for it where it is missing).
+    QStringList families = pdfSafeChineseFamilies();
+    if (font.family != QStringLiteral("宋体"))
+        families.prepend(font.family);
+    QFont f(families.first());
+    f.setFamilies(families);
     f.setBold(font.bold);
     f.setPixelSize(qMax(1, qRound(font.pointSize * kPointMm * pixelsPerMm)));
     return f;
