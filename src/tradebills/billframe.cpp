@@ -93,7 +93,7 @@ bool CheckBillEdit(const BillCheckInput &in)
     if (in.shownBillUnread)
         return false;
     if (in.shownBillClosed)
-        return refuse(QStringLiteral("该单据所在期间已结账，无法修改!"));
+        return showClosedMonthRefusal(false);
     return CheckRight(in.caption, QStringLiteral("isEdit"));
 }
 
@@ -106,7 +106,7 @@ bool CheckBillDelete(const BillCheckInput &in)
     if (in.shownBillUnread)
         return false;
     if (in.shownBillClosed)
-        return refuse(QStringLiteral("该单据所在期间已结账，无法删除!"));
+        return showClosedMonthRefusal(true);
     return CheckRight(in.caption, QStringLiteral("isDel"));
 }
 
