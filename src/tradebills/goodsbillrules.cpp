@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <tuple>
 
 namespace {
@@ -106,23 +107,27 @@ GridKeyResult filterGoodsGridKey(const QString &column, QChar key, const QString
     return r;
 }
 
+bool isLineFigure(double x) { return std::isfinite(x) && std::abs(x) < LineFigureLimit; }
+
 std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict)
 {
+    // "nan", "inf" or a figure past what a stored amount can carry is refused
+    // like a negative one, so that no line reaches the save that cannot be written.
     if (column == u"rebate" && !line.goodsnum.isEmpty()) {
-        if (strict && (line.Rebate > 100 || line.Rebate < 0.01))
+        if (strict && (line.Rebate > 100 || line.Rebate < 0.01 || !isLineFigure(line.Rebate)))
             return LineRefusal{QStringLiteral("Rebate"), QStringLiteral("折扣率必需在100%至0.01%之间"), 100};
-        if (!strict && (line.Rebate > 100 || line.Rebate <= 0))
+        if (!strict && (line.Rebate > 100 || line.Rebate <= 0 || !isLineFigure(line.Rebate)))
             return LineRefusal{QStringLiteral("Rebate"), QStringLiteral("折扣率必需在 100% 至  0%之间"), 100};
-    } else if (column == u"tax" && line.Tax < 0) {
+    } else if (column == u"tax" && (line.Tax < 0 || !isLineFigure(line.Tax))) {
         return LineRefusal{QStringLiteral("Tax"), QStringLiteral("税率不能小于0%"), 0};
     } else if (column == u"quantity") {
-        if (strict && line.Quantity <= 0)
+        if (strict && (line.Quantity <= 0 || !isLineFigure(line.Quantity)))
             return LineRefusal{QStringLiteral("Quantity"), QStringLiteral("数量不能小于等于0"), 1};
-        if (!strict && line.Quantity < 0)
+        if (!strict && (line.Quantity < 0 || !isLineFigure(line.Quantity)))
             return LineRefusal{QStringLiteral("Quantity"), QStringLiteral("数量不能小于0"), 1};
-    } else if (column == u"price" && line.Price < 0) {
+    } else if (column == u"price" && (line.Price < 0 || !isLineFigure(line.Price))) {
         return LineRefusal{QStringLiteral("Price"), QStringLiteral("单价不能小于0"), 0};
-    } else if (column == u"unitsum" && line.Unitsum < 0) {
+    } else if (column == u"unitsum" && (line.Unitsum < 0 || !isLineFigure(line.Unitsum))) {
         return LineRefusal{QStringLiteral("Unitsum"), QStringLiteral("金额不能小于0"), 0};
     }
     return std::nullopt;

@@ -43,8 +43,13 @@ struct LineRefusal
     QString message;
     double value = 0;
 };
+// A typed quantity, price, amount or rate is a finite figure below this (in
+// magnitude): what a stored money column carries with its decimals.
+inline constexpr double LineFigureLimit = 1e12;
+bool isLineFigure(double x);
 // The check of the column last entered, on leaving the cell (strict false)
-// or before the line is posted (strict true).
+// or before the line is posted (strict true); a figure that is not a line
+// figure is refused with the column's message.
 std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict);
 
 // What the frame remembers of a line while it is typed.

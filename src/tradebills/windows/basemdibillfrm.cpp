@@ -18,6 +18,7 @@
 #include "tradebills/windows/bill_findfrm.h"
 #include "tradebills/windows/oth_printfrm.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -277,7 +278,8 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
         if (!DBGridEh1->isGridReadOnly())
             Pop1->popup(DBGridEh1->viewport()->mapToGlobal(pos));
     });
-    connect(cb1, &QComboBox::currentIndexChanged, this, [this] { Modified = true; });
+    // Only the user's choice is a change: filling or resetting the list is not.
+    connect(cb1, &QComboBox::activated, this, [this] { Modified = true; });
     connect(Billdate, &QDateEdit::dateChanged, this, [this] { Modified = true; });
     connect(zy, &QLineEdit::textEdited, this, [this] { Modified = true; });
     connect(sfkje, &QLineEdit::textEdited, this, [this] { Modified = true; });
@@ -311,13 +313,37 @@ void TBasemdibillfrm::applyRoutine(BillRoutine routine)
     EditState = e.state;
     setControls(e.enable, e.disable);
     zt->setText(e.label);
-    Modified = false;
     if (e.clear)
         clearBill();
     if (e.lockGrid)
         setGridEditable(false);
     if (e.editableGrid)
         setGridEditable(true);
+    markUnchanged();
+}
+
+void TBasemdibillfrm::markUnchanged()
+{
+    Modified = false;
+    // What the window itself put into its edits is nobody's typing.
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->setModified(false);
+}
+
+bool TBasemdibillfrm::typedEditPending() const
+{
+    for (const QLineEdit *e : findChildren<QLineEdit *>()) {
+        // A date edit's own text: its date counts through dateChanged.
+        if (e->isModified() && !e->isReadOnly() && !qobject_cast<const QAbstractSpinBox *>(e->parentWidget()))
+            return true;
+    }
+    return false;
+}
+
+bool TBasemdibillfrm::hasUnsavedChanges() const
+{
+    // The tool buttons take no focus: a value typed and not yet left is a change too.
+    return Modified || (EditState != BillBrowse && typedEditPending());
 }
 
 void TBasemdibillfrm::setGridEditable(bool editable)
@@ -402,7 +428,7 @@ bool TBasemdibillfrm::AskSaveChanges()
 
 void TBasemdibillfrm::CancelEdit()
 {
-    if (!Modified) {
+    if (!hasUnsavedChanges()) {
         if (EditState == BillNew)
             ClearAfterDelete();
         else if (EditState == BillEdit)
@@ -460,6 +486,8 @@ void TBasemdibillfrm::openBill(const QString &number, int mode)
     } else {
         openEmptyLines();
         Billnum->setText(AutoNumberText);
+        // Whatever the bill's own constructor filled in, the new bill starts unchanged.
+        markUnchanged();
         if (!n.isEmpty())
             startFromSource(n);
     }
@@ -469,7 +497,7 @@ void TBasemdibillfrm::openBill(const QString &number, int mode)
 
 void TBasemdibillfrm::reopenBill(const QString &number, int mode)
 {
-    if (!number.trimmed().isEmpty() && EditState != BillBrowse && Modified) {
+    if (!number.trimmed().isEmpty() && EditState != BillBrowse && hasUnsavedChanges()) {
         const int answer = ShowMsg(1, 3, QStringLiteral("单据已修改，是否保存数据？"));
         if (answer == 1) {
             if (!BsaveClick() || Modified)
@@ -539,6 +567,7 @@ bool TBasemdibillfrm::BaddClick()
     openEmptyLines();
     setGridEditable(true);
     setControls(CtlPanels, 0);
+    markUnchanged();
     return true;
 }
 
@@ -582,7 +611,7 @@ bool TBasemdibillfrm::BfindClick()
     if (!CheckRight(caption(), QStringLiteral("isFind")))
         return false;
     if (EditState != BillBrowse) {
-        if (Modified) {
+        if (hasUnsavedChanges()) {
             if (!AskSaveChanges())
                 return false;
         } else {
@@ -607,7 +636,7 @@ bool TBasemdibillfrm::step(bool previous)
     const int state = EditState;
     const QString shown = Billnum->text().trimmed();
     if (state != BillBrowse) {
-        if (Modified && !AskSaveChanges())
+        if (hasUnsavedChanges() && !AskSaveChanges())
             return false;
         if (!Modified)
             ResetBill();
@@ -767,6 +796,7 @@ void TBasemdibillfrm::partyEditLeft(QLineEdit *edit)
         p->code->clear();
     }
     *p->typed = false;
+    edit->setModified(false);
     if (p->party == BillParty::Supplier || p->party == BillParty::Customer)
         partyChanged(edit);
 }

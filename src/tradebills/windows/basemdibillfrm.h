@@ -82,6 +82,8 @@ public:
     // False when the calling action must stop.
     bool AskSaveChanges();
     void CancelEdit();
+    // Modified, or a value typed into an edit or a grid cell and not yet taken over.
+    bool hasUnsavedChanges() const;
 
     // The closed-month stamp of the shown bill; a carried-over set disables
     // 新增, 修改 and 删除.
@@ -149,6 +151,11 @@ protected:
 
     void setControls(unsigned enable, unsigned disable);
     void applyRoutine(BillRoutine routine);
+    // The end of every show step: nothing the window shows counts as changed.
+    void markUnchanged();
+    // An edit (or the grid's cell editor) holds text the user typed and the
+    // window has not taken over yet.
+    bool typedEditPending() const;
 
 private:
     struct PartyEdit

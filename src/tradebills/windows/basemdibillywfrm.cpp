@@ -218,6 +218,7 @@ bool TBasemdibillywfrm::BaddClick()
     setControls(CtlPanels | CtlSave | CtlCancel, CtlAdd | CtlEdit | CtlDelete);
     openEmptyLines();
     setGridEditable(true);
+    markUnchanged();
     return true;
 }
 
@@ -361,16 +362,21 @@ void TBasemdibillywfrm::btckClick()
     ck->setFocus();
     Modified = true;
     CkTyped = false;
-    if (billKind().returnBill && linesOpen && code != old) {
-        // Lines taken from earlier bills belong to the old warehouse.
-        GridModel *model = DBGridEh1->gridModel();
-        const int source = model->fieldIndex(QStringLiteral("oldbillnum"));
-        for (int r = model->rowCount() - 1; source >= 0 && r >= 0; --r) {
-            if (!model->value(r, QStringLiteral("oldbillnum")).toString().trimmed().isEmpty())
-                model->removeRowAt(r);
-        }
-    }
+    warehouseChanged(old);
     ck->setCursorPosition(int(ck->text().size()));
+}
+
+void TBasemdibillywfrm::warehouseChanged(const QString &old)
+{
+    if (!billKind().returnBill || !linesOpen || CkNum == old)
+        return;
+    // Lines taken from earlier bills belong to the old warehouse.
+    GridModel *model = DBGridEh1->gridModel();
+    const int source = model->fieldIndex(QStringLiteral("oldbillnum"));
+    for (int r = model->rowCount() - 1; source >= 0 && r >= 0; --r) {
+        if (!model->value(r, QStringLiteral("oldbillnum")).toString().trimmed().isEmpty())
+            model->removeRowAt(r);
+    }
 }
 
 void TBasemdibillywfrm::BtzdfkClick()
@@ -389,15 +395,19 @@ void TBasemdibillywfrm::partyEditLeft(QLineEdit *edit)
         if (!CkTyped)
             return;
         const auto r = resolveBillParty(BillParty::Warehouse, ck->text());
+        const QString old = CkNum;
         if (r && !r->code.isEmpty()) {
             ck->setText(r->name);
             CkNum = r->code;
             Modified = true;
+            // A typed warehouse is a change like a picked one.
+            warehouseChanged(old);
         } else {
             ck->clear();
             CkNum.clear();
         }
         CkTyped = false;
+        ck->setModified(false);
         return;
     }
     TBasemdibillfrm::partyEditLeft(edit);
@@ -535,7 +545,8 @@ void TBasemdibillywfrm::lineColumnLeft(int row, bool strict)
         DBGridEh1->setValue(row, refusal->field, refusal->value);
         line = lineAt(row);
     }
-    const QString before = line.goodsnum;
+    // The code before the edit: a typed code is in the line already.
+    const QString before = typing.goodsNumTyped ? typing.enteredGoodsNum : line.goodsnum;
     if (recomputeTypedLine(line, typing, priceKindOf(billKind().customerSide ? BillSide::Customer : BillSide::Supplier),
                            partnerCode(), billKind().returnBill)) {
         storeLine(row, line);
@@ -622,7 +633,7 @@ bool TBasemdibillywfrm::eventFilter(QObject *watched, QEvent *event)
 
 void TBasemdibillywfrm::closeEvent(QCloseEvent *event)
 {
-    if (Modified && EditState != BillBrowse
+    if (EditState != BillBrowse && hasUnsavedChanges()
         && ShowMsg(1, 2, QStringLiteral("     单据未保存，是否退出?")) != 1) {
         event->ignore();
         return;

@@ -68,6 +68,8 @@ protected:
 
 private:
     void columnEntered(int row, int column);
+    // On the return bills a new warehouse drops the lines taken from earlier bills.
+    void warehouseChanged(const QString &old);
     QString m_partner; // the party the lines were entered for
     int m_lineRow = -1;
 };
