@@ -286,22 +286,26 @@ void tst_BillQuestions::figureACellCannotHoldIsRefused_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("saveOpen");    // left by 保存 with the editor open, else by Tab
     QTest::addColumn<QString>("message"); // empty: taken
     QTest::addColumn<double>("value");   // the cell's value afterwards
     QTest::addColumn<double>("amount");  // of the line 2 x 10 afterwards
     const QString quantity = QStringLiteral("数量不能小于0");
-    QTest::newRow("quantity nan") << "Quantity" << "nan" << quantity << 1.0 << 10.0;
-    QTest::newRow("quantity inf") << "Quantity" << "inf" << quantity << 1.0 << 10.0;
-    QTest::newRow("quantity 1e308") << "Quantity" << "1e308" << quantity << 1.0 << 10.0;
-    QTest::newRow("quantity 1e12") << "Quantity" << "1000000000000" << quantity << 1.0 << 10.0;
-    QTest::newRow("quantity just below the limit") << "Quantity" << "999999999999" << "" << 999999999999.0
+    QTest::newRow("quantity nan") << "Quantity" << "nan" << false << quantity << 1.0 << 10.0;
+    QTest::newRow("quantity inf") << "Quantity" << "inf" << false << quantity << 1.0 << 10.0;
+    QTest::newRow("quantity 1e308") << "Quantity" << "1e308" << false << quantity << 1.0 << 10.0;
+    QTest::newRow("quantity 1e12") << "Quantity" << "1000000000000" << false << quantity << 1.0 << 10.0;
+    QTest::newRow("quantity just below the limit") << "Quantity" << "999999999999" << false << "" << 999999999999.0
                                                    << 9999999999990.0;
-    QTest::newRow("price nan") << "Price" << "nan" << "单价不能小于0" << 0.0 << 0.0;
-    QTest::newRow("price 1e308") << "Price" << "1e308" << "单价不能小于0" << 0.0 << 0.0;
+    QTest::newRow("price nan") << "Price" << "nan" << false << "单价不能小于0" << 0.0 << 0.0;
+    QTest::newRow("price 1e308") << "Price" << "1e308" << false << "单价不能小于0" << 0.0 << 0.0;
     // The amount refused to 0 is the line's computed amount again.
-    QTest::newRow("amount inf") << "Unitsum" << "inf" << "金额不能小于0" << 20.0 << 20.0;
-    QTest::newRow("rate nan") << "Rebate" << "nan" << "折扣率必需在 100% 至  0%之间" << 100.0 << 20.0;
-    QTest::newRow("tax 1e308") << "Tax" << "1e308" << "税率不能小于0%" << 0.0 << 20.0;
+    QTest::newRow("amount inf") << "Unitsum" << "inf" << false << "金额不能小于0" << 20.0 << 20.0;
+    QTest::newRow("rate nan") << "Rebate" << "nan" << false << "折扣率必需在 100% 至  0%之间" << 100.0 << 20.0;
+    // Saved with the cell open: the check before the line is posted.
+    QTest::newRow("quantity nan, 保存") << "Quantity" << "nan" << true << "数量不能小于等于0" << 1.0 << 10.0;
+    QTest::newRow("price inf, 保存") << "Price" << "inf" << true << "单价不能小于0" << 0.0 << 0.0;
+    QTest::newRow("tax 1e308") << "Tax" << "1e308" << false << "税率不能小于0%" << 0.0 << 20.0;
 }
 
 // A figure that is no finite number within the column's range is refused
@@ -310,6 +314,7 @@ void tst_BillQuestions::figureACellCannotHoldIsRefused()
 {
     QFETCH(QString, field);
     QFETCH(QString, typed);
+    QFETCH(bool, saveOpen);
     QFETCH(QString, message);
     QFETCH(double, value);
     QFETCH(double, amount);
@@ -323,15 +328,25 @@ void tst_BillQuestions::figureACellCannotHoldIsRefused()
     QLineEdit *editor = openCell(w->DBGridEh1, 0, field);
     QVERIFY(editor);
     editor->insert(typed); // pasted: no key filter on the way
-    QTest::keyClick(editor, Qt::Key_Tab);
-    QCoreApplication::processEvents();
+    if (!saveOpen) {
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY2(w->BsaveClick(), qPrintable(p.texts().join('|')));
+        QCoreApplication::processEvents();
+    }
     QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(w->DBGridEh1->value(0, field).toDouble(), value);
     QCOMPARE(w->DBGridEh1->value(0, QStringLiteral("Unitsum")).toDouble(), amount);
-    if (!message.isEmpty()) {
+    if (message.isEmpty())
+        return;
+    if (!saveOpen)
         QVERIFY2(w->BsaveClick(), qPrintable(p.texts().join('|')));
-        QCOMPARE(s->f.scalar("select Unitsum from B_GoodsOutList").toDouble(), amount);
-    }
+    QCOMPARE(s->f.scalar("select Quantity||'/'||Price||'/'||Unitsum from B_GoodsOutList").toString(),
+             QStringLiteral("%1/%2/%3")
+                 .arg(w->DBGridEh1->value(0, QStringLiteral("Quantity")).toDouble(), 0, 'f', 1)
+                 .arg(w->DBGridEh1->value(0, QStringLiteral("Price")).toDouble(), 0, 'f', 1)
+                 .arg(amount, 0, 'f', 1));
 }
 
 void tst_BillQuestions::typedWarehouseDropsSourceLines_data()
