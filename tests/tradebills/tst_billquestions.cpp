@@ -30,6 +30,7 @@ private slots:
     void unchangedBillAsksNothing();
     void typedValueAsks_data();
     void typedValueAsks();
+    void savingFromTheQuestionKeepsTheTypedValue();
     void userWithoutAddRightIsNotAsked();
     void goodsTypedOverAnOrderLineDropTheLink();
     void figureACellCannotHoldIsRefused_data();
@@ -233,6 +234,28 @@ void tst_BillQuestions::typedValueAsks()
     QVERIFY(w && w->isVisible());
     QVERIFY(w->EditState != BillBrowse);
     QCOMPARE(typed->text(), text);
+}
+
+// 保存 answered to 取消's question saves the figure still in its cell editor.
+void tst_BillQuestions::savingFromTheQuestionKeepsTheTypedValue()
+{
+    ScriptedPrompter p;
+    const QString stored = savedSalesOut();
+    QVERIFY(!stored.isEmpty());
+    QPointer<TBasemdibillywfrm> w = openBill(QStringLiteral("销售出库单"), stored, OpenBrowse);
+    QVERIFY(w);
+    showActive(w);
+    QVERIFY(w->BeditClick());
+    QLineEdit *editor = openCell(w->DBGridEh1, 0, QStringLiteral("Quantity"));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    p.clear();
+    p.answer(1);
+    act(w, QStringLiteral("取消"));
+    QCOMPARE(p.texts(), QStringList{CancelQuestion});
+    QCOMPARE(w->EditState, int(BillBrowse));
+    QCOMPARE(s->f.scalar("select Quantity||'/'||Unitsum from B_GoodsOutList where Billnum=?", {stored}).toString(),
+             QStringLiteral("3.0/30.0"));
 }
 
 // A user without the add right opens a bill window: it shows no bill and asks nothing.
