@@ -333,8 +333,10 @@ void TBasemdibillfrm::markUnchanged()
 bool TBasemdibillfrm::typedEditPending() const
 {
     for (const QLineEdit *e : findChildren<QLineEdit *>()) {
-        // A date edit's own text: its date counts through dateChanged.
-        if (e->isModified() && !e->isReadOnly() && !qobject_cast<const QAbstractSpinBox *>(e->parentWidget()))
+        // A date edit's own text: its date counts through dateChanged; a
+        // dialog's edits are not the bill's.
+        if (e->isModified() && !e->isReadOnly() && !qobject_cast<const QAbstractSpinBox *>(e->parentWidget())
+            && e->window() == window())
             return true;
     }
     return false;
