@@ -357,7 +357,8 @@ QToolButton *TDhfrm::stripButton(const QString &name, const QString &caption, co
     b->setIconSize(QSize(18, 18));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
-    b->setFixedSize(stripButtonSize);
+    // As wide as its caption needs: "供应商资料" is never cut.
+    b->setFixedSize(qMax(stripButtonSize.width(), b->sizeHint().width()), stripButtonSize.height());
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;

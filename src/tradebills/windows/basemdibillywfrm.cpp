@@ -164,7 +164,12 @@ void TBasemdibillywfrm::applyFormats()
     const LoginContext &ctx = loginContext();
     const QList<QPair<QString, int>> formats = {{QStringLiteral("Quantity"), ctx.QtyDecimals},
                                                 {QStringLiteral("Price"), ctx.PriceDecimals},
-                                                {QStringLiteral("Unitsum"), ctx.AmountDecimals}};
+                                                {QStringLiteral("Unitsum"), ctx.AmountDecimals},
+                                                {QStringLiteral("Rebatesum"), ctx.AmountDecimals},
+                                                {QStringLiteral("Taxsum"), ctx.AmountDecimals},
+                                                {QStringLiteral("Untread"), ctx.QtyDecimals},
+                                                {QStringLiteral("outQuantity"), ctx.QtyDecimals},
+                                                {QStringLiteral("InQuantity"), ctx.QtyDecimals}};
     for (const auto &[field, decimals] : formats) {
         const int c = DBGridEh1->columnOf(field);
         if (c >= 0)
