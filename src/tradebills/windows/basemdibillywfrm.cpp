@@ -9,6 +9,7 @@
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
 #include "shell/windows/gridlayout.h"
+#include "tradebills/windows/tradebillparts.h"
 
 #include <QChildEvent>
 #include <QCloseEvent>
@@ -382,8 +383,10 @@ void TBasemdibillywfrm::BtzdfkClick()
 {
     sfkje->setFocus();
     if (yhje->text().trimmed().isEmpty())
-        yhje->setText(QStringLiteral("0"));
-    sfkje->setText(automaticPaymentText(DBGridEh1->footerSum(QStringLiteral("Unitsum")), yhje->text()));
+        yhje->setText(amountText(0));
+    // Shown as a stored amount is: at the set's amount decimals.
+    sfkje->setText(
+        amountText(amountOfText(automaticPaymentText(DBGridEh1->footerSum(QStringLiteral("Unitsum")), yhje->text()))));
     sfkje->setCursorPosition(int(sfkje->text().size()));
     Modified = true;
 }
