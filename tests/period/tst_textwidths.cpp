@@ -1,4 +1,4 @@
-// Nothing a user must read is cut: captions of the navigation strip and the
+// Nothing a user must read is cut: captions of the navigation page and the
 // contents of the columns that hold bill numbers, contacts and telephone
 // numbers; and bill windows show figures at the set's decimals.
 #include "period/windows/qc_balancefrm.h"
@@ -30,7 +30,7 @@ class tst_TextWidths : public QObject
 private slots:
     void init();
     void cleanup();
-    void navigationStripCaptionsWhole();
+    void navigationCaptionsWhole();
     void columnContentWhole_data();
     void columnContentWhole();
     void headerAmountText_data();
@@ -63,7 +63,7 @@ void tst_TextWidths::cleanup()
     f.reset();
 }
 
-void tst_TextWidths::navigationStripCaptionsWhole()
+void tst_TextWidths::navigationCaptionsWhole()
 {
     ScriptedPrompter p;
     TDhfrm page;
@@ -73,10 +73,13 @@ void tst_TextWidths::navigationStripCaptionsWhole()
     QToolButton *suppliers = page.findChild<QToolButton *>(QStringLiteral("gyszl"));
     QVERIFY(suppliers);
     QCOMPARE(suppliers->text(), QStringLiteral("供应商资料"));
-    for (QToolButton *b : page.PanZl->findChildren<QToolButton *>()) {
-        const int text = b->fontMetrics().horizontalAdvance(b->text());
+    for (QToolButton *b : page.findChildren<QToolButton *>()) {
+        if (b->text().isEmpty())
+            continue;
+        const bool beside = b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+        const int text = b->fontMetrics().horizontalAdvance(b->text()) + (beside ? b->iconSize().width() : 0);
         QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
-        QVERIFY2(text + b->iconSize().width() <= b->width(), qPrintable(b->text()));
+        QVERIFY2(text <= b->width(), qPrintable(b->text()));
     }
 }
 

@@ -342,7 +342,8 @@ QToolButton *TDhfrm::flowButton(QWidget *page, const QString &name, const QStrin
     b->setIconSize(QSize(36, 36));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setFixedSize(flowButtonSize);
+    // A long caption ("经营状况分析表") widens its button rather than being cut.
+    b->setFixedSize(qMax(flowButtonSize.width(), b->sizeHint().width()), flowButtonSize.height());
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;
