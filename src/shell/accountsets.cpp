@@ -5,6 +5,7 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/password.h"
+#include "shell/printformats.h"
 #include "shell/prompter.h"
 
 #include <QDate>
@@ -227,24 +228,30 @@ AccountSetStatus CreateAccountSet(const NewAccountSet &set)
 
     const QString company = set.company.trimmed();
     bool ok;
+    QStringList formatFiles;
     {
         FileConnection db(file, false);
         ok = db.isOpen();
         if (ok) {
+            Transaction tx(db.name());
             SqlStatement st(QStringLiteral("update SysSetup set Groupname = ?, tel = ?, \"add\" = ?, SetDate = ? "
                                            "where Autoid = 1"),
                             db.name());
             ok = st.exec({company.isEmpty() ? QStringLiteral("XX商贸有限公司") : company, set.tel.trimmed(),
                           set.address.trimmed(), set.createDate})
-                 && st.numRowsAffected() == 1;
+                 && st.numRowsAffected() == 1
+                 // A newcomer can print from the first day.
+                 && addStandardPrintFormats(set.code, db.name(), &formatFiles) && tx.commit();
         }
     }
-    // The Dbset row comes last, so a failure only has the folder to take back.
+    // The Dbset row comes last, so a failure only has the files to take back.
     ok = ok
          && execStatement(ConfigConnectionName, insertDbset,
                           {set.code, name, company, set.tel.trimmed(), set.address.trimmed(), set.createDate, 0,
                            QStringLiteral("正常-未启用"), accountSetDataPath(set.code)});
     if (!ok) {
+        for (const QString &f : std::as_const(formatFiles))
+            QFile::remove(f);
         DeleteFolderTree(folder);
         return AccountSetStatus::CreateFailed;
     }

@@ -418,8 +418,9 @@ void tst_DataGrid::printToPdfPages_data()
     QTest::addColumn<int>("pages");
     QTest::newRow("empty grid") << 0 << 1;
     QTest::newRow("one row") << 1 << 1;
-    // About 38 rows fit an A4 page at 10 pt (a few less on the first, under the text lines).
-    QTest::newRow("three pages") << 90 << 3;
+    // About 52 rows fit an A4 page at 10 pt in the print formats' TrueType
+    // Chinese font (a few less on the first, under the text lines).
+    QTest::newRow("three pages") << 125 << 3;
 }
 
 void tst_DataGrid::printToPdfPages()

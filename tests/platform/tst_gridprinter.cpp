@@ -10,7 +10,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +30,7 @@ private slots:
     void preparedPages();
     void pdfAndPreviewFollowThePlan_data();
     void pdfAndPreviewFollowThePlan();
+    void pdfTextIsTheDrawnText();
 };
 
 namespace {
@@ -405,6 +408,40 @@ void tst_GridPrinter::pdfAndPreviewFollowThePlan()
     QCOMPARE(previewPages, pages);
     QCOMPARE(previewOrientation == QPageLayout::Landscape, landscape);
     QCOMPARE(previewTurnedPages, turnedPages);
+}
+
+void tst_GridPrinter::pdfTextIsTheDrawnText()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    DataGrid view;
+    view.setColumns({column("a", QStringLiteral("单据编号"), 140), column("b", QStringLiteral("商品编码"), 70),
+                     column("c", QStringLiteral("商品名称"), 90), column("d", QStringLiteral("金额"), 70)});
+    view.setRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+                 {{QStringLiteral("XSCK202612140002"), QStringLiteral("GS0003"), QStringLiteral("牛肉干1L"),
+                   QStringLiteral("128.50")}});
+    GridPrinter printer;
+    printer.setGrid(&view);
+    printer.setTitle(QStringLiteral("销售明细表"));
+    printer.setTextLines({QStringLiteral("日期范围：2026-12-01 至 2026-12-14")});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
+    QVERIFY(printer.printToPdf(pdf));
+
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString &drawn : {QStringLiteral("销售明细表"), QStringLiteral("日期范围：2026-12-01"),
+                                 QStringLiteral("单据编号"), QStringLiteral("XSCK202612140002"),
+                                 QStringLiteral("GS0003"), QStringLiteral("牛肉干1L"), QStringLiteral("金额"),
+                                 QStringLiteral("128.50")})
+        QVERIFY2(text.contains(drawn), qPrintable(drawn + QStringLiteral(" not in: ") + text));
+    // Kangxi and CJK radicals look like 日, 金, 牛 but are other characters.
+    for (const QChar c : text)
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(text));
 }
 
 QTEST_MAIN(tst_GridPrinter)

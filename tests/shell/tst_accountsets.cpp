@@ -4,6 +4,7 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/password.h"
+#include "shell/printformats.h"
 #include "shell/windows/dialogprompter.h"
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/sysdbaddfrm.h"
@@ -33,6 +34,8 @@ private slots:
     void createChecksCode();
     void createFillsNewFile_data();
     void createFillsNewFile();
+    void createAddsStandardPrintFormats_data();
+    void createAddsStandardPrintFormats();
     void createFailureLeavesNothing();
     void rename();
     void adminPassword_data();
@@ -100,6 +103,21 @@ QByteArray bytes(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The installed base templates of the print formats, in the fixture's Report/.
+void copyBaseTemplates(const Fixture &f)
+{
+    const QDir from(QStringLiteral(OLMET_TEMPLATE_FOLDER "/Report"));
+    QVERIFY(QDir().mkpath(f.folder() + "Report"));
+    for (const QString &name : from.entryList({QStringLiteral("*.rmf")}, QDir::Files))
+        QVERIFY(QFile::copy(from.filePath(name), f.folder() + "Report/" + name));
+    QVERIFY(!from.entryList({QStringLiteral("*.rmf")}, QDir::Files).isEmpty());
+}
+
+QStringList setFormatFiles(const Fixture &f, const QString &code)
+{
+    return QDir(f.folder() + "Report").entryList({code + QStringLiteral("*.rmf")}, QDir::Files);
 }
 
 NewAccountSet newSet(const QString &code, const QString &name = QStringLiteral("二号店"))
@@ -214,14 +232,54 @@ void tst_AccountSets::createFillsNewFile()
     QCOMPARE(CreateAccountSet(s), AccountSetStatus::CodeExists); // a second time
 }
 
+void tst_AccountSets::createAddsStandardPrintFormats_data()
+{
+    QTest::addColumn<bool>("example");
+    QTest::newRow("empty template") << false;
+    QTest::newRow("example template") << true;
+}
+
+void tst_AccountSets::createAddsStandardPrintFormats()
+{
+    QFETCH(bool, example);
+    Fixture f;
+    copyBaseTemplates(f);
+    // A leftover of a set of that code deleted before is replaced.
+    QVERIFY(QFile(f.folder() + "Report/Shop2Goodsout1.rmf").open(QIODevice::WriteOnly));
+    NewAccountSet s = newSet("Shop2");
+    s.example = example;
+    QCOMPARE(CreateAccountSet(s), AccountSetStatus::Ok);
+
+    const QString file = f.folder() + "data/Shop2/QXTStandData.qdb";
+    QVERIFY(openDataFile(scratch, file, true));
+    SqlQuery q(scratch);
+    QVERIFY(q.open("select Billname, Prtnum, Prtname, Prtset, Rem from SysPrint order by Autoid"));
+    const QList<PrintFormatTitle> &titles = printFormatTitles();
+    QCOMPARE(q.recordCount(), titles.size());
+    for (const PrintFormatTitle &t : titles) {
+        QCOMPARE(q.text("Billname"), t.title);
+        QCOMPARE(q.integer("Prtnum"), 1);
+        QCOMPARE(q.text("Prtname"), QStringLiteral("标准") + t.title);
+        QCOMPARE(q.text("Prtset"), QStringLiteral("Shop2") + t.key + QStringLiteral("1"));
+        QCOMPARE(q.text("Rem"), QString());
+        const QString copy = f.folder() + "Report/" + q.text("Prtset") + ".rmf";
+        QCOMPARE(bytes(copy), bytes(f.folder() + "Report/" + t.key + ".rmf"));
+        q.next();
+    }
+    q.close();
+    closeConnection(scratch);
+    QCOMPARE(setFormatFiles(f, "Shop2").size(), titles.size());
+}
+
 void tst_AccountSets::createFailureLeavesNothing()
 {
     Fixture f;
+    copyBaseTemplates(f);
     const QString folder = f.folder() + "data/Shop2";
-    // Every statement of the creation fails in turn.
+    // Every statement of the creation fails in turn, the print formats' too.
     AccountSetStatus status = AccountSetStatus::CreateFailed;
     int n = 1;
-    for (; n < 20; ++n) {
+    for (; n < 200; ++n) {
         setFailAtStatement(n);
         status = CreateAccountSet(newSet("Shop2"));
         setFailAtStatement(0);
@@ -230,13 +288,22 @@ void tst_AccountSets::createFailureLeavesNothing()
         QCOMPARE(status, AccountSetStatus::CreateFailed);
         QCOMPARE(dbsetCount(), 0);
         QVERIFY2(!QFileInfo::exists(folder), qPrintable(QString::number(n)));
+        QVERIFY2(setFormatFiles(f, "Shop2").isEmpty(), qPrintable(QString::number(n)));
     }
-    QVERIFY(n > 2); // the lookup, the settings row and the Dbset row each failed once
+    // The lookup, the settings row, every format row and the Dbset row each failed once.
+    QVERIFY(n > 2 + printFormatTitles().size());
     QCOMPARE(status, AccountSetStatus::Ok);
 
     // The folder cannot be made: a file stands in its place, and stays.
     QVERIFY(QFile(f.folder() + "data/Shop3").open(QIODevice::WriteOnly));
     QCOMPARE(CreateAccountSet(newSet("Shop3")), AccountSetStatus::CopyFailed);
+    QVERIFY(setFormatFiles(f, "Shop3").isEmpty());
+
+    // A format's template cannot be written: the formats copied before it go too.
+    QVERIFY(QDir().mkpath(f.folder() + "Report/Shop5Goodsin1.rmf"));
+    QCOMPARE(CreateAccountSet(newSet("Shop5")), AccountSetStatus::CreateFailed);
+    QVERIFY(setFormatFiles(f, "Shop5").isEmpty());
+    QVERIFY(!QFileInfo::exists(f.folder() + "data/Shop5"));
     QVERIFY(QFileInfo(f.folder() + "data/Shop3").isFile());
     QCOMPARE(dbsetCount(), 1);
 

@@ -317,7 +317,7 @@ void tst_BillWindow::typedLinesAndSaveChecks()
     QCOMPARE(p.last().text, QStringLiteral("折扣率必需在 100% 至  0%之间"));
     QCOMPARE(w.DBGridEh1->value(0, "Rebate").toDouble(), 100.0);
     w.BtzdfkClick();
-    QCOMPARE(w.sfkje->text(), QStringLiteral("20"));
+    QCOMPARE(w.sfkje->text(), QStringLiteral("20.00"));
     QVERIFY(w.BsaveClick());
     QCOMPARE(f->scalar("select Billdate from B_Test").toString(), QStringLiteral("2026-12-01"));
 }

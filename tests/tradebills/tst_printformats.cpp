@@ -12,6 +12,7 @@ class TestPrintDatasets : public QObject
 {
     Q_OBJECT
 private slots:
+    void setManagerKnowsEveryTitle();
     void everyTitleRunsWhereItsSourcesExist_data();
     void everyTitleRunsWhereItsSourcesExist();
     void roundedColumnsAndAliases();
@@ -37,6 +38,16 @@ void TestPrintDatasets::everyTitleRunsWhereItsSourcesExist_data()
     for (const PrintBillKind &k : printBillKinds())
         QTest::newRow(qPrintable(k.key)) << k.title;
     QCOMPARE(printBillKinds().size(), 21);
+}
+
+void TestPrintDatasets::setManagerKnowsEveryTitle()
+{
+    // A new set gets one standard format per title from the shell's table.
+    QCOMPARE(printFormatTitles().size(), printBillKinds().size());
+    for (int i = 0; i < printBillKinds().size(); ++i) {
+        QCOMPARE(printFormatTitles().at(i).title, printBillKinds().at(i).title);
+        QCOMPARE(printFormatTitles().at(i).key, printBillKinds().at(i).key);
+    }
 }
 
 void TestPrintDatasets::everyTitleRunsWhereItsSourcesExist()

@@ -2,6 +2,7 @@
 #include "platform/windows/datagrid.h"
 #include "platform/windows/printdesigner.h"
 #include "platform/windows/printpreview.h"
+#include "shell/accountsets.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/settings.h"
@@ -57,6 +58,7 @@ private slots:
     void printDialogUsesTheFormat();
     void printsTheBillIntoPdf();
     void baseTemplateImage();
+    void newSetPrintsAtOnce();
 
 private:
     QString reportFolder() const { return m_f->folder() + QStringLiteral("Report/"); }
@@ -652,6 +654,48 @@ void TestPrintFormatsWindow::baseTemplateImage()
     const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
     if (!shots.isEmpty())
         preparedPageImage(sp.at(0), 110).save(QDir(shots).filePath(QStringLiteral("printformats-goodsout-page.png")));
+}
+
+void TestPrintFormatsWindow::newSetPrintsAtOnce()
+{
+    NewAccountSet s;
+    s.code = QStringLiteral("N1");
+    s.name = QStringLiteral("新店");
+    s.createDate = QStringLiteral("2026-12-01");
+    QCOMPARE(CreateAccountSet(s), AccountSetStatus::Ok);
+    QVERIFY(m_f->open(QStringLiteral("N1")));
+    QVERIFY(ConnectAccountSet());
+    makeStockTake(*m_f, m_bill);
+
+    // Every title lists its standard format, each naming a template of the set's own.
+    SqlQuery q;
+    QVERIFY(q.open(QStringLiteral("select Billname, Prtname, Prtset from SysPrint order by Autoid")));
+    QCOMPARE(q.recordCount(), printBillKinds().size());
+    for (const PrintBillKind &k : printBillKinds()) {
+        QCOMPARE(q.text(QStringLiteral("Billname")), k.title);
+        QCOMPARE(q.text(QStringLiteral("Prtname")), QStringLiteral("标准") + k.title);
+        QCOMPARE(q.text(QStringLiteral("Prtset")), printFormatStem(QStringLiteral("N1"), k.key, 1));
+        QVERIFY(QFile::exists(reportFilePath(q.text(QStringLiteral("Prtset")))));
+        q.next();
+    }
+
+    TOth_Printfrm w(m_title, m_bill);
+    w.show();
+    QCOMPARE(w.DBGridEh1->rowCount(), 1);
+    QCOMPARE(w.DBGridEh1->value(0, QStringLiteral("Prtname")).toString(), QStringLiteral("标准库存盘点单"));
+    bool previewed = false;
+    whenModal<QPrintPreviewDialog>([&previewed](QPrintPreviewDialog *d) {
+        previewed = true;
+        d->reject();
+    });
+    w.BtPreview->click();
+    QVERIFY(previewed);
+    QCOMPARE(m_p->texts(), QStringList());
+    PrintTemplate t;
+    QCOMPARE(loadPrintFormat(reportFolder() + QStringLiteral("N1Goodsothpd1.rmf"), t), PrintFormatLoad::Loaded);
+    const QString texts = preparePages(t, w.printContext()).at(0).allTexts().join('|');
+    QVERIFY(texts.contains(m_bill));
+    QVERIFY(texts.contains(QStringLiteral("扳手")));
 }
 
 QTEST_MAIN(TestPrintFormatsWindow)

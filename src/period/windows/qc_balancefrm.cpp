@@ -6,6 +6,7 @@
 #include "platform/windows/datagrid.h"
 #include "shell/rights.h"
 #include "shell/settings.h"
+#include "shell/windows/columnfit.h"
 
 #include <QAction>
 #include <QLabel>
@@ -81,7 +82,9 @@ TQc_balancefrm::TQc_balancefrm(OpeningBalanceKind kind, QWidget *parent)
         setCategoryTreeVisible(false);
         setQuickFindVisible(false);
     }
-    DBGridEh1->setColumns(columnsOf(kind));
+    QList<GridColumn> columns = columnsOf(kind);
+    fitColumns(columns, DBGridEh1); // contacts and telephone numbers show whole
+    DBGridEh1->setColumns(columns);
     DBGridEh1->setFooterVisible(true);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { nodeChanged(node); });
 }

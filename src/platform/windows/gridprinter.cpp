@@ -2,8 +2,8 @@
 
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/printrenderer.h"
 
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -67,16 +67,8 @@ QString GridPrinter::expandPageText(const QString &text, const QDate &date, int 
 
 QFont GridPrinter::songtiFont(double pointSize, bool bold)
 {
-    // Linux has no 宋体; the Noto CJK fonts carry the same characters (serif first, like 宋体).
-    static const QStringList candidates = {QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                                           QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
-    QStringList families;
-    for (const QString &family : candidates) {
-        if (QFontDatabase::hasFamily(family))
-            families << family;
-    }
-    if (families.isEmpty())
-        families = candidates;
+    // The print formats' families: a grid printed to PDF keeps searchable text.
+    const QStringList families = pdfSafeChineseFamilies();
     QFont font(families.first());
     font.setFamilies(families);
     font.setPointSizeF(pointSize);

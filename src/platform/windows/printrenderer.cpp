@@ -325,8 +325,6 @@ QList<PreparedPage> preparePages(const PrintTemplate &t, const PrintContext &con
     return Layout(t, context).run();
 }
 
-namespace {
-
 // 宋体 or, where it is missing, the installed Chinese fonts, best first. The
 // TrueType ones lead (a Ming serif like 宋体, then the Hei ones): with the
 // Noto CJK OpenType fonts the PDF writer's text layer loses the digits beside
@@ -345,8 +343,6 @@ QStringList pdfSafeChineseFamilies()
             families << family;
     return families.isEmpty() ? candidates : families;
 }
-
-} // namespace
 
 QFont deviceFont(const PrintFont &font, double pixelsPerMm)
 {

@@ -67,6 +67,10 @@ QString placeholderText(const QString &name, const QString &format, const PrintC
 // A value in a format ("qty", "price", "amount", "date", "capital", "").
 QString formatPrintValue(const QVariant &value, const QString &format, const PrintContext &context);
 
+// 宋体 or, where it is missing, the installed Chinese fonts whose PDF text
+// layer keeps exactly the text drawn, best first.
+QStringList pdfSafeChineseFamilies();
+
 // The screen or printer font of a format font at a scale (device pixels per mm).
 QFont deviceFont(const PrintFont &font, double pixelsPerMm);
 // Paints a page with its top left at the painter's origin.

@@ -342,7 +342,8 @@ QToolButton *TDhfrm::flowButton(QWidget *page, const QString &name, const QStrin
     b->setIconSize(QSize(36, 36));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setFixedSize(flowButtonSize);
+    // A long caption ("经营状况分析表") widens its button rather than being cut.
+    b->setFixedSize(qMax(flowButtonSize.width(), b->sizeHint().width()), flowButtonSize.height());
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;
@@ -357,7 +358,8 @@ QToolButton *TDhfrm::stripButton(const QString &name, const QString &caption, co
     b->setIconSize(QSize(18, 18));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
-    b->setFixedSize(stripButtonSize);
+    // As wide as its caption needs: "供应商资料" is never cut.
+    b->setFixedSize(qMax(stripButtonSize.width(), b->sizeHint().width()), stripButtonSize.height());
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;

@@ -6,6 +6,7 @@
 #include "shell/logincontext.h"
 #include "shell/reminders.h"
 #include "shell/sharedfunctions.h"
+#include "shell/windows/columnfit.h"
 #include "shell/windows/datasetgrid.h"
 #include "shell/windows/excelexport.h"
 #include "shell/windows/help.h"
@@ -50,7 +51,9 @@ DataGrid *makeGrid(QWidget *parent, const char *name, const QList<GridColumn> &c
 {
     auto *g = new DataGrid(parent);
     g->setObjectName(QLatin1String(name));
-    g->setColumns(columns);
+    QList<GridColumn> fitted = columns;
+    fitColumns(fitted, g); // bill numbers and contacts show whole
+    g->setColumns(fitted);
     g->setGridReadOnly(true);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -9,6 +9,7 @@
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
 #include "shell/windows/gridlayout.h"
+#include "tradebills/windows/tradebillparts.h"
 
 #include <QChildEvent>
 #include <QCloseEvent>
@@ -164,7 +165,12 @@ void TBasemdibillywfrm::applyFormats()
     const LoginContext &ctx = loginContext();
     const QList<QPair<QString, int>> formats = {{QStringLiteral("Quantity"), ctx.QtyDecimals},
                                                 {QStringLiteral("Price"), ctx.PriceDecimals},
-                                                {QStringLiteral("Unitsum"), ctx.AmountDecimals}};
+                                                {QStringLiteral("Unitsum"), ctx.AmountDecimals},
+                                                {QStringLiteral("Rebatesum"), ctx.AmountDecimals},
+                                                {QStringLiteral("Taxsum"), ctx.AmountDecimals},
+                                                {QStringLiteral("Untread"), ctx.QtyDecimals},
+                                                {QStringLiteral("outQuantity"), ctx.QtyDecimals},
+                                                {QStringLiteral("InQuantity"), ctx.QtyDecimals}};
     for (const auto &[field, decimals] : formats) {
         const int c = DBGridEh1->columnOf(field);
         if (c >= 0)
@@ -383,8 +389,10 @@ void TBasemdibillywfrm::BtzdfkClick()
 {
     sfkje->setFocus();
     if (yhje->text().trimmed().isEmpty())
-        yhje->setText(QStringLiteral("0"));
-    sfkje->setText(automaticPaymentText(DBGridEh1->footerSum(QStringLiteral("Unitsum")), yhje->text()));
+        yhje->setText(amountText(0));
+    // Shown as a stored amount is: at the set's amount decimals.
+    sfkje->setText(
+        amountText(amountOfText(automaticPaymentText(DBGridEh1->footerSum(QStringLiteral("Unitsum")), yhje->text()))));
     sfkje->setCursorPosition(int(sfkje->text().size()));
     Modified = true;
 }

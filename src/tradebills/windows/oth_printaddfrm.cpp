@@ -8,7 +8,6 @@
 #include "tradebills/printdatasets.h"
 #include "tradebills/sysprint.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,34 +98,19 @@ void TOth_PrintAddfrm::BtaddClick()
 
     const PrintBillKind *kind = printBillKind(m_title);
     const QString key = kind ? kind->key : QString();
-    const QString base = reportFilePath(key);
-    if (!kind || !QFile::exists(base)) {
+    const AddedPrintFormat added =
+        kind ? addPrintFormat(loginContext().AccountSetNum, m_title, key, name, rem) : AddedPrintFormat{};
+    if (!kind || added.status == AddPrintFormatStatus::BaseMissing) {
         ShowMsg(3, 1, QStringLiteral("格式文件 ") + key + QStringLiteral(".rmf 被删除，无法新增！"),
                 QStringLiteral("请重新安装程序！"));
         return;
     }
-    const std::optional<int> number = nextPrintNumber(m_title);
-    if (!number) {
-        reportSave(SaveOutcome<PrintFormatField>{});
-        return;
-    }
-    const QString stem = printFormatStem(loginContext().AccountSetNum, key, *number);
-    const QString target = reportFilePath(stem);
-    // A leftover file of that name (a row deleted by hand) is replaced.
-    if (QFile::exists(target)) {
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::remove(target);
-    }
-    QFile::copy(base, target);
-    if (!QFile::exists(target)) {
+    if (added.status == AddPrintFormatStatus::CopyFailed) {
         ShowMsg(3, 1, QStringLiteral("创建失败！请重新安装程序！"));
         return;
     }
-    // The installed base may be read-only; the format is designed in place.
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const SaveOutcome<PrintFormatField> o = outcome(insertPrintFormat(m_title, *number, stem, name, rem));
-    if (o.kind != SaveKind::Done)
-        QFile::remove(target);
+    const SaveOutcome<PrintFormatField> o = outcome(
+        added.status == AddPrintFormatStatus::Added ? std::optional<qint64>(added.autoid) : std::nullopt);
     const SaveResult<PrintFormatField> r = reportSave(o);
     if (!r.saved)
         return;

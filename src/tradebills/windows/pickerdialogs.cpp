@@ -6,6 +6,7 @@
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
+#include "shell/windows/columnfit.h"
 #include "shell/windows/datasetgrid.h"
 
 #include <QDateEdit>
@@ -67,7 +68,9 @@ DataGrid *makeGrid(QWidget *parent, const char *name, const QList<GridColumn> &c
 {
     auto *g = new DataGrid(parent);
     g->setObjectName(QLatin1String(name));
-    g->setColumns(columns);
+    QList<GridColumn> fitted = columns;
+    fitColumns(fitted, g); // bill numbers and contacts show whole
+    g->setColumns(fitted);
     g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     if (bills) {

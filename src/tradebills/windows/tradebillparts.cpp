@@ -5,6 +5,7 @@
 #include "shell/prompter.h"
 #include "shell/windows/sharedwidgets.h"
 #include "shell/dataaccess.h"
+#include "shell/logincontext.h"
 #include "shell/sharedfunctions.h"
 #include "shell/windows/gridlayout.h"
 #include "tradebills/goodsbillrules.h"
@@ -168,9 +169,14 @@ GridColumn readOnlyColumn(const QString &field, const QString &title, int width)
     c.width = width;
     c.readOnly = true;
     c.background = ReadOnlyBackground;
-    if (isNumericGridColumn(field.toLower()) || field.compare(QStringLiteral("outQuantity"), Qt::CaseInsensitive) == 0
-        || field.compare(QStringLiteral("Untread"), Qt::CaseInsensitive) == 0)
+    const bool quantity = field.compare(QStringLiteral("outQuantity"), Qt::CaseInsensitive) == 0
+                          || field.compare(QStringLiteral("InQuantity"), Qt::CaseInsensitive) == 0
+                          || field.compare(QStringLiteral("Untread"), Qt::CaseInsensitive) == 0;
+    if (isNumericGridColumn(field.toLower()) || quantity)
         c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    // Quantities done or returned show as the line's quantity does.
+    if (quantity)
+        c.displayFormat = MakeDisplayFormat(loginContext().QtyDecimals);
     return c;
 }
 
@@ -273,7 +279,14 @@ double amountOfText(const QString &text)
     return ok ? v : 0;
 }
 
-QString amountText(double amount) { return stockFigureText(RoundDecimals(4, amount)); }
+QString amountText(double amount)
+{
+    // At the set's amount decimals, as the grid shows its amounts; a stored
+    // figure with more places keeps them, so saving the bill again keeps it.
+    const double stored = RoundDecimals(4, amount);
+    const QString shown = formatNumber(stored, qBound(0, loginContext().AmountDecimals, 4));
+    return shown.toDouble() == stored ? shown : stockFigureText(stored);
+}
 
 QString customerAddress(const QString &khnum)
 {

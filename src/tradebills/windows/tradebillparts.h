@@ -69,7 +69,8 @@ void appendTradeBillLines(TBasemdibillywfrm *w, const QVector<TradeBillLine> &li
                           const LineLinkFields &link = orderLinkFields());
 
 // An amount edit's text as a number (empty and "0" are 0), and a stored
-// amount as the edits show it.
+// amount as the edits show it: at the set's amount decimals ("100.00"), or
+// with the places it has where it has more.
 double amountOfText(const QString &text);
 QString amountText(double amount);
 

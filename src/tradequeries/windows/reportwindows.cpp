@@ -7,6 +7,8 @@
 #include "shell/prompter.h"
 #include "shell/rights.h"
 #include "shell/sharedfunctions.h"
+#include "shell/windows/basewindows.h"
+#include "shell/windows/columnfit.h"
 #include "shell/windows/excelexport.h"
 #include "shell/windows/gridlayout.h"
 #include "shell/windows/printers.h"
@@ -19,6 +21,9 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -137,6 +142,36 @@ TReportfrm::TReportfrm(const ReportDescription &report, QWidget *parent) : TBase
 
 ReportConditions TReportfrm::conditions() const { return storedConditions(m_report.caption); }
 
+void TReportfrm::fitWidthToColumns()
+{
+    int columns = 0;
+    DataGrid *widest = nullptr;
+    for (DataGrid *g : findChildren<DataGrid *>()) {
+        int sum = 0;
+        for (const GridColumn &c : g->gridModel()->columns())
+            sum += c.visible ? c.width : 0;
+        if (!widest || sum > columns) {
+            columns = sum;
+            widest = g;
+        }
+    }
+    if (!widest)
+        return;
+    // What the window keeps beside the grid's cells: margins, frames, the
+    // row header and the scroll bar.
+    if (layout())
+        layout()->activate();
+    const int room = qMax(0, width() - widest->viewport()->width())
+                     + widest->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widest);
+    // The document area takes the window's size for its frame.
+    int limit = 0;
+    if (const QMdiArea *area = mainMdiArea())
+        limit = area->viewport()->width();
+    else if (const QScreen *s = screen())
+        limit = s->availableGeometry().width();
+    resize(qMax(width(), qMin(columns + room, limit)), height());
+}
+
 void TReportfrm::BfindClick() { ShowReportQuery(m_report.caption, objectName()); }
 
 QString TReportfrm::dateRangeText() const
@@ -164,6 +199,8 @@ QList<GridColumn> TReportfrm::gridColumns(const QList<ReportColumn> &columns) co
             c.footer = FooterKind::Sum;
         out << c;
     }
+    // Bill numbers, barcodes and figures show whole.
+    fitColumns(out, DBGridEh1);
     if (!out.isEmpty()) {
         out[0].footer = FooterKind::Text;
         out[0].footerText = QStringLiteral("合计：");
@@ -367,6 +404,7 @@ TReportfrm *ShowReport(const QString &caption, const QString &owner, const Repor
     }
     TReportfrm *w = it->window();
     it->open = w;
+    w->fitWidthToColumns();
     addMdiChild(w);
     w->FormShow();
     return w;

@@ -42,6 +42,9 @@ public:
     TReportfrm(const ReportDescription &report, QWidget *parent);
     const ReportDescription &report() const { return m_report; }
     ReportConditions conditions() const;
+    // Widens the window to show every column of its widest grid, as far as
+    // the document area (or the screen) allows.
+    void fitWidthToColumns();
 
 public slots:
     void BfindClick() override;
