@@ -14,6 +14,7 @@
 #include "tradewindowtest.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -30,6 +31,7 @@ private slots:
     void newLineFromTheKeyboard_data();
     void newLineFromTheKeyboard();
     void enterOnTheLastCell();
+    void tabLeavesTheLinesAtTheirEnds();
     void enterThatOpensAPickerStaysWithTheWindow();
     void typedFigureIsRecomputed_data();
     void typedFigureIsRecomputed();
@@ -307,6 +309,47 @@ void tst_BillKeyboard::enterOnTheLastCell()
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(grid->rowCount(), 3);
     QCOMPARE(focusName(), QStringLiteral("yg"));
+    QVERIFY2(p.calls().isEmpty(), qPrintable(p.texts().join('|')));
+}
+
+// Tab goes round the cells of the lines and on to the footer after the last
+// one, from the grid or from an open editor; Shift+Tab goes back to the header.
+void tst_BillKeyboard::tabLeavesTheLinesAtTheirEnds()
+{
+    ScriptedPrompter p;
+    TBasemdibillywfrm *w = openNew(QStringLiteral("销售出库单"));
+    QVERIFY(w);
+    fillHeader(w);
+    DataGrid *grid = w->DBGridEh1;
+    addLine(w, QStringLiteral("G1"), 2, 10);
+    addLine(w, QStringLiteral("G2"), 1, 12);
+    const QHeaderView *header = grid->horizontalHeader();
+    int first = -1, last = -1;
+    for (int v = 0; v < header->count(); ++v) {
+        if (!header->isSectionHidden(header->logicalIndex(v))) {
+            last = header->logicalIndex(v);
+            if (first < 0)
+                first = last;
+        }
+    }
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, last));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("DBGridEh1"));
+    QCOMPARE(grid->currentIndex().row(), 1);
+    grid->setCurrentIndex(grid->model()->index(1, last));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("yg"));
+    grid->setFocus();
+    grid->edit(grid->currentIndex());
+    QVERIFY(grid->inPlaceEditor());
+    QTest::keyClick(grid->inPlaceEditor(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("yg"));
+    QCOMPARE(grid->rowCount(), 2);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, first));
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("Toadd"));
     QVERIFY2(p.calls().isEmpty(), qPrintable(p.texts().join('|')));
 }
 

@@ -1371,6 +1371,10 @@ void DataGrid::scrollContentsBy(int dx, int dy)
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && tabLeavesGrid(event->key() == Qt::Key_Tab)) {
+        event->ignore(); // the window moves the focus on
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QModelIndex current = currentIndex();
     if (enter && current.isValid()) {
@@ -1408,6 +1412,41 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+// With typed lines, Tab past the last cell of the last row and Shift+Tab
+// before the first cell of the first row leave the grid instead of going
+// round it, so that the walk goes on to the rest of the window.
+bool DataGrid::tabLeavesGrid(bool next) const
+{
+    if (!m_rowAppender)
+        return false;
+    const int rows = m_model->rowCount();
+    const QModelIndex current = currentIndex();
+    if (rows == 0 || !current.isValid())
+        return true;
+    const QHeaderView *header = horizontalHeader();
+    int first = -1, last = -1; // visual positions of the visible columns
+    for (int v = 0; v < header->count(); ++v) {
+        if (!header->isSectionHidden(header->logicalIndex(v))) {
+            if (first < 0)
+                first = v;
+            last = v;
+        }
+    }
+    const int here = header->visualIndex(current.column());
+    return next ? current.row() == rows - 1 && here >= last : current.row() == 0 && here <= first;
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && tabLeavesGrid(next)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QAbstractScrollArea::focusNextPrevChild(next);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
 }
 
 void DataGrid::setRowAppender(std::function<bool(RowRequest)> appender) { m_rowAppender = std::move(appender); }

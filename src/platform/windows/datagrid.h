@@ -221,6 +221,7 @@ protected:
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class GridDelegate;
@@ -230,6 +231,7 @@ private:
     void moveToNextEditableCell();
     QList<int> editableColumnsOnScreen() const; // logical columns, in visual order
     bool appendRowFor(RowRequest request);
+    bool tabLeavesGrid(bool next) const;
     void emitEllipsis(const QModelIndex &index);
 
     GridModel *m_model;
