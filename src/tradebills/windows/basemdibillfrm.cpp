@@ -162,7 +162,6 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     Label2->setObjectName(QStringLiteral("Label2"));
     Billnum = makeEdit(titleBand, "Billnum");
     Billnum->setReadOnly(true);
-    Billnum->setFocusPolicy(Qt::ClickFocus); // "自动编号" or the saved number: nothing to type
     Billnum->setFixedWidth(138);
     title->addWidget(Label1);
     title->addSpacing(5);
@@ -514,9 +513,13 @@ void TBasemdibillfrm::arrangeFocusOrder()
 {
     QList<QWidget *> stops;
     collectFocusStops(layout(), stops);
+    // A read-only edit keeps a click (to copy from it) but no Tab stop.
     stops.removeIf([](QWidget *w) {
         auto *edit = qobject_cast<QLineEdit *>(w);
-        return edit && edit->isReadOnly();
+        if (!edit || !edit->isReadOnly())
+            return false;
+        edit->setFocusPolicy(Qt::ClickFocus);
+        return true;
     });
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
