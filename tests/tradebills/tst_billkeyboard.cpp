@@ -1,7 +1,6 @@
 // The six goods bills from the keyboard: where a new bill starts, the order
 // Tab and Enter walk, new lines from the grid, and a typed figure that is
 // multiplied out however its cell is left.
-#include "masterdata/windows/sel_khfrm.h"
 #include "platform/windows/datagrid.h"
 #include "salesshop.h"
 #include "support/guitest.h"
@@ -14,6 +13,7 @@
 #include "tradewindowtest.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QtTest>
@@ -32,6 +32,7 @@ private slots:
     void newLineFromTheKeyboard();
     void enterOnTheLastCell();
     void tabLeavesTheLinesAtTheirEnds();
+    void enterThatOpensAPickerStaysWithTheWindow_data();
     void enterThatOpensAPickerStaysWithTheWindow();
     void typedFigureIsRecomputed_data();
     void typedFigureIsRecomputed();
@@ -353,25 +354,39 @@ void tst_BillKeyboard::tabLeavesTheLinesAtTheirEnds()
     QVERIFY2(p.calls().isEmpty(), qPrintable(p.texts().join('|')));
 }
 
-// Enter in an empty customer opens the picker; the same key, released while
-// the picker is up, neither chooses nor closes it.
+void tst_BillKeyboard::enterThatOpensAPickerStaysWithTheWindow_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("客户") << "kh";
+    QTest::newRow("仓库") << "ck";
+    QTest::newRow("商品") << "DBGridEh1";
+}
+
+// Enter in an empty customer, warehouse or goods cell opens its picker; the
+// same key, released while the picker is up, neither chooses nor closes it.
 void tst_BillKeyboard::enterThatOpensAPickerStaysWithTheWindow()
 {
+    QFETCH(QString, target);
     ScriptedPrompter p;
     TBasemdibillywfrm *w = openNew(QStringLiteral("销售出库单"));
     QVERIFY(w);
-    QCOMPARE(focusName(), QStringLiteral("kh"));
+    w->CkNum.clear();
+    w->ck->clear();
+    QWidget *edit = w->findChild<QWidget *>(target);
+    QVERIFY(edit);
+    edit->setFocus();
     bool stayedOpen = false;
-    whenModal<TSel_khfrm>([&stayedOpen](TSel_khfrm *d) {
+    whenModal<QDialog>([&stayedOpen](QDialog *d) {
         QTest::qWait(50);
-        stayedOpen = d->isVisible() && d->ResultCode.isEmpty();
+        stayedOpen = d->isVisible();
         d->reject();
     });
-    QCoreApplication::postEvent(w->kh, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
-    QCoreApplication::postEvent(w->kh, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
     QTRY_VERIFY(stayedOpen);
-    QVERIFY(w->KhNum.isEmpty());
-    QCOMPARE(w->focusWidget(), w->kh);
+    QVERIFY(w->KhNum.isEmpty() && w->CkNum.isEmpty());
+    QCOMPARE(w->DBGridEh1->rowCount(), 0);
+    QCOMPARE(w->focusWidget(), edit);
 }
 
 void tst_BillKeyboard::typedFigureIsRecomputed_data()
