@@ -1371,6 +1371,10 @@ void DataGrid::scrollContentsBy(int dx, int dy)
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && tabLeavesGrid(event->key() == Qt::Key_Tab)) {
+        event->ignore(); // the window moves the focus on
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QModelIndex current = currentIndex();
     if (enter && current.isValid()) {
@@ -1386,7 +1390,96 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (m_rowAppender && plain && !isGridReadOnly()) {
+        const int rows = m_model->rowCount();
+        const bool onLastRow = rows == 0 || (current.isValid() && current.row() == rows - 1);
+        if (event->key() == Qt::Key_Insert || (event->key() == Qt::Key_Down && onLastRow)) {
+            appendRowFor(event->key() == Qt::Key_Insert ? RowRequest::Insert : RowRequest::Down);
+            event->accept();
+            return;
+        }
+        // The first key typed into an empty grid starts its first row and is
+        // the first character of that row's first cell.
+        if (rows == 0 && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+            if (appendRowFor(RowRequest::Typing) && currentIndex().isValid()) {
+                edit(currentIndex());
+                if (QLineEdit *editor = m_delegate->editor())
+                    QCoreApplication::sendEvent(editor, event);
+            }
+            event->accept();
+            return;
+        }
+    }
     QTableView::keyPressEvent(event);
+}
+
+// With typed lines, Tab past the last cell of the last row and Shift+Tab
+// before the first cell of the first row leave the grid instead of going
+// round it, so that the walk goes on to the rest of the window.
+bool DataGrid::tabLeavesGrid(bool next) const
+{
+    if (!m_rowAppender)
+        return false;
+    const int rows = m_model->rowCount();
+    const QModelIndex current = currentIndex();
+    if (rows == 0 || !current.isValid())
+        return true;
+    const QHeaderView *header = horizontalHeader();
+    int first = -1, last = -1; // visual positions of the visible columns
+    for (int v = 0; v < header->count(); ++v) {
+        if (!header->isSectionHidden(header->logicalIndex(v))) {
+            if (first < 0)
+                first = v;
+            last = v;
+        }
+    }
+    const int here = header->visualIndex(current.column());
+    return next ? current.row() == rows - 1 && here >= last : current.row() == 0 && here <= first;
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && tabLeavesGrid(next)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QAbstractScrollArea::focusNextPrevChild(next);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void DataGrid::setRowAppender(std::function<bool(RowRequest)> appender) { m_rowAppender = std::move(appender); }
+
+bool DataGrid::appendRowFor(RowRequest request)
+{
+    const int before = m_model->rowCount();
+    if (!m_rowAppender || !m_rowAppender(request) || m_model->rowCount() <= before)
+        return false;
+    moveToFirstEditableCell(m_model->rowCount() - 1);
+    return true;
+}
+
+QList<int> DataGrid::editableColumnsOnScreen() const
+{
+    const QHeaderView *header = horizontalHeader();
+    QList<int> editable;
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!header->isSectionHidden(logical) && m_model->isColumnEditable(logical))
+            editable << logical;
+    }
+    return editable;
+}
+
+void DataGrid::moveToFirstEditableCell(int row)
+{
+    const QList<int> editable = editableColumnsOnScreen();
+    if (row < 0 || row >= m_model->rowCount() || editable.isEmpty()) {
+        setCurrentRowIndex(row);
+        return;
+    }
+    setCurrentIndex(m_model->index(row, editable.first()));
 }
 
 void DataGrid::moveToNextEditableCell()
@@ -1395,12 +1488,7 @@ void DataGrid::moveToNextEditableCell()
     if (!current.isValid())
         return;
     const QHeaderView *header = horizontalHeader();
-    QList<int> editable; // logical columns in visual order
-    for (int v = 0; v < header->count(); ++v) {
-        const int logical = header->logicalIndex(v);
-        if (!header->isSectionHidden(logical) && m_model->isColumnEditable(logical))
-            editable << logical;
-    }
+    const QList<int> editable = editableColumnsOnScreen();
     if (editable.isEmpty())
         return;
     const int here = header->visualIndex(current.column());
@@ -1412,6 +1500,8 @@ void DataGrid::moveToNextEditableCell()
     }
     if (current.row() + 1 < rowCount())
         setCurrentIndex(m_model->index(current.row() + 1, editable.first()));
+    else
+        appendRowFor(RowRequest::Enter);
 }
 
 void DataGrid::emitEllipsis(const QModelIndex &index)

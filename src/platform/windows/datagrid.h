@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -195,6 +196,16 @@ public:
     // The in-place editor while a cell is being typed, else nullptr.
     QLineEdit *inPlaceEditor() const;
 
+    // New rows from the keyboard, for grids where lines are typed: Down on
+    // the last row, Insert, typing into an empty grid and Enter on the last
+    // editable cell of the last row ask the appender for a row. It returns
+    // whether it appended one; the new row's current cell is then its first
+    // editable one. Without an appender the keys do what a table does.
+    enum class RowRequest { Down, Insert, Typing, Enter };
+    void setRowAppender(std::function<bool(RowRequest)> appender);
+    // Makes the first editable cell (in screen order) of the row current.
+    void moveToFirstEditableCell(int row);
+
 signals:
     // The user moved or resized a column (windows set LayoutChanged).
     void columnLayoutChangedByUser();
@@ -210,6 +221,7 @@ protected:
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class GridDelegate;
@@ -217,6 +229,9 @@ private:
     void placeFooter();
     void fitToViewport();
     void moveToNextEditableCell();
+    QList<int> editableColumnsOnScreen() const; // logical columns, in visual order
+    bool appendRowFor(RowRequest request);
+    bool tabLeavesGrid(bool next) const;
     void emitEllipsis(const QModelIndex &index);
 
     GridModel *m_model;
@@ -226,6 +241,7 @@ private:
     bool m_programmaticLayout = false;
     bool m_inGeometries = false;
     bool m_settleQueued = false;
+    std::function<bool(RowRequest)> m_rowAppender;
     void queueSettle();
 };
 

@@ -35,6 +35,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 QLineEdit *makeEdit(QWidget *parent, const char *name, int width = 0)
@@ -53,6 +56,40 @@ QToolButton *makePickerButton(QWidget *parent, const char *name)
     b->setText(QStringLiteral("…"));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// The widgets of a layout that Tab may stop at, in screen order: a grid
+// row by row, left to right; a box in its own order; a panel without focus
+// of its own is entered.
+void collectFocusStops(QLayout *layout, QList<QWidget *> &out);
+
+void collectFocusStops(QLayoutItem *item, QList<QWidget *> &out)
+{
+    if (QWidget *w = item->widget()) {
+        if (w->layout() && w->focusPolicy() == Qt::NoFocus)
+            collectFocusStops(w->layout(), out);
+        else if (w->focusPolicy() & Qt::TabFocus)
+            out << w;
+    } else if (QLayout *l = item->layout()) {
+        collectFocusStops(l, out);
+    }
+}
+
+void collectFocusStops(QLayout *layout, QList<QWidget *> &out)
+{
+    QList<int> items;
+    for (int i = 0; i < layout->count(); ++i)
+        items << i;
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        auto cell = [grid](int i) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            return std::pair(row, column);
+        };
+        std::stable_sort(items.begin(), items.end(), [&](int a, int b) { return cell(a) < cell(b); });
+    }
+    for (int i : items)
+        collectFocusStops(layout->itemAt(i), out);
 }
 
 QLabel *makeLabel(QWidget *parent, const QString &text, QWidget *buddy)
@@ -274,6 +311,8 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     connect(btzy, &QToolButton::clicked, this, &TBasemdibillfrm::btzyClick);
     connect(AddList, &QAction::triggered, this, [this] { AddListClick(); });
     connect(Dellist, &QAction::triggered, this, [this] { DellistClick(); });
+    DBGridEh1->setRowAppender(
+        [this](DataGrid::RowRequest request) { return appendLineFromKeyboard(request == DataGrid::RowRequest::Enter); });
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (!DBGridEh1->isGridReadOnly())
             Pop1->popup(DBGridEh1->viewport()->mapToGlobal(pos));
@@ -495,6 +534,44 @@ void TBasemdibillfrm::openBill(const QString &number, int mode)
     }
     if (GetRight(caption(), QStringLiteral("isAdd")) == 0 && EditState != BillBrowse)
         BqxClick();
+    arrangeFocusOrder();
+    if (QWidget *start = newBillFocus())
+        start->setFocus(Qt::OtherFocusReason);
+}
+
+void TBasemdibillfrm::arrangeFocusOrder()
+{
+    QList<QWidget *> stops;
+    collectFocusStops(layout(), stops);
+    // A read-only edit keeps a click (to copy from it) but no Tab stop.
+    stops.removeIf([](QWidget *w) {
+        auto *edit = qobject_cast<QLineEdit *>(w);
+        if (!edit || !edit->isReadOnly())
+            return false;
+        edit->setFocusPolicy(Qt::ClickFocus);
+        return true;
+    });
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+}
+
+QWidget *TBasemdibillfrm::openingFocus()
+{
+    QWidget *last = focusWidget();
+    if (last && last != this && isAncestorOf(last) && last->isVisible() && last->isEnabled())
+        return last;
+    return newBillFocus();
+}
+
+QWidget *TBasemdibillfrm::newBillFocus() const
+{
+    if (EditState != BillNew)
+        return nullptr;
+    for (QLineEdit *party : {gys, kh}) {
+        if (!party->isHidden() && party->isEnabled())
+            return party;
+    }
+    return nullptr;
 }
 
 void TBasemdibillfrm::reopenBill(const QString &number, int mode)
@@ -690,9 +767,28 @@ void TBasemdibillfrm::AddListClick()
 {
     if (linesOpen && !DBGridEh1->isGridReadOnly()) {
         const int row = DBGridEh1->gridModel()->appendRow();
-        DBGridEh1->setCurrentRowIndex(row);
+        DBGridEh1->moveToFirstEditableCell(row); // the goods code, never the row number
         Modified = true;
     }
+}
+
+bool TBasemdibillfrm::appendLineFromKeyboard(bool enter)
+{
+    const int rows = DBGridEh1->rowCount();
+    AddListClick();
+    if (DBGridEh1->rowCount() > rows)
+        return true;
+    if (enter) {
+        // The next stop after the grid, past the grid's own parts.
+        for (QWidget *w = DBGridEh1->nextInFocusChain(); w && w != DBGridEh1; w = w->nextInFocusChain()) {
+            if (w->window() == window() && !DBGridEh1->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)
+                && w->isVisible() && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+    return false;
 }
 
 void TBasemdibillfrm::DellistClick()

@@ -96,6 +96,14 @@ public:
     // (only a successful save goes on), reset or kept (the request stops);
     // then the requested bill is shown, or a new one started from a source.
     void reopenBill(const QString &number, int mode);
+    // Tab and Enter walk the window as it reads: the title band, the header
+    // left to right and top to bottom, the lines, then the footer. Read-only
+    // edits take no stop. Runs again after a bill adds its own edits.
+    void arrangeFocusOrder();
+    // Brought forward, the window keeps the place the user left; a new bill
+    // starts in its customer or supplier.
+    QWidget *openingFocus() override;
+    QWidget *newBillFocus() const;
 
 public slots:
     virtual bool BaddClick();
@@ -169,6 +177,9 @@ private:
     PartyEdit *partyOf(QObject *watched);
     void pickParty(PartyEdit &p);
     bool step(bool previous);
+    // A line asked for from the keyboard in the grid; Enter past a line that
+    // gets no successor moves on to the footer.
+    bool appendLineFromKeyboard(bool enter);
 
     BillKind m_kind;
     QList<PartyEdit> m_parties;
