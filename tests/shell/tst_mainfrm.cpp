@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QtTest>
@@ -316,30 +317,37 @@ void tst_MainFrm::childWindowsCascade()
 void tst_MainFrm::helpOpensCentredOverItsOwner_data()
 {
     QTest::addColumn<bool>("ownerGiven");
-    QTest::newRow("the caller's window") << true;
-    QTest::newRow("the active window") << false;
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("the caller's window") << true << false;
+    QTest::newRow("the active window") << false << false;
+    QTest::newRow("a modal dialog") << false << true;
 }
 
+// A help window opened from a modal dialog can still be used.
 void tst_MainFrm::helpOpensCentredOverItsOwner()
 {
     QFETCH(bool, ownerGiven);
+    QFETCH(bool, modal);
     setProgramFolder(QStringLiteral(OLMET_TEMPLATE_FOLDER) + u'/');
-    QWidget owner;
+    QDialog owner;
     owner.setWindowTitle(QStringLiteral("owner"));
+    owner.setModal(modal);
     owner.setGeometry(40, 30, 720, 560); // inside the offscreen screen, with room for the help
-
     owner.show();
     QVERIFY(QTest::qWaitForWindowActive(&owner));
     QVERIFY(showHelpTopic(QStringLiteral("index.htm"), ownerGiven ? &owner : nullptr));
     QPointer<QWidget> help = helpWindow();
     QVERIFY(help);
-    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QVERIFY(QTest::qWaitForWindowActive(help));
     // The frame is not known before the window first shows: half of it may be off.
     const int slack = 1 + (help->frameGeometry().width() - help->width()) / 2;
     const QPoint off = help->frameGeometry().center() - owner.frameGeometry().center();
     QVERIFY2(qAbs(off.x()) <= slack && qAbs(off.y()) <= slack,
              qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
-    help->close();
+    // Clicked as the window system delivers it, which a modal dialog would block.
+    auto *closeButton = help->findChild<QPushButton *>(QStringLiteral("btclose"));
+    QVERIFY(closeButton);
+    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, closeButton->mapTo(help, closeButton->rect().center()));
     QTRY_VERIFY(!help);
 }
 

@@ -120,6 +120,11 @@ bool showHelpTopic(const QString &topic, QWidget *owner)
     // A help window already on screen stays where the user put it; a new
     // one takes its final size first.
     if (!g_help->isVisible()) {
+        // Owned by the window it belongs to: a modal dialog would otherwise
+        // block it, and it stays above its owner.
+        QWidget *top = owner ? owner->window() : nullptr;
+        if (g_help->parentWidget() != top)
+            g_help->setParent(top, Qt::Window);
         g_help->ensurePolished();
         g_help->layout()->activate();
         centreOver(g_help, owner);
