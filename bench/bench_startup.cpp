@@ -122,10 +122,12 @@ int main(int argc, char **argv)
 
     std::vector<double> base, shown, loaded;
     for (int run = 0; run < o.runs; ++run) {
-        base.push_back(emptyWindow());
         double l = 0;
         shown.push_back(mainWindow(&l));
         loaded.push_back(l);
+        bench::settle();
+        base.push_back(emptyWindow());
+        bench::settle();
     }
     const double b = bench::medianOf(base);
     bench::report("main window shown after the login", bench::medianOf(shown), b, 1.5);

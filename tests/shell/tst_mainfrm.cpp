@@ -12,6 +12,7 @@
 #include "support/scriptedprompter.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -37,6 +38,8 @@ private slots:
     void f10OpensTheMenu_data();
     void f10OpensTheMenu();
     void windowPaintsBeforeTheStartLoads();
+    void closeChildWindowsAndThePage_data();
+    void closeChildWindowsAndThePage();
     void childWindowsCascade();
     void helpOpensCentredOverItsOwner_data();
     void helpOpensCentredOverItsOwner();
@@ -75,6 +78,13 @@ private:
 };
 
 QPoint childPos(QWidget *child) { return child->parentWidget()->pos(); }
+
+// A child window whose close is refused, like a bill the user keeps open.
+class StubbornChild : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
 
 } // namespace
 
@@ -277,6 +287,52 @@ void tst_MainFrm::windowPaintsBeforeTheStartLoads()
     QCOMPARE(f.scalar("select count(*) from Syslogs where Modname='进入系统'").toInt(), 1);
     QVERIFY(w.menuItem("N13")->isEnabled());
     QVERIFY(p.calls().isEmpty());
+}
+
+void tst_MainFrm::closeChildWindowsAndThePage_data()
+{
+    QTest::addColumn<bool>("closePage");
+    QTest::addColumn<bool>("stubborn");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("samePage");
+    QTest::newRow("backup: the page stays") << false << false << true << true;
+    QTest::newRow("restore: the page goes") << true << false << true << false;
+    QTest::newRow("restore, a window stays open: the page too") << true << true << false << true;
+    QTest::newRow("backup, a window stays open") << false << true << false << true;
+}
+
+// The page lives as long as the main window: only an operation that asks
+// closes it, after every other window, and it comes back when the program
+// goes on.
+void tst_MainFrm::closeChildWindowsAndThePage()
+{
+    QFETCH(bool, closePage);
+    QFETCH(bool, stubborn);
+    QFETCH(bool, closed);
+    QFETCH(bool, samePage);
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("update SysSetup set updowncall=0 where Autoid=1"));
+    ScriptedPrompter p;
+    Tmainfrm w;
+    w.show();
+    QTRY_VERIFY(Dhfrm && Dhfrm->isVisible());
+    const QPointer<TDhfrm> page = Dhfrm;
+    QPointer<QWidget> plain = new QWidget;
+    addMdiChild(plain);
+    QPointer<QWidget> kept = stubborn ? new StubbornChild : nullptr;
+    if (kept)
+        addMdiChild(kept);
+
+    QCOMPARE(w.closeChildWindows(closePage ? Tmainfrm::NavigationPage::Close : Tmainfrm::NavigationPage::Keep),
+             closed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!plain);
+    QCOMPARE(bool(kept), stubborn);
+    QCOMPARE(bool(page), samePage);
+    w.reopenNavigationPage();
+    QVERIFY(Dhfrm && Dhfrm->isVisible());
+    QCOMPARE(Dhfrm == page, samePage);
 }
 
 // Each new child window opens a title bar below and right of the one

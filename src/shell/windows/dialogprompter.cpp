@@ -105,8 +105,10 @@ void fitSystemIcon(QMessageBox *box, QMessageBox::Icon icon)
     const QIcon styleIcon = box->style()->standardIcon(standard, nullptr, box);
     // The largest the style has; scaled only when it is smaller.
     const QPixmap source = styleIcon.pixmap(QSize(size, size), box->devicePixelRatioF());
-    if (!source.isNull())
-        box->setIconPixmap(atMessageIconSize(source, box));
+    // On the box's own icon label, so that the box keeps its icon kind.
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (!source.isNull() && label)
+        label->setPixmap(atMessageIconSize(source, box));
 }
 
 // Texts may come with Windows line breaks.

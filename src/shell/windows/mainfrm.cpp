@@ -102,7 +102,30 @@ Tmainfrm::Tmainfrm(QWidget *parent) : QMainWindow(parent)
         setWindowIcon(programIcon());
     setMainMdiArea(m_area);
 
+    qApp->installEventFilter(this);
+    registerOwnCommands();
+    resize(1024, 720);
+}
+
+QAction *Tmainfrm::menuItem(const QString &component) const
+{
+    const_cast<Tmainfrm *>(this)->ensureBars();
+    return m_actions.value(component);
+}
+
+QLabel *Tmainfrm::statusPanel(int index) const
+{
+    const_cast<Tmainfrm *>(this)->ensureBars();
+    return m_panels.value(index);
+}
+
+void Tmainfrm::ensureBars()
+{
+    if (m_barsBuilt)
+        return;
+    m_barsBuilt = true;
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    buildMenu(nullptr, mainMenu());
 
     statusBar()->setObjectName(QStringLiteral("sbr1"));
     statusBar()->setSizeGripEnabled(false);
@@ -116,23 +139,10 @@ Tmainfrm::Tmainfrm(QWidget *parent) : QMainWindow(parent)
         statusBar()->addWidget(panel);
         m_panels << panel;
     }
-    qApp->installEventFilter(this);
-    registerOwnCommands();
-    resize(1024, 720);
-}
-
-QAction *Tmainfrm::menuItem(const QString &component) const
-{
-    const_cast<Tmainfrm *>(this)->ensureMenu();
-    return m_actions.value(component);
-}
-
-void Tmainfrm::ensureMenu()
-{
-    if (m_menuBuilt)
-        return;
-    m_menuBuilt = true;
-    buildMenu(nullptr, mainMenu());
+    // Shown now, not at the next pass of the event loop, so that the layout
+    // below counts them.
+    menuBar()->show();
+    statusBar()->show();
     refreshCommandStates();
 }
 
@@ -228,8 +238,8 @@ void Tmainfrm::loadAfterFirstPaint()
     if (!m_startPending || m_closing)
         return;
     m_startPending = false;
-    ensureMenu();
-    // The menu bar takes its height now, so the document area has its final
+    ensureBars();
+    // The bars take their height now, so the document area has its final
     // size before the navigation page is laid out in it.
     if (layout())
         layout()->activate();
@@ -240,7 +250,7 @@ void Tmainfrm::loadAfterFirstPaint()
 bool Tmainfrm::FormShow()
 {
     m_loaded = true;
-    ensureMenu();
+    ensureBars();
     const QString caption = mainCaption + QStringLiteral(" V") + ProgramVersionNumber;
     qApp->setProperty("applicationTitle", caption);
     setWindowTitle(caption);
@@ -384,7 +394,7 @@ void Tmainfrm::fitBackground()
 
 void Tmainfrm::openMenuFromKeyboard()
 {
-    ensureMenu();
+    ensureBars();
     for (QAction *a : menuBar()->actions()) {
         if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
             menuBar()->setActiveAction(a); // also opens its menu

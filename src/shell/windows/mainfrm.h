@@ -26,7 +26,7 @@ public:
 
     QMdiArea *documentArea() const { return m_area; }
     QAction *menuItem(const QString &component) const;
-    QLabel *statusPanel(int index) const { return m_panels.value(index); }
+    QLabel *statusPanel(int index) const;
 
     // Start of work on the current account set; false when the start stopped.
     bool FormShow();
@@ -53,10 +53,10 @@ protected:
 
 private:
     void buildMenu(QMenu *parent, const QList<MenuEntry> &entries);
-    // The menu is built after the window's first paint; a caller that needs
-    // an item earlier gets it built at once.
-    void ensureMenu();
-    // After the first paint: the menu, the background picture, then FormShow.
+    // The menu and the status bar are built after the window's first paint;
+    // a caller that needs an item or a panel earlier gets them at once.
+    void ensureBars();
+    // After the first paint: the bars, the background picture, then FormShow.
     void loadAfterFirstPaint();
     void registerOwnCommands();
     void openMenuFromKeyboard(); // F10: the first menu of the menu bar, open
@@ -66,7 +66,7 @@ private:
     QMdiArea *m_area = nullptr;
     QList<QLabel *> m_panels;
     QHash<QString, QAction *> m_actions;
-    bool m_menuBuilt = false;
+    bool m_barsBuilt = false;
     bool m_started = false;      // the first show has happened
     bool m_startPending = false; // waiting for the first paint to load
     bool m_loaded = false;       // FormShow has run at least once
