@@ -95,6 +95,8 @@ Tmainfrm::Tmainfrm(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(mainCaption);
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("Image1"));
+    // Until the picture is loaded after the first paint: its main colour.
+    m_area->setBackground(QColor(0x4e, 0x7c, 0xb4));
     setCentralWidget(m_area);
     // The program sets its icon for every window at start; building it again
     // here costs as much as the rest of the window.
