@@ -5,8 +5,14 @@
 #include "monthshop.h"
 #include "period/monthcost.h"
 #include "period/monthend.h"
+#include "period/backupfiles.h"
+#include "period/windows/backupdialogs.h"
 #include "period/windows/oth_mongoodscbinfrm.h"
 #include "period/windows/sysmonthbeoverfrm.h"
+#include "platform/programexit.h"
+#include "platform/programfolder.h"
+#include "shell/logincontext.h"
+#include "shell/windows/dhfrm.h"
 #include "shell/windows/dialogprompter.h"
 #include "shell/windows/mainfrm.h"
 #include "shell/windows/oth_showmsgfrm.h"
@@ -30,6 +36,8 @@ private slots:
     void closedMonthBillsOpenAgainAfterTheReopen();
     void costEntryTakesPlainPrices();
     void costEntryUnreadableDoesNotOpen();
+    void reopenBarIsBackAtZeroWhenItReports();
+    void navigationPageStaysThroughBackupReturnsAfterRestore();
 };
 
 namespace {
@@ -75,6 +83,47 @@ void showMain(Tmainfrm &w, QSize size)
 }
 
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Answers as the scripted prompter does and notes the month-end bar at each
+// information box.
+class BarAtInfo final : public Prompter
+{
+public:
+    explicit BarAtInfo(ScriptedPrompter &answers) : m_answers(answers) { installPrompter(this); }
+    ~BarAtInfo() override { installPrompter(&m_answers); }
+    QList<int> bars;
+
+    int showMsg(int icon, int buttons, const QString &t, const QString &t2) override
+    {
+        return m_answers.showMsg(icon, buttons, t, t2);
+    }
+    void showInfo(const QString &text) override
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dlg = qobject_cast<TSysMonthBeoverfrm *>(top); dlg && dlg->isVisible())
+                bars << dlg->fpb1->value();
+        m_answers.showInfo(text);
+    }
+    int askUser(int kind, const QString &t, const QString &c) override { return m_answers.askUser(kind, t, c); }
+    bool askOkCancel(const QString &c, const QString &t) override { return m_answers.askOkCancel(c, t); }
+    void showWait(const QString &t, const QString &a) override { m_answers.showWait(t, a); }
+    void showCostProgress(const QString &l1, const QString &l2, const QString &a) override
+    {
+        m_answers.showCostProgress(l1, l2, a);
+    }
+
+private:
+    ScriptedPrompter &m_answers;
+};
+
+// A plain child window in the document area, like any list or bill.
+QPointer<QWidget> openPlainChild()
+{
+    auto *child = new QWidget;
+    child->setObjectName(QStringLiteral("plainChild"));
+    addMdiChild(child);
+    return child;
+}
 
 } // namespace
 
@@ -232,6 +281,78 @@ void tst_MonthEndWindows::costEntryUnreadableDoesNotOpen()
     QVERIFY(!confirmed);
     QVERIFY(!opened);
     QCOMPARE(p.texts(), QStringList({QStringLiteral("数据库连接错误！请重新登录！")}));
+    settle();
+}
+
+// The reopen's message says it is done; the bar behind it says so too.
+void tst_MonthEndWindows::reopenBarIsBackAtZeroWhenItReports()
+{
+    MonthShop s;
+    ScriptedPrompter p(QList<int>(10, 1));
+    QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+    BarAtInfo recorder(p);
+    bool ran = false;
+    whenModal<TSysMonthBeoverfrm>([&](TSysMonthBeoverfrm *dlg) {
+        dlg->fjz->setChecked(true);
+        dlg->Btent->click();
+        QCOMPARE(dlg->fpb1->value(), 0);
+        ran = true;
+        dlg->Btclose->click();
+    });
+    ShowMonthEnd("mainfrm");
+    QVERIFY(ran);
+    QCOMPARE(p.last().text, QStringLiteral("反结账完成！ 当前业务月度期间：2024-03"));
+    QCOMPARE(recorder.bars, QList<int>({0}));
+}
+
+// A backup leaves the navigation page where it is; a restore closes it with
+// every other window and, when the restore stops, brings it back.
+void tst_MonthEndWindows::navigationPageStaysThroughBackupReturnsAfterRestore()
+{
+    MonthShop s;
+    s.f.exec("update SysSetup set updowncall=0 where Autoid=1");
+    Tmainfrm w;
+    showMain(w, QSize(1100, 700));
+    QTRY_VERIFY(Dhfrm && Dhfrm->isVisible());
+    const QPointer<TDhfrm> page = Dhfrm;
+    ScriptedPrompter p(QList<int>(10, 1));
+
+    QPointer<QWidget> child = openPlainChild();
+    {
+        TSysBackupfrm backup(w.windowTitle());
+        backup.backlj->setText(s.f.folder() + "Backup");
+        backup.backname->setText("nav");
+        backup.BtentClick();
+    }
+    QCOMPARE(p.last().text, QStringLiteral("账套备份成功！"));
+    settle();
+    QVERIFY(!child);
+    QCOMPARE(Dhfrm, page);
+    QVERIFY(page->isVisible());
+
+    // Another program holds the books: the restore stops after the windows closed.
+    child = openPlainChild();
+    QVERIFY(openDataFile(QStringLiteral("other"), resolveProgramPath(loginContext().AccountSetPath)));
+    struct Exited {};
+    setProgramExitHandler([](int) { throw Exited{}; });
+    const LoginContext &ctx = loginContext();
+    {
+        TSysDbRestorefrm restore("m", ctx.AccountSetNum, ctx.AccountSetName, ctx.AccountSetPath);
+        restore.backlj->setText(s.f.folder() + "Backup/nav.bak");
+        try {
+            restore.BtentClick();
+        } catch (const Exited &) {
+            QFAIL("the restore ended the program");
+        }
+    }
+    setProgramExitHandler({});
+    closeConnection(QStringLiteral("other"));
+    QCOMPARE(p.last().text, QStringLiteral("账套仍被其它外部程序使用，无法恢复！"));
+    settle();
+    QVERIFY(!child);
+    QVERIFY(!page); // closed with the others
+    QVERIFY(Dhfrm && Dhfrm->isVisible());
+    w.close();
     settle();
 }
 

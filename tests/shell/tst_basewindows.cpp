@@ -122,8 +122,11 @@ void tst_BaseWindows::openMdiChildKeepsOneWindow()
     QCOMPARE(area->subWindowList().size(), 1);
     OpenMdiChild(b);
     QCOMPARE(area->subWindowList().size(), 2);
-    // A new window moves every child to the top-left corner.
-    QCOMPARE(first->parentWidget()->pos(), QPoint(0, 0));
+    // A new window opens a title bar below and right of the one before it,
+    // which stays where it was.
+    QCOMPARE(first->parentWidget()->pos(), QPoint(120, 80));
+    const int step = b->parentWidget()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, b->parentWidget());
+    QCOMPARE(b->parentWidget()->pos(), QPoint(120 + step, 80 + step));
 
     first->parentWidget()->showMinimized();
     QPointer<ChildA> again;

@@ -1,18 +1,28 @@
 #include "platform/programexit.h"
+#include "platform/programfolder.h"
 #include "shell/commands.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "platform/windows/helpwindow.h"
+#include "shell/windows/dhfrm.h"
+#include "shell/windows/dialogprompter.h"
 #include "shell/windows/mainfrm.h"
+#include "shell/windows/oth_showmsgfrm.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
 #include <QtTest>
 
 class tst_MainFrm : public QObject
@@ -27,7 +37,56 @@ private slots:
     void openRepairsStartedStateText();
     void f10OpensTheMenu_data();
     void f10OpensTheMenu();
+    void windowPaintsBeforeTheStartLoads();
+    void closeChildWindowsAndThePage_data();
+    void closeChildWindowsAndThePage();
+    void childWindowsCascade();
+    void helpOpensCentredOverItsOwner_data();
+    void helpOpensCentredOverItsOwner();
+    void messageBoxIconsAtTheStyleSize_data();
+    void messageBoxIconsAtTheStyleSize();
 };
+
+namespace {
+
+// The first paint of any widget of one window, and what was there by then.
+class FirstPaintWatch : public QObject
+{
+public:
+    explicit FirstPaintWatch(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+    bool pageOpenAtPaint = false;
+    int logRowsAtPaint = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!painted && event->type() == QEvent::Paint && w && w->window() == m_window) {
+            painted = true;
+            pageOpenAtPaint = !Dhfrm.isNull();
+            SqlQuery q;
+            if (q.open(QStringLiteral("select count(*) from Syslogs where Modname='进入系统'")))
+                logRowsAtPaint = q.valueAt(0, 0).toInt();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+QPoint childPos(QWidget *child) { return child->parentWidget()->pos(); }
+
+// A child window whose close is refused, like a bill the user keeps open.
+class StubbornChild : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+} // namespace
 
 void tst_MainFrm::statusPanels_data()
 {
@@ -208,6 +267,195 @@ void tst_MainFrm::f10OpensTheMenu()
     QTRY_VERIFY(!bar->activeAction());
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(p.calls().isEmpty());
+}
+
+// The screen is never left empty after the login: the window is painted
+// before the start reads the books and builds the navigation page.
+void tst_MainFrm::windowPaintsBeforeTheStartLoads()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("update SysSetup set updowncall=0 where Autoid=1"));
+    ScriptedPrompter p;
+    Tmainfrm w;
+    FirstPaintWatch watch(&w);
+    w.show();
+    QTRY_VERIFY(Dhfrm && Dhfrm->isVisible());
+    QVERIFY(watch.painted);
+    QVERIFY(!watch.pageOpenAtPaint);
+    QCOMPARE(watch.logRowsAtPaint, 0);
+    QCOMPARE(f.scalar("select count(*) from Syslogs where Modname='进入系统'").toInt(), 1);
+    QVERIFY(w.menuItem("N13")->isEnabled());
+    QVERIFY(p.calls().isEmpty());
+}
+
+void tst_MainFrm::closeChildWindowsAndThePage_data()
+{
+    QTest::addColumn<bool>("closePage");
+    QTest::addColumn<bool>("stubborn");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("samePage");
+    QTest::newRow("backup: the page stays") << false << false << true << true;
+    QTest::newRow("restore: the page goes") << true << false << true << false;
+    QTest::newRow("restore, a window stays open: the page too") << true << true << false << true;
+    QTest::newRow("backup, a window stays open") << false << true << false << true;
+}
+
+// The page lives as long as the main window: only an operation that asks
+// closes it, after every other window, and it comes back when the program
+// goes on.
+void tst_MainFrm::closeChildWindowsAndThePage()
+{
+    QFETCH(bool, closePage);
+    QFETCH(bool, stubborn);
+    QFETCH(bool, closed);
+    QFETCH(bool, samePage);
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("update SysSetup set updowncall=0 where Autoid=1"));
+    ScriptedPrompter p;
+    Tmainfrm w;
+    w.show();
+    QTRY_VERIFY(Dhfrm && Dhfrm->isVisible());
+    const QPointer<TDhfrm> page = Dhfrm;
+    QPointer<QWidget> plain = new QWidget;
+    addMdiChild(plain);
+    QPointer<QWidget> kept = stubborn ? new StubbornChild : nullptr;
+    if (kept)
+        addMdiChild(kept);
+
+    QCOMPARE(w.closeChildWindows(closePage ? Tmainfrm::NavigationPage::Close : Tmainfrm::NavigationPage::Keep),
+             closed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!plain);
+    QCOMPARE(bool(kept), stubborn);
+    QCOMPARE(bool(page), samePage);
+    w.reopenNavigationPage();
+    QVERIFY(Dhfrm && Dhfrm->isVisible());
+    QCOMPARE(Dhfrm == page, samePage);
+}
+
+// Each new child window opens a title bar below and right of the one
+// before it, and starts at the corner again when it would leave the area.
+void tst_MainFrm::childWindowsCascade()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("update SysSetup set updowncall=0 where Autoid=1"));
+    ScriptedPrompter p;
+    Tmainfrm w;
+    w.resize(1100, 760);
+    w.show();
+    QTRY_VERIFY(Dhfrm && Dhfrm->isVisible());
+    QCOMPARE(childPos(Dhfrm), QPoint(0, 0));
+    auto *first = new QWidget;
+    addMdiChild(first);
+    const int step = first->parentWidget()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
+                                                                  first->parentWidget());
+    QVERIFY(step > 0);
+    QCOMPARE(childPos(first), QPoint(step, step));
+    auto *second = new QWidget;
+    addMdiChild(second);
+    QCOMPARE(childPos(second), QPoint(2 * step, 2 * step));
+    QCOMPARE(childPos(first), QPoint(step, step)); // the earlier one stays
+
+    // Moved towards the bottom right, the next one would run out: it goes to the corner.
+    const QSize room = w.documentArea()->viewport()->size();
+    QMdiSubWindow *frame = second->parentWidget() ? qobject_cast<QMdiSubWindow *>(second->parentWidget()) : nullptr;
+    QVERIFY(frame);
+    frame->move(room.width() - frame->width() - step / 2, room.height() - frame->height() - step / 2);
+    auto *third = new QWidget;
+    addMdiChild(third);
+    QCOMPARE(childPos(third), QPoint(0, 0));
+    QVERIFY(p.calls().isEmpty());
+}
+
+void tst_MainFrm::helpOpensCentredOverItsOwner_data()
+{
+    QTest::addColumn<bool>("ownerGiven");
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("the caller's window") << true << false;
+    QTest::newRow("the active window") << false << false;
+    QTest::newRow("a modal dialog") << false << true;
+}
+
+// A help window opened from a modal dialog can still be used.
+void tst_MainFrm::helpOpensCentredOverItsOwner()
+{
+    QFETCH(bool, ownerGiven);
+    QFETCH(bool, modal);
+    setProgramFolder(QStringLiteral(OLMET_TEMPLATE_FOLDER) + u'/');
+    QDialog owner;
+    owner.setWindowTitle(QStringLiteral("owner"));
+    owner.setModal(modal);
+    owner.setGeometry(40, 30, 720, 560); // inside the offscreen screen, with room for the help
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    QVERIFY(showHelpTopic(QStringLiteral("index.htm"), ownerGiven ? &owner : nullptr));
+    QPointer<QWidget> help = helpWindow();
+    QVERIFY(help);
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    // The frame is not known before the window first shows: half of it may be off.
+    const int slack = 1 + (help->frameGeometry().width() - help->width()) / 2;
+    const QPoint off = help->frameGeometry().center() - owner.frameGeometry().center();
+    QVERIFY2(qAbs(off.x()) <= slack && qAbs(off.y()) <= slack,
+             qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    // Clicked as the window system delivers it, which a modal dialog would block.
+    auto *closeButton = help->findChild<QPushButton *>(QStringLiteral("btclose"));
+    QVERIFY(closeButton);
+    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, closeButton->mapTo(help, closeButton->rect().center()));
+    QTRY_VERIFY(!help);
+}
+
+void tst_MainFrm::messageBoxIconsAtTheStyleSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("ShowMsg question") << "msg1";
+    QTest::newRow("ShowMsg information") << "msg2";
+    QTest::newRow("ShowMsg error") << "msg3";
+    QTest::newRow("ShowInfo") << "info";
+    QTest::newRow("AskUser warning") << "ask";
+}
+
+// Every box, the program's own and the system's, shows its icon at one size.
+void tst_MainFrm::messageBoxIconsAtTheStyleSize()
+{
+    QFETCH(QString, kind);
+    QWidget owner;
+    owner.resize(500, 400);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    DialogPrompter dialogs;
+    installPrompter(&dialogs);
+    QSize shown;
+    int expected = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        poll.stop();
+        expected = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+        QPixmap icon;
+        if (auto *system = qobject_cast<QMessageBox *>(box))
+            icon = system->iconPixmap();
+        else if (auto *picture = box->findChild<QLabel *>(QStringLiteral("Picture")))
+            icon = picture->pixmap();
+        shown = icon.deviceIndependentSize().toSize();
+        if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->done(0);
+    });
+    poll.start();
+    if (kind.startsWith("msg"))
+        ShowMsg(kind.mid(3).toInt(), 1, QStringLiteral("文字"));
+    else if (kind == "info")
+        ShowInfo(QStringLiteral("文字"));
+    else
+        AskUser(AskWarningYesNo, QStringLiteral("文字"), QStringLiteral("警告"));
+    installPrompter(nullptr);
+    QVERIFY(expected > 0);
+    QCOMPARE(shown, QSize(expected, expected));
 }
 
 QTEST_MAIN(tst_MainFrm)

@@ -64,11 +64,25 @@ QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons)
     return row;
 }
 
-// Before a file operation every child window closes through its own close.
+// Before a file operation every child window closes through its own close;
+// the navigation page holds no data and stays, except for a restore, which
+// replaces the books under it.
 bool closeMainChildWindows()
 {
     Tmainfrm *main = mainWindow();
     return !main || main->closeChildWindows();
+}
+
+bool closeEveryMainChildWindow()
+{
+    Tmainfrm *main = mainWindow();
+    return !main || main->closeChildWindows(Tmainfrm::NavigationPage::Close);
+}
+
+void reopenNavigationPage()
+{
+    if (Tmainfrm *main = mainWindow())
+        main->reopenNavigationPage();
 }
 
 QString currentSetText()
@@ -268,8 +282,12 @@ void TSysDbRestorefrm::BtentClick()
                     QStringLiteral("警告"))
             != 1)
             return;
-        result = RunRestore(m_mode, m_code, m_path, file, closeMainChildWindows);
+        result = RunRestore(m_mode, m_code, m_path, file, closeEveryMainChildWindow);
     });
+    // A restore from the menu that did not end the program leaves the books
+    // as they were.
+    if (m_mode == QStringLiteral("m"))
+        reopenNavigationPage();
     if (result == RestoreResult::Done)
         accept();
 }

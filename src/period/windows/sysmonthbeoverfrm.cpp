@@ -106,13 +106,30 @@ void TSysMonthBeoverfrm::stepBar()
     fpb1->setValue(qMin(fpb1->maximum(), fpb1->value() + 10));
 }
 
+// The reopen reports its start, the end of the marks and each of the seven
+// snapshot tables. The bar starts over in steps of 15 after the marks and
+// is back at 0 once the last table is done, before the message says so.
+void TSysMonthBeoverfrm::stepReopenBar()
+{
+    constexpr int marksDone = 2, lastTableDone = 9;
+    ++m_reopenStages;
+    if (m_reopenStages < marksDone)
+        stepBar();
+    else if (m_reopenStages == marksDone || m_reopenStages >= lastTableDone)
+        fpb1->setValue(0);
+    else
+        fpb1->setValue(qMin(fpb1->maximum(), fpb1->value() + 15));
+}
+
 void TSysMonthBeoverfrm::BtentClick()
 {
     const bool close = jz->isChecked();
     fpb1->setValue(0);
     fpb1->show();
     Btent->setEnabled(false);
-    const MonthEndResult result = close ? RunMonthClose([this] { stepBar(); }) : RunMonthReopen([this] { stepBar(); });
+    m_reopenStages = 0;
+    const MonthEndResult result = close ? RunMonthClose([this] { stepBar(); })
+                                        : RunMonthReopen([this] { stepReopenBar(); });
     Btent->setEnabled(true);
     fpb1->setValue(0);
     fpb1->hide();

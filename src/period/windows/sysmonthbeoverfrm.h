@@ -28,6 +28,9 @@ public slots:
 private:
     void showPeriod();
     void stepBar();
+    void stepReopenBar();
+
+    int m_reopenStages = 0;
 };
 
 // The menu's 月度结账 (the owner name has no effect).

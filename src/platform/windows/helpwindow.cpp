@@ -2,11 +2,13 @@
 
 #include "platform/programfolder.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
@@ -69,15 +71,64 @@ private:
 
 QPointer<HelpWindow> g_help;
 
+QWidget *defaultOwner()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    return w;
+}
+
+// Over the owner's frame, kept on the owner's screen.
+void centreOver(QWidget *help, const QWidget *owner)
+{
+    QRect r(QPoint(0, 0), help->frameGeometry().size().expandedTo(help->size()));
+    QRect over;
+    const QScreen *screen = nullptr;
+    if (owner && owner->isVisible()) {
+        over = owner->window()->frameGeometry();
+        screen = owner->screen();
+    } else {
+        screen = help->screen();
+        if (screen)
+            over = screen->availableGeometry();
+    }
+    if (over.isNull())
+        return;
+    r.moveCenter(over.center());
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        r.moveLeft(qBound(avail.left(), r.left(), qMax(avail.left(), avail.right() - r.width() + 1)));
+        r.moveTop(qBound(avail.top(), r.top(), qMax(avail.top(), avail.bottom() - r.height() + 1)));
+    }
+    help->move(r.topLeft());
+}
+
 } // namespace
 
-bool showHelpTopic(const QString &topic)
+bool showHelpTopic(const QString &topic, QWidget *owner)
 {
     const QString file = resolveProgramPath(QStringLiteral("help/") + topic);
     if (!QFileInfo(file).isFile())
         return false;
+    if (!owner)
+        owner = defaultOwner();
+    if (owner && owner->window() == g_help)
+        owner = nullptr;
     if (!g_help)
         g_help = new HelpWindow;
+    // A help window already on screen stays where the user put it; a new
+    // one takes its final size first.
+    if (!g_help->isVisible()) {
+        // Owned by the window it belongs to: a modal dialog would otherwise
+        // block it, and it stays above its owner.
+        QWidget *top = owner ? owner->window() : nullptr;
+        if (g_help->parentWidget() != top)
+            g_help->setParent(top, Qt::Window);
+        g_help->ensurePolished();
+        g_help->layout()->activate();
+        centreOver(g_help, owner);
+    }
     g_help->browser->setSearchPaths({QFileInfo(file).absolutePath(), resolveProgramPath(QStringLiteral("help"))});
     g_help->browser->setSource(QUrl::fromLocalFile(file));
     g_help->show();

@@ -194,6 +194,29 @@ QToolButton *addToolBarButton(QWidget *toolbar, const QString &text, const char 
 void setMainMdiArea(QMdiArea *area) { g_mdiArea = area; }
 QMdiArea *mainMdiArea() { return g_mdiArea; }
 
+QPoint cascadePosition(const QMdiArea *area, const QMdiSubWindow *sub)
+{
+    // A new window sits one title bar below and right of the one opened
+    // before it, so neither hides the other; back to the corner when it
+    // would run out of the area (a window larger than the area still gets
+    // a few steps).
+    const QList<QMdiSubWindow *> open = area->subWindowList(QMdiArea::CreationOrder);
+    const QMdiSubWindow *previous = nullptr;
+    for (const QMdiSubWindow *w : open)
+        if (w != sub && w->isVisible())
+            previous = w;
+    if (!previous)
+        return QPoint(0, 0);
+    const int step = qMax(1, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+    const QPoint next = previous->pos() + QPoint(step, step);
+    const QSize room = area->viewport()->size();
+    const int maxX = qMax(room.width() - sub->width(), 4 * step);
+    const int maxY = qMax(room.height() - sub->height(), 4 * step);
+    if (next.x() < 0 || next.y() < 0 || next.x() > maxX || next.y() > maxY)
+        return QPoint(0, 0);
+    return next;
+}
+
 QMdiSubWindow *addMdiChild(QWidget *child)
 {
     QMdiArea *area = mainMdiArea();
@@ -207,8 +230,7 @@ QMdiSubWindow *addMdiChild(QWidget *child)
     sub->resize(child->size().expandedTo(QSize(697, 459)));
     child->show();
     sub->show();
-    for (QMdiSubWindow *w : area->subWindowList())
-        w->move(0, 0);
+    sub->move(cascadePosition(area, sub));
     area->setActiveSubWindow(sub);
     focusOpenedChild(child, false);
     return sub;

@@ -89,9 +89,12 @@ QToolButton *addToolBarButton(QWidget *toolbar, const QString &text, const char 
 void setMainMdiArea(QMdiArea *area);
 QMdiArea *mainMdiArea();
 
-// Adds a child window to the document area, moves every child window to
-// the top-left corner and focuses the new one.
+// Adds a child window to the document area at its cascade position and
+// focuses the new one.
 QMdiSubWindow *addMdiChild(QWidget *child);
+// Where a newly added child window goes: one title-bar height below and
+// right of the child opened before it, or the top-left corner.
+QPoint cascadePosition(const QMdiArea *area, const QMdiSubWindow *sub);
 // Brings the open window up: restored when minimised, shown, in front, focused.
 void bringMdiChildToFront(QWidget *child);
 

@@ -1,11 +1,13 @@
 #include "shell/windows/dialogprompter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMovie>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 
 #include "shell/windows/oth_showmsgfrm.h"
 #include "shell/windows/oth_waitfrm.h"
@@ -59,6 +61,56 @@ protected:
     }
 };
 
+// Every box, the program's own and the system's, shows its icon at the
+// style's message-box size: a style may give its icons only smaller.
+QPixmap atMessageIconSize(const QPixmap &source, const QWidget *box)
+{
+    const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    const qreal ratio = box->devicePixelRatioF();
+    QPixmap icon = source.scaled(QSize(size, size) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    icon.setDevicePixelRatio(ratio);
+    return icon;
+}
+
+// The program's box keeps its picture's place and centres the icon in it.
+void fitMessagePicture(TOth_showmsgfrm *box)
+{
+    auto *picture = box->findChild<QLabel *>(QStringLiteral("Picture"));
+    if (!picture || picture->pixmap().isNull())
+        return;
+    picture->setPixmap(atMessageIconSize(messagePicture(box->iconCode()), box));
+    picture->setAlignment(Qt::AlignCenter);
+}
+
+void fitSystemIcon(QMessageBox *box, QMessageBox::Icon icon)
+{
+    QStyle::StandardPixmap standard;
+    switch (icon) {
+    case QMessageBox::Information:
+        standard = QStyle::SP_MessageBoxInformation;
+        break;
+    case QMessageBox::Warning:
+        standard = QStyle::SP_MessageBoxWarning;
+        break;
+    case QMessageBox::Critical:
+        standard = QStyle::SP_MessageBoxCritical;
+        break;
+    case QMessageBox::Question:
+        standard = QStyle::SP_MessageBoxQuestion;
+        break;
+    default:
+        return;
+    }
+    const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    const QIcon styleIcon = box->style()->standardIcon(standard, nullptr, box);
+    // The largest the style has; scaled only when it is smaller.
+    const QPixmap source = styleIcon.pixmap(QSize(size, size), box->devicePixelRatioF());
+    // On the box's own icon label, so that the box keeps its icon kind.
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (!source.isNull() && label)
+        label->setPixmap(atMessageIconSize(source, box));
+}
+
 // Texts may come with Windows line breaks.
 QString displayText(QString text)
 {
@@ -74,6 +126,7 @@ QMessageBox::StandardButton runSystemBox(QMessageBox::Icon icon, const QString &
                                          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QPointer<QMessageBox> box = new CentredMessageBox(icon, caption, displayText(text), buttons, promptParent());
+    fitSystemIcon(box, icon);
     box->setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
@@ -101,6 +154,7 @@ int DialogPrompter::showMsg(int icon, int buttons, const QString &text, const QS
     QApplication::beep();
     QWidget *parent = promptParent();
     QPointer<TOth_showmsgfrm> box = new TOth_showmsgfrm(icon, buttons, displayText(text), displayText(text2), parent);
+    fitMessagePicture(box);
     centreOn(box, parent);
     const int answer = box->exec(); // 0 as well when the box went down with its parent
     delete box;

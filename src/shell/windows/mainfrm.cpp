@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,6 +38,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -93,10 +95,37 @@ Tmainfrm::Tmainfrm(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(mainCaption);
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("Image1"));
+    // Until the picture is loaded after the first paint: its main colour.
+    m_area->setBackground(QColor(0x4e, 0x7c, 0xb4));
     setCentralWidget(m_area);
-    setWindowIcon(programIcon());
+    // The program sets its icon for every window at start; building it again
+    // here costs as much as the rest of the window.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(programIcon());
     setMainMdiArea(m_area);
 
+    qApp->installEventFilter(this);
+    registerOwnCommands();
+    resize(1024, 720);
+}
+
+QAction *Tmainfrm::menuItem(const QString &component) const
+{
+    const_cast<Tmainfrm *>(this)->ensureBars();
+    return m_actions.value(component);
+}
+
+QLabel *Tmainfrm::statusPanel(int index) const
+{
+    const_cast<Tmainfrm *>(this)->ensureBars();
+    return m_panels.value(index);
+}
+
+void Tmainfrm::ensureBars()
+{
+    if (m_barsBuilt)
+        return;
+    m_barsBuilt = true;
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     buildMenu(nullptr, mainMenu());
 
@@ -112,11 +141,11 @@ Tmainfrm::Tmainfrm(QWidget *parent) : QMainWindow(parent)
         statusBar()->addWidget(panel);
         m_panels << panel;
     }
-    qApp->installEventFilter(this);
-    fitBackground();
-    registerOwnCommands();
+    // Shown now, not at the next pass of the event loop, so that the layout
+    // below counts them.
+    menuBar()->show();
+    statusBar()->show();
     refreshCommandStates();
-    resize(1024, 720);
 }
 
 Tmainfrm::~Tmainfrm()
@@ -198,13 +227,32 @@ void Tmainfrm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_started) {
         m_started = true;
-        // Let the window appear before the start asks anything.
-        QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
+        // The window is painted first, so the screen is never left empty
+        // while the start reads and builds; a window that is never painted
+        // (hidden behind another desktop) starts anyway.
+        m_startPending = true;
+        QTimer::singleShot(1000, this, [this] { loadAfterFirstPaint(); });
     }
+}
+
+void Tmainfrm::loadAfterFirstPaint()
+{
+    if (!m_startPending || m_closing)
+        return;
+    m_startPending = false;
+    ensureBars();
+    // The bars take their height now, so the document area has its final
+    // size before the navigation page is laid out in it.
+    if (layout())
+        layout()->activate();
+    fitBackground();
+    FormShow();
 }
 
 bool Tmainfrm::FormShow()
 {
+    m_loaded = true;
+    ensureBars();
     const QString caption = mainCaption + QStringLiteral(" V") + ProgramVersionNumber;
     qApp->setProperty("applicationTitle", caption);
     setWindowTitle(caption);
@@ -264,27 +312,47 @@ bool Tmainfrm::FormShow()
     return true;
 }
 
-bool Tmainfrm::closeChildWindows()
+bool Tmainfrm::closeChildWindows(NavigationPage page)
 {
+    // The page goes last: a window that stays open leaves it in place.
+    QMdiSubWindow *navigation = nullptr;
     for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        if (qobject_cast<TDhfrm *>(sub->widget()))
+            navigation = sub;
+        else if (!sub->close())
+            return false;
+    }
+    if (navigation && page == NavigationPage::Close) {
         // The navigation page refuses only the user's close.
-        if (auto *page = qobject_cast<TDhfrm *>(sub->widget()))
-            page->allowClose();
-        if (!sub->close())
+        static_cast<TDhfrm *>(navigation->widget())->allowClose();
+        if (!navigation->close())
             return false;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return m_area->subWindowList().isEmpty();
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (page == NavigationPage::Close || !qobject_cast<TDhfrm *>(sub->widget()))
+            return false;
+    return true;
+}
+
+void Tmainfrm::reopenNavigationPage()
+{
+    if (m_loaded && !Dhfrm && !m_closing && hasCommand(QStringLiteral("N13")))
+        RunCommand(QStringLiteral("N13"));
 }
 
 void Tmainfrm::CxdlClick()
 {
     // Each child closes as on any close, so unsaved input is asked about
     // before the connection can move to another account set.
-    if (!closeChildWindows())
+    if (!closeChildWindows(NavigationPage::Close)) {
+        reopenNavigationPage();
         return;
-    if (!ShowLoginDialog(objectName(), true))
+    }
+    if (!ShowLoginDialog(objectName(), true)) {
+        reopenNavigationPage();
         return;
+    }
     FormShow();
 }
 
@@ -328,6 +396,7 @@ void Tmainfrm::fitBackground()
 
 void Tmainfrm::openMenuFromKeyboard()
 {
+    ensureBars();
     for (QAction *a : menuBar()->actions()) {
         if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
             menuBar()->setActiveAction(a); // also opens its menu
@@ -338,7 +407,15 @@ void Tmainfrm::openMenuFromKeyboard()
 
 bool Tmainfrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (m_startPending && event->type() == QEvent::Paint) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this)
+            QMetaObject::invokeMethod(this, [this] { loadAfterFirstPaint(); }, Qt::QueuedConnection);
+    }
+    // Until the first paint the area keeps its plain colour: scaling the
+    // picture is part of what waits.
+    if (watched == m_area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        && !m_startPending && m_started)
         fitBackground();
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);

@@ -25,8 +25,8 @@ public:
     ~Tmainfrm() override;
 
     QMdiArea *documentArea() const { return m_area; }
-    QAction *menuItem(const QString &component) const { return m_actions.value(component); }
-    QLabel *statusPanel(int index) const { return m_panels.value(index); }
+    QAction *menuItem(const QString &component) const;
+    QLabel *statusPanel(int index) const;
 
     // Start of work on the current account set; false when the start stopped.
     bool FormShow();
@@ -34,9 +34,17 @@ public:
     void CxdlClick();
     // Items whose window does not exist yet stay disabled.
     void refreshCommandStates();
+    // Whether closeChildWindows takes the navigation page along: the page
+    // lives as long as the main window, so only an operation that replaces
+    // the books or the login under it closes it, and calls
+    // reopenNavigationPage when the program goes on.
+    enum class NavigationPage { Keep, Close };
     // Closes every child window through its own close (a changed bill asks
-    // first); false when one stays open. Also before a file operation.
-    bool closeChildWindows();
+    // first), the navigation page last and only when asked; false when one
+    // stays open. Also before a file operation.
+    bool closeChildWindows(NavigationPage page = NavigationPage::Keep);
+    // Brings the navigation page back after it was closed, once the start has run.
+    void reopenNavigationPage();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,6 +53,11 @@ protected:
 
 private:
     void buildMenu(QMenu *parent, const QList<MenuEntry> &entries);
+    // The menu and the status bar are built after the window's first paint;
+    // a caller that needs an item or a panel earlier gets them at once.
+    void ensureBars();
+    // After the first paint: the bars, the background picture, then FormShow.
+    void loadAfterFirstPaint();
     void registerOwnCommands();
     void openMenuFromKeyboard(); // F10: the first menu of the menu bar, open
     bool FormClose(); // the exit questions; false when cancelled
@@ -53,7 +66,10 @@ private:
     QMdiArea *m_area = nullptr;
     QList<QLabel *> m_panels;
     QHash<QString, QAction *> m_actions;
-    bool m_started = false;
+    bool m_barsBuilt = false;
+    bool m_started = false;      // the first show has happened
+    bool m_startPending = false; // waiting for the first paint to load
+    bool m_loaded = false;       // FormShow has run at least once
     bool m_closing = false;
     QSize m_backgroundSize;
     qreal m_backgroundRatio = 0;
