@@ -257,7 +257,7 @@ bool TBasemdibillywfrm::BsaveClick()
     }
     for (QLineEdit *e : {sfkje, yhje}) {
         if (!e->isHidden() && e->text().trimmed().isEmpty())
-            e->setText(QStringLiteral("0"));
+            e->setText(amountText(0));
     }
     GoodsBillSaveInput in;
     in.supplierShown = !gys->isHidden();
