@@ -284,7 +284,7 @@ void tst_PurchaseWindows::saveRefusals_data()
         << 0.0 << "" << "" << "无法保存单据/第1行商品\"可乐\"数量等于0 ！！";
     // The total is checked first: a negative line is refused by it.
     QTest::newRow("a negative quantity")
-        << -2.0 << "" << "" << "付款金额与优惠金额的合计数，不能大于商品总值！！/付款金额：0,优惠金额：0,商品总值：-6";
+        << -2.0 << "" << "" << "付款金额与优惠金额的合计数，不能大于商品总值！！/付款金额：0.00,优惠金额：0.00,商品总值：-6";
 }
 
 void tst_PurchaseWindows::saveRefusals()
