@@ -26,6 +26,7 @@ private slots:
     void sameRowsBothWays();
     void jumpsReadWhatSteppingReads_data();
     void jumpsReadWhatSteppingReads();
+    void failedKeyReadRefusesTheJump();
     void countAndFooters_data();
     void countAndFooters();
     void titleSortCyclesAndKeepsTheRow();
@@ -244,6 +245,26 @@ void tst_RowSource::jumpsReadWhatSteppingReads()
     // A new order reads its own keys.
     QVERIFY(jumping->setOrder(QStringLiteral("amount"), RowSource::Order::Descending));
     QVERIFY(!jumping->readsFarBlocksByKey());
+}
+
+void tst_RowSource::failedKeyReadRefusesTheJump()
+{
+    // The statement fails only past row 2000: the top reads, a far jump
+    // (which reads the keys of every row) reports the failure and no rows.
+    SqlRowSource source(conn,
+                        QStringLiteral("select Autoid, name, abs(case when Autoid > 2000 then -9223372036854775807 - 1 else 0 end) "
+                                       "as bad from P order by Autoid"),
+                        {});
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(source.fetch(0, 100, rows));
+    QCOMPARE(rows.size(), 100);
+    rows = {{QVariant(1)}};
+    QVERIFY(!source.fetch(1000, 100, rows));
+    QVERIFY(rows.isEmpty());
+    QVERIFY(!source.lastError().isEmpty());
+    QVERIFY(!source.readsFarBlocksByKey());
+    QVERIFY(source.fetch(0, 100, rows));
+    QCOMPARE(rows.size(), 100);
 }
 
 void tst_RowSource::countAndFooters_data()
