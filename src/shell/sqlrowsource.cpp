@@ -257,8 +257,7 @@ int SqlRowSource::count()
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!run(q, QStringLiteral("select count(*) from (") + m_unordered + QLatin1Char(')'), m_params) || !q.next())
         return -1;
-    m_count = q.value(0).toInt();
-    m_countKnown = true;
+    noteCount(q.value(0).toInt());
     return m_count;
 }
 
@@ -332,10 +331,23 @@ bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows
     return true;
 }
 
+void SqlRowSource::noteCount(int rows)
+{
+    m_count = rows;
+    m_countKnown = true;
+    // A result read in blocks gets its keys with the count, so the first
+    // jump to its end is as quick as the later ones. A failure here is
+    // reported by the jump that needs the keys.
+    if (rows > wholeReadLimit())
+        readKeys();
+}
+
 bool SqlRowSource::readKeys()
 {
     if (m_keys != Keys::NotRead)
         return true;
+    if (!readRecord())
+        return false;
     m_blockKeys.clear();
     const QList<OrderTerm> terms = keyTerms();
     if (terms.isEmpty()) {
@@ -386,7 +398,7 @@ bool SqlRowSource::readKeys()
 bool SqlRowSource::openCursor(int offset)
 {
     release();
-    if (offset >= keyStride && (!readRecord() || !readKeys()))
+    if (offset >= keyStride && !readKeys())
         return false;
     const int block = m_keys == Keys::Read ? qMin(offset / keyStride, int(m_blockKeys.size()) - 1) : 0;
     QString sql;
@@ -458,10 +470,8 @@ QVector<double> SqlRowSource::sums(const QStringList &fields)
             return {};
         for (int i = 0; i < missing.size(); ++i)
             m_sums.insert(missing[i].toLower(), q.value(i).toDouble());
-        if (counting) {
-            m_count = q.value(int(missing.size())).toInt();
-            m_countKnown = true;
-        }
+        if (counting)
+            noteCount(q.value(int(missing.size())).toInt());
     }
     QVector<double> result;
     for (const QString &f : fields)

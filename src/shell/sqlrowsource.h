@@ -63,6 +63,7 @@ private:
     bool titleSorted() const { return m_order != Order::Query && !m_orderField.isEmpty(); }
     QList<OrderTerm> keyTerms() const; // the current order, ending with the unique key
     bool readKeys();
+    void noteCount(int rows);
     bool openCursor(int offset);
 
     QString m_connection;
