@@ -177,6 +177,7 @@ void tst_RowSource::jumpsReadWhatSteppingReads_data()
     QTest::addColumn<bool>("byKey");
     const QString byAmount = QStringLiteral("select Autoid, code, name, amount from P where amount >= ? order by amount desc, Autoid");
     const QString unordered = QStringLiteral("select Autoid, name, amount from P where amount >= ?");
+    const QString fallingKey = QStringLiteral("select Autoid, name, amount from P where amount >= ? order by amount, Autoid desc");
     const QString noKey = QStringLiteral("select code, name, amount from P where amount >= ? order by code");
     const struct
     {
@@ -188,6 +189,7 @@ void tst_RowSource::jumpsReadWhatSteppingReads_data()
         {"statement's order", statement, {}, 0, true},
         {"statement's order, many equal values", byAmount, {}, 0, true},
         {"statement without an order", unordered, {}, 0, true},
+        {"statement's order with a falling key", fallingKey, {}, 0, true},
         {"name descending (equal, case, empty, null)", statement, QStringLiteral("name"), 1, true},
         {"name ascending", statement, QStringLiteral("name"), 2, true},
         {"amount ascending over an ordered statement", byAmount, QStringLiteral("amount"), 2, true},
