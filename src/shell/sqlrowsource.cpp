@@ -60,10 +60,12 @@ int lastTopLevelOrderBy(const QString &sql, int *start = nullptr)
     return found;
 }
 
+using OrderTerm = SqlRowSource::OrderTerm;
+
 // The statement's own ORDER BY as terms over its result columns, so a new
 // order can break its ties the same way; none when a term is not a plain
 // column of the result.
-QStringList ownOrderTerms(const QString &sql, const QSqlRecord &record)
+QList<OrderTerm> ownOrderTerms(const QString &sql, const QSqlRecord &record)
 {
     const int start = lastTopLevelOrderBy(sql);
     if (start < 0)
@@ -73,19 +75,99 @@ QStringList ownOrderTerms(const QString &sql, const QSqlRecord &record)
     if (const int l = tail.indexOf(limit); l >= 0)
         tail.truncate(l);
     static const QRegularExpression term(
-        QStringLiteral("^\\s*(?:[\\w\\[\\]\"`]+\\.)?[\\[\"`]?(\\w+)[\\]\"`]?(?:\\s+collate\\s+\\w+)?(?:\\s+(asc|desc))?\\s*$"),
+        QStringLiteral("^\\s*(?:[\\w\\[\\]\"`]+\\.)?[\\[\"`]?(\\w+)[\\]\"`]?(?:\\s+collate\\s+(\\w+))?(?:\\s+(asc|desc))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    QStringList terms;
+    QList<OrderTerm> terms;
     for (const QString &part : tail.split(QLatin1Char(','))) {
         const auto m = term.match(part);
         if (!m.hasMatch() || record.indexOf(m.captured(1)) < 0)
             return {}; // all terms or none: half the order would break ties another way
-        QString t = quoted(record.fieldName(record.indexOf(m.captured(1))));
-        if (m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
-            t += QStringLiteral(" desc");
-        terms << t;
+        terms << OrderTerm{record.fieldName(record.indexOf(m.captured(1))), m.captured(2),
+                           m.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0};
     }
     return terms;
+}
+
+QString orderSql(const QList<OrderTerm> &terms, bool withCollations)
+{
+    QStringList parts;
+    for (const OrderTerm &t : terms) {
+        QString part = quoted(t.column);
+        if (withCollations && !t.collate.isEmpty())
+            part += QStringLiteral(" collate ") + t.collate;
+        if (t.desc)
+            part += QStringLiteral(" desc");
+        parts << part;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// Whether two values might sort as equal under any collation a column may
+// have: a wrong "maybe" only costs a fallback, a wrong "no" would lose rows.
+bool maybeEqual(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const auto numeric = [](const QVariant &v) {
+        const int t = v.metaType().id();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong
+               || t == QMetaType::Double;
+    };
+    if (numeric(a) || numeric(b))
+        return numeric(a) && numeric(b) && a.toDouble() == b.toDouble();
+    if (a.metaType().id() == QMetaType::QString && b.metaType().id() == QMetaType::QString) {
+        const auto trimmedEnd = [](const QString &s) {
+            qsizetype n = s.size();
+            while (n > 0 && s[n - 1] == QLatin1Char(' '))
+                --n;
+            return QStringView(s).left(n);
+        };
+        return trimmedEnd(a.toString()).compare(trimmedEnd(b.toString()), Qt::CaseInsensitive) == 0;
+    }
+    return a == b;
+}
+
+// Rows at or after `values` in the order of `terms`, spelled term by term:
+// row values cannot compare NULLs, which sort first.
+QString startCondition(const QList<OrderTerm> &terms, const QVector<QVariant> &values, QVariantList &params)
+{
+    QStringList alternatives;
+    QStringList equalSoFar;
+    QVariantList equalParams;
+    for (int i = 0; i <= terms.size(); ++i) {
+        QStringList parts = equalSoFar;
+        QVariantList partParams = equalParams;
+        if (i < terms.size()) {
+            const OrderTerm &t = terms[i];
+            const QString expr = quoted(t.column) + (t.collate.isEmpty() ? QString() : QStringLiteral(" collate ") + t.collate);
+            const QVariant &v = values[i];
+            if (v.isNull()) {
+                if (t.desc) {
+                    // Nothing sorts after NULL going down.
+                } else {
+                    parts << expr + QStringLiteral(" is not null");
+                }
+            } else {
+                parts << (t.desc ? QStringLiteral("(") + expr + QStringLiteral(" < ? or ") + expr + QStringLiteral(" is null)")
+                                 : expr + QStringLiteral(" > ?"));
+                partParams << v;
+            }
+            if (!(v.isNull() && t.desc)) {
+                alternatives << QStringLiteral("(") + parts.join(QStringLiteral(" and ")) + QLatin1Char(')');
+                params << partParams;
+            }
+            if (v.isNull()) {
+                equalSoFar << expr + QStringLiteral(" is null");
+            } else {
+                equalSoFar << expr + QStringLiteral(" = ?");
+                equalParams << v;
+            }
+        } else {
+            alternatives << QStringLiteral("(") + parts.join(QStringLiteral(" and ")) + QLatin1Char(')');
+            params << partParams;
+        }
+    }
+    return alternatives.join(QStringLiteral(" or "));
 }
 
 // The statement without its own ORDER BY, for counts, sums and a new
@@ -135,7 +217,20 @@ bool SqlRowSource::readRecord()
 void SqlRowSource::noteRecord(const QSqlRecord &record)
 {
     m_record = record;
-    m_ownOrder = ownOrderTerms(m_sql, m_record);
+    m_ownTerms = ownOrderTerms(m_sql, m_record);
+    m_ownOrder.clear();
+    for (const OrderTerm &t : std::as_const(m_ownTerms))
+        m_ownOrder << orderSql({{t.column, QString(), t.desc}}, false);
+    // Rows that sort alike (a title sort, a statement without a full order)
+    // are told apart by the record's own key; the key read checks it is one.
+    m_idField.clear();
+    const bool ownOrderKnown = !m_ownTerms.isEmpty() || lastTopLevelOrderBy(m_sql) < 0;
+    for (const QLatin1String name : {QLatin1String("Autoid"), QLatin1String("id")}) {
+        if (ownOrderKnown && m_idField.isEmpty() && m_record.indexOf(name) >= 0)
+            m_idField = m_record.fieldName(m_record.indexOf(name));
+    }
+    m_keys = Keys::NotRead;
+    m_blockKeys.clear();
     m_recordRead = true;
 }
 
@@ -162,13 +257,30 @@ int SqlRowSource::count()
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!run(q, QStringLiteral("select count(*) from (") + m_unordered + QLatin1Char(')'), m_params) || !q.next())
         return -1;
-    m_count = q.value(0).toInt();
-    m_countKnown = true;
+    noteCount(q.value(0).toInt());
     return m_count;
+}
+
+QList<OrderTerm> SqlRowSource::keyTerms() const
+{
+    if (m_idField.isEmpty())
+        return {};
+    QList<OrderTerm> terms;
+    if (titleSorted()) {
+        terms << OrderTerm{m_orderField, QStringLiteral("nocase"), m_order == Order::Descending};
+        for (const OrderTerm &t : m_ownTerms)
+            terms << OrderTerm{t.column, QString(), t.desc};
+    } else {
+        terms = m_ownTerms;
+    }
+    terms << OrderTerm{m_idField, QString(), false};
+    return terms;
 }
 
 QString SqlRowSource::orderTerms() const
 {
+    if (titleSorted() && !m_idField.isEmpty())
+        return orderSql(keyTerms(), true);
     QStringList terms;
     if (m_order != Order::Query && !m_orderField.isEmpty())
         terms << quoted(m_orderField) + QStringLiteral(" collate nocase")
@@ -195,22 +307,8 @@ bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows
     // needs no terms: the first read tells the columns.
     if (!m_recordRead && m_order != Order::Query && !readRecord())
         return false;
-    if (!m_cursor || m_cursorPos != offset) {
-        release();
-        m_cursor = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
-        // From the top in the statement's own order the statement runs as it is.
-        const bool asIs = offset == 0 && (m_order == Order::Query || m_orderField.isEmpty());
-        QVariantList params = m_params;
-        if (!asIs)
-            params << offset;
-        if (!run(*m_cursor, asIs ? m_sql : orderedStatement() + QStringLiteral(" limit -1 offset ?"), params)) {
-            m_cursor.reset();
-            return false;
-        }
-        m_cursorPos = offset;
-        if (!m_recordRead)
-            noteRecord(m_cursor->record());
-    }
+    if ((!m_cursor || m_cursorPos != offset) && !openCursor(offset))
+        return false;
     const int columns = m_record.count();
     while (rows.size() < limit) {
         if (!m_cursor->next()) {
@@ -230,6 +328,110 @@ bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows
         rows.append(std::move(row));
         ++m_cursorPos;
     }
+    return true;
+}
+
+void SqlRowSource::noteCount(int rows)
+{
+    m_count = rows;
+    m_countKnown = true;
+    // A result read in blocks gets its keys with the count, so the first
+    // jump to its end is as quick as the later ones. A failure here is
+    // reported by the jump that needs the keys.
+    if (rows > wholeReadLimit())
+        readKeys();
+}
+
+bool SqlRowSource::readKeys()
+{
+    if (m_keys != Keys::NotRead)
+        return true;
+    if (!readRecord())
+        return false;
+    m_blockKeys.clear();
+    const QList<OrderTerm> terms = keyTerms();
+    if (terms.isEmpty()) {
+        m_keys = Keys::Unusable;
+        return true;
+    }
+    QVector<int> columns;
+    for (const OrderTerm &t : terms)
+        columns << m_record.indexOf(t.column);
+    // The same statement a read from the top runs, so the keys follow the
+    // very order the rows are shown in.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!run(q, titleSorted() ? orderedStatement() : m_sql, m_params))
+        return false;
+    const int last = int(columns.size()) - 1;
+    QVector<QVariant> previous, current(columns.size());
+    bool usable = true;
+    for (int row = 0; usable && q.next(); ++row) {
+        for (int i = 0; i <= last; ++i)
+            current[i] = q.value(columns[i]);
+        const int idType = current[last].metaType().id();
+        usable = !current[last].isNull() && (idType == QMetaType::LongLong || idType == QMetaType::Int);
+        // Rows that may sort alike must come by rising key, or a range on the
+        // key would skip or repeat them: such an order is read by offset.
+        if (usable && row > 0) {
+            bool alike = true;
+            for (int i = 0; i < last && alike; ++i)
+                alike = maybeEqual(current[i], previous[i]);
+            usable = !alike || current[last].toLongLong() > previous[last].toLongLong();
+        }
+        if (row % keyStride == 0)
+            m_blockKeys << current;
+        previous.swap(current);
+        current.resize(columns.size());
+    }
+    if (q.lastError().isValid()) {
+        m_error = q.lastError().text();
+        m_blockKeys.clear();
+        return false;
+    }
+    q.finish();
+    m_keys = usable ? Keys::Read : Keys::Unusable;
+    if (!usable)
+        m_blockKeys.clear();
+    return true;
+}
+
+bool SqlRowSource::openCursor(int offset)
+{
+    release();
+    if (offset >= keyStride && !readKeys())
+        return false;
+    const int block = m_keys == Keys::Read ? qMin(offset / keyStride, int(m_blockKeys.size()) - 1) : 0;
+    QString sql;
+    QVariantList params = m_params;
+    int skip = 0;
+    if (offset >= keyStride && block > 0) {
+        const QList<OrderTerm> terms = keyTerms();
+        const QString body = titleSorted() && !m_ownTerms.isEmpty() ? m_unordered : m_sql;
+        sql = QStringLiteral("select * from (") + body + QStringLiteral(") where ") + startCondition(terms, m_blockKeys[block], params)
+              + QStringLiteral(" order by ") + orderSql(terms, true);
+        skip = offset - block * keyStride;
+    } else if (offset == 0 && !titleSorted()) {
+        // From the top in the statement's own order the statement runs as it is.
+        sql = m_sql;
+    } else {
+        sql = orderedStatement() + QStringLiteral(" limit -1 offset ?");
+        params << offset;
+    }
+    m_cursor = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
+    if (!run(*m_cursor, sql, params)) {
+        m_cursor.reset();
+        return false;
+    }
+    if (!m_recordRead)
+        noteRecord(m_cursor->record());
+    for (; skip > 0 && m_cursor->next(); --skip) {
+    }
+    if (m_cursor->lastError().isValid()) {
+        m_error = m_cursor->lastError().text();
+        release();
+        return false;
+    }
+    m_cursorPos = offset;
     return true;
 }
 
@@ -268,10 +470,8 @@ QVector<double> SqlRowSource::sums(const QStringList &fields)
             return {};
         for (int i = 0; i < missing.size(); ++i)
             m_sums.insert(missing[i].toLower(), q.value(i).toDouble());
-        if (counting) {
-            m_count = q.value(int(missing.size())).toInt();
-            m_countKnown = true;
-        }
+        if (counting)
+            noteCount(q.value(int(missing.size())).toInt());
     }
     QVector<double> result;
     for (const QString &f : fields)
@@ -288,6 +488,8 @@ bool SqlRowSource::setOrder(const QString &field, Order order)
     release();
     m_order = field.isEmpty() ? Order::Query : order;
     m_orderField = m_order == Order::Query ? QString() : m_record.fieldName(m_record.indexOf(field));
+    m_keys = Keys::NotRead;
+    m_blockKeys.clear();
     return true;
 }
 
@@ -314,6 +516,8 @@ void SqlRowSource::refresh()
     m_countKnown = false;
     m_count = -1;
     m_sums.clear();
+    m_keys = Keys::NotRead;
+    m_blockKeys.clear();
 }
 
 std::unique_ptr<SqlRowSource> SqlRowSource::clone()
@@ -322,6 +526,10 @@ std::unique_ptr<SqlRowSource> SqlRowSource::clone()
     copy->m_record = m_record;
     copy->m_recordRead = m_recordRead;
     copy->m_ownOrder = m_ownOrder;
+    copy->m_ownTerms = m_ownTerms;
+    copy->m_idField = m_idField;
+    copy->m_keys = m_keys;
+    copy->m_blockKeys = m_blockKeys;
     copy->m_unordered = m_unordered;
     copy->m_count = m_count;
     copy->m_countKnown = m_countKnown;

@@ -11,7 +11,9 @@ class QSqlQuery;
 
 // The rows of one select statement with bound values, read on demand: the
 // statement becomes a subquery that is counted, summed, ordered and read in
-// blocks. Blocks read one after another continue the same cursor.
+// blocks. Blocks read one after another continue the same cursor; a block
+// far from the cursor starts from the sort key of a nearby block's first
+// row, kept by one ordered pass, so no jump steps through the rows before it.
 class SqlRowSource : public RowSource
 {
 public:
@@ -35,12 +37,34 @@ public:
     std::unique_ptr<SqlRowSource> clone();
     void release() override;
 
+    // Whether far blocks of the current order start from kept keys (known
+    // after the first far block); otherwise they are reached by offset.
+    bool readsFarBlocksByKey() const { return m_keys == Keys::Read; }
+
+    // Rows between two kept sort keys: a far block steps over fewer than this.
+    static constexpr int keyStride = 256;
+
+    // One term of an order over the result's columns.
+    struct OrderTerm
+    {
+        QString column;
+        QString collate;
+        bool desc = false;
+    };
+
 private:
+    enum class Keys { NotRead, Read, Unusable };
+
     bool readRecord();
     void noteRecord(const QSqlRecord &record);
     QString orderTerms() const;   // "" for the statement's own order without known terms
     QString orderedStatement() const;
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);
+    bool titleSorted() const { return m_order != Order::Query && !m_orderField.isEmpty(); }
+    QList<OrderTerm> keyTerms() const; // the current order, ending with the unique key
+    bool readKeys();
+    void noteCount(int rows);
+    bool openCursor(int offset);
 
     QString m_connection;
     QString m_sql;        // the statement as a subquery's body
@@ -54,6 +78,10 @@ private:
     QString m_orderField;
     Order m_order = Order::Query;
     QStringList m_ownOrder; // the statement's own order as terms over its result columns
+    QList<OrderTerm> m_ownTerms; // the same with their collations
+    QString m_idField;           // the record's unique key among the result columns, if any
+    Keys m_keys = Keys::NotRead; // for the current order
+    QVector<QVector<QVariant>> m_blockKeys; // key terms' values of rows 0, keyStride, 2*keyStride...
     std::unique_ptr<QSqlQuery> m_cursor;
     int m_cursorPos = -1;
     QString m_error;

@@ -24,6 +24,9 @@ private slots:
     void cleanup();
     void sameRowsBothWays_data();
     void sameRowsBothWays();
+    void jumpsReadWhatSteppingReads_data();
+    void jumpsReadWhatSteppingReads();
+    void failedKeyReadRefusesTheJump();
     void countAndFooters_data();
     void countAndFooters();
     void titleSortCyclesAndKeepsTheRow();
@@ -164,6 +167,110 @@ void tst_RowSource::sameRowsBothWays()
         QVERIFY2(got[r] == expected[r], qPrintable(QStringLiteral("row %1: %2 / %3").arg(r).arg(got[r].join(u'|'), expected[r].join(u'|'))));
     QVERIFY(blocks.heldRowCount() <= GridModel::cacheRows());
     QVERIFY(blocks.heldRowCount() > 0);
+}
+
+void tst_RowSource::jumpsReadWhatSteppingReads_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("order"); // 0 the statement's order, 1 descending, 2 ascending
+    QTest::addColumn<bool>("byKey");
+    const QString byAmount = QStringLiteral("select Autoid, code, name, amount from P where amount >= ? order by amount desc, Autoid");
+    const QString unordered = QStringLiteral("select Autoid, name, amount from P where amount >= ?");
+    const QString fallingKey = QStringLiteral("select Autoid, name, amount from P where amount >= ? order by amount, Autoid desc");
+    const QString noKey = QStringLiteral("select code, name, amount from P where amount >= ? order by code");
+    const struct
+    {
+        const char *name;
+        QString sql, field;
+        int order;
+        bool byKey;
+    } orders[] = {
+        {"statement's order", statement, {}, 0, true},
+        {"statement's order, many equal values", byAmount, {}, 0, true},
+        {"statement without an order", unordered, {}, 0, true},
+        {"statement's order with a falling key", fallingKey, {}, 0, true},
+        {"name descending (equal, case, empty, null)", statement, QStringLiteral("name"), 1, true},
+        {"name ascending", statement, QStringLiteral("name"), 2, true},
+        {"amount ascending over an ordered statement", byAmount, QStringLiteral("amount"), 2, true},
+        {"name descending without own order", unordered, QStringLiteral("name"), 1, true},
+        {"no unique key: by offset", noKey, QStringLiteral("name"), 2, false},
+    };
+    for (const auto &o : orders)
+        QTest::newRow(o.name) << o.sql << o.field << o.order << o.byKey;
+}
+
+// Every block reached by a jump (far ahead, the last, back again, and the
+// blocks that follow it) holds the rows stepping from the top gives, and a
+// row found by its key stands where stepping finds it.
+void tst_RowSource::jumpsReadWhatSteppingReads()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, field);
+    QFETCH(int, order);
+    QFETCH(bool, byKey);
+    const auto ordered = [&] {
+        auto s = std::make_unique<SqlRowSource>(conn, sql, QVariantList{-100});
+        if (order != 0)
+            s->setOrder(field, order == 1 ? RowSource::Order::Descending : RowSource::Order::Ascending);
+        return s;
+    };
+    const int block = 100;
+    auto stepping = ordered();
+    QVector<QVector<QVariant>> all, rows;
+    for (int at = 0;; at += block) {
+        QVERIFY(stepping->fetch(at, block, rows));
+        all += rows;
+        if (rows.size() < block)
+            break;
+    }
+    QCOMPARE(all.size(), rowCountInTable);
+    QVERIFY(!stepping->readsFarBlocksByKey());
+
+    auto jumping = ordered();
+    const int key = jumping->fields().indexOf(QStringLiteral("Autoid"));
+    // A result read in blocks has its keys once counted.
+    setWholeReadLimit(smallLimit);
+    QCOMPARE(jumping->count(), rowCountInTable);
+    QCOMPARE(jumping->readsFarBlocksByKey(), byKey);
+    const int stride = SqlRowSource::keyStride;
+    // Far, on a kept key, the last blocks, back near the top, then on from there.
+    const QVector<int> starts = {1337, 5 * stride, rowCountInTable - 7, rowCountInTable - block, stride + 1, 300, 400, 0};
+    for (int start : starts) {
+        QVERIFY(jumping->fetch(start, block, rows));
+        QCOMPARE(rows.size(), qMin(block, rowCountInTable - start));
+        for (int r = 0; r < rows.size(); ++r)
+            QVERIFY2(rows[r] == all[start + r], qPrintable(QStringLiteral("row %1 from a jump to %2").arg(start + r).arg(start)));
+        if (key >= 0 && !rows.isEmpty())
+            QCOMPARE(jumping->positionOf(QStringLiteral("Autoid"), rows.first()[key]), start);
+    }
+    QCOMPARE(jumping->readsFarBlocksByKey(), byKey);
+    QVERIFY(jumping->fetch(rowCountInTable, block, rows));
+    QVERIFY(rows.isEmpty());
+
+    // A new order reads its own keys.
+    QVERIFY(jumping->setOrder(QStringLiteral("amount"), RowSource::Order::Descending));
+    QVERIFY(!jumping->readsFarBlocksByKey());
+}
+
+void tst_RowSource::failedKeyReadRefusesTheJump()
+{
+    // The statement fails only past row 2000: the top reads, a far jump
+    // (which reads the keys of every row) reports the failure and no rows.
+    SqlRowSource source(conn,
+                        QStringLiteral("select Autoid, name, abs(case when Autoid > 2000 then -9223372036854775807 - 1 else 0 end) "
+                                       "as bad from P order by Autoid"),
+                        {});
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(source.fetch(0, 100, rows));
+    QCOMPARE(rows.size(), 100);
+    rows = {{QVariant(1)}};
+    QVERIFY(!source.fetch(1000, 100, rows));
+    QVERIFY(rows.isEmpty());
+    QVERIFY(!source.lastError().isEmpty());
+    QVERIFY(!source.readsFarBlocksByKey());
+    QVERIFY(source.fetch(0, 100, rows));
+    QCOMPARE(rows.size(), 100);
 }
 
 void tst_RowSource::countAndFooters_data()
