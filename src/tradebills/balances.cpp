@@ -1,5 +1,7 @@
 #include "tradebills/balances.h"
 
+#include "tradebills/ledgers.h"
+
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
@@ -9,6 +11,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 double receivableOf(double opening, const BalanceSums &s) { return opening - s.get + s.pay - s.discount - s.writeOff; }
 double advanceOf(double opening, const BalanceSums &s) { return opening + s.get - s.pay - s.writeOff; }
 double payableOf(double opening, const BalanceSums &s) { return opening + s.get - s.pay - s.discount - s.writeOff; }
@@ -17,10 +21,17 @@ double accountBalanceOf(double opening, double get, double pay) { return opening
 
 namespace {
 
-// Ledger amounts carry 4 decimals, so 6 keeps every exact balance and drops a
-// long sum's float noise; every path stores its figures through this alone.
-constexpr int BalanceDecimals = 6;
-double asStored(double x) { return RoundDecimals(BalanceDecimals, x); }
+// Balances are summed in whole units of the stored step (10^-6; ledger
+// amounts carry 4 decimals): integer sums are exact at any history size, so
+// a save's increment and a full recomputation store the same figure.
+constexpr qint64 UnitsPerOne = 1000000;
+qint64 toUnits(double x) { return std::isfinite(x) ? std::llround(x * double(UnitsPerOne)) : 0; }
+double fromUnits(qint64 u) { return double(u) / double(UnitsPerOne) + 0.0; }
+// One ledger amount in units, rounded per row the same way by every reader.
+QString unitsOf(const char *column)
+{
+    return QStringLiteral("cast(round(%1*1000000) as integer)").arg(QLatin1String(column));
+}
 
 struct PartySide
 {
@@ -46,45 +57,56 @@ const PartySide sides[2][2] = {
     },
 };
 
-// The party's rows summed per (billtype, PayGettype): the covering
-// (party, NoAccount, billtype, PayGettype, sums) index hands them over in
-// that order, so one pass over it gives both sides without a comparison
-// per row and figure. A missing value (NULL) matches no side, as in SQL.
+// A party's figures in units: P, G, Y per side, W for both.
+struct UnitSums
+{
+    qint64 pay = 0, get = 0, discount = 0;
+};
 struct PartyFigures
 {
-    BalanceSums own[2]; // side 0 and side 1 (write-offs in both)
+    UnitSums own[2]; // side 0 and side 1
+    qint64 writeOff = 0;
 };
 
+// Adds one (billtype, PayGettype) group of a party's rows with NoAccount
+// off: write-offs count on both sides (Paysum of a customer's, Getsum of a
+// supplier's), the advance kind on side 1, any other kind on side 0. A
+// missing value (NULL) matches no side, as in SQL.
+void addGroup(bool supplier, const QVariant &billtype, const QVariant &kind, qint64 pay, qint64 get, qint64 discount,
+              PartyFigures &out)
+{
+    if (billtype.isNull())
+        return;
+    if (billtype.toString().compare(MoneyTypes::WriteOff, Qt::CaseInsensitive) == 0) {
+        out.writeOff += supplier ? get : pay;
+        return;
+    }
+    if (kind.isNull())
+        return;
+    const QString &advance = supplier ? MoneyTypes::Prepayment : MoneyTypes::Advance;
+    UnitSums &s = out.own[kind.toString().compare(advance, Qt::CaseInsensitive) == 0 ? 1 : 0];
+    s.pay += pay;
+    s.get += get;
+    s.discount += discount;
+}
+
+// The party's rows summed per (billtype, PayGettype): the covering
+// (party, NoAccount, billtype, PayGettype, sums) index hands them over in
+// that order, so one pass over it gives both sides.
 bool readPartyFigures(bool supplier, const QString &code, PartyFigures &out)
 {
     const PartySide &first = sides[supplier ? 1 : 0][0];
-    SqlStatement &q = engineStatement(
-        QStringLiteral("select billtype, PayGettype, sum(Paysum), sum(Getsum), sum(yhsum) from V_BankAllList "
-                       "where %1=? and NoAccount=0 group by billtype, PayGettype")
-            .arg(QString::fromUtf16(first.codeColumn)));
+    SqlStatement &q = engineStatement(QStringLiteral("select billtype, PayGettype, sum(%2), sum(%3), sum(%4) "
+                                                     "from V_BankAllList where %1=? and NoAccount=0 "
+                                                     "group by billtype, PayGettype")
+                                          .arg(QString::fromUtf16(first.codeColumn), unitsOf("Paysum"),
+                                               unitsOf("Getsum"), unitsOf("yhsum")));
     if (!q.exec({code}))
         return false;
-    const QString writeOff = QStringLiteral("核销单");
-    const QString advance = supplier ? QStringLiteral("预付款") : QStringLiteral("预收款");
-    double writeOffSum = 0;
     out = {};
-    while (q.nextRow()) {
-        const QVariant billtype = q.value(0), kind = q.value(1);
-        const double pay = q.value(2).toDouble(), get = q.value(3).toDouble(), discount = q.value(4).toDouble();
-        if (billtype.isNull())
-            continue;
-        if (billtype.toString().compare(writeOff, Qt::CaseInsensitive) == 0) {
-            writeOffSum += supplier ? get : pay;
-            continue;
-        }
-        if (kind.isNull())
-            continue;
-        BalanceSums &s = out.own[kind.toString().compare(advance, Qt::CaseInsensitive) == 0 ? 1 : 0];
-        s.pay += pay;
-        s.get += get;
-        s.discount += discount;
-    }
-    out.own[0].writeOff = out.own[1].writeOff = writeOffSum;
+    while (q.nextRow())
+        addGroup(supplier, q.value(0), q.value(1), q.value(2).toLongLong(), q.value(3).toLongLong(),
+                 q.value(4).toLongLong(), out);
     return true;
 }
 
@@ -105,11 +127,13 @@ bool masterValues(const PartySide &p, const char16_t *column1, const char16_t *c
     return true;
 }
 
-double sideValue(bool supplier, int side, double opening, const BalanceSums &sums)
+// The formulas of receivableOf .. prepaymentOf, in units.
+qint64 sideUnits(bool supplier, int side, qint64 opening, const PartyFigures &f)
 {
+    const UnitSums &s = f.own[side];
     if (!supplier)
-        return side == 0 ? receivableOf(opening, sums) : advanceOf(opening, sums);
-    return side == 0 ? payableOf(opening, sums) : prepaymentOf(opening, sums);
+        return side == 0 ? opening - s.get + s.pay - s.discount - f.writeOff : opening + s.get - s.pay - f.writeOff;
+    return side == 0 ? opening + s.get - s.pay - s.discount - f.writeOff : opening + s.pay - s.get - f.writeOff;
 }
 
 bool recalcParty(bool supplier, int side, const QString &code)
@@ -120,13 +144,24 @@ bool recalcParty(bool supplier, int side, const QString &code)
     if (!masterValues(p, p.opening, p.otherStored, code, opening, other) || !readPartyFigures(supplier, code, figures))
         return false;
     // BalSum from the two sides as stored, as recalcBothSides makes it.
-    const double value = asStored(sideValue(supplier, side, opening, figures.own[side]));
-    other = asStored(other);
-    const double balance = asStored(p.receivableSide ? value - other : other - value);
+    const qint64 value = sideUnits(supplier, side, toUnits(opening), figures);
+    const qint64 otherUnits = toUnits(other);
+    const qint64 balance = p.receivableSide ? value - otherUnits : otherUnits - value;
     return engineStatement(QStringLiteral("update %1 set %2=?,BalSum=? where %3=?")
                                .arg(QString::fromUtf16(p.table), QString::fromUtf16(p.target),
                                     QString::fromUtf16(p.codeColumn)))
-        .exec({value, balance, code});
+        .exec({fromUnits(value), fromUnits(balance), code});
+}
+
+// Stores both sides and BalSum (the first side less the second) of a party.
+bool storeSides(bool supplier, const QString &code, qint64 value0, qint64 value1)
+{
+    const PartySide &first = sides[supplier ? 1 : 0][0];
+    const PartySide &second = sides[supplier ? 1 : 0][1];
+    return engineStatement(QStringLiteral("update %1 set %2=?,%3=?,BalSum=? where %4=?")
+                               .arg(QString::fromUtf16(first.table), QString::fromUtf16(first.target),
+                                    QString::fromUtf16(second.target), QString::fromUtf16(first.codeColumn)))
+        .exec({fromUnits(value0), fromUnits(value1), fromUnits(value0 - value1), code});
 }
 
 // Both sides from one read of the party's rows.
@@ -139,28 +174,58 @@ bool recalcBothSides(bool supplier, const QString &code)
     if (!masterValues(first, first.opening, second.opening, code, opening0, opening1)
         || !readPartyFigures(supplier, code, figures))
         return false;
-    const double value0 = asStored(sideValue(supplier, 0, opening0, figures.own[0]));
-    const double value1 = asStored(sideValue(supplier, 1, opening1, figures.own[1]));
-    // As either side's recompute leaves it: the stored first side less the stored second.
-    const double balance = asStored(value0 - value1);
-    return engineStatement(QStringLiteral("update %1 set %2=?,%3=?,BalSum=? where %4=?")
-                               .arg(QString::fromUtf16(first.table), QString::fromUtf16(first.target),
-                                    QString::fromUtf16(second.target), QString::fromUtf16(first.codeColumn)))
-        .exec({value0, value1, balance, code});
+    return storeSides(supplier, code, sideUnits(supplier, 0, toUnits(opening0), figures),
+                      sideUnits(supplier, 1, toUnits(opening1), figures));
 }
 
 bool recalcAccount(const QString &code)
 {
-    SqlStatement &q = engineStatement(QStringLiteral(
-        "select (select orgbalance from T_bankkey where num=?),sum(Getsum),sum(Paysum) from V_BankAllList where banknum=?"));
+    SqlStatement &q = engineStatement(
+        QStringLiteral("select (select orgbalance from T_bankkey where num=?),sum(%1),sum(%2) from V_BankAllList "
+                       "where banknum=?")
+            .arg(unitsOf("Getsum"), unitsOf("Paysum")));
     if (!q.exec({code, code}))
         return false;
-    double figures[3] = {};
+    qint64 balance = 0;
     while (q.nextRow())
-        for (int c = 0; c < 3; ++c)
-            figures[c] = q.value(c).toDouble();
-    const double balance = accountBalanceOf(figures[0], figures[1], figures[2]);
-    return engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?")).exec({asStored(balance), code});
+        balance = toUnits(q.value(0).toDouble()) + q.value(1).toLongLong() - q.value(2).toLongLong();
+    return engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?")).exec({fromUnits(balance), code});
+}
+
+// Adds a stored balance's change in units; a code of no row changes nothing.
+bool addToParty(bool supplier, const QString &code, qint64 change0, qint64 change1)
+{
+    const PartySide &first = sides[supplier ? 1 : 0][0];
+    const PartySide &second = sides[supplier ? 1 : 0][1];
+    SqlStatement &q = engineStatement(QStringLiteral("select %1, %2 from %3 where %4=?")
+                                          .arg(QString::fromUtf16(first.target), QString::fromUtf16(second.target),
+                                               QString::fromUtf16(first.table), QString::fromUtf16(first.codeColumn)));
+    if (!q.exec({code}))
+        return false;
+    bool found = false;
+    qint64 value0 = 0, value1 = 0;
+    while (q.nextRow()) {
+        found = true;
+        value0 = toUnits(q.value(0).toDouble());
+        value1 = toUnits(q.value(1).toDouble());
+    }
+    return !found || storeSides(supplier, code, value0 + change0, value1 + change1);
+}
+
+bool addToAccount(const QString &code, qint64 change)
+{
+    SqlStatement &q = engineStatement(QStringLiteral("select balance from T_bankkey where num=?"));
+    if (!q.exec({code}))
+        return false;
+    bool found = false;
+    qint64 balance = 0;
+    while (q.nextRow()) {
+        found = true;
+        balance = toUnits(q.value(0).toDouble());
+    }
+    return !found
+           || engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
+                  .exec({fromUnits(balance + change), code});
 }
 
 } // namespace
@@ -183,6 +248,76 @@ bool RecalcPartyBalances(const QString &kind, const QString &code)
     if (kind == QLatin1String("kh") || kind == QLatin1String("gys"))
         ok = recalcBothSides(kind == QLatin1String("gys"), code);
     return ok && tx.commit();
+}
+
+bool ReadLedgerShare(const QStringList &billnums, LedgerShare &share)
+{
+    SqlStatement &q = engineStatement(
+        QStringLiteral("select khnum, gysnum, banknum, billtype, PayGettype, NoAccount, %1, %2, %3 "
+                       "from V_BankAllList where Billnum=?")
+            .arg(unitsOf("Paysum"), unitsOf("Getsum"), unitsOf("yhsum")));
+    QStringList seen;
+    for (const QString &billnum : billnums) {
+        // Bill numbers compare without case, as the ledger's column does.
+        if (billnum.trimmed().isEmpty() || seen.contains(billnum, Qt::CaseInsensitive))
+            continue;
+        seen << billnum;
+        if (!q.exec({billnum}))
+            return false;
+        while (q.nextRow()) {
+            const qint64 pay = q.value(6).toLongLong(), get = q.value(7).toLongLong(),
+                         discount = q.value(8).toLongLong();
+            const bool counted = q.value(5).toLongLong() == 0 && !q.value(5).isNull();
+            for (const bool supplier : {false, true}) {
+                const QString code = q.value(supplier ? 1 : 0).toString();
+                if (!counted || code.isEmpty())
+                    continue;
+                PartyFigures f;
+                addGroup(supplier, q.value(3), q.value(4), pay, get, discount, f);
+                LedgerShare::Sides &sides = (supplier ? share.suppliers : share.customers)[code];
+                for (int side = 0; side < 2; ++side)
+                    sides.side[side] += sideUnits(supplier, side, 0, f);
+            }
+            const QString account = q.value(2).toString();
+            if (!account.isEmpty())
+                share.accounts[account] += get - pay;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool applyParties(bool supplier, const QMap<QString, LedgerShare::Sides> &before,
+                  const QMap<QString, LedgerShare::Sides> &after)
+{
+    QStringList codes = before.keys() + after.keys();
+    codes.removeDuplicates();
+    for (const QString &code : codes) {
+        const LedgerShare::Sides b = before.value(code), a = after.value(code);
+        const qint64 change0 = a.side[0] - b.side[0], change1 = a.side[1] - b.side[1];
+        if ((change0 != 0 || change1 != 0) && !addToParty(supplier, code, change0, change1))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ApplyLedgerChange(const LedgerShare &before, const LedgerShare &after)
+{
+    Transaction tx;
+    if (!applyParties(false, before.customers, after.customers)
+        || !applyParties(true, before.suppliers, after.suppliers))
+        return false;
+    QStringList accounts = before.accounts.keys() + after.accounts.keys();
+    accounts.removeDuplicates();
+    for (const QString &code : accounts) {
+        const qint64 change = after.accounts.value(code) - before.accounts.value(code);
+        if (change != 0 && !addToAccount(code, change))
+            return false;
+    }
+    return tx.commit();
 }
 
 bool GetOpenItemSum(const QString &customer, const QString &supplier, int kind, QString &result)

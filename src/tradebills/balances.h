@@ -1,5 +1,7 @@
 #pragma once
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 // Party and account balances: a cache of the money ledger, exact again after
 // any RecalcBalance of the party or account. Each stored figure (the sides,
@@ -16,6 +18,28 @@ bool RecalcBalance(const QString &kind, const QString &code, int side);
 // its ledger rows: what RecalcBalance(kind, code, 0) then (kind, code, 1)
 // store. For the saves that change both sides.
 bool RecalcPartyBalances(const QString &kind, const QString &code);
+
+// What a set of money-ledger rows adds to the stored balances, in units of
+// the stored step (10^-6), by the rules of the recomputations above: per
+// customer and supplier code each side's share, per account its balance's.
+struct LedgerShare
+{
+    struct Sides
+    {
+        qint64 side[2] = {0, 0};
+    };
+    QMap<QString, Sides> customers, suppliers;
+    QMap<QString, qint64> accounts;
+};
+// Adds the share of every money-ledger row of these bill numbers (empty ones
+// and repeats skipped). False on a database error.
+bool ReadLedgerShare(const QStringList &billnums, LedgerShare &share);
+// Moves each stored balance by after less before: the rows a write removed
+// and added, not the party's whole history. A balance stored right before
+// stays equal to what a full recomputation stores; one already wrong stays
+// wrong by as much until the next full recomputation. A code of no row
+// changes nothing. False on a database error.
+bool ApplyLedgerChange(const LedgerShare &before, const LedgerShare &after);
 
 // The balance figures, without a database. Sums are those of the party's
 // rows with NoAccount off: P, G, Y over the side's own rows, W over its

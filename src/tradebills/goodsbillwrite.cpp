@@ -67,7 +67,7 @@ BillWriteResult WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const
     columns += QStringLiteral(", Quansum, Totsum, BillRebate, yhje, shr, czy");
     values << totalQuantity(bill.lines) << total << bill.billRebate << bill.discount << bill.shr
            << loginContext().CurrentUser;
-    if (!writeBillHeader(side.headerTable, w, columns, values))
+    if (!writeBillHeader(side.headerTable, w, columns, values) || !w.balances.begin({billnum, previous, settlement}))
         return false;
     if (!w.isNew
         && (!side.undoLines(billnum) || !DeleteGoodsLedgerRows(billnum)
@@ -114,12 +114,13 @@ BillWriteResult DeleteGoodsBill(const GoodsBillSide &side, const QString &billnu
     if (side.changeGuard && !side.changeGuard(billnum))
         return guardRefusal(tx);
     QString settlement;
+    BillBalanceChange balances;
     if (!side.undoLines(billnum)
         || !ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(side.headerTable), {billnum})
         || !DeleteGeneratedSettlement(side.settlementTables(), billnum, settlement)
+        || !balances.begin({billnum, settlement})
         || (!settlement.isEmpty() && !DeleteMoneyLedgerRows(settlement)) || !DeleteMoneyLedgerRows(billnum)
-        || !DeleteGoodsLedgerRows(billnum)
-        || !RecalcBillBalances(side.partyKind, 0, QString(), stored.party, QString(), stored.banknum)
+        || !DeleteGoodsLedgerRows(billnum) || !balances.finish()
         || !WriteLog(caption, QStringLiteral("删除"), logDetail(billnum, stored)))
         return false;
     return tx.commit();
@@ -177,7 +178,7 @@ BillWriteResult WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const
                                  totalQuantity(bill.lines),
                                  totalAmount(bill.lines),
                                  loginContext().CurrentUser};
-    if (!writeBillHeader(side.headerTable, w, columns, values))
+    if (!writeBillHeader(side.headerTable, w, columns, values) || !w.balances.begin({billnum, previous, settlement}))
         return false;
     if (!w.isNew
         && (!ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(side.lineTable), {billnum})
@@ -218,11 +219,13 @@ BillWriteResult DeleteOrderBill(const OrderBillSide &side, const QString &billnu
     if (side.changeGuard && !side.changeGuard(billnum, true))
         return guardRefusal(tx);
     QString settlement;
+    BillBalanceChange balances;
     if (!DeleteGeneratedSettlement(side.settlementTables(), billnum, settlement)
+        || !balances.begin({billnum, settlement})
         || (!settlement.isEmpty() && !DeleteMoneyLedgerRows(settlement))
         || !ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(side.lineTable), {billnum})
         || !ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(side.headerTable), {billnum})
-        || !RecalcBillBalances(side.partyKind, 1, QString(), stored.party, QString(), stored.banknum)
+        || !balances.finish()
         || !WriteLog(caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum))
         return false;
     return tx.commit();

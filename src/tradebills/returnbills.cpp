@@ -385,7 +385,7 @@ BillWriteResult WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QSt
     const QString columns = QStringLiteral("Billdate, %1, cknum, ygnum, bmnum, pjnum, lxmode, zy, %2, Banknum, %3, "
                                            "Quansum, Totsum, shr, czy")
                                 .arg(k.partyColumn, k.amountColumn, k.settlementColumn);
-    if (!writeBillHeader(k.header, w, columns, header))
+    if (!writeBillHeader(k.header, w, columns, header) || !w.balances.begin({billnum, previous, settlement}))
         return false;
     if (!isNew) {
         if (!undoReturnLines(k, billnum) || !DeleteGoodsLedgerRows(billnum)
@@ -451,6 +451,7 @@ BillWriteResult DeleteReturnBill(const ReturnKind &k, const QString &billnum, co
     if (!returnNotSettled(k, billnum))
         return guardRefusal(tx);
     QString settlement;
+    BillBalanceChange balances;
     QString detail = QStringLiteral("单号：") + billnum;
     if (!k.sales) {
         SqlQuery q;
@@ -460,10 +461,9 @@ BillWriteResult DeleteReturnBill(const ReturnKind &k, const QString &billnum, co
             detail += k.partyLabel;
     }
     if (!undoReturnLines(k, billnum) || !ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(k.header), {billnum})
-        || !DeleteGeneratedSettlement(k.settlement(), billnum, settlement)
+        || !DeleteGeneratedSettlement(k.settlement(), billnum, settlement) || !balances.begin({billnum, settlement})
         || (!settlement.isEmpty() && !DeleteMoneyLedgerRows(settlement)) || !DeleteMoneyLedgerRows(billnum)
-        || !DeleteGoodsLedgerRows(billnum)
-        || !RecalcBillBalances(k.partyKind, 0, QString(), stored.party, QString(), stored.banknum)
+        || !DeleteGoodsLedgerRows(billnum) || !balances.finish()
         || !WriteLog(caption, QStringLiteral("删除"), detail))
         return false;
     return tx.commit();

@@ -104,8 +104,10 @@ bool writeBillHeader(const QString &table, const BillWrite &w, const QString &co
 bool finishBillWrite(const BillWrite &w, const QString &partyKind, int side, const QString &party,
                      const QString &account, const QString &caption, const QString &logAction, const QString &logDetail)
 {
-    return RecalcBillBalances(partyKind, side, w.stored.party, party, w.stored.banknum, account)
-           && WriteLog(caption, logAction, logDetail);
+    const bool balanced = w.balances.begun()
+                              ? w.balances.finish()
+                              : RecalcBillBalances(partyKind, side, w.stored.party, party, w.stored.banknum, account);
+    return balanced && WriteLog(caption, logAction, logDetail);
 }
 
 bool amountLeavesAccount(double leaving, const QString &account, const StoredBillHeader *stored)
@@ -397,4 +399,18 @@ bool RecalcBillBalances(const QString &partyKind, int side, const QString &oldPa
         && !recalc(QStringLiteral("bank"), oldAccount))
         return false;
     return recalc(partyKind, newParty) && recalc(QStringLiteral("bank"), newAccount) && tx.commit();
+}
+
+bool BillBalanceChange::begin(const QStringList &billnums)
+{
+    m_numbers = billnums;
+    m_before = {};
+    m_begun = true;
+    return ReadLedgerShare(m_numbers, m_before);
+}
+
+bool BillBalanceChange::finish() const
+{
+    LedgerShare after;
+    return ReadLedgerShare(m_numbers, after) && ApplyLedgerChange(m_before, after);
 }

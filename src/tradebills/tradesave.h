@@ -1,4 +1,5 @@
 #pragma once
+#include "tradebills/balances.h"
 #include "tradebills/billreads.h"
 #include "tradebills/rowprices.h"
 
@@ -48,6 +49,24 @@ struct StoredBillHeader
 StoredBillHeader readStoredBillHeader(const QString &table, const QString &billnum, const QString &partyColumn,
                                       const QString &amountColumn, bool withWarehouse = false);
 
+// The balance work of a write or delete: the money-ledger share of the
+// bill's numbers (the bill and the settlements it generated) read before the
+// write removes any of their rows, and again once the new ones are written;
+// the stored balances take the difference, so the work is the bill's own
+// rows, whatever the party's and account's history. begin once per write.
+class BillBalanceChange
+{
+public:
+    bool begin(const QStringList &billnums);
+    bool finish() const;
+    bool begun() const { return m_begun; }
+
+private:
+    QStringList m_numbers;
+    LedgerShare m_before;
+    bool m_begun = false;
+};
+
 // A bill being written: a new bill's number drawn from its code's table, or
 // the stored header of an edited one, and the moments its rows carry.
 struct BillWrite
@@ -57,6 +76,7 @@ struct BillWrite
     QString now;    // this save
     QString indate; // the first save's, kept by edits
     StoredBillHeader stored;
+    BillBalanceChange balances;
 };
 // Fails the caller's transaction when no number can be drawn or the edited
 // bill is gone or cannot be read; refuses an edited bill of a closed month
@@ -67,8 +87,9 @@ BillWriteResult beginBillWrite(const QString &code, const QString &numberTable, 
 // updates the columns of an edited one. columns: "A, B, C".
 bool writeBillHeader(const QString &table, const BillWrite &w, const QString &columns, const QVariantList &values);
 
-// The end of every save: the balances of the party and account the bill
-// names now and named before, then the log row.
+// The end of every save: the balances (by w.balances once begun, else
+// recomputed for the party and account the bill names now and named
+// before), then the log row.
 bool finishBillWrite(const BillWrite &w, const QString &partyKind, int side, const QString &party,
                      const QString &account, const QString &caption, const QString &logAction, const QString &logDetail);
 
@@ -167,7 +188,8 @@ bool writeOrderLines(const OrderCounter &c, const QString &billnum, const QVecto
 bool CheckOrderChange(const OrderCounter &c, const SettlementTables &t, const QString &billnum,
                       const QString &executedText, const QString &writtenOffText, bool forDelete);
 
-// The balances after a save or delete: the stored party and account when
-// the bill moved away from them, then the bill's own. Empty codes change nothing.
+// The balances after a save or delete, recomputed from the whole history:
+// the stored party and account when the bill moved away from them, then the
+// bill's own. Empty codes change nothing.
 bool RecalcBillBalances(const QString &partyKind, int side, const QString &oldParty, const QString &newParty,
                         const QString &oldAccount, const QString &newAccount);
