@@ -257,6 +257,34 @@ int main(int argc, char **argv)
         w->BcloseClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // A long report scrolled to its end and jumped about, against its first
+    // block: a far block must not cost the rows before it.
+    {
+        const ReportStatement st = reportStatement(*findReport(SalesReport::OutDetail), year, {2, 2, 2});
+        const int block = GridModel::blockRows();
+        std::vector<double> start, last, jumps;
+        int rows = 0;
+        bool keyed = false;
+        for (int run = 0; run < o.runs; ++run) {
+            QVector<QVector<QVariant>> read;
+            start.push_back(bench::timed([&] {
+                SqlRowSource source(MainConnectionName, st.sql, st.params);
+                source.fetch(0, block, read);
+            }));
+            SqlRowSource source(MainConnectionName, st.sql, st.params);
+            rows = source.count(); // the grid counts before it scrolls
+            last.push_back(bench::timed([&] { source.fetch(std::max(0, rows - block), block, read); }));
+            for (int j = 1; j <= 10; ++j) {
+                const int at = int(qint64(rows - block) * ((j * 7) % 10 + 1) / 11);
+                jumps.push_back(bench::timed([&] { source.fetch(std::max(0, at), block, read); }));
+            }
+            keyed = source.readsFarBlocksByKey();
+        }
+        std::printf("    %d rows, blocks of %d, far blocks %s\n", rows, block,
+                    keyed ? "from a kept key" : "by offset");
+        bench::report("(d) 销售出库明细表 over a year, its last block", bench::medianOf(last), bench::medianOf(start), 3);
+        bench::report("(d) ten jumps spread over it, each", bench::medianOf(jumps), bench::medianOf(start), 3);
+    }
     setMainMdiArea(nullptr);
     setClockOverride({});
     return 0;
