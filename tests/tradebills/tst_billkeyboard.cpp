@@ -422,24 +422,9 @@ void tst_BillKeyboard::typedFigureIsRecomputed()
     addLine(w, QStringLiteral("G1"), 2, 10);
     addLine(w, QStringLiteral("G2"), 1, 12);
     DataGrid *grid = w->DBGridEh1;
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(0, grid->columnOf(field)));
-    grid->edit(grid->currentIndex());
-    QLineEdit *editor = grid->inPlaceEditor();
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("4"));
-    if (way == u"Tab")
-        QTest::keyClick(editor, Qt::Key_Tab);
-    else if (way == u"Shift+Tab")
-        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
-    else if (way == u"Enter")
-        QTest::keyClick(editor, Qt::Key_Return);
-    else if (way == u"arrow key")
-        QTest::keyClick(editor, Qt::Key_Down);
-    else if (way == u"click elsewhere")
-        QTest::mouseClick(w->zy, Qt::LeftButton);
-    QCoreApplication::processEvents();
+    typeAndLeave(grid, 0, field, QStringLiteral("4"), way, w->zy);
+    if (QTest::currentTestFailed())
+        return;
     if (!way.startsWith(u"保存"))
         QCOMPARE(grid->value(0, QStringLiteral("Unitsum")).toDouble(), amount);
     QVERIFY2(w->BsaveClick(), qPrintable(p.texts().join('|')));

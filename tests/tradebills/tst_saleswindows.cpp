@@ -319,23 +319,10 @@ void tst_SalesWindows::typedFigureIsRecomputed()
     addLine(w, QStringLiteral("GS0001"), 2, 3.5);
     addLine(w, QStringLiteral("GS0002"), 1, 4);
     DataGrid *grid = w->DBGridEh1;
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(0, grid->columnOf(field)));
-    grid->edit(grid->currentIndex());
-    QLineEdit *editor = grid->inPlaceEditor();
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("4"));
+    typeAndLeave(grid, 0, field, QStringLiteral("4"), way, w->zy);
+    if (QTest::currentTestFailed())
+        return;
     const bool saveOpen = way.startsWith(QStringLiteral("保存"));
-    if (way == u"Tab")
-        QTest::keyClick(editor, Qt::Key_Tab);
-    else if (way == u"Shift+Tab")
-        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
-    else if (way == u"Enter")
-        QTest::keyClick(editor, Qt::Key_Return);
-    else if (way == u"click elsewhere")
-        w->zy->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
     if (!saveOpen) // the next cell's editor may be open: the typed one is closed
         QCOMPARE(grid->value(0, QStringLiteral("Unitsum")).toDouble(), amount);
     QVERIFY2(w->BsaveClick(), qPrintable(p.texts().join('|')));
