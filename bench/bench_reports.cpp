@@ -1,13 +1,21 @@
 // The sales reports over 1,000,000 sales-out lines of 24 months (5,000
 // goods, 500 customers, ten lines a bill), each timed in its open window as
-// 刷新 runs it, against the same statement with the same values prepared and
-// stepped through the bare SQLite API, reading every column:
+// 刷新 runs it:
 // (a) 销售出库明细表, one month and one customer: until rows, count and
-//     footers are in the grid ÷ the statement read to its end;
+//     footers are in the grid ÷ the same statement with the same values read
+//     to its end through QSqlQuery with a forward-only cursor (what any Qt
+//     program pays; the bare SQLite C API is printed beside it);
 // (b) 销售出库汇总表 by goods over one year, the same;
-// (c) until the first rows are painted ÷ the statement's first row, for (a),
-//     (b) and 销售出库明细表 over a whole year without other conditions (its
-//     count and footers come after that paint).
+// (c) until the first rows are painted ÷ a bare QTableView over a
+//     QStandardItemModel filled with the same first screen's texts and
+//     painted at the same size in the same run, for (a), (b) and 销售出库明细表
+//     over a whole year without other conditions (its count and footers come
+//     after that paint);
+// (d) 销售出库明细表 over a year (500,000 lines), then over a year of
+//     2,000,000 lines: its last block, ten jumps spread over it and a jump
+//     back, each ÷ one block read at the start; in its window, the grid
+//     scrolled to its last row and back to its first ÷ the window showing
+//     its first block (read and painted).
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size and layout.
 
@@ -29,7 +37,11 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSqlDriver>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <sqlite3.h>
 
@@ -70,6 +82,73 @@ void bareRead(const ReportStatement &st, int rows = -1)
         }
     }
     sqlite3_finalize(stmt);
+}
+
+// The statement read to its end through Qt's own driver, forward only,
+// every column of every row.
+void qtRead(const ReportStatement &st)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(st.sql))
+        qFatal("baseline prepare failed");
+    for (const QVariant &v : st.params)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("baseline read failed");
+    const int columns = q.record().count();
+    QVariant sink;
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            sink = q.value(c);
+}
+
+// The first screen of a grid as texts: what a plain view would hold.
+struct Screen
+{
+    QStringList titles;
+    QList<int> widths;
+    QList<QStringList> rows;
+};
+
+Screen firstScreen(DataGrid *grid)
+{
+    Screen s;
+    QAbstractItemModel *m = grid->model();
+    const int visible = grid->rowAt(grid->viewport()->height() - 1);
+    const int rows = visible < 0 ? m->rowCount() : visible + 1;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        s.titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        s.widths << grid->columnWidth(c);
+    }
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->data(m->index(r, c), Qt::DisplayRole).toString();
+        s.rows << cells;
+    }
+    return s;
+}
+
+// A bare QTableView of the grid's size over a QStandardItemModel holding
+// the screen's texts: filled, given its model and painted.
+double paintBareView(const Screen &s, const QSize &size)
+{
+    QTableView view;
+    view.resize(size);
+    view.show();
+    bench::settle();
+    return bench::timed([&] {
+        auto *model = new QStandardItemModel(int(s.rows.size()), int(s.titles.size()), &view);
+        model->setHorizontalHeaderLabels(s.titles);
+        for (int r = 0; r < s.rows.size(); ++r)
+            for (int c = 0; c < s.rows[r].size(); ++c)
+                model->setItem(r, c, new QStandardItem(s.rows[r][c]));
+        view.setModel(model);
+        for (int c = 0; c < s.widths.size(); ++c)
+            view.setColumnWidth(c, s.widths[c]);
+        view.viewport()->repaint();
+    });
 }
 
 // Footers of every summed column, as the grid shows them.
@@ -116,11 +195,36 @@ QString schemaKey(bench::Shop &shop)
     return QString::fromLatin1(hash.result().toHex().left(12));
 }
 
+// Sales-out bills numbered from `first`, spread evenly over `days` days
+// from `from`, ten lines each.
+void addBills(bench::Shop &shop, int bills, int first, const QString &from, int days, int goods)
+{
+    QSqlDatabase db = shop.db();
+    db.transaction();
+    const qint64 before = qint64(shop.number(QStringLiteral("select coalesce(max(Autoid), 0) from B_Goodsout")));
+    shop.run(QStringLiteral("with recursive c(n) as (select 0 union all select n+1 from c where n<@bills-1) "
+                            "insert into B_Goodsout(Billnum,Billdate,khnum,cknum,ygnum,czy) "
+                            "select printf('XSCK%08d',n+@first), date('@from', '+'||(n*@days/@bills)||' days'), "
+                            "printf('KH%04d', n%500+1), printf('CK%02d', n%3+1), printf('YG%02d', n%20+1), 'Admin' from c")
+                 .replace(QStringLiteral("@bills"), QString::number(bills))
+                 .replace(QStringLiteral("@first"), QString::number(first))
+                 .replace(QStringLiteral("@from"), from)
+                 .replace(QStringLiteral("@days"), QString::number(days)));
+    shop.run(QStringLiteral("with recursive k(r) as (select 1 union all select r+1 from k where r<10) "
+                            "insert into B_GoodsOutList(Billnum,Rownum,goodsnum,cknum,Quantity,Price,Unitsum,Rebate,"
+                            "Rebatesum,Tax,Taxsum,Untread,Unsums) "
+                            "select B.Billnum, k.r, printf('SP%05d', (B.Autoid*7+k.r*13) % @goods + 1), B.cknum, "
+                            "(B.Autoid+k.r)%9+1, 2.5, ((B.Autoid+k.r)%9+1)*2.5, 100, 0, 13, 0.325, 0, 0 "
+                            "from B_Goodsout B, k where B.Autoid > @before")
+                 .replace(QStringLiteral("@goods"), QString::number(goods))
+                 .replace(QStringLiteral("@before"), QString::number(before)));
+    db.commit();
+}
+
 // The customers, goods, warehouses, handlers and sales-out bills, their
 // lines spread evenly over the 24 months before today.
 void buildSales(bench::Shop &shop, int lines, int goods, int customers)
 {
-    const int bills = lines / 10;
     QSqlDatabase db = shop.db();
     db.transaction();
     shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
@@ -135,20 +239,8 @@ void buildSales(bench::Shop &shop, int lines, int goods, int customers)
     shop.run(QStringLiteral("insert into T_Storage(cknum,ckname) values('CK01','主仓库'),('CK02','分仓库'),('CK03','门店')"));
     shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<20) "
                             "insert into T_Employee(ygnum,ygname) select printf('YG%02d',n), '员工'||n from c"));
-    // Bills spread evenly over the 24 months before today.
-    shop.run(QStringLiteral("with recursive c(n) as (select 0 union all select n+1 from c where n<%1-1) "
-                            "insert into B_Goodsout(Billnum,Billdate,khnum,cknum,ygnum,czy) "
-                            "select printf('XSCK%08d',n), date('2025-01-01', '+'||(n*730/%1)||' days'), "
-                            "printf('KH%04d', n%500+1), printf('CK%02d', n%3+1), printf('YG%02d', n%20+1), 'Admin' from c")
-                 .arg(bills));
-    shop.run(QStringLiteral("with recursive k(r) as (select 1 union all select r+1 from k where r<10) "
-                            "insert into B_GoodsOutList(Billnum,Rownum,goodsnum,cknum,Quantity,Price,Unitsum,Rebate,"
-                            "Rebatesum,Tax,Taxsum,Untread,Unsums) "
-                            "select B.Billnum, k.r, printf('SP%05d', (B.Autoid*7+k.r*13) % @goods + 1), B.cknum, "
-                            "(B.Autoid+k.r)%9+1, 2.5, ((B.Autoid+k.r)%9+1)*2.5, 100, 0, 13, 0.325, 0, 0 "
-                            "from B_Goodsout B, k")
-                 .replace(QStringLiteral("@goods"), QString::number(goods)));
     db.commit();
+    addBills(shop, lines / 10, 0, QStringLiteral("2025-01-01"), 730, goods);
     shop.run(QStringLiteral("analyze"));
 }
 
@@ -233,14 +325,15 @@ int main(int argc, char **argv)
         bench::settle();
         DataGrid *grid = w->DBGridEh1;
         const ReportStatement st = reportStatement(*findReport(c.caption), c.conditions, {2, 2, 2});
-        std::vector<double> ready, first, paint, whole, firstRow, driver;
+        std::vector<double> ready, first, paint, whole, bare, bareView, driver;
         for (int run = 0; run < o.runs; ++run) {
             const Figure f = timeWindow(w, grid);
             ready.push_back(f.untilReady);
             first.push_back(f.firstPaint);
             paint.push_back(f.paint);
-            whole.push_back(bench::timed([&] { bareRead(st); }));
-            firstRow.push_back(bench::timed([&] { bareRead(st, 1); }));
+            whole.push_back(bench::timed([&] { qtRead(st); }));
+            bare.push_back(bench::timed([&] { bareRead(st); }));
+            bareView.push_back(paintBareView(firstScreen(grid), grid->size()));
             // The first block read through the Qt driver, as the grid reads it.
             driver.push_back(bench::timed([&] {
                 SqlRowSource source(MainConnectionName, st.sql, st.params);
@@ -249,9 +342,11 @@ int main(int argc, char **argv)
             }));
         }
         std::printf("    %d rows%s\n", grid->rowCount(), grid->gridModel()->readsOnDemand() ? ", read on demand" : "");
-        if (c.whole)
+        if (c.whole) {
             bench::report(c.name, bench::medianOf(ready), bench::medianOf(whole), 1.5);
-        bench::report(c.firstName, bench::medianOf(first), bench::medianOf(firstRow), 3);
+            std::printf("    the same statement through the bare SQLite C API %.3f ms\n", bench::medianOf(bare));
+        }
+        bench::report(c.firstName, bench::medianOf(first), bench::medianOf(bareView), 2);
         std::printf("    of which the paint of the rows %.3f ms; the first block through the Qt driver alone %.3f ms\n",
                     bench::medianOf(paint), bench::medianOf(driver));
         w->BcloseClick();
@@ -259,10 +354,10 @@ int main(int argc, char **argv)
     }
     // A long report scrolled to its end and jumped about, against its first
     // block: a far block must not cost the rows before it.
-    {
-        const ReportStatement st = reportStatement(*findReport(SalesReport::OutDetail), year, {2, 2, 2});
+    const auto farBlocks = [&](const char *size, const ReportConditions &conditions) {
+        const ReportStatement st = reportStatement(*findReport(SalesReport::OutDetail), conditions, {2, 2, 2});
         const int block = GridModel::blockRows();
-        std::vector<double> start, last, jumps;
+        std::vector<double> start, last, jumps, back, startShown, endShown, topShown;
         int rows = 0;
         bool keyed = false;
         for (int run = 0; run < o.runs; ++run) {
@@ -278,13 +373,48 @@ int main(int argc, char **argv)
                 const int at = int(qint64(rows - block) * ((j * 7) % 10 + 1) / 11);
                 jumps.push_back(bench::timed([&] { source.fetch(std::max(0, at), block, read); }));
             }
+            back.push_back(bench::timed([&] { source.fetch(block, block, read); }));
             keyed = source.readsFarBlocksByKey();
         }
-        std::printf("    %d rows, blocks of %d, far blocks %s\n", rows, block,
-                    keyed ? "from a kept key" : "by offset");
-        bench::report("(d) 销售出库明细表 over a year, its last block", bench::medianOf(last), bench::medianOf(start), 3);
+        // The same in the window: the grid scrolled to its last row and back.
+        TReportfrm *w = ShowReport(SalesReport::OutDetail, QStringLiteral("mainfrm"), conditions);
+        bench::settle();
+        DataGrid *grid = w->DBGridEh1;
+        for (int run = 0; run < o.runs; ++run) {
+            startShown.push_back(bench::timed([&] {
+                w->FormShow();
+                grid->viewport()->repaint();
+            }));
+            (void)grid->rowCount();
+            bench::settle();
+            endShown.push_back(bench::timed([&] {
+                grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+                grid->viewport()->repaint();
+            }));
+            topShown.push_back(bench::timed([&] {
+                grid->verticalScrollBar()->setValue(0);
+                grid->viewport()->repaint();
+            }));
+        }
+        const int shown = grid->rowCount();
+        w->BcloseClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::printf("(d) 销售出库明细表 over %s: %d rows (%d in the window), blocks of %d, far blocks %s\n", size, rows,
+                    shown, block, keyed ? "from a kept key" : "by offset");
+        bench::report("(d) its last block", bench::medianOf(last), bench::medianOf(start), 3);
         bench::report("(d) ten jumps spread over it, each", bench::medianOf(jumps), bench::medianOf(start), 3);
-    }
+        bench::report("(d) back to its second block", bench::medianOf(back), bench::medianOf(start), 3);
+        // In the window a block is painted too: the grid scrolled is held
+        // against the window showing its first block.
+        bench::report("(d) the grid scrolled to its last row", bench::medianOf(endShown), bench::medianOf(startShown), 3);
+        bench::report("(d) and back to its first row", bench::medianOf(topShown), bench::medianOf(startShown), 3);
+    };
+    farBlocks("a year", year);
+    // The year grows to four times its lines: 1,500,000 more of them.
+    const int more = bench::scaled(o, 1500000, 6000);
+    addBills(shop, more / 10, bills, QStringLiteral("2026-01-01"), 365, goods);
+    shop.run(QStringLiteral("analyze"));
+    farBlocks("a year of four times the lines", year);
     setMainMdiArea(nullptr);
     setClockOverride({});
     return 0;

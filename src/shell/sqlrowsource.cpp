@@ -131,6 +131,7 @@ bool maybeEqual(const QVariant &a, const QVariant &b)
 // row values cannot compare NULLs, which sort first.
 QString startCondition(const QList<OrderTerm> &terms, const QVector<QVariant> &values, QVariantList &params)
 {
+    const qsizetype firstParam = params.size();
     QStringList alternatives;
     QStringList equalSoFar;
     QVariantList equalParams;
@@ -166,6 +167,14 @@ QString startCondition(const QList<OrderTerm> &terms, const QVector<QVariant> &v
             alternatives << QStringLiteral("(") + parts.join(QStringLiteral(" and ")) + QLatin1Char(')');
             params << partParams;
         }
+    }
+    // The same bound once more as a plain range on the first term, which
+    // the planner can walk in an index; the alternatives alone it cannot.
+    const OrderTerm &first = terms.first();
+    if (!first.desc && !values.first().isNull()) {
+        params.insert(firstParam, values.first());
+        return quoted(first.column) + (first.collate.isEmpty() ? QString() : QStringLiteral(" collate ") + first.collate)
+               + QStringLiteral(" >= ? and (") + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
     return alternatives.join(QStringLiteral(" or "));
 }
@@ -273,7 +282,9 @@ QList<OrderTerm> SqlRowSource::keyTerms() const
     } else {
         terms = m_ownTerms;
     }
-    terms << OrderTerm{m_idField, QString(), false};
+    // An order that already ends with the key rising needs it once.
+    if (terms.isEmpty() || terms.last().column != m_idField || terms.last().desc)
+        terms << OrderTerm{m_idField, QString(), false};
     return terms;
 }
 

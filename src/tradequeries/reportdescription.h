@@ -99,6 +99,11 @@ struct ReportDescription
     QList<ReportFigure> figures;   // line list: rounded and computed columns
     QList<ConditionKind> conditions;
     QString order;                 // line list: ORDER BY
+    // Line list: the line's unique key, read as a last column no grid shows
+    // and ending the order, so equal dates keep one order and a far block
+    // is reached from a kept key instead of by stepping over the rows
+    // before it. Empty for a view without one.
+    QString rowKey = QStringLiteral("Autoid");
     QList<ReportColumn> columns;   // line list grid
     QList<ReportBasis> bases;      // summary
     DialogPanels panels;
@@ -127,7 +132,8 @@ struct ReportStatement
 
 // The report's statement for its conditions: listed columns, every value
 // bound, the dates as a range of ISO text on Billdate with both end days.
-// A summary groups by the keys of the basis in `conditions.basis`.
+// A line list ends its columns and its order with its row key; a summary
+// groups by the keys of the basis in `conditions.basis`.
 ReportStatement reportStatement(const ReportDescription &report, const ReportConditions &conditions,
                                 const ReportDecimals &decimals);
 // The same with every condition set, for checking that a description prepares.

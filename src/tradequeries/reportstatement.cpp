@@ -105,8 +105,16 @@ ReportStatement reportStatement(const ReportDescription &r, const ReportConditio
         terms = r.plainColumns;
         for (const ReportFigure &f : r.figures)
             terms << figureTerm(f, d);
+        QStringList order;
         if (!r.order.isEmpty())
-            tail = QStringLiteral(" order by ") + r.order;
+            order << r.order;
+        if (!r.rowKey.isEmpty()) {
+            if (!r.plainColumns.contains(r.rowKey, Qt::CaseInsensitive))
+                terms << r.rowKey;
+            order << r.rowKey;
+        }
+        if (!order.isEmpty())
+            tail = QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
     } else {
         const ReportBasis &b = r.bases.value(qBound(0, c.basis, int(r.bases.size()) - 1));
         terms = b.keys;
