@@ -10,7 +10,8 @@
 //     QStandardItemModel filled with the same first screen's texts and
 //     painted at the same size in the same run, for (a), (b) and 销售出库明细表
 //     over a whole year without other conditions (its count and footers come
-//     after that paint);
+//     after that paint); a summary, which has no row before its grouping
+//     ends, also against its statement's first row plus that bare view;
 // (d) 销售出库明细表 over a year (500,000 lines), then over a year of
 //     2,000,000 lines: its last block, ten jumps spread over it and a jump
 //     back, each ÷ one block read at the start; in its window, the grid
@@ -100,6 +101,23 @@ void qtRead(const ReportStatement &st)
     QVariant sink;
     while (q.next())
         for (int c = 0; c < columns; ++c)
+            sink = q.value(c);
+}
+
+// The statement's first row through Qt's own driver, forward only.
+void qtFirstRow(const ReportStatement &st)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(st.sql))
+        qFatal("baseline prepare failed");
+    for (const QVariant &v : st.params)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("baseline read failed");
+    QVariant sink;
+    if (q.next())
+        for (int c = 0; c < q.record().count(); ++c)
             sink = q.value(c);
 }
 
@@ -325,7 +343,7 @@ int main(int argc, char **argv)
         bench::settle();
         DataGrid *grid = w->DBGridEh1;
         const ReportStatement st = reportStatement(*findReport(c.caption), c.conditions, {2, 2, 2});
-        std::vector<double> ready, first, paint, whole, bare, bareView, driver;
+        std::vector<double> ready, first, paint, whole, bare, bareView, firstRow, driver;
         for (int run = 0; run < o.runs; ++run) {
             const Figure f = timeWindow(w, grid);
             ready.push_back(f.untilReady);
@@ -334,6 +352,7 @@ int main(int argc, char **argv)
             whole.push_back(bench::timed([&] { qtRead(st); }));
             bare.push_back(bench::timed([&] { bareRead(st); }));
             bareView.push_back(paintBareView(firstScreen(grid), grid->size()));
+            firstRow.push_back(bench::timed([&] { qtFirstRow(st); }));
             // The first block read through the Qt driver, as the grid reads it.
             driver.push_back(bench::timed([&] {
                 SqlRowSource source(MainConnectionName, st.sql, st.params);
@@ -347,6 +366,11 @@ int main(int argc, char **argv)
             std::printf("    the same statement through the bare SQLite C API %.3f ms\n", bench::medianOf(bare));
         }
         bench::report(c.firstName, bench::medianOf(first), bench::medianOf(bareView), 2);
+        // A summary has no row before its grouping ends: held also against
+        // that grouping's first row and the bare view together.
+        if (findReport(c.caption)->shape == ReportShape::Summary)
+            bench::report("    the same, against its first row + the bare view", bench::medianOf(first),
+                          bench::medianOf(firstRow) + bench::medianOf(bareView), 2);
         std::printf("    of which the paint of the rows %.3f ms; the first block through the Qt driver alone %.3f ms\n",
                     bench::medianOf(paint), bench::medianOf(driver));
         w->BcloseClick();
@@ -397,6 +421,26 @@ int main(int argc, char **argv)
             }));
         }
         const int shown = grid->rowCount();
+        // Sorted by the customer with the current line far down, which the
+        // grid keeps; then its last row in that order. Not a target: the
+        // new order must be sorted whole once.
+        std::vector<double> sorted, sortedEnd;
+        const int customer = grid->columnOf(QStringLiteral("khname"));
+        for (int run = 0; run < std::min(o.runs, 3); ++run) {
+            grid->setCurrentRowIndex(shown * 2 / 3);
+            const QVariant line = grid->value(shown * 2 / 3, QStringLiteral("Autoid"));
+            sorted.push_back(bench::timed([&] {
+                grid->gridModel()->sort(customer, Qt::DescendingOrder);
+                grid->viewport()->repaint();
+            }));
+            if (grid->value(grid->currentRowIndex(), QStringLiteral("Autoid")) != line)
+                qFatal("the sort lost the current line");
+            sortedEnd.push_back(bench::timed([&] {
+                grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+                grid->viewport()->repaint();
+            }));
+            grid->gridModel()->sort(-1, Qt::AscendingOrder);
+        }
         w->BcloseClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::printf("(d) 销售出库明细表 over %s: %d rows (%d in the window), blocks of %d, far blocks %s\n", size, rows,
@@ -408,6 +452,8 @@ int main(int argc, char **argv)
         // against the window showing its first block.
         bench::report("(d) the grid scrolled to its last row", bench::medianOf(endShown), bench::medianOf(startShown), 3);
         bench::report("(d) and back to its first row", bench::medianOf(topShown), bench::medianOf(startShown), 3);
+        std::printf("    sorted by the customer keeping a line two thirds down %.1f ms, then its last row %.1f ms\n",
+                    bench::medianOf(sorted), bench::medianOf(sortedEnd));
     };
     farBlocks("a year", year);
     // The year grows to four times its lines: 1,500,000 more of them.

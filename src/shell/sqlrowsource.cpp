@@ -366,12 +366,27 @@ bool SqlRowSource::readKeys()
         return true;
     }
     QVector<int> columns;
-    for (const OrderTerm &t : terms)
-        columns << m_record.indexOf(t.column);
-    // The same statement a read from the top runs, so the keys follow the
-    // very order the rows are shown in.
+    QString sql;
+    const bool ownOrderSettled = !m_ownTerms.isEmpty() && m_ownTerms.last().column == m_idField && !m_ownTerms.last().desc;
+    if (titleSorted() || ownOrderSettled) {
+        // An order the key terms settle alone gives the same rows whatever
+        // else is read: only the key columns are read and sorted.
+        QStringList names;
+        for (const OrderTerm &t : terms) {
+            columns << int(names.size());
+            names << quoted(t.column);
+        }
+        sql = QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from (")
+              + (m_ownOrder.isEmpty() ? m_sql : m_unordered) + QStringLiteral(") order by ") + orderSql(terms, true);
+    } else {
+        // The same statement a read from the top runs, so the keys follow
+        // the very order the rows are shown in.
+        for (const OrderTerm &t : terms)
+            columns << m_record.indexOf(t.column);
+        sql = m_sql;
+    }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!run(q, titleSorted() ? orderedStatement() : m_sql, m_params))
+    if (!run(q, sql, m_params))
         return false;
     const int last = int(columns.size()) - 1;
     QVector<QVariant> previous, current(columns.size());

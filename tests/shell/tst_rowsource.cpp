@@ -257,9 +257,11 @@ void tst_RowSource::failedKeyReadRefusesTheJump()
 {
     // The statement fails only past row 2000: the top reads, a far jump
     // (which reads the keys of every row) reports the failure and no rows.
+    // The failure sits in the condition: a key read skips columns it needs not.
     SqlRowSource source(conn,
-                        QStringLiteral("select Autoid, name, abs(case when Autoid > 2000 then -9223372036854775807 - 1 else 0 end) "
-                                       "as bad from P order by Autoid"),
+                        QStringLiteral("select Autoid, name from P "
+                                       "where abs(case when Autoid > 2000 then -9223372036854775807 - 1 else 0 end) >= 0 "
+                                       "order by Autoid"),
                         {});
     QVector<QVector<QVariant>> rows;
     QVERIFY(source.fetch(0, 100, rows));
