@@ -10,7 +10,7 @@
 // commit included. Growth: the same save at 1x, 10x and 100x that history
 // (1,000 / 10,000 / 100,000 rows of the supplier, 10,000 / 100,000 /
 // 1,000,000 of the account), each against the bare rows of the same run,
-// the 100x save against the 1x save, and at 100x once more with the
+// the 100x save against the 1x save, and at 1x and 100x once more with the
 // commit's flush off on this connection (a disk whose flush is nearly free).
 
 #include "benchsupport.h"
@@ -230,6 +230,11 @@ int main(int argc, char **argv)
     std::vector<bench::HistoryRow> history;
     history.push_back({"1x", rowsOf("gysnum='SP00001'"), rowsOf("banknum='0002'"),
                        measure("(p) 20-line purchase-in with payment, 1x history")});
+    bench::Timing flushOff1x;
+    {
+        bench::FlushOff off(db);
+        flushOff1x = measure("(p) same, 1x history, commit's flush off");
+    }
     // Growth: 10x, then 100x the rows of the supplier and of the account.
     int offset = 0;
     auto grow = [&](int times) {
@@ -253,6 +258,9 @@ int main(int argc, char **argv)
         history.push_back({"100x, flush off", history[2].partyRows, history[2].accountRows,
                            measure("(p) same, 100x history, commit's flush off")});
     }
+    // Without the flush the disk's own spread is gone: what the history adds.
+    bench::report("(p) 100x against 1x, both with the flush off", history[3].t.engineMs, flushOff1x.engineMs, 1.3);
+    history.insert(history.begin() + 1, {"1x, flush off", history[0].partyRows, history[0].accountRows, flushOff1x});
     bench::printHistoryTable("20-line purchase-in with payment by history:", history);
     return 0;
 }
