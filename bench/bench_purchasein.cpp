@@ -7,7 +7,11 @@
 //
 // Baseline: one transaction writing the same rows with prepared statements
 // (the stock rows read and written, the balances written without summing),
-// commit included.
+// commit included. Growth: the same save at 1x, 10x and 100x that history
+// (1,000 / 10,000 / 100,000 rows of the supplier, 10,000 / 100,000 /
+// 1,000,000 of the account), each against the bare rows of the same run,
+// the 100x save against the 1x save, and at 1x and 100x once more with the
+// commit's flush off on this connection (a disk whose flush is nearly free).
 
 #include "benchsupport.h"
 
@@ -131,6 +135,19 @@ void baseline(const QString &bill, const QString &payment, const QVector<Line> &
         qFatal("baseline write failed");
 }
 
+// count payment rows of the supplier from the account, bill numbers from offset on.
+void addPayments(bench::Shop &shop, int count, const QString &supplier, const QString &account, int offset)
+{
+    shop.run(QStringLiteral("with recursive r(n) as (select 0 union all select n+1 from r where n<%1-1) "
+                            "insert into V_BankAllList(Billdate,Billnum,Rownum,banknum,billtype,PayGettype,Getsum,"
+                            "Paysum,yhsum,khnum,gysnum,NoAccount,Iogoods,Indate) "
+                            "select '2024-02-'||printf('%02d',1+n%28), printf('G%09d',n+%2), 0, '%3', '付款单', "
+                            "'采购付款', 0, 10+n%7, 0, '', '%4', 0, 0, '2024-02-01 10:00:00' from r")
+                 .arg(count)
+                 .arg(offset)
+                 .arg(account, supplier));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,22 +202,65 @@ int main(int argc, char **argv)
                           double(1 + next % 9), 4.5 + next % 7});
         return lines;
     };
-    std::vector<double> engine, base;
-    for (int run = -1; run < o.runs; ++run) {
-        QString warehouse, otherWarehouse;
-        const QVector<Line> lines = someLines(&warehouse);
-        const double e = bench::timed([&] { throughRules(lines, warehouse); });
-        const QVector<Line> other = someLines(&otherWarehouse);
-        const QString serial = QStringLiteral("%1").arg(run + 1, 4, 10, QLatin1Char('0'));
-        const double b = bench::timed([&] {
-            baseline(QStringLiteral("CGRK20240304") + serial, QStringLiteral("JHFK20240304") + serial, other,
-                     otherWarehouse);
-        });
-        if (run >= 0) { // the first run warms the caches of both sides
-            engine.push_back(e);
-            base.push_back(b);
+    int serialRun = 0;
+    auto measure = [&](const char *name) {
+        std::vector<double> engine, base;
+        for (int run = -1; run < o.runs; ++run) {
+            QString warehouse, otherWarehouse;
+            const QVector<Line> lines = someLines(&warehouse);
+            const double e = bench::timed([&] { throughRules(lines, warehouse); });
+            const QVector<Line> other = someLines(&otherWarehouse);
+            const QString serial = QStringLiteral("%1").arg(++serialRun, 4, 10, QLatin1Char('0'));
+            const double b = bench::timed([&] {
+                baseline(QStringLiteral("CGRK20240304") + serial, QStringLiteral("JHFK20240304") + serial, other,
+                         otherWarehouse);
+            });
+            if (run >= 0) { // the first run warms the caches of both sides
+                engine.push_back(e);
+                base.push_back(b);
+            }
         }
+        bench::report(name, bench::medianOf(engine), bench::medianOf(base), 3);
+        return bench::Timing{bench::medianOf(engine), bench::medianOf(base)};
+    };
+    auto rowsOf = [&](const char *where) {
+        return shop.number(QStringLiteral("select count(*) from V_BankAllList where %1").arg(QLatin1String(where)));
+    };
+    const int supplierRows = moneyRows / 100, accountRows = moneyRows / 10;
+    std::vector<bench::HistoryRow> history;
+    history.push_back({"1x", rowsOf("gysnum='SP00001'"), rowsOf("banknum='0002'"),
+                       measure("(p) 20-line purchase-in with payment, 1x history")});
+    bench::Timing flushOff1x;
+    {
+        bench::FlushOff off(db);
+        flushOff1x = measure("(p) same, 1x history, commit's flush off");
     }
-    bench::report("(p) 20-line purchase-in with payment, rules", bench::medianOf(engine), bench::medianOf(base), 3);
+    // Growth: 10x, then 100x the rows of the supplier and of the account.
+    int offset = 0;
+    auto grow = [&](int times) {
+        db.transaction();
+        addPayments(shop, supplierRows * times, Supplier, QStringLiteral("0001"), offset);
+        offset += supplierRows * times;
+        addPayments(shop, accountRows * times, QStringLiteral("SP00050"), Account, offset);
+        offset += accountRows * times;
+        db.commit();
+        shop.run("analyze");
+    };
+    grow(9);
+    history.push_back({"10x", rowsOf("gysnum='SP00001'"), rowsOf("banknum='0002'"),
+                       measure("(p) same, 10x history")});
+    grow(90);
+    history.push_back({"100x", rowsOf("gysnum='SP00001'"), rowsOf("banknum='0002'"),
+                       measure("(p) same, 100x history")});
+    bench::report("(p) 100x history save against the 1x save", history[2].t.engineMs, history[0].t.engineMs, 1.3);
+    {
+        bench::FlushOff off(db);
+        history.push_back({"100x, flush off", history[2].partyRows, history[2].accountRows,
+                           measure("(p) same, 100x history, commit's flush off")});
+    }
+    // Without the flush the disk's own spread is gone: what the history adds.
+    bench::report("(p) 100x against 1x, both with the flush off", history[3].t.engineMs, flushOff1x.engineMs, 1.3);
+    history.insert(history.begin() + 1, {"1x, flush off", history[0].partyRows, history[0].accountRows, flushOff1x});
+    bench::printHistoryTable("20-line purchase-in with payment by history:", history);
     return 0;
 }

@@ -5,8 +5,11 @@
 // of its account).
 //
 // Baseline: one transaction writing the same rows with prepared statements,
-// commit included. Growth: the same with 100,000 rows of the account and
-// 10,000 of the customer, whose balances every save sums again.
+// commit included. Growth: the same save at 1x, 10x and 100x that history
+// (1,000 / 10,000 / 100,000 rows of the customer, 10,000 / 100,000 /
+// 1,000,000 of the account), each against the bare rows of the same run,
+// the 100x save against the 1x save, and at 1x and 100x once more with the
+// commit's flush off on this connection (a disk whose flush is nearly free).
 //
 // Then a sales return of 20 lines taken from a saved sale, with a refund,
 // against one transaction writing the same rows, updating the same stock
@@ -167,22 +170,22 @@ int main(int argc, char **argv)
             qFatal("baseline failed");
     };
 
-    auto measure = [&](const char *name, bool target) {
-        rulesSave(); // both write to warm pages
-        baseline();
-        std::vector<double> e, b;
-        for (int run = 0; run < o.runs; ++run) {
-            e.push_back(bench::timed(rulesSave));
-            b.push_back(bench::timed(baseline));
-        }
-        if (target)
-            bench::report(name, bench::medianOf(e), bench::medianOf(b), 3.0);
-        else
-            std::printf("%-44s engine %10.3f ms  baseline %10.3f ms  ratio %6.2f  (growth, no target)\n", name,
-                        bench::medianOf(e), bench::medianOf(b), bench::medianOf(e) / bench::medianOf(b));
-        return bench::medianOf(e) / bench::medianOf(b);
+    auto measure = [&](const char *name) {
+        const bench::Timing t = bench::timePair(o.runs, rulesSave, baseline);
+        bench::report(name, t.engineMs, t.baselineMs, 3.0);
+        return t;
     };
-    const double first = measure("new 20-line sales-out with receipt", true);
+    auto rowsOf = [&](const char *where) {
+        return shop.number(QStringLiteral("select count(*) from V_BankAllList where %1").arg(QLatin1String(where)));
+    };
+    std::vector<bench::HistoryRow> history;
+    history.push_back({"1x", rowsOf("khnum='KH001'"), rowsOf("banknum='B01'"),
+                       measure("20-line sales-out with receipt, 1x history")});
+    bench::Timing flushOff1x;
+    {
+        bench::FlushOff off(db);
+        flushOff1x = measure("same, 1x history, commit's flush off");
+    }
 
     // Sales returns of the lines of one saved sale each.
     auto savedSale = [&] {
@@ -276,19 +279,30 @@ int main(int argc, char **argv)
     }
     bench::report("20-line sales return with refund", bench::medianOf(e), bench::medianOf(b), 3.0);
 
-    // Growth: ten times the rows of the account and of the customer.
-    db.transaction();
-    addMoneyRows(shop, accountRows * 9, "KH050", "B01", 2 * moneyRows);
-    addMoneyRows(shop, customerRows * 9, "KH001", "B02", 4 * moneyRows);
-    db.commit();
-    shop.run("analyze");
-    std::printf("growth: %.0f rows of the account, %.0f of the customer\n",
-                shop.number("select count(*) from V_BankAllList where banknum='B01'"),
-                shop.number("select count(*) from V_BankAllList where khnum='KH001'"));
-    const double grown = measure("same, 10x the account's and customer's rows", false);
-    std::printf("ratio grows %.2fx: the account's and the customer's balances are summed again from their rows "
-                "on every save\n",
-                grown / first);
+    // Growth: 10x, then 100x the rows of the account and of the customer.
+    auto grow = [&](int times) {
+        db.transaction();
+        addMoneyRows(shop, accountRows * times, "KH050", "B01", (2 + times) * moneyRows);
+        addMoneyRows(shop, customerRows * times, "KH001", "B02", (3 + 2 * times) * moneyRows);
+        db.commit();
+        shop.run("analyze");
+    };
+    grow(9);
+    history.push_back({"10x", rowsOf("khnum='KH001'"), rowsOf("banknum='B01'"),
+                       measure("same, 10x history")});
+    grow(90);
+    history.push_back({"100x", rowsOf("khnum='KH001'"), rowsOf("banknum='B01'"),
+                       measure("same, 100x history")});
+    bench::report("100x history save against the 1x save", history[2].t.engineMs, history[0].t.engineMs, 1.3);
+    {
+        bench::FlushOff off(db);
+        history.push_back({"100x, flush off", history[2].partyRows, history[2].accountRows,
+                           measure("same, 100x history, commit's flush off")});
+    }
+    // Without the flush the disk's own spread is gone: what the history adds.
+    bench::report("100x against 1x, both with the flush off", history[3].t.engineMs, flushOff1x.engineMs, 1.3);
+    history.insert(history.begin() + 1, {"1x, flush off", history[0].partyRows, history[0].accountRows, flushOff1x});
+    bench::printHistoryTable("20-line sales-out with receipt by history:", history);
 
     return 0;
 }

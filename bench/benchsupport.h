@@ -176,4 +176,67 @@ inline void report(const char *name, double engineMs, double baselineMs, double 
     std::fflush(stdout);
 }
 
+// One engine timing and its baseline, medians of the same run.
+struct Timing
+{
+    double engineMs = 0, baselineMs = 0;
+    double ratio() const { return engineMs / baselineMs; }
+};
+
+// Medians of runs alternating engine and baseline, after one warming call
+// of each (both write to warm pages).
+inline Timing timePair(int runs, const std::function<void()> &engine, const std::function<void()> &baseline)
+{
+    engine();
+    baseline();
+    std::vector<double> e, b;
+    for (int run = 0; run < runs; ++run) {
+        e.push_back(timed(engine));
+        b.push_back(timed(baseline));
+    }
+    return {medianOf(e), medianOf(b)};
+}
+
+// The commit's flush switched off on this connection only while the guard
+// lives (what a user sees on a disk whose flush is nearly free); the
+// program's own connections keep their durable settings.
+class FlushOff
+{
+public:
+    explicit FlushOff(const QSqlDatabase &db) : m_db(db)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("pragma synchronous")) || !q.next())
+            qFatal("cannot read the flush setting");
+        m_old = q.value(0).toInt();
+        if (!q.exec(QStringLiteral("pragma synchronous=OFF")))
+            qFatal("cannot switch the flush off");
+    }
+    ~FlushOff() { QSqlQuery(m_db).exec(QStringLiteral("pragma synchronous=%1").arg(m_old)); }
+    FlushOff(const FlushOff &) = delete;
+    FlushOff &operator=(const FlushOff &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    int m_old = 2;
+};
+
+// History sizes side by side: rows of the party and of the account, the
+// engine and its bare rows, and their ratio.
+struct HistoryRow
+{
+    const char *label;
+    double partyRows, accountRows;
+    Timing t;
+};
+inline void printHistoryTable(const char *title, const std::vector<HistoryRow> &rows)
+{
+    std::printf("%s\n  %-18s %12s %12s %12s %12s %8s\n", title, "history", "party rows", "account rows",
+                "engine ms", "bare ms", "ratio");
+    for (const HistoryRow &r : rows)
+        std::printf("  %-18s %12.0f %12.0f %12.3f %12.3f %8.2f\n", r.label, r.partyRows, r.accountRows,
+                    r.t.engineMs, r.t.baselineMs, r.t.ratio());
+    std::fflush(stdout);
+}
+
 } // namespace bench

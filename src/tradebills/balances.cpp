@@ -9,7 +9,11 @@
 #include "tradebills/stockchecks.h"
 #include "tradebills/stockengine.h"
 
+#include <QPointer>
+#include <QSqlDriver>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -31,6 +35,57 @@ double fromUnits(qint64 u) { return double(u) / double(UnitsPerOne) + 0.0; }
 QString unitsOf(const char *column)
 {
     return QStringLiteral("cast(round(%1*1000000) as integer)").arg(QLatin1String(column));
+}
+
+// LedgerUnits(x): the sum of unitsOf(x) over the rows, at the cost of a
+// plain sum(x). The per-row SQL expression calls Round for every row, which
+// made a full recomputation three times slower than the read itself.
+// unitsOf multiplies in double and rounds ties to even, as nearbyint does.
+struct UnitsSum
+{
+    qint64 total = 0;
+    bool overflow = false;
+};
+
+void ledgerUnitsStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *s = static_cast<UnitsSum *>(sqlite3_aggregate_context(ctx, sizeof(UnitsSum)));
+    if (!s || sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    const double units = std::nearbyint(sqlite3_value_double(argv[0]) * double(UnitsPerOne));
+    // Out of range fails as an integer sum() would, never wraps.
+    if (!(std::fabs(units) < 9.0e18) || __builtin_add_overflow(s->total, qint64(units), &s->total))
+        s->overflow = true;
+}
+
+void ledgerUnitsFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<UnitsSum *>(sqlite3_aggregate_context(ctx, 0));
+    if (s && s->overflow)
+        sqlite3_result_error(ctx, "integer overflow", -1);
+    else
+        sqlite3_result_int64(ctx, s ? s->total : 0);
+}
+
+// Registers LedgerUnits once on the main connection's handle; a reconnect
+// makes a new driver and registers again.
+bool haveLedgerUnits()
+{
+    static QPointer<QSqlDriver> registeredOn;
+    QSqlDriver *driver = connection().driver();
+    if (driver && registeredOn == driver)
+        return true;
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
+    if (!h
+        || sqlite3_create_function_v2(h, "LedgerUnits", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                      ledgerUnitsStep, ledgerUnitsFinal, nullptr)
+               != SQLITE_OK)
+        return false;
+    registeredOn = driver;
+    return true;
 }
 
 struct PartySide
@@ -96,11 +151,13 @@ void addGroup(bool supplier, const QVariant &billtype, const QVariant &kind, qin
 bool readPartyFigures(bool supplier, const QString &code, PartyFigures &out)
 {
     const PartySide &first = sides[supplier ? 1 : 0][0];
-    SqlStatement &q = engineStatement(QStringLiteral("select billtype, PayGettype, sum(%2), sum(%3), sum(%4) "
+    if (!haveLedgerUnits())
+        return false;
+    SqlStatement &q = engineStatement(QStringLiteral("select billtype, PayGettype, LedgerUnits(Paysum), "
+                                                     "LedgerUnits(Getsum), LedgerUnits(yhsum) "
                                                      "from V_BankAllList where %1=? and NoAccount=0 "
                                                      "group by billtype, PayGettype")
-                                          .arg(QString::fromUtf16(first.codeColumn), unitsOf("Paysum"),
-                                               unitsOf("Getsum"), unitsOf("yhsum")));
+                                          .arg(QString::fromUtf16(first.codeColumn)));
     if (!q.exec({code}))
         return false;
     out = {};
@@ -180,10 +237,11 @@ bool recalcBothSides(bool supplier, const QString &code)
 
 bool recalcAccount(const QString &code)
 {
+    if (!haveLedgerUnits())
+        return false;
     SqlStatement &q = engineStatement(
-        QStringLiteral("select (select orgbalance from T_bankkey where num=?),sum(%1),sum(%2) from V_BankAllList "
-                       "where banknum=?")
-            .arg(unitsOf("Getsum"), unitsOf("Paysum")));
+        QStringLiteral("select (select orgbalance from T_bankkey where num=?),LedgerUnits(Getsum),"
+                       "LedgerUnits(Paysum) from V_BankAllList where banknum=?"));
     if (!q.exec({code, code}))
         return false;
     qint64 balance = 0;

@@ -15,6 +15,8 @@ class tst_IncrementalBalances : public QObject
 private slots:
     void fullRecomputationIsExact_data();
     void fullRecomputationIsExact();
+    void rowSharesEqualTheFullSum_data();
+    void rowSharesEqualTheFullSum();
     void savesOverALongHistoryEqualAFullRecomputation();
     void aSaveDoesNotReadTheHistory();
     void aFaultInASaveLeavesEverything();
@@ -145,6 +147,41 @@ void tst_IncrementalBalances::fullRecomputationIsExact()
     QCOMPARE(figure(shop.f.scalar("select YsSum from T_kh where khnum='K2'")), figure(double(units) / 1e6));
     QCOMPARE(figure(shop.f.scalar("select balance from T_bankkey where num='A2'")),
              figure(double(qint64(500) * 1000000 + units) / 1e6));
+}
+
+void tst_IncrementalBalances::rowSharesEqualTheFullSum_data()
+{
+    QTest::addColumn<double>("amount");
+    // x * 10^6 lands on a half: each row rounds on its own, ties to even.
+    QTest::newRow("ties of the stored step") << 0.0000025;
+    QTest::newRow("negative ties") << -0.0000025;
+    QTest::newRow("half a step") << 0.0000005;
+    QTest::newRow("a tenth") << 0.1;
+    QTest::newRow("four decimals") << 12345.6789;
+}
+
+// A save moves balances by its rows' shares read one by one; the full
+// recomputation sums the same shares in one aggregate. Both must round
+// each row alike, or they part at the first odd amount.
+void tst_IncrementalBalances::rowSharesEqualTheFullSum()
+{
+    QFETCH(double, amount);
+    SalesShop shop;
+    const int rows = 7;
+    addHistory(shop.f, QStringLiteral("K2"), QStringLiteral("A2"), amount, rows);
+    // A missing amount counts as nothing on either path.
+    shop.f.exec(QStringLiteral("insert into V_BankAllList(Billnum,billtype,PayGettype,Paysum,Getsum,khnum,banknum) "
+                               "values('H0','销售出库单','商品销售',null,null,'K2','A2')"));
+    QVERIFY(recalcEverything());
+    QStringList bills{QStringLiteral("H0")};
+    for (int i = 1; i <= rows; ++i)
+        bills << QStringLiteral("H%1").arg(i) << QStringLiteral("HB%1").arg(i);
+    LedgerShare share;
+    QVERIFY(ReadLedgerShare(bills, share));
+    QCOMPARE(std::llround(shop.f.scalar("select YsSum from T_kh where khnum='K2'").toDouble() * 1e6),
+             share.customers.value(QStringLiteral("K2")).side[0]);
+    QCOMPARE(std::llround((shop.f.scalar("select balance from T_bankkey where num='A2'").toDouble() - 500) * 1e6),
+             share.accounts.value(QStringLiteral("A2")));
 }
 
 void tst_IncrementalBalances::savesOverALongHistoryEqualAFullRecomputation()
