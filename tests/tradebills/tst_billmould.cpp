@@ -3,10 +3,13 @@
 // precondition, close question) reaches the window, and the trade bills
 // keep the frame they had.
 
+#include "masterdata/windows/sel_goodsfrm.h"
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "shell/settings.h"
+#include "shell/sharedfunctions.h"
 #include "support/fixture.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/windows/basemdibillfrm.h"
 #include "tradebills/windows/bill_goodsinbackfrm.h"
@@ -39,6 +42,7 @@ private slots:
     void describedBill_data();
     void describedBill();
     void partiesExcludeEachOther();
+    void pickerFillsTheEmptyLineThenAppends();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -295,6 +299,39 @@ void tst_BillMould::partiesExcludeEachOther()
     typeParty(w.gys, w.GysTyped, "无此供应商");
     QVERIFY(w.GysNum.isEmpty());
     QCOMPARE(w.KhNum, QStringLiteral("KH0001"));
+}
+
+void tst_BillMould::pickerFillsTheEmptyLineThenAppends()
+{
+    QVERIFY(f->exec("insert into T_Goods(Goodsnum,Goodsname,units) values('GS0001','可乐','瓶'),('GS0002','雪碧','瓶'),"
+                    "('GS0003','芬达','瓶')"));
+    ScriptedPrompter p;
+    BillKind k = stockKind("其他入库单", "仓  库*：", {line("Price", "单价*")}, PartyMode::BothExclusive, {},
+                           WarehouseChange::KeepLines, {});
+    TMouldBill w(k);
+    w.show();
+    w.openBill(QString(), OpenNew);
+    w.AddListClick();
+    // The bill's own fill: here the goods code and a price of the row it landed on.
+    QStringList filled;
+    const PickedLineFill fill = [&w, &filled](int row, const QString &goods) {
+        w.DBGridEh1->setValue(row, "goodsnum", goods);
+        w.DBGridEh1->setValue(row, "Price", row + 1);
+        filled << goods;
+        return true;
+    };
+    whenModal<TSel_goodsfrm>([](TSel_goodsfrm *dlg) {
+        dlg->cb1Click(true);
+        dlg->BtsomeClick();
+    });
+    pickGoodsIntoLines(&w, w.CkNum, fill);
+    QCOMPARE(filled, (QStringList{"GS0001", "GS0002", "GS0003"}));
+    QCOMPARE(w.DBGridEh1->rowCount(), 3);
+    QCOMPARE(w.DBGridEh1->value(0, "goodsnum").toString(), QStringLiteral("GS0001"));
+    QCOMPARE(w.DBGridEh1->value(2, "Price").toDouble(), 3.0);
+    QCOMPARE(w.DBGridEh1->currentRowIndex(), 2);
+    QVERIFY(w.Modified);
+    QVERIFY(SelectedGoods.isEmpty());
 }
 
 QTEST_MAIN(tst_BillMould)
