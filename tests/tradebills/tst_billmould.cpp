@@ -11,6 +11,7 @@
 #include "support/fixture.h"
 #include "support/guitest.h"
 #include "support/scriptedprompter.h"
+#include "tradebills/tradesave.h"
 #include "tradebills/windows/basemdibillfrm.h"
 #include "tradebills/windows/bill_goodsinbackfrm.h"
 #include "tradebills/windows/bill_goodsinfrm.h"
@@ -43,6 +44,7 @@ private slots:
     void describedBill();
     void partiesExcludeEachOther();
     void pickerFillsTheEmptyLineThenAppends();
+    void storedHeaderReadsOnlyNamedColumns();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -332,6 +334,32 @@ void tst_BillMould::pickerFillsTheEmptyLineThenAppends()
     QCOMPARE(w.DBGridEh1->currentRowIndex(), 2);
     QVERIFY(w.Modified);
     QVERIFY(SelectedGoods.isEmpty());
+}
+
+void tst_BillMould::storedHeaderReadsOnlyNamedColumns()
+{
+    // A stock bill's header has no account and no amount column.
+    QVERIFY(f->exec("insert into B_othGoodsin(billnum,Indate,gysnum,cknum,SetAcc) "
+                    "values('QTRK202612010001','2026-12-01 09:00:00','SP0001','CK0002',1)"));
+    const StoredBillHeader h = readStoredBillHeader(QStringLiteral("B_othGoodsin"), QStringLiteral("qtrk202612010001"),
+                                                    QStringLiteral("gysnum"), QString(), QString(), QStringLiteral("cknum"));
+    QCOMPARE(h.read, ReadResult::Found);
+    QVERIFY(h.found && h.closed);
+    QCOMPARE(h.party, QStringLiteral("SP0001"));
+    QCOMPARE(h.cknum, QStringLiteral("CK0002"));
+    QCOMPARE(h.indate, QStringLiteral("2026-12-01 09:00:00"));
+    QVERIFY(h.banknum.isEmpty() && h.amount == 0);
+
+    // An edit of a closed month is refused before anything is written.
+    ScriptedPrompter p;
+    BillWrite w;
+    QVERIFY(!beginBillWrite(QStringLiteral("QTRK"), QStringLiteral("B_othGoodsin"), QStringLiteral("B_othGoodsin"),
+                            QStringLiteral("gysnum"), QString(), QString(), QStringLiteral("cknum"),
+                            QStringLiteral("QTRK202612010001"), w));
+    QCOMPARE(p.calls().size(), 1);
+    QVERIFY(beginBillWrite(QStringLiteral("QTRK"), QStringLiteral("B_othGoodsin"), QStringLiteral("B_othGoodsin"),
+                           QStringLiteral("gysnum"), QString(), QString(), QStringLiteral("cknum"), QString(), w));
+    QCOMPARE(w.billnum, QStringLiteral("QTRK202612130001"));
 }
 
 QTEST_MAIN(tst_BillMould)
