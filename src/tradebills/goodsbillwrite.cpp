@@ -7,7 +7,8 @@
 
 StoredBillHeader readStoredGoodsBill(const GoodsBillSide &side, const QString &billnum)
 {
-    return readStoredBillHeader(side.headerTable, billnum, side.partyColumn, side.amountColumn, true);
+    return readStoredBillHeader(side.headerTable, billnum, side.partyColumn, side.amountColumn, QStringLiteral("Banknum"),
+                                QStringLiteral("cknum"));
 }
 
 namespace {
@@ -27,7 +28,8 @@ BillWriteResult WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const
     Transaction tx;
     BillWrite w;
     const BillWriteResult begun = beginBillWrite(side.code, side.headerTable, side.headerTable, side.partyColumn,
-                                                 side.amountColumn, true, bill.billnum, w);
+                                                 side.amountColumn, QStringLiteral("Banknum"), QStringLiteral("cknum"),
+                                                 bill.billnum, w);
     if (!begun)
         return begun;
     if (!w.isNew && side.changeGuard && !side.changeGuard(w.billnum))
@@ -128,7 +130,8 @@ BillWriteResult DeleteGoodsBill(const GoodsBillSide &side, const QString &billnu
 
 StoredBillHeader readStoredOrder(const OrderBillSide &side, const QString &billnum)
 {
-    return readStoredBillHeader(side.headerTable, billnum, side.partyColumn, side.amountColumn);
+    return readStoredBillHeader(side.headerTable, billnum, side.partyColumn, side.amountColumn, QStringLiteral("Banknum"),
+                                QString());
 }
 
 BillWriteResult WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const QString &caption,
@@ -137,7 +140,7 @@ BillWriteResult WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const
     Transaction tx;
     BillWrite w;
     const BillWriteResult begun = beginBillWrite(side.code, side.numberTable, side.headerTable, side.partyColumn,
-                                                 side.amountColumn, false, bill.billnum, w);
+                                                 side.amountColumn, QStringLiteral("Banknum"), QString(), bill.billnum, w);
     if (!begun)
         return begun;
     if (!w.isNew && side.changeGuard && !side.changeGuard(w.billnum, false))

@@ -24,7 +24,8 @@ const QString PurchaseOrderTable = QStringLiteral("B_Ginorder");
 
 StoredBillHeader storedPurchaseHeader(const QString &table, const QString &billnum)
 {
-    return readStoredBillHeader(table, billnum, QStringLiteral("gysnum"), QStringLiteral("Paysum"));
+    return readStoredBillHeader(table, billnum, QStringLiteral("gysnum"), QStringLiteral("Paysum"), QStringLiteral("Banknum"),
+                                QString());
 }
 
 QString supplierName(const QString &gysnum)

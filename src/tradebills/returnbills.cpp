@@ -98,7 +98,8 @@ namespace {
 
 StoredBillHeader storedReturn(const ReturnKind &k, const QString &billnum)
 {
-    return readStoredBillHeader(k.header, billnum, k.partyColumn, k.amountColumn, true);
+    return readStoredBillHeader(k.header, billnum, k.partyColumn, k.amountColumn, QStringLiteral("Banknum"),
+                                QStringLiteral("cknum"));
 }
 
 QString lineName(int n, const QString &goodsname) { return QStringLiteral("第%1行商品\"%2\"").arg(n).arg(goodsname); }
@@ -339,7 +340,8 @@ BillWriteResult WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QSt
     Transaction tx;
     BillWrite w;
     const BillWriteResult begun =
-        beginBillWrite(k.code, k.numberTable, k.header, k.partyColumn, k.amountColumn, true, bill.billnum, w);
+        beginBillWrite(k.code, k.numberTable, k.header, k.partyColumn, k.amountColumn, QStringLiteral("Banknum"),
+                       QStringLiteral("cknum"), bill.billnum, w);
     if (!begun)
         return begun;
     if (!w.isNew && !returnNotSettled(k, w.billnum))

@@ -316,7 +316,8 @@ BillWriteResult DeleteSalesOrderBill(const QString &billnum, const QString &capt
 
 bool CheckStoredAmountReturnable(const QString &headerTable, const QString &billnum)
 {
-    const StoredBillHeader stored = readStoredBillHeader(headerTable, billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"));
+    const StoredBillHeader stored = readStoredBillHeader(headerTable, billnum, QStringLiteral("khnum"), QStringLiteral("Getsum"),
+                                                         QStringLiteral("Banknum"), QString());
     if (stored.read == ReadResult::Failed)
         return false;
     if (!stored.found || stored.amount == 0 || stored.banknum.isEmpty())

@@ -32,30 +32,42 @@ bool amountAbove(double a, double b) { return RoundDecimals(4, a) > RoundDecimal
 QString nowStamp() { return CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 StoredBillHeader readStoredBillHeader(const QString &table, const QString &billnum, const QString &partyColumn,
-                                      const QString &amountColumn, bool withWarehouse)
+                                      const QString &amountColumn, const QString &accountColumn,
+                                      const QString &warehouseColumn)
 {
     StoredBillHeader h;
     SqlQuery q;
-    const QString sql =
-        QStringLiteral("select %1 as party, %2 %3 as amount, Banknum, Indate, SetAcc from %4 where Billnum=?")
-            .arg(partyColumn, withWarehouse ? QStringLiteral("cknum,") : QString(), amountColumn, table);
+    // Column names come from the callers' code, never from input.
+    QStringList columns = {QStringLiteral("Indate"), QStringLiteral("SetAcc")};
+    auto add = [&columns](const QString &column, const char *as) {
+        if (!column.isEmpty())
+            columns << QStringLiteral("%1 as %2").arg(column, QLatin1String(as));
+    };
+    add(partyColumn, "party");
+    add(amountColumn, "amount");
+    add(accountColumn, "account");
+    add(warehouseColumn, "warehouse");
+    const QString sql = QStringLiteral("select %1 from %2 where Billnum=?").arg(columns.join(QStringLiteral(", ")), table);
     h.read = readCheckRow(q, sql, {billnum});
     if (h.read != ReadResult::Found)
         return h;
     h.found = true;
     h.closed = q.flag(QStringLiteral("SetAcc"));
-    h.party = q.text(QStringLiteral("party")).trimmed();
-    if (withWarehouse)
-        h.cknum = q.text(QStringLiteral("cknum")).trimmed();
-    h.banknum = q.text(QStringLiteral("Banknum")).trimmed();
     h.indate = q.text(QStringLiteral("Indate"));
-    h.amount = q.number(QStringLiteral("amount"));
+    if (!partyColumn.isEmpty())
+        h.party = q.text(QStringLiteral("party")).trimmed();
+    if (!amountColumn.isEmpty())
+        h.amount = q.number(QStringLiteral("amount"));
+    if (!accountColumn.isEmpty())
+        h.banknum = q.text(QStringLiteral("account")).trimmed();
+    if (!warehouseColumn.isEmpty())
+        h.cknum = q.text(QStringLiteral("warehouse")).trimmed();
     return h;
 }
 
 BillWriteResult beginBillWrite(const QString &code, const QString &numberTable, const QString &header,
-                               const QString &partyColumn, const QString &amountColumn, bool withWarehouse,
-                               const QString &billnum, BillWrite &w)
+                               const QString &partyColumn, const QString &amountColumn, const QString &accountColumn,
+                               const QString &warehouseColumn, const QString &billnum, BillWrite &w)
 {
     Transaction tx;
     w = BillWrite{};
@@ -68,7 +80,7 @@ BillWriteResult beginBillWrite(const QString &code, const QString &numberTable, 
             return false;
         }
     } else {
-        w.stored = readStoredBillHeader(header, billnum, partyColumn, amountColumn, withWarehouse);
+        w.stored = readStoredBillHeader(header, billnum, partyColumn, amountColumn, accountColumn, warehouseColumn);
         if (!w.stored.found) {
             tx.fail();
             return false;

@@ -37,7 +37,9 @@ bool amountAbove(double a, double b);
 QString nowStamp();
 
 // The stored header of a bill being edited or deleted. A failed read is
-// shown and leaves found false; every check refuses on it.
+// shown and leaves found false; every check refuses on it. Each column
+// named empty is not read (its field stays empty or 0): the stock bills'
+// headers have no account and no amount.
 struct StoredBillHeader
 {
     ReadResult read = ReadResult::NotFound;
@@ -47,7 +49,8 @@ struct StoredBillHeader
     double amount = 0; // the money paid or received with the bill
 };
 StoredBillHeader readStoredBillHeader(const QString &table, const QString &billnum, const QString &partyColumn,
-                                      const QString &amountColumn, bool withWarehouse = false);
+                                      const QString &amountColumn, const QString &accountColumn,
+                                      const QString &warehouseColumn);
 
 // The balance work of a write or delete: the money-ledger share of the
 // bill's numbers (the bill and the settlements it generated) read before the
@@ -81,8 +84,10 @@ struct BillWrite
 // Fails the caller's transaction when no number can be drawn or the edited
 // bill is gone or cannot be read; refuses an edited bill of a closed month
 // with the frame's text.
-BillWriteResult beginBillWrite(const QString &code, const QString &numberTable, const QString &header, const QString &partyColumn,
-                    const QString &amountColumn, bool withWarehouse, const QString &billnum, BillWrite &w);
+// The columns are those of readStoredBillHeader.
+BillWriteResult beginBillWrite(const QString &code, const QString &numberTable, const QString &header,
+                               const QString &partyColumn, const QString &amountColumn, const QString &accountColumn,
+                               const QString &warehouseColumn, const QString &billnum, BillWrite &w);
 // Inserts the header row of a new bill (Billnum, Indate and the columns) or
 // updates the columns of an edited one. columns: "A, B, C".
 bool writeBillHeader(const QString &table, const BillWrite &w, const QString &columns, const QVariantList &values);

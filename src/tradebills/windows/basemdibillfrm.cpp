@@ -13,6 +13,8 @@
 #include "shell/rights.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
+#include "masterdata/windows/sel_ckfrm.h"
+#include "shell/windows/gridlayout.h"
 #include "shell/windows/help.h"
 #include "shell/windows/sharedwidgets.h"
 #include "tradebills/windows/bill_findfrm.h"
@@ -27,6 +29,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +101,55 @@ QLabel *makeLabel(QWidget *parent, const QString &text, QWidget *buddy)
     l->setBuddy(buddy);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
+}
+
+const QColor ReadOnlyBackground(0xec, 0xec, 0xec);
+
+// The grid columns of a line description, after the line number with "合计".
+QList<GridColumn> gridColumnsOf(const QList<BillLineColumn> &lines)
+{
+    GridColumn number;
+    number.title = QStringLiteral("序号");
+    number.rowNumber = true;
+    number.readOnly = true;
+    number.width = 36;
+    number.footer = FooterKind::Text;
+    number.footerText = QStringLiteral("合计");
+    QList<GridColumn> cols = {number};
+    for (const BillLineColumn &l : lines) {
+        GridColumn c;
+        c.field = l.field;
+        c.title = l.caption;
+        c.width = l.width;
+        c.readOnly = l.readOnly;
+        c.visible = l.visible;
+        const QString f = l.field.toLower();
+        // Master-data texts of the goods show as taken over, even where they can be typed.
+        if (l.readOnly || f == u"bar" || f == u"candi" || f == u"hw")
+            c.background = ReadOnlyBackground;
+        if (l.summed)
+            c.footer = FooterKind::Sum;
+        if (l.decimals != LineDecimals::None || isNumericGridColumn(f))
+            c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        cols << c;
+    }
+    return cols;
+}
+
+int decimalsOf(LineDecimals kind)
+{
+    const LoginContext &ctx = loginContext();
+    switch (kind) {
+    case LineDecimals::Quantity:
+        return ctx.QtyDecimals;
+    case LineDecimals::Price:
+        return ctx.PriceDecimals;
+    case LineDecimals::Amount:
+        return ctx.AmountDecimals;
+    case LineDecimals::None:
+        break;
+    }
+    return -1;
 }
 
 } // namespace
@@ -232,8 +284,41 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     headerGrid->setColumnStretch(1, 1);
     headerGrid->setColumnStretch(3, 1);
     headerGrid->setColumnStretch(5, 1);
+    ck = makeEdit(Panel2, "ck");
+    btck = makePickerButton(Panel2, "btck");
+    pjnum = makeEdit(Panel2, "pjnum");
+    auto *warehouseBox = new QHBoxLayout;
+    warehouseBox->addWidget(ck, 1);
+    warehouseBox->addWidget(btck);
+    headerGrid->addWidget(makeLabel(Panel2, kind.warehouseCaption, ck), 3, 0);
+    headerGrid->addLayout(warehouseBox, 3, 1);
+    headerGrid->addWidget(makeLabel(Panel2, QStringLiteral("票据编号："), pjnum), 3, 4);
+    headerGrid->addWidget(pjnum, 3, 5);
+    if (kind.warehouseCaption.isEmpty()) {
+        ck->hide();
+        btck->hide();
+        if (QLabel *l = qobject_cast<QLabel *>(headerGrid->itemAtPosition(3, 0)->widget()))
+            l->hide();
+    }
     installNumericKeyFilter(sfkje, 3, 4); // a paid amount may be negative
     installNumericKeyFilter(yhje, 4, 4);
+
+    const bool customer = kind.partyMode == PartyMode::BothExclusive
+                          || (kind.partyMode == PartyMode::OneSide && kind.customerSide);
+    const bool supplier = kind.partyMode == PartyMode::BothExclusive
+                          || (kind.partyMode == PartyMode::OneSide && !kind.customerSide);
+    gys->setVisible(supplier);
+    btgys->setVisible(supplier);
+    kh->setVisible(customer);
+    btkh->setVisible(customer);
+    for (QLabel *l : Panel5->findChildren<QLabel *>())
+        l->setVisible(l->buddy() && !l->buddy()->isHidden());
+    if (!kind.choiceItems.isEmpty()) {
+        cb1->addItems(kind.choiceItems);
+        cb1Label->setText(kind.choiceCaption);
+        cb1->show();
+        cb1Label->show();
+    }
 
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -287,6 +372,9 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->installEventFilter(this);
     Billdate->installEventFilter(this);
+    DBGridEh1->installEventFilter(this);
+    // The cell editors: the grid's key filter sees their keys from the first one.
+    connect(DBGridEh1, &DataGrid::editorCreated, this, [this](QLineEdit *editor) { editor->installEventFilter(this); });
     cb1->installEventFilter(this);
 
     connect(Badd, &QToolButton::clicked, this, [this] { BaddClick(); });
@@ -325,6 +413,22 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     connect(yhje, &QLineEdit::textEdited, this, [this] { Modified = true; });
     for (QLineEdit *e : {sfkje, yhje})
         connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(NormalizeNumberText(e->text())); });
+    connect(pjnum, &QLineEdit::textEdited, this, [this] { Modified = true; });
+    connect(btck, &QToolButton::clicked, this, &TBasemdibillfrm::btckClick);
+    connect(DBGridEh1, &DataGrid::ellipsisClicked, this, [this] { pickGoods(); });
+    connect(DBGridEh1->gridModel(), &GridModel::valueEdited, this, &TBasemdibillfrm::lineValueEdited);
+    connect(DBGridEh1, &DataGrid::columnLayoutChangedByUser, this, [this] { LayoutChanged = true; });
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (previous.isValid() && linesOpen && !DBGridEh1->isGridReadOnly()) {
+                    // Leaving a line posts it (strict); leaving a cell checks it.
+                    lineColumnLeft(previous.row(), current.row() != previous.row());
+                }
+                if (current.isValid())
+                    columnEntered(current.row(), current.column());
+            });
+    if (!kind.lineColumns.isEmpty())
+        setLineColumns(kind.lineColumns);
     FormShow();
 }
 
@@ -390,6 +494,11 @@ bool TBasemdibillfrm::hasUnsavedChanges() const
 void TBasemdibillfrm::setGridEditable(bool editable)
 {
     DBGridEh1->setGridReadOnly(!editable);
+    const int c = DBGridEh1->columnOf(QStringLiteral("goodsnum"));
+    if (c >= 0 && m_kind.goodsLines) {
+        DBGridEh1->column(c).ellipsis = editable;
+        DBGridEh1->viewport()->update();
+    }
 }
 
 void TBasemdibillfrm::clearBill()
@@ -410,6 +519,9 @@ void TBasemdibillfrm::clearBill()
     if (cb1->count() > 0)
         cb1->setCurrentIndex(0);
     jzimg->hide();
+    typing = LineTyping{};
+    LineGoodsNum.clear();
+    LineGoodsName.clear();
 }
 
 void TBasemdibillfrm::ResetBill() { applyRoutine(BillRoutine::ResetBill); }
@@ -496,6 +608,40 @@ void TBasemdibillfrm::FormShow()
     Billnum->setText(AutoNumberText);
     KhTyped = GysTyped = BankTyped = YgTyped = BmTyped = CkTyped = false;
     CurrentColumn = DBGridEh1->columnCount() > 1 ? DBGridEh1->column(1).field.toLower() : QString();
+    if (DBGridEh1->columnCount() > 0) {
+        applyFormats();
+        LoadGridLayout(caption(), DBGridEh1);
+        LayoutChanged = false;
+    }
+    // A new bill starts with the settings' default warehouse and account.
+    const QString warehouse = SettingText(QStringLiteral("cknum")).trimmed();
+    if (!warehouse.isEmpty() && !ck->isHidden()) {
+        CkNum = warehouse;
+        ck->setText(warehouseNameOf(warehouse));
+    }
+    const QString account = SettingText(QStringLiteral("banknum")).trimmed();
+    if (!account.isEmpty() && !sfkzh->isHidden()) {
+        BankNum = account;
+        sfkzh->setText(accountNameOf(account));
+    }
+    typing = LineTyping{};
+}
+
+void TBasemdibillfrm::setLineColumns(const QList<BillLineColumn> &columns)
+{
+    m_lineColumns = columns;
+    DBGridEh1->setColumns(gridColumnsOf(columns));
+    DBGridEh1->setFooterVisible(true);
+}
+
+void TBasemdibillfrm::applyFormats()
+{
+    for (const BillLineColumn &l : std::as_const(m_lineColumns)) {
+        const int decimals = decimalsOf(l.decimals);
+        const int c = DBGridEh1->columnOf(l.field);
+        if (decimals >= 0 && c >= 0)
+            DBGridEh1->setColumnDisplayFormat(c, MakeDisplayFormat(decimals));
+    }
 }
 
 void TBasemdibillfrm::reloadNavigation(const QString &number)
@@ -606,8 +752,44 @@ bool TBasemdibillfrm::showBill(const QString &) { return false; }
 
 void TBasemdibillfrm::openEmptyLines()
 {
+    // The line view with no row gives the grid its fields.
+    if (!m_kind.lineView.isEmpty() && openLines(QStringLiteral("select * from %1 where 1=0").arg(m_kind.lineView), {}))
+        return;
     DBGridEh1->gridModel()->clearRows();
     linesOpen = true;
+}
+
+bool TBasemdibillfrm::openLines(const QString &sql, const QVariantList &params)
+{
+    SqlQuery q;
+    if (!OpenSQL(q, sql, params))
+        return false;
+    QStringList fields;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        fields << q.fieldName(i);
+    QVector<QVector<QVariant>> rows;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QVector<QVariant> row;
+        for (int i = 0; i < fields.size(); ++i)
+            row << q.valueAt(r, i);
+        rows << row;
+    }
+    DBGridEh1->setRows(fields, rows);
+    linesOpen = true;
+    linesOpened();
+    return true;
+}
+
+int TBasemdibillfrm::goodsLineCount() const
+{
+    const GridModel *model = DBGridEh1->gridModel();
+    int n = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (!model->value(r, QStringLiteral("goodsnum")).toString().isEmpty()
+            && !model->value(r, QStringLiteral("goodsname")).toString().isEmpty())
+            ++n;
+    }
+    return n;
 }
 
 void TBasemdibillfrm::showNavigationRow()
@@ -646,6 +828,12 @@ bool TBasemdibillfrm::BaddClick()
     openEmptyLines();
     setGridEditable(true);
     setControls(CtlPanels, 0);
+    markUnchanged();
+    // A new bill starts with the default warehouse and account again.
+    FormShow();
+    setControls(CtlPanels | CtlSave | CtlCancel, CtlAdd | CtlEdit | CtlDelete);
+    openEmptyLines();
+    setGridEditable(true);
     markUnchanged();
     return true;
 }
@@ -742,7 +930,15 @@ bool TBasemdibillfrm::step(bool previous)
 bool TBasemdibillfrm::BtupClick() { return step(true); }
 bool TBasemdibillfrm::BtdownClick() { return step(false); }
 
-bool TBasemdibillfrm::BtalClick() { return CheckRight(caption(), QStringLiteral("isTabRow")); }
+bool TBasemdibillfrm::BtalClick()
+{
+    if (!CheckRight(caption(), QStringLiteral("isTabRow")))
+        return false;
+    // Only formats and layout are applied again: the shown bill keeps its state and values.
+    if (EditGridColumns(caption(), DBGridEh1, 1) == 1)
+        applyFormats();
+    return true;
+}
 
 bool TBasemdibillfrm::BprintClick()
 {
@@ -765,6 +961,10 @@ void TBasemdibillfrm::bthelpClick() { OpenHelpTopic(HelpTopic::forCaption(captio
 
 void TBasemdibillfrm::AddListClick()
 {
+    const int current = DBGridEh1->currentRowIndex();
+    if (DBGridEh1->gridModel()->fieldIndex(QStringLiteral("goodsnum")) >= 0 && DBGridEh1->rowCount() > 0
+        && current >= 0 && DBGridEh1->value(current, QStringLiteral("goodsnum")).toString().isEmpty())
+        return;
     if (linesOpen && !DBGridEh1->isGridReadOnly()) {
         const int row = DBGridEh1->gridModel()->appendRow();
         DBGridEh1->moveToFirstEditableCell(row); // the goods code, never the row number
@@ -856,8 +1056,24 @@ void TBasemdibillfrm::pickParty(PartyEdit &p)
     p.edit->selectAll();
     Modified = true;
     *p.typed = false;
-    if (p.party == BillParty::Supplier || p.party == BillParty::Customer)
+    if (p.party == BillParty::Supplier || p.party == BillParty::Customer) {
+        excludeOtherParty(p.edit);
         partyChanged(p.edit);
+    }
+}
+
+void TBasemdibillfrm::excludeOtherParty(QLineEdit *edit)
+{
+    if (m_kind.partyMode != PartyMode::BothExclusive)
+        return;
+    const bool supplier = edit == gys;
+    if ((supplier ? GysNum : KhNum).isEmpty())
+        return;
+    QLineEdit *other = supplier ? kh : gys;
+    other->clear();
+    other->setModified(false);
+    (supplier ? KhNum : GysNum).clear();
+    (supplier ? KhTyped : GysTyped) = false;
 }
 
 void TBasemdibillfrm::btgysClick() { pickParty(m_parties[0]); }
@@ -880,6 +1096,28 @@ void TBasemdibillfrm::btzyClick()
 
 void TBasemdibillfrm::partyEditLeft(QLineEdit *edit)
 {
+    if (edit == ck) {
+        if (!CkTyped)
+            return;
+        const auto r = resolveBillParty(BillParty::Warehouse, ck->text());
+        const QString old = CkNum;
+        if (r && !r->code.isEmpty()) {
+            ck->setText(r->name);
+            CkNum = r->code;
+            Modified = true;
+            // A typed warehouse is a change like a picked one.
+            warehouseChanged(old);
+        } else {
+            ck->clear();
+            CkNum.clear();
+            // Lines filled from the stock of a warehouse go with it.
+            if (m_kind.warehouseChange == WarehouseChange::DropAllLines)
+                warehouseChanged(old);
+        }
+        CkTyped = false;
+        ck->setModified(false);
+        return;
+    }
     PartyEdit *p = partyOf(edit);
     if (!p || !*p->typed)
         return;
@@ -895,8 +1133,10 @@ void TBasemdibillfrm::partyEditLeft(QLineEdit *edit)
     }
     *p->typed = false;
     edit->setModified(false);
-    if (p->party == BillParty::Supplier || p->party == BillParty::Customer)
+    if (p->party == BillParty::Supplier || p->party == BillParty::Customer) {
+        excludeOtherParty(edit);
         partyChanged(edit);
+    }
 }
 
 void TBasemdibillfrm::resolveTypedParties()
@@ -910,6 +1150,41 @@ void TBasemdibillfrm::resolveTypedParties()
 
 bool TBasemdibillfrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool inGrid = watched == DBGridEh1 || (qobject_cast<QLineEdit *>(watched)
+                                                     && static_cast<QWidget *>(watched)->parentWidget()
+                                                            == DBGridEh1->viewport());
+        if (inGrid && linesOpen) {
+            const int row = DBGridEh1->currentRowIndex();
+            const QString goods = row >= 0 ? DBGridEh1->value(row, QStringLiteral("goodsnum")).toString() : QString();
+            const QChar ch = enter ? QChar(u'\r') : (key->text().isEmpty() ? QChar() : key->text().at(0));
+            if (!ch.isNull() && !DBGridEh1->isGridReadOnly()) {
+                auto *editor = qobject_cast<QLineEdit *>(watched);
+                const GridKeyResult r = filterGoodsGridKey(CurrentColumn, ch, goods, editor ? editor->text() : QString());
+                typing.amountTyped |= r.amountTyped;
+                typing.goodsNumTyped |= r.goodsNumTyped;
+                typing.goodsNameTyped |= r.goodsNameTyped;
+                if (r.openPicker) {
+                    pickGoods();
+                    return true;
+                }
+                if (!r.accept)
+                    return true;
+            }
+        }
+        if (watched == pjnum && !key->text().isEmpty())
+            Modified = true;
+        if (watched == ck) {
+            if (enter && CkNum.trimmed().isEmpty()) {
+                btckClick();
+                return true;
+            }
+            if (!enter && !key->text().isEmpty())
+                CkTyped = true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         if (auto *edit = qobject_cast<QLineEdit *>(watched))
             partyEditLeft(edit);
@@ -935,3 +1210,128 @@ bool TBasemdibillfrm::eventFilter(QObject *watched, QEvent *event)
     return TBaseMdiFrm::eventFilter(watched, event);
 }
 
+
+// ---------------------------------------------------------------------------
+// warehouse and lines
+
+void TBasemdibillfrm::btckClick()
+{
+    const QString old = CkNum;
+    QString code;
+    SelectWarehouse(objectName(), code);
+    PickedValue = code;
+    if (code.isEmpty())
+        return;
+    CkNum = code;
+    ck->setText(warehouseNameOf(code));
+    ck->setFocus();
+    Modified = true;
+    CkTyped = false;
+    warehouseChanged(old);
+    ck->setCursorPosition(int(ck->text().size()));
+}
+
+void TBasemdibillfrm::warehouseChanged(const QString &old)
+{
+    if (!linesOpen || CkNum == old)
+        return;
+    GridModel *model = DBGridEh1->gridModel();
+    switch (m_kind.warehouseChange) {
+    case WarehouseChange::KeepLines:
+        return;
+    case WarehouseChange::DropAllLines:
+        model->clearRows();
+        return;
+    case WarehouseChange::DropSourceLines:
+        break;
+    }
+    // Lines taken from earlier bills belong to the old warehouse.
+    const int source = model->fieldIndex(QStringLiteral("oldbillnum"));
+    for (int r = model->rowCount() - 1; source >= 0 && r >= 0; --r) {
+        if (!model->value(r, QStringLiteral("oldbillnum")).toString().trimmed().isEmpty())
+            model->removeRowAt(r);
+    }
+}
+
+bool TBasemdibillfrm::goodsPickerAllowed()
+{
+    if (m_kind.pickerPrecondition.isEmpty()
+        || (!ck->text().trimmed().isEmpty() && !CkNum.trimmed().isEmpty()))
+        return true;
+    ShowMsg(2, 1, m_kind.pickerPrecondition);
+    ck->setFocus();
+    return false;
+}
+
+void TBasemdibillfrm::columnEntered(int row, int column)
+{
+    const GridColumn &c = DBGridEh1->column(column);
+    CurrentColumn = c.field.toLower();
+    typing.column = CurrentColumn;
+    if (CurrentColumn == u"goodsnum")
+        typing.enteredGoodsNum = DBGridEh1->value(row, QStringLiteral("goodsnum")).toString();
+    if (CurrentColumn == u"goodsname")
+        typing.enteredGoodsName = DBGridEh1->value(row, QStringLiteral("goodsname")).toString();
+    if (row != m_lineRow) {
+        m_lineRow = row;
+        LineGoodsNum = DBGridEh1->value(row, QStringLiteral("goodsnum")).toString();
+        LineGoodsName = DBGridEh1->value(row, QStringLiteral("goodsname")).toString();
+    }
+}
+
+void TBasemdibillfrm::lineValueEdited(int row, const QString &field)
+{
+    Modified = true;
+    // What was stored, not which keys reached the editor, says what to
+    // recompute: a value typed and left by any way (Tab, a click, 保存) counts.
+    const QString column = field.toLower();
+    if (!markTypedValue(typing, column))
+        return;
+    // After the editor has closed: a Tab or Enter has moved on and recomputed
+    // the line already; a click outside the grid leaves the cell where it is.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, column] {
+            if (!typing.amountTyped && !typing.goodsNumTyped && !typing.goodsNameTyped)
+                return;
+            if (!linesOpen || DBGridEh1->isGridReadOnly())
+                return;
+            const QString entered = typing.column;
+            typing.column = column;
+            lineColumnLeft(row, false);
+            typing.column = entered;
+        },
+        Qt::QueuedConnection);
+}
+
+void TBasemdibillfrm::finishLineEntry()
+{
+    // The line being typed is completed first.
+    const int row = DBGridEh1->currentRowIndex();
+    if (linesOpen && !DBGridEh1->isGridReadOnly() && row >= 0) {
+        DBGridEh1->setFocus();
+        if (QWidget *editor = DBGridEh1->inPlaceEditor())
+            QMetaObject::invokeMethod(DBGridEh1, "commitData", Q_ARG(QWidget *, editor));
+        lineColumnLeft(row, true);
+    }
+    if (!ck->isHidden())
+        partyEditLeft(ck);
+    GridModel *model = DBGridEh1->gridModel();
+    for (int r = model->rowCount() - 1; r >= 0; --r) {
+        if (model->value(r, QStringLiteral("goodsnum")).toString().isEmpty()
+            || model->value(r, QStringLiteral("goodsname")).toString().isEmpty())
+            model->removeRowAt(r);
+    }
+}
+
+void TBasemdibillfrm::closeEvent(QCloseEvent *event)
+{
+    if (EditState != BillBrowse && hasUnsavedChanges() && ShowMsg(1, 2, m_kind.closeQuestion) != 1) {
+        event->ignore();
+        return;
+    }
+    Modified = false;
+    if (LayoutChanged)
+        SaveGridLayout(caption(), DBGridEh1);
+    TBaseMdiFrm::closeEvent(event);
+}

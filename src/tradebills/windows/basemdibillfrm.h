@@ -3,6 +3,9 @@
 #include "tradebills/billframe.h"
 #include "tradebills/billkind.h"
 #include "tradebills/billparties.h"
+#include "tradebills/goodsbillrules.h"
+
+#include <QVariantList>
 
 class QComboBox;
 class QDateEdit;
@@ -12,12 +15,20 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QAction;
+class QCloseEvent;
 class QToolButton;
 
 // The window under every bill: tool bar, header, footer and line grid, the
 // new / edit / browse machine, the checks behind each button and stepping
 // through the saved bills. It writes no table: the concrete bill loads,
 // saves and deletes.
+//
+// The frame also carries what every bill with goods lines shares, switched
+// on by the bill's description (BillKind): the warehouse edit with its
+// picker, the document number, the line grid with its columns, key filter
+// and typed flags, the default warehouse and account, the close question.
+// How a line is recomputed when a cell is left is the one step each
+// line-bill frame gives (lineColumnLeft).
 //
 // A descendant extends a handler by overriding it and calling the frame's
 // first; a handler returns false when it stopped the action, and the
@@ -48,6 +59,9 @@ public:
     QToolButton *btgys = nullptr, *btkh = nullptr, *btzh = nullptr, *btzy = nullptr;
     QComboBox *cb1 = nullptr;
     QLabel *cb1Label = nullptr;
+    // Warehouse (hidden when the kind names no warehouse caption) and document number.
+    QLineEdit *ck = nullptr, *pjnum = nullptr;
+    QToolButton *btck = nullptr;
     // Footer
     QFrame *Panel3 = nullptr;
     QLineEdit *yg = nullptr, *bm = nullptr, *czy = nullptr, *sh = nullptr;
@@ -70,6 +84,20 @@ public:
     int AdofindbillRow = -1;
     // The lines are open (a bill is loaded or being entered).
     bool linesOpen = false;
+    // The line being typed: the column entered, the code and name it had,
+    // the typed flags; and the current line's code and name.
+    LineTyping typing;
+    QString LineGoodsNum, LineGoodsName;
+
+    // The lines of a bill (or none, for a new one) from a line view.
+    bool openLines(const QString &sql, const QVariantList &params);
+    // Lines with goods code and name, in grid order.
+    int goodsLineCount() const;
+    // The grid's columns: the line number with "合计", then these.
+    void setLineColumns(const QList<BillLineColumn> &columns);
+    // The goods picker's precondition: refused (focus to the warehouse)
+    // while the kind asks for a warehouse and none is chosen.
+    bool goodsPickerAllowed();
 
     // State routines.
     void ResetBill();
@@ -118,8 +146,13 @@ public slots:
     virtual bool BprintClick();
     virtual bool btreClick();
     virtual void bthelpClick();
+    // No new line while the current one has no goods.
     virtual void AddListClick();
     virtual void DellistClick();
+    // The warehouse picker; a new warehouse acts on the lines by the kind's rule.
+    void btckClick();
+    // The goods picker of the bill (the grid's ellipsis and Enter on an empty goods cell).
+    virtual void pickGoods() {}
     // Pickers of the header and footer edits.
     void btgysClick();
     void btkhClick();
@@ -144,8 +177,27 @@ protected:
     virtual void partyEditLeft(QLineEdit *edit);
     // After a picked or resolved customer or supplier (the contact text).
     virtual void partyChanged(QLineEdit *) {}
-    // The grid is editable (edit and new states) or locked.
+    // The grid is editable (edit and new states) or locked; the goods code
+    // shows its picker button while editable.
     virtual void setGridEditable(bool editable);
+    // The cell left: checks of the column last entered, then the typed
+    // goods and figures (lenient on leaving a cell, strict when the line is
+    // posted). The line rule of each line-bill frame; the frame has none.
+    virtual void lineColumnLeft(int, bool) {}
+    // After openLines has filled the grid.
+    virtual void linesOpened() {}
+    // Display formats of the line columns (again after 表格列).
+    virtual void applyFormats();
+    // A value stored into a cell: marks what the line rule must redo.
+    void lineValueEdited(int row, const QString &field);
+    // The warehouse changed from old: the lines follow the kind's rule.
+    virtual void warehouseChanged(const QString &old);
+    // Before a save's checks: the cell being typed is completed and its line
+    // checked strictly, a typed warehouse resolved, and every line without a
+    // goods code or name dropped.
+    void finishLineEntry();
+    // A changed bill asks the kind's close question; the layout is saved.
+    void closeEvent(QCloseEvent *event) override;
     // The date, the carried-over flag and the shown bill for the checks.
     BillCheckInput checkInput() const;
     // Whether the shown bill is in a closed month (its own SetAcc, read by number).
@@ -175,6 +227,9 @@ private:
         bool *typed;
     };
     PartyEdit *partyOf(QObject *watched);
+    void columnEntered(int row, int column);
+    // Customer and supplier exclude each other where the kind says so.
+    void excludeOtherParty(QLineEdit *edit);
     void pickParty(PartyEdit &p);
     bool step(bool previous);
     // A line asked for from the keyboard in the grid; Enter past a line that
@@ -183,6 +238,8 @@ private:
 
     BillKind m_kind;
     QList<PartyEdit> m_parties;
+    QList<BillLineColumn> m_lineColumns;
+    int m_lineRow = -1;
 };
 
 // The one opener of every bill window: the window of the kind comes up (a

@@ -16,6 +16,7 @@ BillKind TBill_goodsinbackfrm::kind()
     k.navigationSql = QStringLiteral("select Billnum from B_Ginback order by Billnum");
     k.customerSide = false;
     k.returnBill = true;
+    k.warehouseChange = WarehouseChange::DropSourceLines;
     k.goodsLines = true;
     k.lookupPartyPanels = 0;
     k.lookupWarehouse = true;

@@ -18,6 +18,7 @@ BillKind TBill_goodsoutbackfrm::kind()
     k.navigationSql = QStringLiteral("select Billnum from B_Goutback order by Billnum");
     k.customerSide = true;
     k.returnBill = true;
+    k.warehouseChange = WarehouseChange::DropSourceLines;
     k.goodsLines = true;
     k.lookupPartyPanels = 1;
     k.lookupWarehouse = true;

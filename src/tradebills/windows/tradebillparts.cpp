@@ -104,28 +104,12 @@ const LineLinkFields &sourceLinkFields()
     return f;
 }
 
-void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse, const LineLinkFields &link,
-                        const PickPriceFunction &price)
+void pickGoodsIntoLines(TBasemdibillfrm *w, const QString &warehouse, const PickedLineFill &fill)
 {
     QString code;
     SelectGoods(w->caption(), warehouse, true, code);
     w->PickedValue = code;
-    const bool returnBill = w->billKind().returnBill;
-    const int kind = priceKindOf(w->billKind().customerSide ? BillSide::Customer : BillSide::Supplier);
     GridModel *model = w->DBGridEh1->gridModel();
-    auto fill = [&](int row, const QString &goods) {
-        TradeLine line = w->lineAt(row);
-        if (!CopyGoodsToTradeRow(goods, line))
-            return;
-        const DefaultPrice start = price ? price(goods) : GetDefaultPrice(kind, w->partnerCode(), goods);
-        line.Rebate = start.rebate;
-        CalcTradeRowAmount(line, line.Quantity, start.price, start.rebate, returnBill ? 0 : line.Tax);
-        w->storeLine(row, line);
-        for (const QString &field : {link.bill, link.row}) {
-            if (model->fieldIndex(field) >= 0)
-                model->setValue(row, field, QVariant());
-        }
-    };
     if (!code.isEmpty()) {
         int row = w->DBGridEh1->currentRowIndex();
         if (row < 0)
@@ -152,7 +136,34 @@ void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse, const Li
     w->Modified = true;
 }
 
-void connectGoodsDoubleClick(TBasemdibillywfrm *w)
+PickedLineFill tradeLineFill(TBasemdibillywfrm *w, const LineLinkFields &link, const PickPriceFunction &price)
+{
+    return [w, link, price](int row, const QString &goods) {
+        const bool returnBill = w->billKind().returnBill;
+        const int kind = priceKindOf(w->billKind().customerSide ? BillSide::Customer : BillSide::Supplier);
+        GridModel *model = w->DBGridEh1->gridModel();
+        TradeLine line = w->lineAt(row);
+        if (!CopyGoodsToTradeRow(goods, line))
+            return false;
+        const DefaultPrice start = price ? price(goods) : GetDefaultPrice(kind, w->partnerCode(), goods);
+        line.Rebate = start.rebate;
+        CalcTradeRowAmount(line, line.Quantity, start.price, start.rebate, returnBill ? 0 : line.Tax);
+        w->storeLine(row, line);
+        for (const QString &field : {link.bill, link.row}) {
+            if (model->fieldIndex(field) >= 0)
+                model->setValue(row, field, QVariant());
+        }
+        return true;
+    };
+}
+
+void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse, const LineLinkFields &link,
+                        const PickPriceFunction &price)
+{
+    pickGoodsIntoLines(static_cast<TBasemdibillfrm *>(w), warehouse, tradeLineFill(w, link, price));
+}
+
+void connectGoodsDoubleClick(TBasemdibillfrm *w)
 {
     QObject::connect(w->DBGridEh1, &QAbstractItemView::doubleClicked, w, [w](const QModelIndex &) {
         if (w->EditState != BillBrowse && w->linesOpen && !w->DBGridEh1->isGridReadOnly()

@@ -43,14 +43,25 @@ const LineLinkFields &sourceLinkFields();
 // The price a picked goods item starts at (goods code -> price and rate).
 using PickPriceFunction = std::function<DefaultPrice(const QString &goods)>;
 
-// The goods picker of a trade bill: one code fills the current line; goods
-// ticked for 多选加入 fill an empty current line and then append, each with
-// its default price (the partner's default unless price is given). A filled
-// line leaves any order or earlier bill it came from.
+// Fills one line (row) with a picked goods item; false leaves the line as it
+// was (the goods could not be read).
+using PickedLineFill = std::function<bool(int row, const QString &goods)>;
+
+// The goods picker of a bill with goods lines: SelectGoods over the
+// warehouse; one code fills the current line; goods ticked for 多选加入 fill
+// an empty current line and then append one line each, the last becoming
+// current. Each line is filled by fill; the bill counts as changed.
+void pickGoodsIntoLines(TBasemdibillfrm *w, const QString &warehouse, const PickedLineFill &fill);
+// The fill of a trade bill: the goods with its default price (the partner's
+// default unless price is given) and amount. A filled line leaves any order
+// or earlier bill it came from.
+PickedLineFill tradeLineFill(TBasemdibillywfrm *w, const LineLinkFields &link = orderLinkFields(),
+                             const PickPriceFunction &price = {});
+// The trade picker: pickGoodsIntoLines with tradeLineFill.
 void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse,
                         const LineLinkFields &link = orderLinkFields(), const PickPriceFunction &price = {});
 // A double click on the goods code or name of an editable bill opens the picker.
-void connectGoodsDoubleClick(TBasemdibillywfrm *w);
+void connectGoodsDoubleClick(TBasemdibillfrm *w);
 
 // The frame's goods columns for a sales or purchase bill: footer "合计：",
 // the category titled "类别" with its code hidden, no 货位, and the bill's
