@@ -208,6 +208,9 @@ void tst_ReportJumps::titleSortKeepsTheLine()
         QCOMPARE(grid->value(grid->currentRowIndex(), "Billnum").toString(), bill);
         QCOMPARE(grid->rowCount(), lineCount);
         QCOMPARE(grid->footerDisplayText(grid->columnOf("Quantity")), quantitySum);
+        // ...and it stays on screen wherever the sort put it.
+        const QRect shown = grid->visualRect(grid->currentIndex());
+        QVERIFY(shown.isValid() && grid->viewport()->rect().contains(shown.center()));
     }
     QCOMPARE(grid->currentRowIndex(), 1234);
     for (const auto &call : p.calls())

@@ -146,6 +146,9 @@ void CycleTitleSort(QTableView *grid, int column)
         grid->setProperty("titleSortColumn", column);
     }
     grid->setProperty("titleSortState", next);
+    // The current line keeps its record through the sort: show where it went.
+    if (ok && grid->currentIndex().isValid())
+        grid->scrollTo(grid->currentIndex());
     if (!ok)
         ShowMsg(3, 1, QStringLiteral("数据库连接错误！请重新登录！"));
 }
