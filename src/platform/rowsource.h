@@ -37,6 +37,16 @@ public:
     virtual bool setOrder(const QString &field, Order order) = 0;
     // The row (0-based, current order) whose key field holds `key`; -1 when none.
     virtual int positionOf(const QString &keyField, const QVariant &key) = 0;
+    // The same for several records at once (a re-sort keeps every row the
+    // view points at); a source may find them all in one pass.
+    virtual QVector<int> positionsOf(const QString &keyField, const QVariantList &keys)
+    {
+        QVector<int> rows;
+        rows.reserve(keys.size());
+        for (const QVariant &key : keys)
+            rows << positionOf(keyField, key);
+        return rows;
+    }
     // Forgets cached counts and sums, so the next read sees new data.
     virtual void refresh() = 0;
     // Ends a read left open for the next block, so the connection holds no

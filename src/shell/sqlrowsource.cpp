@@ -323,6 +323,11 @@ bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows
     const int columns = m_record.count();
     while (rows.size() < limit) {
         if (!m_cursor->next()) {
+            if (!m_cursor->lastError().isValid() && m_cursorPos == m_cursorEnd) {
+                if (!openCursor(m_cursorPos))
+                    return false;
+                continue;
+            }
             const bool failed = m_cursor->lastError().isValid();
             if (failed)
                 m_error = m_cursor->lastError().text();
@@ -353,7 +358,7 @@ void SqlRowSource::noteCount(int rows)
         readKeys();
 }
 
-bool SqlRowSource::readKeys()
+bool SqlRowSource::readKeys(QHash<qint64, int> *watched)
 {
     if (m_keys != Keys::NotRead)
         return true;
@@ -396,6 +401,11 @@ bool SqlRowSource::readKeys()
             current[i] = q.value(columns[i]);
         const int idType = current[last].metaType().id();
         usable = !current[last].isNull() && (idType == QMetaType::LongLong || idType == QMetaType::Int);
+        if (usable && watched) {
+            const auto w = watched->find(current[last].toLongLong());
+            if (w != watched->end() && w.value() < 0)
+                w.value() = row;
+        }
         // Rows that may sort alike must come by rising key, or a range on the
         // key would skip or repeat them: such an order is read by offset.
         if (usable && row > 0) {
@@ -430,12 +440,17 @@ bool SqlRowSource::openCursor(int offset)
     QString sql;
     QVariantList params = m_params;
     int skip = 0;
+    int limitEnd = -1;
     if (offset >= keyStride && block > 0) {
         const QList<OrderTerm> terms = keyTerms();
         const QString body = titleSorted() && !m_ownTerms.isEmpty() ? m_unordered : m_sql;
-        sql = QStringLiteral("select * from (") + body + QStringLiteral(") where ") + startCondition(terms, m_blockKeys[block], params)
-              + QStringLiteral(" order by ") + orderSql(terms, true);
         skip = offset - block * keyStride;
+        // A limit lets SQLite keep only the rows it hands out instead of
+        // sorting all the rest; reading on past it reopens from there.
+        sql = QStringLiteral("select * from (") + body + QStringLiteral(") where ") + startCondition(terms, m_blockKeys[block], params)
+              + QStringLiteral(" order by ") + orderSql(terms, true) + QStringLiteral(" limit ?");
+        params << skip + cursorWindow;
+        limitEnd = offset + cursorWindow;
     } else if (offset == 0 && !titleSorted()) {
         // From the top in the statement's own order the statement runs as it is.
         sql = m_sql;
@@ -458,6 +473,7 @@ bool SqlRowSource::openCursor(int offset)
         return false;
     }
     m_cursorPos = offset;
+    m_cursorEnd = limitEnd;
     return true;
 }
 
@@ -468,6 +484,7 @@ void SqlRowSource::release()
         m_cursor.reset();
     }
     m_cursorPos = -1;
+    m_cursorEnd = -1;
 }
 
 QVector<double> SqlRowSource::sums(const QStringList &fields)
@@ -534,6 +551,31 @@ int SqlRowSource::positionOf(const QString &keyField, const QVariant &key)
     if (!run(q, sql, params) || !q.next())
         return -1;
     return q.value(0).toInt();
+}
+
+QVector<int> SqlRowSource::positionsOf(const QString &keyField, const QVariantList &keys)
+{
+    // Just after a new order the pass that keeps its block keys reads every
+    // record's key in that order anyway: it finds the records without a
+    // numbering of the whole result for each.
+    if (readRecord() && m_keys == Keys::NotRead && !m_idField.isEmpty()
+        && keyField.compare(m_idField, Qt::CaseInsensitive) == 0) {
+        QHash<qint64, int> watched;
+        for (const QVariant &key : keys) {
+            if (!key.isNull())
+                watched.insert(key.toLongLong(), -1);
+        }
+        if (!readKeys(&watched))
+            return QVector<int>(keys.size(), -1);
+        if (m_keys == Keys::Read) {
+            QVector<int> rows;
+            rows.reserve(keys.size());
+            for (const QVariant &key : keys)
+                rows << (key.isNull() ? -1 : watched.value(key.toLongLong(), -1));
+            return rows;
+        }
+    }
+    return RowSource::positionsOf(keyField, keys);
 }
 
 void SqlRowSource::refresh()

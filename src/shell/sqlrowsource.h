@@ -27,6 +27,7 @@ public:
     QVector<double> sums(const QStringList &fields) override;
     bool setOrder(const QString &field, Order order) override;
     int positionOf(const QString &keyField, const QVariant &key) override;
+    QVector<int> positionsOf(const QString &keyField, const QVariantList &keys) override;
     void refresh() override;
     QString lastError() const override { return m_error; }
 
@@ -43,6 +44,8 @@ public:
 
     // Rows between two kept sort keys: a far block steps over fewer than this.
     static constexpr int keyStride = 256;
+    // Rows a cursor started from a kept key reads before it is reopened.
+    static constexpr int cursorWindow = 4 * keyStride;
 
     // One term of an order over the result's columns.
     struct OrderTerm
@@ -62,7 +65,9 @@ private:
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);
     bool titleSorted() const { return m_order != Order::Query && !m_orderField.isEmpty(); }
     QList<OrderTerm> keyTerms() const; // the current order, ending with the unique key
-    bool readKeys();
+    // The ordered pass that keeps the block keys; it also notes the rows of
+    // the unique key values asked for in `watched` (left -1 when absent).
+    bool readKeys(QHash<qint64, int> *watched = nullptr);
     void noteCount(int rows);
     bool openCursor(int offset);
 
@@ -84,5 +89,6 @@ private:
     QVector<QVector<QVariant>> m_blockKeys; // key terms' values of rows 0, keyStride, 2*keyStride...
     std::unique_ptr<QSqlQuery> m_cursor;
     int m_cursorPos = -1;
+    int m_cursorEnd = -1; // where a cursor started from a key stops (its limit); -1 none
     QString m_error;
 };

@@ -245,8 +245,24 @@ void tst_RowSource::jumpsReadWhatSteppingReads()
             QCOMPARE(jumping->positionOf(QStringLiteral("Autoid"), rows.first()[key]), start);
     }
     QCOMPARE(jumping->readsFarBlocksByKey(), byKey);
+    // A long read from a far row goes on past the rows one cursor hands out.
+    const int far = stride * 2 + 5;
+    QVERIFY(jumping->fetch(far, rowCountInTable, rows));
+    QCOMPARE(rows.size(), rowCountInTable - far);
+    QVERIFY(rows == all.mid(far));
     QVERIFY(jumping->fetch(rowCountInTable, block, rows));
     QVERIFY(rows.isEmpty());
+
+    // Just after the order is set, the pass that keeps its keys finds the
+    // records asked for together; the same asked one by one.
+    if (key >= 0) {
+        const QVariantList keys = {all[1337][key], QVariant(), 99999999, all[0][key], all[rowCountInTable - 1][key]};
+        const QVector<int> expected = {1337, -1, -1, 0, rowCountInTable - 1};
+        QCOMPARE(ordered()->positionsOf(QStringLiteral("Autoid"), keys), expected);
+        auto one = ordered();
+        for (int i = 0; i < keys.size(); ++i)
+            QCOMPARE(one->positionOf(QStringLiteral("Autoid"), keys[i]), expected[i]);
+    }
 
     // A new order reads its own keys.
     QVERIFY(jumping->setOrder(QStringLiteral("amount"), RowSource::Order::Descending));

@@ -786,8 +786,13 @@ void GridModel::sortSource(int column, Qt::SortOrder order)
     m_blocks.clear();
     m_blockUse.clear();
     QHash<int, int> newRow;
-    for (auto it = keyOfRow.cbegin(); it != keyOfRow.cend(); ++it)
-        newRow.insert(it.key(), it.value().isNull() ? -1 : m_source->positionOf(key, it.value()));
+    const QList<int> oldRows = keyOfRow.keys();
+    QVariantList keys;
+    for (int row : oldRows)
+        keys << keyOfRow.value(row);
+    const QVector<int> found = key.isEmpty() ? QVector<int>(keys.size(), -1) : m_source->positionsOf(key, keys);
+    for (int i = 0; i < oldRows.size(); ++i)
+        newRow.insert(oldRows[i], i < found.size() ? found[i] : -1);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &i : before) {
