@@ -2,7 +2,7 @@
 # Installs every Debian package that the build, the tests and the program need.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6printsupport6
   qt6-charts-dev libqt6charts6 qt6-image-formats-plugins qt6-qpa-plugins
   libgl-dev libvulkan-dev
