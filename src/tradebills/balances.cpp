@@ -421,6 +421,46 @@ bool recalcEverything()
     return tx.commit();
 }
 
+bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &openings)
+{
+    Transaction tx;
+    QStringList accounts;
+    if (!codesOf(QStringLiteral("select num from T_bankkey order by Autoid"), &accounts))
+        return false;
+    // The rows from the day on, by the date index: the later rows of every
+    // account, not its whole history.
+    QMap<QString, qint64> later;
+    {
+        SqlQuery q;
+        const QString rows = QStringLiteral("select banknum, %1 as g, %2 as p from V_BankAllList where banknum<>'' and ")
+                                 .arg(unitsOf("Getsum"), unitsOf("Paysum"));
+        if (!q.open(QStringLiteral("select banknum, sum(g)-sum(p) from (%1Billdate>=? union all %1Billdate is null) "
+                                   "group by banknum")
+                        .arg(rows),
+                    {fromDate}))
+            return false;
+        for (int i = 0; i < q.recordCount(); ++i)
+            later[q.valueAt(i, 0).toString()] = q.valueAt(i, 1).toLongLong();
+    }
+    for (const QString &a : accounts) {
+        const auto opening = openings.constFind(a);
+        if (opening == openings.cend()) {
+            if (!RecalcBalance(QStringLiteral("bank"), a, 0))
+                return false;
+            continue;
+        }
+        // Codes compare without case, as the ledger's column does.
+        qint64 rows = 0;
+        for (auto it = later.cbegin(); it != later.cend(); ++it)
+            if (it.key().compare(a, Qt::CaseInsensitive) == 0)
+                rows += it.value();
+        if (!engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
+                 .exec({fromUnits(toUnits(*opening) + rows), a}))
+            return false;
+    }
+    return tx.commit();
+}
+
 bool RecalcAllBalances()
 {
     if (AskUser(2, QStringLiteral("确定要重算往来余额?"), QStringLiteral("确认提示")) != 1)

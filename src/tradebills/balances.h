@@ -71,6 +71,13 @@ bool CheckAccountBalance(int kind, const QString &account, double newAmount, dou
 // statement failed.
 bool recalcEverything();
 
+// Every account's balance as recalcEverything stores it, for the accounts in
+// openings from their balance at the start of fromDate (e.g. a closed
+// month's closing figure) and their rows dated from that day on or undated,
+// in one pass over those rows; an account not in openings from all its
+// rows. One transaction (nested in a caller's). False when a statement failed.
+bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &openings);
+
 // The main menu's 重算往来余额: asks, then every customer's and supplier's
 // two sides and every account's balance in one transaction. False when it
 // was declined or failed (nothing written then).
