@@ -13,6 +13,8 @@
 
 #include <QSqlQuery>
 
+#include <array>
+
 namespace {
 
 const QString moduleName = QStringLiteral("月度结账");
@@ -101,8 +103,15 @@ QString beforeMonth(const Openings &o, const QString &keyColumn, const QString &
     return QStringLiteral("+Billdate<? and %1 in (%2)").arg(keyColumn, missingKeys);
 }
 
+// Each party's two stored sides at the month's end, customers [0] and
+// suppliers [1]: what the next close opens their balances from.
+using ClosingSides = std::array<PartySides, 2>;
+
+// One side as stored, from units of the stored step.
+double sideValue(qint64 units) { return double(units) / 1000000.0 + 0.0; }
+
 // The seven snapshots of the month, each replacing the month's rows.
-bool writeSnapshots(const MonthPeriod &p, const MonthEndStep &step)
+bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const MonthEndStep &step)
 {
     const QString ym = p.yearMonth();
     const QString F = iso(p.first);
@@ -165,7 +174,17 @@ bool writeSnapshots(const MonthPeriod &p, const MonthEndStep &step)
                      units(QStringLiteral("coalesce(pv.%1,0)").arg(last)), opening)
                 .arg(supplier ? QStringLiteral("g") : QStringLiteral("p"), supplier ? QStringLiteral("p") : QStringLiteral("g"),
                      master, pv, history, month);
-        if (!stepped(ExecuteSQL(sql, params)))
+        if (!ExecuteSQL(sql, params))
+            return false;
+        // A statement prepared once for the many parties.
+        SqlStatement keep(QStringLiteral("update V_MonWl set LastOweSum=?, LastPreSum=? where YearMon=? and "
+                                         "%1=? and %2=''")
+                              .arg(code, other));
+        const PartySides &sides = closing[supplier ? 1 : 0];
+        for (auto it = sides.cbegin(); it != sides.cend(); ++it)
+            if (!keep.exec({sideValue(it->side[0]), sideValue(it->side[1]), ym, it.key()}))
+                return false;
+        if (!stepped(true))
             return false;
     }
 
@@ -364,16 +383,16 @@ bool writeSnapshots(const MonthPeriod &p, const MonthEndStep &step)
         params));
 }
 
-// The balances the close stores: a party's two sides from all its rows (the
-// snapshots hold only its net figure, without its discounts and write-offs
-// by side), an account's from the previous month's closing figure and its
-// rows from the month's first day on, or from all its rows where the
-// previous month has no row of it.
-bool recalcBalances(const MonthPeriod &p)
+// The balances the close stores: a party's two sides and an account's
+// balance from the previous month's closing figures and the rows from the
+// month's first day on, or from all the rows where the previous month has
+// no figures of it. Gives each party's sides at the month's end: those
+// stored less the rows dated after the month and the undated ones.
+bool recalcBalances(const MonthPeriod &p, ClosingSides &closing)
 {
     Transaction tx;
-    const std::optional<Openings> zj = openingsOf("V_MonZj", p);
-    if (!zj)
+    const std::optional<Openings> zj = openingsOf("V_MonZj", p), wl = openingsOf("V_MonWl", p);
+    if (!zj || !wl)
         return false;
     QMap<QString, double> openings;
     if (zj->fromPrevious()) {
@@ -383,15 +402,37 @@ bool recalcBalances(const MonthPeriod &p)
         for (int i = 0; i < q.recordCount(); ++i)
             openings.insert(q.valueAt(i, 0).toString(), q.valueAt(i, 1).toDouble());
     }
-    for (const bool supplier : {false, true}) {
+    // A row of a month closed before the sides were kept has them NULL.
+    ClosingSides partyOpenings;
+    if (wl->fromPrevious()) {
         SqlQuery q;
-        if (!q.open(supplier ? QStringLiteral("select gysnum from T_gys order by Autoid")
-                             : QStringLiteral("select khnum from T_kh order by Autoid")))
+        if (!q.open(QStringLiteral("select khnum, gysnum, %1, %2 from V_MonWl where YearMon=? and "
+                                   "LastOweSum is not null and LastPreSum is not null")
+                        .arg(units(QStringLiteral("LastOweSum")), units(QStringLiteral("LastPreSum"))),
+                    {wl->ym}))
             return false;
-        for (int i = 0; i < q.recordCount(); ++i)
-            if (!RecalcPartyBalances(supplier ? QStringLiteral("gys") : QStringLiteral("kh"),
-                                     q.valueAt(i, 0).toString().trimmed()))
-                return false;
+        for (int i = 0; i < q.recordCount(); ++i) {
+            const QString customer = q.valueAt(i, 0).toString(), supplier = q.valueAt(i, 1).toString();
+            if (customer.isEmpty() == supplier.isEmpty())
+                continue;
+            LedgerShare::Sides &s =
+                partyOpenings[supplier.isEmpty() ? 0 : 1][partyKey(supplier.isEmpty() ? customer : supplier)];
+            s.side[0] = q.valueAt(i, 2).toLongLong();
+            s.side[1] = q.valueAt(i, 3).toLongLong();
+        }
+    }
+    for (const int kind : {0, 1}) {
+        PartySides stored, later;
+        if (!RecalcPartiesFrom(kind == 1, iso(p.first), partyOpenings[kind], stored)
+            || !ReadPartySharesFrom(kind == 1, iso(p.next), QString(), later))
+            return false;
+        PartySides &c = closing[kind];
+        c.clear();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            const LedgerShare::Sides after = later.value(it.key());
+            for (int side = 0; side < 2; ++side)
+                c[it.key()].side[side] = it->side[side] - after.side[side];
+        }
     }
     return RecalcAccountsFrom(iso(p.first), openings) && tx.commit();
 }
@@ -536,7 +577,8 @@ Stage closeInTransaction(const MonthPeriod &p, const MonthEndStep &step)
         return s;
     };
     ShowWait(QStringLiteral("正在核算往来余额，请稍后...."), 1);
-    if (!recalcBalances(p))
+    ClosingSides closing;
+    if (!recalcBalances(p, closing))
         return refuse(Stage::Failed);
     ShowWait(QStringLiteral("正在核算商品成本，请稍后...."), 1);
     if (RecostAllGoods(QStringLiteral("edit")) != RecostOutcome::Done)
@@ -554,7 +596,7 @@ Stage closeInTransaction(const MonthPeriod &p, const MonthEndStep &step)
     ShowWait(QStringLiteral("正在结账，请稍后...."), 1);
     if (step)
         step();
-    if (!writeSnapshots(p, step) || !markMonth(p.first, p.next, true))
+    if (!writeSnapshots(p, closing, step) || !markMonth(p.first, p.next, true))
         return refuse(Stage::Failed);
     if (step)
         step();
