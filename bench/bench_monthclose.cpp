@@ -15,9 +15,9 @@
 // each: their rows marked closed and the snapshot rows a close opens from
 // (parties, goods, accounts, totals) written directly with the figures a
 // close of each month would store, from the opening data and the rows up to
-// each month's end; the carry into the month from the ledger. The stored
-// balances of the parties are still summed over their whole history (the
-// snapshots hold no side of them), so that part grows with the history.
+// each month's end, a party's two kept sides among them (its rows count on
+// the receivable or payable side: no advances, discounts or write-offs);
+// the carry into the month from the ledger.
 // "--history N" runs one of them alone.
 
 #include "benchsupport.h"
@@ -76,17 +76,21 @@ void writeEarlierSnapshots(bench::Shop &shop, const Size &s)
     for (const bool supplier : {false, true}) {
         const QString code = supplier ? "gysnum" : "khnum";
         const QString opening = supplier ? "coalesce(t.Qcyf,0)-coalesce(t.Qcyuf,0)" : "coalesce(t.Qcys,0)-coalesce(t.Qcyus,0)";
+        const QString second = supplier ? "coalesce(t.Qcyuf,0)" : "coalesce(t.Qcyus,0)";
         shop.run(earlierMonths(s) + ", fl as (select " + code + " as c, substr(Billdate,1,7) as ym, sum(Getsum) as g, "
                  "sum(Paysum) as p from V_BankAllList where " + code + "<>'' and NoAccount=0 and " + before
                  + " group by 1, 2), grid as (select mon.ym as ym, t." + code + " as c, " + opening
-                 + " as o, coalesce(fl.g,0) as g, coalesce(fl.p,0) as p from mon cross join " + (supplier ? "T_gys" : "T_kh")
-                 + " t left join fl on fl.c=t." + code + " and fl.ym=mon.ym), run as (select ym, c, g, p, o"
+                 + " as o, " + second + " as u, coalesce(fl.g,0) as g, coalesce(fl.p,0) as p from mon cross join "
+                 + (supplier ? "T_gys" : "T_kh") + " t left join fl on fl.c=t." + code
+                 + " and fl.ym=mon.ym), run as (select ym, c, g, p, u, o"
                  + (supplier ? "+sum(g) over w-sum(p) over w" : "-sum(g) over w+sum(p) over w")
                  + " as last from grid" + running + ") "
-                 + (supplier ? "insert into V_MonWl(YearMon,khnum,gysnum,FirPay,Nowpay,Yespay,lastpay,OverDate) "
-                               "select ym, '', c, last-g+p, g, p, last, ym||'-28' from run order by ym, c"
-                             : "insert into V_MonWl(YearMon,khnum,gysnum,FirGet,NowGet,YesGet,LastGet,OverDate) "
-                               "select ym, c, '', last-p+g, p, g, last, ym||'-28' from run order by ym, c"));
+                 + (supplier ? "insert into V_MonWl(YearMon,khnum,gysnum,FirPay,Nowpay,Yespay,lastpay,OverDate,"
+                               "LastOweSum,LastPreSum) "
+                               "select ym, '', c, last-g+p, g, p, last, ym||'-28', last+u, u from run order by ym, c"
+                             : "insert into V_MonWl(YearMon,khnum,gysnum,FirGet,NowGet,YesGet,LastGet,OverDate,"
+                               "LastOweSum,LastPreSum) "
+                               "select ym, c, '', last-p+g, p, g, last, ym||'-28', last+u, u from run order by ym, c"));
     }
     shop.run(earlierMonths(s) + ", fl as (select Goodsnum as c, substr(Billdate,1,7) as ym, sum(InQuantity) as iq, "
              "sum(OutQuantity) as oq, sum(Incbsum) as isum, sum(Outcbsum) as os from V_GoodsAllList where " + before
@@ -250,6 +254,22 @@ void baseline(int snapshotRows, int carryRows)
         qFatal("baseline commit failed");
 }
 
+// Every stored party side and account balance, after a full recomputation
+// when asked.
+QString balancesText(bool recomputed = false)
+{
+    if (recomputed && !recalcEverything())
+        qFatal("balances failed");
+    QString out;
+    QSqlQuery q(connection());
+    q.exec("select khnum, YsSum, YusSum, BalSum from T_kh union all select gysnum, YfSum, YufSum, BalSum from T_gys "
+           "union all select num, balance, 0, 0 from T_bankkey");
+    while (q.next())
+        for (int c = 0; c < 4; ++c)
+            out += q.value(c).toString() + (c == 3 ? '\n' : '|');
+    return out;
+}
+
 // Puts the built file back and opens it again.
 void restore(bench::Shop &shop, const QString &folder)
 {
@@ -286,6 +306,8 @@ void measure(bench::Shop &shop, const Size &s, int runs, const char *name, doubl
             if (RunMonthClose() != MonthEndResult::Done)
                 qFatal("the close failed");
         }));
+        if (run == 0 && balancesText() != balancesText(true))
+            qFatal("the close's balances differ from a full recomputation");
         restore(shop, folder);
         base.push_back(bench::timed([&] { baseline(snapshotRows, carryRows); }));
     }

@@ -213,7 +213,8 @@ void tst_MonthEndSnapshot::threeMonthsBothWays()
     // May: the totals, K1, K2 and S1, G1 to G3, A1 and A2, the three month figures.
     QCOMPARE(fromPrevious.count(QStringLiteral("|2024-05|")), 12);
     QCOMPARE(fromPrevious.count(QStringLiteral("|2024-04|")), 9);
-    QVERIFY(fromPrevious.endsWith(QStringLiteral("sides missing: 1\n"))); // S1's April row made so
+    // S1's April row made so; nothing after it: the kept sides are right.
+    QVERIFY2(fromPrevious.endsWith(QStringLiteral("sides missing: 1\n")), qPrintable(fromPrevious.right(800)));
     QCOMPARE(fromPrevious, fromHistory);
 }
 
