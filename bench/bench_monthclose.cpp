@@ -1,6 +1,6 @@
 // The month-end close (balances, re-costing of the queue, stock check,
 // carry, the seven snapshots, the marks and the new month) of a started set
-// with 5,000 goods x warehouse pairs, 1,000 customers, 200 suppliers and 10
+// with 5,000 goods x warehouses pairs, 1,000 customers, 200 suppliers and 10
 // accounts, holding 1,000,000 ledger rows of the month in date order:
 // 700,000 goods rows of purchase-in and sales-out bills (ten lines a bill,
 // with their headers) and 300,000 money rows. Stock, carry and balances
@@ -11,8 +11,14 @@
 // rows, and the SetAcc update of those rows, in one transaction. Each timed
 // run works on its own copy of the file.
 //
-// Then the same rows spread over 25 months, the last one open: the
-// balances and the openings read the whole history (ratio shown, no goal).
+// The same month after 0, 6 and 24 earlier closed months of as many rows
+// each: their rows marked closed and the snapshot rows a close opens from
+// (parties, goods, accounts, totals) written directly with the figures a
+// close of each month would store, from the opening data and the rows up to
+// each month's end, a party's two kept sides among them (its rows count on
+// the receivable or payable side: no advances, discounts or write-offs);
+// the carry into the month from the ledger.
+// "--history N" runs one of them alone.
 
 #include "benchsupport.h"
 
@@ -28,34 +34,105 @@ const QString dataFile = QStringLiteral("data/QXTStandData.qdb");
 struct Size
 {
     int goods = 1000, warehouses = 5, customers = 1000, suppliers = 200, accounts = 10;
-    int goodsRows = 700000, moneyRows = 300000;
-    int months = 1; // the rows spread over this many months, ending in March 2024
+    int goodsRows = 700000, moneyRows = 300000; // of each month
+    int history = 0; // earlier closed months before March 2024
 };
 
 // A recursive series 0..count-1 named n(i).
-QString series(int count)
+QString series(qint64 count)
 {
     return QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i<")
            + QString::number(count - 1) + QStringLiteral(") ");
 }
 
-// The day of row i of count, in date order over the months ending in March 2024.
-QString dayOf(const Size &s, int count)
+QString firstMonth(const Size &s) { return QDate(2024, 3, 1).addMonths(-s.history).toString(Qt::ISODate); }
+
+// Row i of perMonth rows a month as m (its month from the first) and j (its
+// place in the month), with its day: every month holds the same rows in
+// date order.
+QString monthRows(const Size &s, int perMonth)
 {
-    const QString first = QDate(2024, 3, 1).addMonths(1 - s.months).toString(Qt::ISODate);
-    const QString m = QString::number(s.months);
-    const QString c = QString::number(count);
-    return "date('" + first + "', '+'||(i*" + m + "/" + c + ")||' months', '+'||((i*" + m + "*28/" + c
-           + ")%28)||' days')";
+    const QString c = QString::number(perMonth);
+    return "m as (select i, i/" + c + " as m, i%" + c + " as j from n), d as (select *, date('" + firstMonth(s)
+           + "', '+'||m||' months', '+'||(j*28/" + c + ")||' days') as day from m) ";
+}
+
+// The earlier months as mon(ym), for the snapshot rows.
+QString earlierMonths(const Size &s)
+{
+    return "with recursive mon(k, ym) as (select 1, '" + firstMonth(s).left(7)
+           + "' union all select k+1, substr(date(ym||'-01','+1 month'),1,7) from mon where k<"
+           + QString::number(s.history) + ") ";
+}
+
+// What a close of every earlier month stores in the snapshot tables the next
+// close opens from: the running sums, month by month, of the opening data
+// and the rows.
+void writeEarlierSnapshots(bench::Shop &shop, const Size &s)
+{
+    const QString before = QStringLiteral("Billdate<'2024-03-01'");
+    const QString running = QStringLiteral(" window w as (partition by c order by ym rows unbounded preceding)");
+    // A party's month: g and p of its rows kept in the balances.
+    for (const bool supplier : {false, true}) {
+        const QString code = supplier ? "gysnum" : "khnum";
+        const QString opening = supplier ? "coalesce(t.Qcyf,0)-coalesce(t.Qcyuf,0)" : "coalesce(t.Qcys,0)-coalesce(t.Qcyus,0)";
+        const QString second = supplier ? "coalesce(t.Qcyuf,0)" : "coalesce(t.Qcyus,0)";
+        shop.run(earlierMonths(s) + ", fl as (select " + code + " as c, substr(Billdate,1,7) as ym, sum(Getsum) as g, "
+                 "sum(Paysum) as p from V_BankAllList where " + code + "<>'' and NoAccount=0 and " + before
+                 + " group by 1, 2), grid as (select mon.ym as ym, t." + code + " as c, " + opening
+                 + " as o, " + second + " as u, coalesce(fl.g,0) as g, coalesce(fl.p,0) as p from mon cross join "
+                 + (supplier ? "T_gys" : "T_kh") + " t left join fl on fl.c=t." + code
+                 + " and fl.ym=mon.ym), run as (select ym, c, g, p, u, o"
+                 + (supplier ? "+sum(g) over w-sum(p) over w" : "-sum(g) over w+sum(p) over w")
+                 + " as last from grid" + running + ") "
+                 + (supplier ? "insert into V_MonWl(YearMon,khnum,gysnum,FirPay,Nowpay,Yespay,lastpay,OverDate,"
+                               "LastOweSum,LastPreSum) "
+                               "select ym, '', c, last-g+p, g, p, last, ym||'-28', last+u, u from run order by ym, c"
+                             : "insert into V_MonWl(YearMon,khnum,gysnum,FirGet,NowGet,YesGet,LastGet,OverDate,"
+                               "LastOweSum,LastPreSum) "
+                               "select ym, c, '', last-p+g, p, g, last, ym||'-28', last+u, u from run order by ym, c"));
+    }
+    shop.run(earlierMonths(s) + ", fl as (select Goodsnum as c, substr(Billdate,1,7) as ym, sum(InQuantity) as iq, "
+             "sum(OutQuantity) as oq, sum(Incbsum) as isum, sum(Outcbsum) as os from V_GoodsAllList where " + before
+             + " group by 1, 2), op as (select Goodsnum, sum(FirQuantity) as q, sum(FirSum) as s from FirstStockpile "
+               "group by Goodsnum), grid as (select mon.ym as ym, t.Goodsnum as c, coalesce(op.q,0) as q0, "
+               "coalesce(op.s,0) as s0, coalesce(fl.iq,0) as iq, coalesce(fl.oq,0) as oq, coalesce(fl.isum,0) as isum, "
+               "coalesce(fl.os,0) as os from mon cross join T_Goods t left join op on op.Goodsnum=t.Goodsnum "
+               "left join fl on fl.c=t.Goodsnum and fl.ym=mon.ym), run as (select *, q0+sum(iq-oq) over w as lq, "
+               "s0+sum(isum-os) over w as ls from grid" + running + ") "
+               "insert into V_MonGoods(YearMon,Goodsnum,FirQuan,Firsums,InQuan,InSums,OutQuan,OutSums,LastQuan,"
+               "LastSums,OverDate) select ym, c, lq-iq+oq, ls-isum+os, iq, isum, oq, os, lq, ls, ym||'-28' from run "
+               "order by ym, c");
+    shop.run(earlierMonths(s) + ", fl as (select banknum as c, substr(Billdate,1,7) as ym, sum(Getsum) as g, "
+             "sum(Paysum) as p from V_BankAllList where banknum<>'' and " + before
+             + " group by 1, 2), grid as (select mon.ym as ym, t.num as c, coalesce(t.Orgbalance,0) as o, "
+               "coalesce(fl.g,0) as g, coalesce(fl.p,0) as p from mon cross join T_bankkey t left join fl "
+               "on fl.c=t.num and fl.ym=mon.ym), run as (select ym, c, g, p, o+sum(g-p) over w as last from grid"
+             + running + ") insert into V_MonZj(YearMon,banknum,FirSums,NowGet,NowPay,LastSums,OverDate) "
+               "select ym, c, last-g+p, g, p, last, ym||'-28' from run order by ym, c");
+    shop.run(earlierMonths(s) + ", st as (select substr(Billdate,1,7) as ym, sum(Incbsum)-sum(Outcbsum) as d "
+             "from V_GoodsAllList where " + before + " group by 1), bk as (select substr(Billdate,1,7) as ym, "
+             "sum(Getsum)-sum(Paysum) as d from V_BankAllList where banknum<>'' and " + before
+             + " group by 1), grid as (select mon.ym as ym, 0 as c, coalesce(st.d,0) as sd, coalesce(bk.d,0) as bd "
+               "from mon left join st on st.ym=mon.ym left join bk on bk.ym=mon.ym), run as (select ym, sd, bd, "
+               "(select coalesce(sum(FirSum),0) from FirstStockpile)+sum(sd) over w as ls, "
+               "(select coalesce(sum(Orgbalance),0) from T_bankkey)+sum(bd) over w as lb from grid" + running
+             + ") insert into V_MonAllSums(YearMon,FirStoragesum,Storagesum,FirBanksum,Banksum,FirNotGetsum,NotGetsum,"
+               "FirNotPaysum,NotPaysum,OverDate) select r.ym, ls-sd, ls, lb-bd, lb, "
+               "(select coalesce(sum(FirGet),0) from V_MonWl w where w.YearMon=r.ym), "
+               "(select coalesce(sum(LastGet),0) from V_MonWl w where w.YearMon=r.ym), "
+               "(select coalesce(sum(FirPay),0) from V_MonWl w where w.YearMon=r.ym), "
+               "(select coalesce(sum(lastpay),0) from V_MonWl w where w.YearMon=r.ym), r.ym||'-28' from run r "
+               "order by r.ym");
 }
 
 void build(bench::Shop &shop, const Size &s)
 {
     QSqlDatabase db = shop.db();
     db.transaction();
-    const QString first = QDate(2024, 3, 1).addMonths(1 - s.months).toString(Qt::ISODate);
     const QString W = QString::number(s.warehouses);
-    shop.run("update SysSetup set NowDate='2024-03-01', StartDate='" + first
+    const qint64 months = s.history + 1;
+    shop.run("update SysSetup set NowDate='2024-03-01', StartDate='" + firstMonth(s)
              + "', SysStat=1, IsFstockover=0 where Autoid=1");
     shop.run(series(s.goods) + "insert into T_Goods(Goodsnum,Goodsname) select printf('G%05d',i), 'goods '||i from n");
     shop.run(series(s.warehouses) + "insert into T_Storage(cknum,ckname) select 'C'||i, 'store '||i from n");
@@ -86,19 +163,20 @@ void build(bench::Shop &shop, const Size &s)
     for (const QString &name : names)
         shop.run("drop index " + name);
 
-    // Goods rows: bill b = i/10 (line i%10+1), even bills purchase-in, odd
-    // ones sales-out, one of quantity 1 at cost 5 per line.
+    // Goods rows: bill j/10 of the month (line j%10+1), one of quantity 1 at
+    // cost 5 per line; a bill buys or sells by turns, and a pair that buys in
+    // one month sells in the next, so that no stock runs below zero.
     const QString P = QString::number(s.goods * s.warehouses);
-    shop.run(series(s.goodsRows) + ", r as (select i, i/10 as b, i%10+1 as line, " + dayOf(s, s.goodsRows)
-             + " as day, (i*7919)%" + P + " as p from n) "
+    shop.run(series(months * s.goodsRows) + ", " + monthRows(s, s.goodsRows) + ", r as (select i, i/10 as b, "
+             "j%10+1 as line, day, (j*7919)%" + P + " as p, (j/10+m)%2=0 as buy, j/10 as lb from d) "
                "insert into V_GoodsAllList(Billdate,Billnum,Rownum,Goodsnum,Cknum,InQuantity,Insum,InPrice,Incbsum,"
                "IncbPrice,OutQuantity,Outsum,OutPrice,Outcbsum,OutcbPrice,Iotype,khnum,gysnum,Indate,czy,SetAcc) "
-               "select day, case when b%2=0 then 'CGRK' else 'XSCK' end || printf('%08d',b), line, "
+               "select day, case when buy then 'CGRK' else 'XSCK' end || printf('%08d',b), line, "
                "printf('G%05d',p/" + W + "), 'C'||(p%" + W + "), "
-               "b%2=0, 5*(b%2=0), 5*(b%2=0), 5*(b%2=0), 5*(b%2=0), b%2=1, 8*(b%2=1), 8*(b%2=1), 5*(b%2=1), "
-               "5*(b%2=1), case when b%2=0 then '采购入库' else '销售出库' end, "
-               "case when b%2=1 then printf('K%05d',b%" + QString::number(s.customers) + ") else '' end, "
-               "case when b%2=0 then printf('S%04d',b%" + QString::number(s.suppliers) + ") else '' end, "
+               "buy, 5*buy, 5*buy, 5*buy, 5*buy, not buy, 8*(not buy), 8*(not buy), 5*(not buy), "
+               "5*(not buy), case when buy then '采购入库' else '销售出库' end, "
+               "case when not buy then printf('K%05d',lb%" + QString::number(s.customers) + ") else '' end, "
+               "case when buy then printf('S%04d',lb%" + QString::number(s.suppliers) + ") else '' end, "
                "day||' 10:00:00', 'Admin', day<'2024-03-01' from r order by i");
     shop.run("insert into B_Goodsin(Billnum,Billdate,gysnum,cknum,SetAcc) select Billnum, min(Billdate), "
              "min(gysnum), min(Cknum), min(SetAcc) from V_GoodsAllList where Billnum like 'CGRK%' group by Billnum "
@@ -109,19 +187,21 @@ void build(bench::Shop &shop, const Size &s)
 
     // Money rows: a quarter each of sales owed, receipts, purchases owed and
     // payments, spread over the parties and accounts.
-    shop.run(series(s.moneyRows) + ", r as (select i, i%4 as k, " + dayOf(s, s.moneyRows)
-             + " as day from n) "
+    shop.run(series(months * s.moneyRows) + ", " + monthRows(s, s.moneyRows) + ", r as (select i, j, j%4 as k, day "
+             "from d) "
                "insert into V_BankAllList(Billdate,Billnum,banknum,billtype,Getsum,Paysum,khnum,gysnum,Indate,czy,"
                "SetAcc) select day, case k when 0 then 'XSCK' when 1 then 'XSSK' when 2 then 'CGRK' else 'JHFK' "
-               "end || printf('%08d',i), case when k in (1,3) then printf('A%02d',i%" + QString::number(s.accounts)
+               "end || printf('%08d',i), case when k in (1,3) then printf('A%02d',j%" + QString::number(s.accounts)
              + ") else '' end, case k when 0 then '销售出库单' when 1 then '收款单' when 2 then '采购入库单' "
                "else '付款单' end, 3*(k in (1,2)), 3*(k in (0,3)), "
-               "case when k<2 then printf('K%05d',i%" + QString::number(s.customers) + ") else '' end, "
-               "case when k>=2 then printf('S%04d',i%" + QString::number(s.suppliers) + ") else '' end, "
+               "case when k<2 then printf('K%05d',j%" + QString::number(s.customers) + ") else '' end, "
+               "case when k>=2 then printf('S%04d',j%" + QString::number(s.suppliers) + ") else '' end, "
                "day||' 10:00:00', 'Admin', day<'2024-03-01' from r order by i");
 
     for (const QString &index : indexes)
         shop.run(index);
+    if (s.history > 0)
+        writeEarlierSnapshots(shop, s);
 
     // The stock and the carry into March agree with the ledger.
     const QString flows = "select Goodsnum, Cknum, sum(InQuantity-OutQuantity) as q from V_GoodsAllList ";
@@ -174,6 +254,22 @@ void baseline(int snapshotRows, int carryRows)
         qFatal("baseline commit failed");
 }
 
+// Every stored party side and account balance, after a full recomputation
+// when asked.
+QString balancesText(bool recomputed = false)
+{
+    if (recomputed && !recalcEverything())
+        qFatal("balances failed");
+    QString out;
+    QSqlQuery q(connection());
+    q.exec("select khnum, YsSum, YusSum, BalSum from T_kh union all select gysnum, YfSum, YufSum, BalSum from T_gys "
+           "union all select num, balance, 0, 0 from T_bankkey");
+    while (q.next())
+        for (int c = 0; c < 4; ++c)
+            out += q.value(c).toString() + (c == 3 ? '\n' : '|');
+    return out;
+}
+
 // Puts the built file back and opens it again.
 void restore(bench::Shop &shop, const QString &folder)
 {
@@ -186,7 +282,6 @@ void restore(bench::Shop &shop, const QString &folder)
     OpenSettingsRow();
 }
 
-// target 0: the ratio is shown without a goal.
 void measure(bench::Shop &shop, const Size &s, int runs, const char *name, double target)
 {
     const QString folder = QDir(QFileInfo(connection().databaseName()).absolutePath() + "/..").absolutePath() + '/';
@@ -197,10 +292,10 @@ void measure(bench::Shop &shop, const Size &s, int runs, const char *name, doubl
     closeAllConnections();
     QFile::remove(folder + "built.qdb");
     QFile::copy(folder + dataFile, folder + "built.qdb");
-    std::printf("month close, %s: %d pairs, %d customers, %d suppliers, %d accounts, %d goods and %d money rows over "
-                "%d month(s), built in %.1f s, %d runs, file %.0f MB\n",
+    std::printf("month close, %s: %d pairs, %d customers, %d suppliers, %d accounts, %d goods and %d money rows a "
+                "month, %d earlier month(s), built in %.1f s, %d runs, file %.0f MB\n",
                 name, s.goods * s.warehouses, s.customers, s.suppliers, s.accounts, s.goodsRows, s.moneyRows,
-                s.months, buildMs / 1000, runs, QFileInfo(folder + "built.qdb").size() / 1048576.0);
+                s.history, buildMs / 1000, runs, QFileInfo(folder + "built.qdb").size() / 1048576.0);
     std::fflush(stdout);
     const int snapshotRows = s.customers + s.suppliers + s.goods + s.accounts + 4;
     const int carryRows = s.goods * s.warehouses;
@@ -211,6 +306,8 @@ void measure(bench::Shop &shop, const Size &s, int runs, const char *name, doubl
             if (RunMonthClose() != MonthEndResult::Done)
                 qFatal("the close failed");
         }));
+        if (run == 0 && balancesText() != balancesText(true))
+            qFatal("the close's balances differ from a full recomputation");
         restore(shop, folder);
         base.push_back(bench::timed([&] { baseline(snapshotRows, carryRows); }));
     }
@@ -221,13 +318,7 @@ void measure(bench::Shop &shop, const Size &s, int runs, const char *name, doubl
     QFile(folder + dataFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (!ConnectAccountSet())
         qFatal("cannot reopen the template");
-    if (target > 0) {
-        bench::report(name, bench::medianOf(close), bench::medianOf(base), target);
-        return;
-    }
-    std::printf("%-44s engine %10.3f ms  baseline %10.3f ms  ratio %6.2f  (no goal)\n", name, bench::medianOf(close),
-                bench::medianOf(base), bench::medianOf(close) / bench::medianOf(base));
-    std::fflush(stdout);
+    bench::report(name, bench::medianOf(close), bench::medianOf(base), target);
 }
 
 } // namespace
@@ -243,12 +334,15 @@ int main(int argc, char **argv)
     s.suppliers = bench::scaled(o, s.suppliers, 2);
     s.goodsRows = bench::scaled(o, s.goodsRows, 100);
     s.moneyRows = bench::scaled(o, s.moneyRows, 40);
-    // --months 25 alone: only the spread rows.
-    const int at = app.arguments().indexOf(QStringLiteral("--months"));
-    const bool spreadOnly = at > 0 && at + 1 < app.arguments().size() && app.arguments()[at + 1].toInt() > 1;
-    if (!spreadOnly)
-        measure(shop, s, o.runs, "one month of rows", 3);
-    s.months = 25;
-    measure(shop, s, qMax(1, o.runs / 2), "rows over 25 months, the last closed", 0);
+    // --history N alone: only that many earlier months.
+    const int at = app.arguments().indexOf(QStringLiteral("--history"));
+    const int only = at > 0 && at + 1 < app.arguments().size() ? app.arguments()[at + 1].toInt() : -1;
+    for (const auto &[history, name] : {std::pair{0, "no earlier month"}, std::pair{6, "6 earlier closed months"},
+                                        std::pair{24, "24 earlier closed months"}}) {
+        if (only >= 0 && history != only)
+            continue;
+        s.history = history;
+        measure(shop, s, history > 6 ? qMax(1, o.runs / 2) : o.runs, name, 3);
+    }
     return 0;
 }

@@ -21,21 +21,28 @@ CREATE TABLE V_MonAllSums (
 );
 CREATE UNIQUE INDEX V_MonAllSums_YearMon ON V_MonAllSums (YearMon);
 
--- A customer row leaves gysnum empty, a supplier row khnum.
+-- A customer row leaves gysnum empty, a supplier row khnum. LastOweSum and
+-- LastPreSum are the party's two stored sides at the month's end (receivable
+-- and advance of a customer, payable and prepayment of a supplier): the next
+-- close opens the party's balance from them. They have no default on
+-- purpose: a month closed before they were kept has them NULL, and the next
+-- close then recomputes the party from its whole history.
 CREATE TABLE V_MonWl (
-  Autoid   INTEGER PRIMARY KEY AUTOINCREMENT,
-  YearMon  TEXT COLLATE NOCASE DEFAULT '',
-  khnum    TEXT COLLATE NOCASE DEFAULT '',
-  gysnum   TEXT COLLATE NOCASE DEFAULT '',
-  FirGet   REAL DEFAULT 0,
-  NowGet   REAL DEFAULT 0,
-  YesGet   REAL DEFAULT 0,
-  LastGet  REAL DEFAULT 0,
-  FirPay   REAL DEFAULT 0,
-  Nowpay   REAL DEFAULT 0,
-  Yespay   REAL DEFAULT 0,
-  lastpay  REAL DEFAULT 0,
-  OverDate TEXT
+  Autoid     INTEGER PRIMARY KEY AUTOINCREMENT,
+  YearMon    TEXT COLLATE NOCASE DEFAULT '',
+  khnum      TEXT COLLATE NOCASE DEFAULT '',
+  gysnum     TEXT COLLATE NOCASE DEFAULT '',
+  FirGet     REAL DEFAULT 0,
+  NowGet     REAL DEFAULT 0,
+  YesGet     REAL DEFAULT 0,
+  LastGet    REAL DEFAULT 0,
+  FirPay     REAL DEFAULT 0,
+  Nowpay     REAL DEFAULT 0,
+  Yespay     REAL DEFAULT 0,
+  lastpay    REAL DEFAULT 0,
+  OverDate   TEXT,
+  LastOweSum REAL,
+  LastPreSum REAL
 );
 CREATE UNIQUE INDEX V_MonWl_YearMon_party ON V_MonWl (YearMon, khnum, gysnum);
 

@@ -13,6 +13,8 @@
 
 #include <QSqlQuery>
 
+#include <array>
+
 namespace {
 
 const QString moduleName = QStringLiteral("月度结账");
@@ -39,8 +41,77 @@ QString monthRows(const QString &table, const QString &columns)
 const QStringList sales = {QStringLiteral("XSCK"), QStringLiteral("XSTH")};
 QStringList one(const char *kind) { return {QLatin1String(kind)}; }
 
+// 1 when the statement finds a row, 0 when none, -1 when it failed.
+int anyRow(const QString &sql, const QVariantList &params = {})
+{
+    SqlQuery q;
+    if (!q.open(sql, params))
+        return -1;
+    return q.isEmpty() ? 0 : 1;
+}
+
+// Snapshot figures are summed in whole units of 10^-6 (ledger amounts carry
+// at most 6 decimals): integer sums are exact, so a month that opens from
+// the previous month's closing figures stores, digit for digit, what the
+// sums over the whole history give.
+QString units(const QString &expr) { return QStringLiteral("cast(round((%1)*1000000) as integer)").arg(expr); }
+QString fromUnits(const QString &expr) { return QStringLiteral("(%1)/1000000.0").arg(expr); }
+
+// Where the month's openings come from: the previous month's snapshot rows
+// (ym set) or, without them, the opening data and every row before the month.
+struct Openings
+{
+    QString ym; // the previous month, when its rows of the table are there
+    bool fromPrevious() const { return !ym.isEmpty(); }
+};
+
+// The previous month's rows of a snapshot table count only when that month
+// was closed in this set (after the month of the start of use). Nothing
+// when the read failed.
+std::optional<Openings> openingsOf(const char *table, const MonthPeriod &p)
+{
+    if (!reopenAllowed(p.first, SettingDate(QStringLiteral("StartDate"))))
+        return Openings{};
+    const QString previous = p.previous.toString(QStringLiteral("yyyy-MM"));
+    const int found = anyRow(QStringLiteral("select 1 from %1 where YearMon=? limit 1").arg(QLatin1String(table)),
+                               {previous});
+    if (found < 0)
+        return std::nullopt;
+    return Openings{found == 1 ? previous : QString()};
+}
+
+// "left join <table> pv on ...": the previous month's row of the key, or
+// none at all on the full path.
+QString previousRow(const Openings &o, const QString &table, const QString &condition, QVariantList &params)
+{
+    if (!o.fromPrevious())
+        return QStringLiteral(" left join %1 pv on 0 ").arg(table);
+    params << o.ym;
+    return QStringLiteral(" left join %1 pv on pv.YearMon=? and %2 ").arg(table, condition);
+}
+
+// The rows before the month: all of them on the full path, else only those
+// of the keys the previous month has no row for (a key added since). The
+// "+" keeps the date index out of it, the key's index finds the few rows.
+QString beforeMonth(const Openings &o, const QString &keyColumn, const QString &missingKeys, QVariantList &params,
+                    const QString &F)
+{
+    params << F;
+    if (!o.fromPrevious())
+        return QStringLiteral("Billdate<?");
+    params << o.ym;
+    return QStringLiteral("+Billdate<? and %1 in (%2)").arg(keyColumn, missingKeys);
+}
+
+// Each party's two stored sides at the month's end, customers [0] and
+// suppliers [1]: what the next close opens their balances from.
+using ClosingSides = std::array<PartySides, 2>;
+
+// One side as stored, from units of the stored step.
+double sideValue(qint64 units) { return double(units) / 1000000.0 + 0.0; }
+
 // The seven snapshots of the month, each replacing the month's rows.
-bool writeSnapshots(const MonthPeriod &p, const MonthEndStep &step)
+bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const MonthEndStep &step)
 {
     const QString ym = p.yearMonth();
     const QString F = iso(p.first);
@@ -51,6 +122,12 @@ bool writeSnapshots(const MonthPeriod &p, const MonthEndStep &step)
             step();
         return ok;
     };
+    // Read before the deletes: a reclose of the same month finds the rows
+    // of the month before it, never its own.
+    const std::optional<Openings> wl = openingsOf("V_MonWl", p), all = openingsOf("V_MonAllSums", p),
+                                  goods = openingsOf("V_MonGoods", p), zj = openingsOf("V_MonZj", p);
+    if (!wl || !all || !goods || !zj)
+        return false;
     for (const char *table : {"V_MonAllSums", "V_MonWl", "V_MonGoods", "V_MonJyzk", "V_MonYwSums", "V_MonXsSums",
                               "V_MonZj"})
         if (!ExecuteSQL(QStringLiteral("delete from %1 where YearMon=?").arg(QLatin1String(table)), {ym}))
@@ -58,78 +135,144 @@ bool writeSnapshots(const MonthPeriod &p, const MonthEndStep &step)
 
     // Receivables and payables by party, from the openings and the money
     // ledger without the rows kept out of the balances; no discount counts.
-    const QString partySums = QStringLiteral(
-        "select %1 as party, sum(case when Billdate<? then Getsum end) as g0, "
-        "sum(case when Billdate<? then Paysum end) as p0, sum(case when Billdate>=? then Getsum end) as g1, "
-        "sum(case when Billdate>=? then Paysum end) as p1 "
-        "from V_BankAllList where %1<>'' and NoAccount=0 and Billdate<? group by %1");
-    const QVariantList partyParams = {ym, today, F, F, F, F, N};
-    if (!stepped(ExecuteSQL(
-            QStringLiteral("insert into V_MonWl (YearMon, khnum, gysnum, FirGet, NowGet, YesGet, LastGet, OverDate) "
-                           "select ?, khnum, '', fir, nowv, yes, fir+nowv-yes, ? from ("
-                           "select k.khnum as khnum, coalesce(k.Qcys,0)-coalesce(k.Qcyus,0)-coalesce(b.g0,0)"
-                           "+coalesce(b.p0,0) as fir, coalesce(b.p1,0) as nowv, coalesce(b.g1,0) as yes "
-                           "from T_kh k left join (%1) b on b.party=k.khnum order by k.khnum)")
-                .arg(partySums.arg(QStringLiteral("khnum"))),
-            partyParams)))
-        return false;
-    if (!stepped(ExecuteSQL(
-            QStringLiteral("insert into V_MonWl (YearMon, khnum, gysnum, FirPay, Nowpay, Yespay, lastpay, OverDate) "
-                           "select ?, '', gysnum, fir, nowv, yes, fir+nowv-yes, ? from ("
-                           "select s.gysnum as gysnum, coalesce(s.Qcyf,0)-coalesce(s.Qcyuf,0)+coalesce(b.g0,0)"
-                           "-coalesce(b.p0,0) as fir, coalesce(b.g1,0) as nowv, coalesce(b.p1,0) as yes "
-                           "from T_gys s left join (%1) b on b.party=s.gysnum order by s.gysnum)")
-                .arg(partySums.arg(QStringLiteral("gysnum"))),
-            partyParams)))
-        return false;
+    for (const bool supplier : {false, true}) {
+        const QString master = supplier ? QStringLiteral("T_gys") : QStringLiteral("T_kh");
+        const QString code = supplier ? QStringLiteral("gysnum") : QStringLiteral("khnum");
+        const QString other = supplier ? QStringLiteral("khnum") : QStringLiteral("gysnum");
+        const QString last = supplier ? QStringLiteral("lastpay") : QStringLiteral("LastGet");
+        const QString partyRows = QStringLiteral("(select %1 as party, sum(%2) as g, sum(%3) as p from V_BankAllList "
+                                                 "where %1<>'' and NoAccount=0 and %4 group by %1)")
+                                      .arg(code, units(QStringLiteral("Getsum")), units(QStringLiteral("Paysum")));
+        const QString missing = QStringLiteral("select t.%1 from %2 t where not exists (select 1 from V_MonWl v "
+                                               "where v.YearMon=? and v.%3='' and v.%1=t.%1)")
+                                    .arg(code, master, other);
+        QVariantList params = {ym, today};
+        const QString pv = previousRow(*wl, QStringLiteral("V_MonWl"),
+                                       QStringLiteral("pv.%1='' and pv.%2=t.%2").arg(other, code), params);
+        const QString history = partyRows.arg(beforeMonth(*wl, code, missing, params, F));
+        params << F << N;
+        const QString month = partyRows.arg(QStringLiteral("Billdate>=? and Billdate<?"));
+        // A customer owes the opening receivable less the advance, less what
+        // he paid, plus what he was charged; a supplier the other way round.
+        const QString opening =
+            supplier ? units(QStringLiteral("coalesce(t.Qcyf,0)")) + " - " + units(QStringLiteral("coalesce(t.Qcyuf,0)"))
+                           + " + coalesce(h.g,0) - coalesce(h.p,0)"
+                     : units(QStringLiteral("coalesce(t.Qcys,0)")) + " - " + units(QStringLiteral("coalesce(t.Qcyus,0)"))
+                           + " - coalesce(h.g,0) + coalesce(h.p,0)";
+        const QString columns = supplier ? QStringLiteral("FirPay, Nowpay, Yespay, lastpay")
+                                         : QStringLiteral("FirGet, NowGet, YesGet, LastGet");
+        const QString sql =
+            QStringLiteral("insert into V_MonWl (YearMon, khnum, gysnum, %1, OverDate) "
+                           "select ?, %2, %3, %4, %5, %6, %7, ? from ("
+                           "select t.%8 as code, case when pv.Autoid is not null then %9 else %10 end as fir, "
+                           "coalesce(m.%11,0) as nowv, coalesce(m.%12,0) as yes from %13 t %14 "
+                           "left join %15 h on h.party=t.%8 left join %16 m on m.party=t.%8 order by t.%8)")
+                .arg(columns, supplier ? QStringLiteral("''") : QStringLiteral("code"),
+                     supplier ? QStringLiteral("code") : QStringLiteral("''"), fromUnits(QStringLiteral("fir")),
+                     fromUnits(QStringLiteral("nowv")), fromUnits(QStringLiteral("yes")),
+                     fromUnits(QStringLiteral("fir+nowv-yes")), code,
+                     units(QStringLiteral("coalesce(pv.%1,0)").arg(last)), opening)
+                .arg(supplier ? QStringLiteral("g") : QStringLiteral("p"), supplier ? QStringLiteral("p") : QStringLiteral("g"),
+                     master, pv, history, month);
+        if (!ExecuteSQL(sql, params))
+            return false;
+        // A statement prepared once for the many parties.
+        SqlStatement keep(QStringLiteral("update V_MonWl set LastOweSum=?, LastPreSum=? where YearMon=? and "
+                                         "%1=? and %2=''")
+                              .arg(code, other));
+        const PartySides &sides = closing[supplier ? 1 : 0];
+        for (auto it = sides.cbegin(); it != sides.cend(); ++it)
+            if (!keep.exec({sideValue(it->side[0]), sideValue(it->side[1]), ym, it.key()}))
+                return false;
+        if (!stepped(true))
+            return false;
+    }
 
     // The totals: stock and money before the month and at its end, and the
     // parties' figures just written.
-    if (!stepped(ExecuteSQL(
-            QStringLiteral(
-                "insert into V_MonAllSums (YearMon, FirStoragesum, Storagesum, FirBanksum, Banksum, FirNotGetsum, "
-                "NotGetsum, FirNotPaysum, NotPaysum, OverDate) "
-                "select ?, st.f+st.i0-st.o0, st.f+st.i1-st.o1, bk.o+bk.g0-bk.p0, bk.o+bk.g1-bk.p1, "
-                "wl.fg, wl.lg, wl.fp, wl.lp, ? from "
-                "(select (select coalesce(sum(FirSum),0) from FirstStockpile) as f, "
-                "coalesce(sum(case when Billdate<? then Incbsum end),0) as i0, "
-                "coalesce(sum(case when Billdate<? then Outcbsum end),0) as o0, "
-                "coalesce(sum(Incbsum),0) as i1, coalesce(sum(Outcbsum),0) as o1 "
-                "from V_GoodsAllList where Billdate<?) st, "
-                "(select (select coalesce(sum(Orgbalance),0) from T_bankkey) as o, "
-                "coalesce(sum(case when Billdate<? then Getsum end),0) as g0, "
-                "coalesce(sum(case when Billdate<? then Paysum end),0) as p0, "
-                "coalesce(sum(Getsum),0) as g1, coalesce(sum(Paysum),0) as p1 "
-                "from V_BankAllList where banknum<>'' and Billdate<?) bk, "
-                "(select coalesce(sum(FirGet),0) as fg, coalesce(sum(LastGet),0) as lg, "
-                "coalesce(sum(FirPay),0) as fp, coalesce(sum(lastpay),0) as lp from V_MonWl where YearMon=?) wl"),
-            {ym, today, F, F, N, F, F, N, ym})))
-        return false;
+    {
+        QVariantList params = {ym, today};
+        QString stockOpening, bankOpening;
+        if (all->fromPrevious()) {
+            stockOpening = QStringLiteral("(select %1 from V_MonAllSums where YearMon=?)")
+                               .arg(units(QStringLiteral("coalesce(Storagesum,0)")));
+            bankOpening = QStringLiteral("(select %1 from V_MonAllSums where YearMon=?)")
+                              .arg(units(QStringLiteral("coalesce(Banksum,0)")));
+            params << all->ym << all->ym;
+        } else {
+            stockOpening = QStringLiteral("(select coalesce(sum(%1),0) from FirstStockpile) + (select "
+                                          "coalesce(sum(%2),0) - coalesce(sum(%3),0) from V_GoodsAllList where Billdate<?)")
+                               .arg(units(QStringLiteral("FirSum")), units(QStringLiteral("Incbsum")),
+                                    units(QStringLiteral("Outcbsum")));
+            bankOpening = QStringLiteral("(select coalesce(sum(%1),0) from T_bankkey) + (select coalesce(sum(%2),0) - "
+                                         "coalesce(sum(%3),0) from V_BankAllList where banknum<>'' and Billdate<?)")
+                              .arg(units(QStringLiteral("Orgbalance")), units(QStringLiteral("Getsum")),
+                                   units(QStringLiteral("Paysum")));
+            params << F << F;
+        }
+        params << F << N << F << N << ym;
+        const QString sql = QStringLiteral(
+            "insert into V_MonAllSums (YearMon, FirStoragesum, Storagesum, FirBanksum, Banksum, FirNotGetsum, "
+            "NotGetsum, FirNotPaysum, NotPaysum, OverDate) "
+            "select ?, %1, %2, %3, %4, %5, %6, %7, %8, ? from "
+            "(select %9 as fs, %10 as fb) o, "
+            "(select coalesce(sum(%11),0) as i, coalesce(sum(%12),0) as o from V_GoodsAllList "
+            "where Billdate>=? and Billdate<?) st, "
+            "(select coalesce(sum(%13),0) as g, coalesce(sum(%14),0) as p from V_BankAllList "
+            "where banknum<>'' and Billdate>=? and Billdate<?) bk, "
+            "(select coalesce(sum(%15),0) as fg, coalesce(sum(%16),0) as lg, coalesce(sum(%17),0) as fp, "
+            "coalesce(sum(%18),0) as lp from V_MonWl where YearMon=?) wl")
+                                .arg(fromUnits(QStringLiteral("o.fs")), fromUnits(QStringLiteral("o.fs+st.i-st.o")),
+                                     fromUnits(QStringLiteral("o.fb")), fromUnits(QStringLiteral("o.fb+bk.g-bk.p")),
+                                     fromUnits(QStringLiteral("wl.fg")), fromUnits(QStringLiteral("wl.lg")),
+                                     fromUnits(QStringLiteral("wl.fp")), fromUnits(QStringLiteral("wl.lp")), stockOpening)
+                                .arg(bankOpening, units(QStringLiteral("Incbsum")), units(QStringLiteral("Outcbsum")),
+                                     units(QStringLiteral("Getsum")), units(QStringLiteral("Paysum")),
+                                     units(QStringLiteral("FirGet")), units(QStringLiteral("LastGet")),
+                                     units(QStringLiteral("FirPay")), units(QStringLiteral("lastpay")));
+        if (!stepped(ExecuteSQL(sql, params)))
+            return false;
+    }
 
     // Goods items over all warehouses: opening, month and closing.
-    if (!stepped(ExecuteSQL(
+    {
+        QVariantList params = {ym, today};
+        const QString pv = previousRow(*goods, QStringLiteral("V_MonGoods"), QStringLiteral("pv.Goodsnum=t.Goodsnum"),
+                                       params);
+        const QString missing = QStringLiteral("select t.Goodsnum from T_Goods t where not exists (select 1 from "
+                                               "V_MonGoods v where v.YearMon=? and v.Goodsnum=t.Goodsnum)");
+        const QString goodsRows =
+            QStringLiteral("(select Goodsnum, sum(%1) as iq, sum(%2) as oq, sum(%3) as isum, sum(%4) as os "
+                           "from V_GoodsAllList where %5 group by Goodsnum)")
+                .arg(units(QStringLiteral("InQuantity")), units(QStringLiteral("OutQuantity")),
+                     units(QStringLiteral("Incbsum")), units(QStringLiteral("Outcbsum")));
+        const QString history = goodsRows.arg(beforeMonth(*goods, QStringLiteral("Goodsnum"), missing, params, F));
+        params << F << N;
+        const QString month = goodsRows.arg(QStringLiteral("Billdate>=? and Billdate<?"));
+        const QString sql =
             QStringLiteral(
                 "insert into V_MonGoods (YearMon, Goodsnum, FirQuan, Firsums, InQuan, InSums, OutQuan, OutSums, "
                 "LastQuan, LastSums, OverDate) "
-                "select ?, Goodsnum, fq, fs, iq, isum, oq, os, fq+iq-oq, fs+isum-os, ? from ("
-                "select g.Goodsnum as Goodsnum, coalesce(o.q,0)+coalesce(l.iq0,0)-coalesce(l.oq0,0) as fq, "
-                "coalesce(o.s,0)+coalesce(l.is0,0)-coalesce(l.os0,0) as fs, coalesce(l.iq1,0) as iq, "
-                "coalesce(l.is1,0) as isum, coalesce(l.oq1,0) as oq, coalesce(l.os1,0) as os "
-                "from T_Goods g "
-                "left join (select Goodsnum, sum(FirQuantity) as q, sum(FirSum) as s from FirstStockpile "
-                "group by Goodsnum) o on o.Goodsnum=g.Goodsnum "
-                "left join (select Goodsnum, sum(case when Billdate<? then InQuantity end) as iq0, "
-                "sum(case when Billdate<? then OutQuantity end) as oq0, "
-                "sum(case when Billdate<? then Incbsum end) as is0, "
-                "sum(case when Billdate<? then Outcbsum end) as os0, "
-                "sum(case when Billdate>=? then InQuantity end) as iq1, "
-                "sum(case when Billdate>=? then OutQuantity end) as oq1, "
-                "sum(case when Billdate>=? then Incbsum end) as is1, "
-                "sum(case when Billdate>=? then Outcbsum end) as os1 "
-                "from V_GoodsAllList where Billdate<? group by Goodsnum) l on l.Goodsnum=g.Goodsnum "
-                "order by g.Goodsnum)"),
-            {ym, today, F, F, F, F, F, F, F, F, N})))
-        return false;
+                "select ?, Goodsnum, %1, %2, %3, %4, %5, %6, %7, %8, ? from ("
+                "select t.Goodsnum as Goodsnum, "
+                "case when pv.Autoid is not null then %9 else coalesce(o.q,0)+coalesce(h.iq,0)-coalesce(h.oq,0) end "
+                "as fq, "
+                "case when pv.Autoid is not null then %10 else coalesce(o.s,0)+coalesce(h.isum,0)-coalesce(h.os,0) "
+                "end as fs, "
+                "coalesce(m.iq,0) as iq, coalesce(m.isum,0) as isum, coalesce(m.oq,0) as oq, coalesce(m.os,0) as os "
+                "from T_Goods t %11 "
+                "left join (select Goodsnum, sum(%12) as q, sum(%13) as s from FirstStockpile group by Goodsnum) o "
+                "on o.Goodsnum=t.Goodsnum left join %14 h on h.Goodsnum=t.Goodsnum "
+                "left join %15 m on m.Goodsnum=t.Goodsnum order by t.Goodsnum)")
+                .arg(fromUnits(QStringLiteral("fq")), fromUnits(QStringLiteral("fs")), fromUnits(QStringLiteral("iq")),
+                     fromUnits(QStringLiteral("isum")), fromUnits(QStringLiteral("oq")), fromUnits(QStringLiteral("os")),
+                     fromUnits(QStringLiteral("fq+iq-oq")), fromUnits(QStringLiteral("fs+isum-os")),
+                     units(QStringLiteral("coalesce(pv.LastQuan,0)")))
+                .arg(units(QStringLiteral("coalesce(pv.LastSums,0)")), pv, units(QStringLiteral("FirQuantity")),
+                     units(QStringLiteral("FirSum")), history, month);
+        if (!stepped(ExecuteSQL(sql, params)))
+            return false;
+    }
 
     // Operating status: one pass over the month's rows of each ledger.
     const QString goodsMonth = monthRows(QStringLiteral("V_GoodsAllList"),
@@ -217,18 +360,81 @@ bool writeSnapshots(const MonthPeriod &p, const MonthEndStep &step)
         return false;
 
     // Settlement accounts.
+    QVariantList params = {ym, today};
+    const QString pv = previousRow(*zj, QStringLiteral("V_MonZj"), QStringLiteral("pv.banknum=t.num"), params);
+    const QString missing = QStringLiteral("select t.num from T_bankkey t where not exists (select 1 from V_MonZj v "
+                                           "where v.YearMon=? and v.banknum=t.num)");
+    const QString accountRows = QStringLiteral("(select banknum, sum(%1) as g, sum(%2) as p from V_BankAllList "
+                                               "where banknum<>'' and %3 group by banknum)")
+                                    .arg(units(QStringLiteral("Getsum")), units(QStringLiteral("Paysum")));
+    const QString history = accountRows.arg(beforeMonth(*zj, QStringLiteral("banknum"), missing, params, F));
+    params << F << N;
+    const QString month = accountRows.arg(QStringLiteral("Billdate>=? and Billdate<?"));
     return stepped(ExecuteSQL(
-        QStringLiteral(
-            "insert into V_MonZj (YearMon, banknum, FirSums, NowGet, NowPay, LastSums, OverDate) "
-            "select ?, num, fir, ng, np, fir+ng-np, ? from ("
-            "select a.num as num, coalesce(a.Orgbalance,0)+coalesce(b.g0,0)-coalesce(b.p0,0) as fir, "
-            "coalesce(b.g1,0) as ng, coalesce(b.p1,0) as np from T_bankkey a left join ("
-            "select banknum, sum(case when Billdate<? then Getsum end) as g0, "
-            "sum(case when Billdate<? then Paysum end) as p0, sum(case when Billdate>=? then Getsum end) as g1, "
-            "sum(case when Billdate>=? then Paysum end) as p1 "
-            "from V_BankAllList where banknum<>'' and Billdate<? group by banknum) b on b.banknum=a.num "
-            "order by a.num)"),
-        {ym, today, F, F, F, F, N}));
+        QStringLiteral("insert into V_MonZj (YearMon, banknum, FirSums, NowGet, NowPay, LastSums, OverDate) "
+                       "select ?, num, %1, %2, %3, %4, ? from ("
+                       "select t.num as num, case when pv.Autoid is not null then %5 "
+                       "else %6+coalesce(h.g,0)-coalesce(h.p,0) end as fir, coalesce(m.g,0) as ng, "
+                       "coalesce(m.p,0) as np from T_bankkey t %7 left join %8 h on h.banknum=t.num "
+                       "left join %9 m on m.banknum=t.num order by t.num)")
+            .arg(fromUnits(QStringLiteral("fir")), fromUnits(QStringLiteral("ng")), fromUnits(QStringLiteral("np")),
+                 fromUnits(QStringLiteral("fir+ng-np")), units(QStringLiteral("coalesce(pv.LastSums,0)")),
+                 units(QStringLiteral("coalesce(t.Orgbalance,0)")), pv, history, month),
+        params));
+}
+
+// The balances the close stores: a party's two sides and an account's
+// balance from the previous month's closing figures and the rows from the
+// month's first day on, or from all the rows where the previous month has
+// no figures of it. Gives each party's sides at the month's end: those
+// stored less the rows dated after the month and the undated ones.
+bool recalcBalances(const MonthPeriod &p, ClosingSides &closing)
+{
+    Transaction tx;
+    const std::optional<Openings> zj = openingsOf("V_MonZj", p), wl = openingsOf("V_MonWl", p);
+    if (!zj || !wl)
+        return false;
+    QMap<QString, double> openings;
+    if (zj->fromPrevious()) {
+        SqlQuery q;
+        if (!q.open(QStringLiteral("select banknum, LastSums from V_MonZj where YearMon=?"), {zj->ym}))
+            return false;
+        for (int i = 0; i < q.recordCount(); ++i)
+            openings.insert(q.valueAt(i, 0).toString(), q.valueAt(i, 1).toDouble());
+    }
+    // A row of a month closed before the sides were kept has them NULL.
+    ClosingSides partyOpenings;
+    if (wl->fromPrevious()) {
+        SqlQuery q;
+        if (!q.open(QStringLiteral("select khnum, gysnum, %1, %2 from V_MonWl where YearMon=? and "
+                                   "LastOweSum is not null and LastPreSum is not null")
+                        .arg(units(QStringLiteral("LastOweSum")), units(QStringLiteral("LastPreSum"))),
+                    {wl->ym}))
+            return false;
+        for (int i = 0; i < q.recordCount(); ++i) {
+            const QString customer = q.valueAt(i, 0).toString(), supplier = q.valueAt(i, 1).toString();
+            if (customer.isEmpty() == supplier.isEmpty())
+                continue;
+            LedgerShare::Sides &s =
+                partyOpenings[supplier.isEmpty() ? 0 : 1][partyKey(supplier.isEmpty() ? customer : supplier)];
+            s.side[0] = q.valueAt(i, 2).toLongLong();
+            s.side[1] = q.valueAt(i, 3).toLongLong();
+        }
+    }
+    for (const int kind : {0, 1}) {
+        PartySides stored, later;
+        if (!RecalcPartiesFrom(kind == 1, iso(p.first), partyOpenings[kind], stored)
+            || !ReadPartySharesFrom(kind == 1, iso(p.next), QString(), later))
+            return false;
+        PartySides &c = closing[kind];
+        c.clear();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            const LedgerShare::Sides after = later.value(it.key());
+            for (int side = 0; side < 2; ++side)
+                c[it.key()].side[side] = it->side[side] - after.side[side];
+        }
+    }
+    return RecalcAccountsFrom(iso(p.first), openings) && tx.commit();
 }
 
 // Sets or clears the closed mark on the month's rows of every closed-month table.
@@ -259,15 +465,6 @@ std::optional<QVector<StockPair>> stockPairs(bool negativeOnly)
     for (int i = 0; i < q.recordCount(); ++i)
         pairs.append({q.valueAt(i, 0).toString().trimmed(), q.valueAt(i, 1).toString().trimmed()});
     return pairs;
-}
-
-// 1 when the statement finds a row, 0 when none, -1 when it failed.
-int anyRow(const QString &sql, const QVariantList &params = {})
-{
-    SqlQuery q;
-    if (!q.open(sql, params))
-        return -1;
-    return q.isEmpty() ? 0 : 1;
 }
 
 enum class Stage { Ok, Refused, Failed, FailedShown };
@@ -380,7 +577,8 @@ Stage closeInTransaction(const MonthPeriod &p, const MonthEndStep &step)
         return s;
     };
     ShowWait(QStringLiteral("正在核算往来余额，请稍后...."), 1);
-    if (!recalcEverything())
+    ClosingSides closing;
+    if (!recalcBalances(p, closing))
         return refuse(Stage::Failed);
     ShowWait(QStringLiteral("正在核算商品成本，请稍后...."), 1);
     if (RecostAllGoods(QStringLiteral("edit")) != RecostOutcome::Done)
@@ -398,7 +596,7 @@ Stage closeInTransaction(const MonthPeriod &p, const MonthEndStep &step)
     ShowWait(QStringLiteral("正在结账，请稍后...."), 1);
     if (step)
         step();
-    if (!writeSnapshots(p, step) || !markMonth(p.first, p.next, true))
+    if (!writeSnapshots(p, closing, step) || !markMonth(p.first, p.next, true))
         return refuse(Stage::Failed);
     if (step)
         step();

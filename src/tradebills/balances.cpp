@@ -479,6 +479,46 @@ bool recalcEverything()
     return tx.commit();
 }
 
+bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &openings)
+{
+    Transaction tx;
+    QStringList accounts;
+    if (!codesOf(QStringLiteral("select num from T_bankkey order by Autoid"), &accounts))
+        return false;
+    // The rows from the day on, by the date index: the later rows of every
+    // account, not its whole history.
+    QMap<QString, qint64> later;
+    {
+        SqlQuery q;
+        const QString rows = QStringLiteral("select banknum, %1 as g, %2 as p from V_BankAllList where banknum<>'' and ")
+                                 .arg(unitsOf("Getsum"), unitsOf("Paysum"));
+        if (!q.open(QStringLiteral("select banknum, sum(g)-sum(p) from (%1Billdate>=? union all %1Billdate is null) "
+                                   "group by banknum")
+                        .arg(rows),
+                    {fromDate}))
+            return false;
+        for (int i = 0; i < q.recordCount(); ++i)
+            later[q.valueAt(i, 0).toString()] = q.valueAt(i, 1).toLongLong();
+    }
+    for (const QString &a : accounts) {
+        const auto opening = openings.constFind(a);
+        if (opening == openings.cend()) {
+            if (!RecalcBalance(QStringLiteral("bank"), a, 0))
+                return false;
+            continue;
+        }
+        // Codes compare without case, as the ledger's column does.
+        qint64 rows = 0;
+        for (auto it = later.cbegin(); it != later.cend(); ++it)
+            if (it.key().compare(a, Qt::CaseInsensitive) == 0)
+                rows += it.value();
+        if (!engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
+                 .exec({fromUnits(toUnits(*opening) + rows), a}))
+            return false;
+    }
+    return tx.commit();
+}
+
 bool RecalcAllBalances()
 {
     if (AskUser(2, QStringLiteral("确定要重算往来余额?"), QStringLiteral("确认提示")) != 1)
@@ -490,4 +530,87 @@ bool RecalcAllBalances()
     }
     ShowInfo(QStringLiteral("往来余额重算完成！"));
     return true;
+}
+
+QString partyKey(const QString &code)
+{
+    QString key = code;
+    for (QChar &c : key)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return key;
+}
+
+bool ReadPartySharesFrom(bool supplier, const QString &fromDate, const QString &toDate, PartySides &shares)
+{
+    shares.clear();
+    const QString rows = QStringLiteral("select %1 as c, billtype as t, PayGettype as k, %2 as p, %3 as g, %4 as y "
+                                        "from V_BankAllList where NoAccount=0 and ")
+                             .arg(QString::fromUtf16(sides[supplier ? 1 : 0][0].codeColumn), unitsOf("Paysum"),
+                                  unitsOf("Getsum"), unitsOf("yhsum"));
+    // By the date index: the rows from the day on, not the parties' history.
+    QString sql;
+    QVariantList params = {fromDate};
+    if (toDate.isEmpty()) {
+        sql = QStringLiteral("%1Billdate>=? union all %1Billdate is null").arg(rows);
+    } else {
+        sql = rows + QStringLiteral("Billdate>=? and Billdate<?");
+        params << toDate;
+    }
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select c, t, k, sum(p), sum(g), sum(y) from (%1) group by c, t, k").arg(sql), params))
+        return false;
+    for (int i = 0; i < q.recordCount(); ++i) {
+        const QVariant code = q.valueAt(i, 0);
+        if (code.isNull())
+            continue;
+        // Per row group the same rule as the full recomputation; the groups
+        // of one party whatever the case of its code add up in units.
+        PartyFigures f;
+        addGroup(supplier, q.valueAt(i, 1), q.valueAt(i, 2), q.valueAt(i, 3).toLongLong(),
+                 q.valueAt(i, 4).toLongLong(), q.valueAt(i, 5).toLongLong(), f);
+        LedgerShare::Sides &s = shares[partyKey(code.toString())];
+        for (int side = 0; side < 2; ++side)
+            s.side[side] += sideUnits(supplier, side, 0, f);
+    }
+    return true;
+}
+
+bool RecalcPartiesFrom(bool supplier, const QString &fromDate, const PartySides &openings, PartySides &stored)
+{
+    Transaction tx;
+    stored.clear();
+    const PartySide &first = sides[supplier ? 1 : 0][0];
+    const PartySide &second = sides[supplier ? 1 : 0][1];
+    QStringList codes;
+    if (!codesOf(QStringLiteral("select %1 from %2 order by Autoid")
+                     .arg(QString::fromUtf16(first.codeColumn), QString::fromUtf16(first.table)),
+                 &codes))
+        return false;
+    PartySides later;
+    if (!openings.isEmpty() && !ReadPartySharesFrom(supplier, fromDate, QString(), later))
+        return false;
+    for (const QString &code : codes) {
+        const QString key = partyKey(code);
+        const auto opening = openings.constFind(key);
+        if (opening == openings.cend()) {
+            // No closing figures to open from: the whole history, read back
+            // as stored.
+            double value0 = 0, value1 = 0;
+            if (!RecalcPartyBalances(supplier ? QStringLiteral("gys") : QStringLiteral("kh"), code)
+                || !masterValues(first, first.target, second.target, code, value0, value1))
+                return false;
+            stored[key].side[0] = toUnits(value0);
+            stored[key].side[1] = toUnits(value1);
+            continue;
+        }
+        const LedgerShare::Sides rows = later.value(key);
+        LedgerShare::Sides now;
+        for (int side = 0; side < 2; ++side)
+            now.side[side] = opening->side[side] + rows.side[side];
+        if (!storeSides(supplier, code, now.side[0], now.side[1]))
+            return false;
+        stored[key] = now;
+    }
+    return tx.commit();
 }

@@ -71,7 +71,35 @@ bool CheckAccountBalance(int kind, const QString &account, double newAmount, dou
 // statement failed.
 bool recalcEverything();
 
+// Every account's balance as recalcEverything stores it, for the accounts in
+// openings from their balance at the start of fromDate (e.g. a closed
+// month's closing figure) and their rows dated from that day on or undated,
+// in one pass over those rows; an account not in openings from all its
+// rows. One transaction (nested in a caller's). False when a statement failed.
+bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &openings);
+
 // The main menu's 重算往来余额: asks, then every customer's and supplier's
 // two sides and every account's balance in one transaction. False when it
 // was declined or failed (nothing written then).
 bool RecalcAllBalances();
+
+// A party's two sides in units of the stored step (side 0 the receivable or
+// payable, side 1 the advance or prepayment), by partyKey of its code.
+using PartySides = QMap<QString, LedgerShare::Sides>;
+// A code with its ASCII letters folded, as the code columns compare.
+QString partyKey(const QString &code);
+
+// What the money-ledger rows of every customer (supplier) dated from
+// fromDate on add to its sides, by the rules of RecalcPartyBalances: up to
+// toDate (excluded), or, with an empty toDate, every later row and the
+// undated ones. One pass over those rows by the date index. False on a
+// database error.
+bool ReadPartySharesFrom(bool supplier, const QString &fromDate, const QString &toDate, PartySides &shares);
+
+// Every customer's (supplier's) two sides and BalSum as RecalcPartyBalances
+// stores them: a party in openings from its sides at the start of fromDate
+// (e.g. a closed month's closing figures) and its rows from that day on or
+// undated; any other in full from all its rows. Gives in stored the sides
+// each party now holds. One transaction (nested in a caller's). False when
+// a statement failed.
+bool RecalcPartiesFrom(bool supplier, const QString &fromDate, const PartySides &openings, PartySides &stored);
