@@ -52,7 +52,7 @@ namespace {
 // code that exists, GS1004 without a name, GS1005 with the price "abc", a
 // date in GS1006's remark, the code of row 10 stored as the number 10009)
 // and a second sheet "说明".
-QString fixturePath() { return QFINDTESTDATA("data/goods_import.xlsx"); }
+QString fixturePath() { return QFINDTESTDATA("masterdata/data/goods_import.xlsx"); }
 
 // A sheet of a workbook made here: rows of cells from (firstRow,
 // firstColumn); a QString is an inline string, a number a number, a QDate a

@@ -468,8 +468,8 @@ void tst_Prompts::boxesCentredOnActiveWindow()
 void tst_Prompts::animationFiles_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("Book.gif") << QFINDTESTDATA("../../data/other/Book.gif");
-    QTest::newRow("Wait.gif") << QFINDTESTDATA("../../data/other/Wait.gif");
+    QTest::newRow("Book.gif") << QFINDTESTDATA("../data/other/Book.gif");
+    QTest::newRow("Wait.gif") << QFINDTESTDATA("../data/other/Wait.gif");
 }
 
 void tst_Prompts::animationFiles()
@@ -503,9 +503,9 @@ void tst_Prompts::waitWindowsShowAndGo_data()
 {
     QTest::addColumn<bool>("costProgress");
     QTest::addColumn<QString>("animation");
-    QTest::newRow("wait, Wait.gif") << false << QFINDTESTDATA("../../data/other/Wait.gif");
+    QTest::newRow("wait, Wait.gif") << false << QFINDTESTDATA("../data/other/Wait.gif");
     QTest::newRow("wait, no animation") << false << QString();
-    QTest::newRow("cost progress, Book.gif") << true << QFINDTESTDATA("../../data/other/Book.gif");
+    QTest::newRow("cost progress, Book.gif") << true << QFINDTESTDATA("../data/other/Book.gif");
 }
 
 void tst_Prompts::waitWindowsShowAndGo()

@@ -177,7 +177,7 @@ private:
 void tst_OlderSets::initTestCase()
 {
     setProgramExitHandler([](int code) { throw ProgramExited{code}; });
-    m_dump = QFINDTESTDATA("data/oldset_f3b4393.sql");
+    m_dump = QFINDTESTDATA("tradebills/data/oldset_f3b4393.sql");
     QVERIFY(!m_dump.isEmpty());
 }
 

@@ -267,7 +267,7 @@ void tst_SalesReports::summariesMatchReference()
         }
     }
     const QString got = lines.join('\n') + '\n';
-    const QString path = QFINDTESTDATA("data/salessummaries.txt");
+    const QString path = QFINDTESTDATA("tradequeries/data/salessummaries.txt");
     QFile file(path);
     // OLMET_WRITE_REFERENCE names a file to write the rows to, for checking a new reference by hand.
     if (const QString write = qEnvironmentVariable("OLMET_WRITE_REFERENCE"); !write.isEmpty()) {
