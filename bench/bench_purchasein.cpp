@@ -246,21 +246,7 @@ int main(int argc, char **argv)
         db.commit();
         shop.run("analyze");
     };
-    grow(9);
-    history.push_back({"10x", rowsOf("gysnum='SP00001'"), rowsOf("banknum='0002'"),
-                       measure("(p) same, 10x history")});
-    grow(90);
-    history.push_back({"100x", rowsOf("gysnum='SP00001'"), rowsOf("banknum='0002'"),
-                       measure("(p) same, 100x history")});
-    bench::report("(p) 100x history save against the 1x save", history[2].t.engineMs, history[0].t.engineMs, 1.3);
-    {
-        bench::FlushOff off(db);
-        history.push_back({"100x, flush off", history[2].partyRows, history[2].accountRows,
-                           measure("(p) same, 100x history, commit's flush off")});
-    }
-    // Without the flush the disk's own spread is gone: what the history adds.
-    bench::report("(p) 100x against 1x, both with the flush off", history[3].t.engineMs, flushOff1x.engineMs, 1.3);
-    history.insert(history.begin() + 1, {"1x, flush off", history[0].partyRows, history[0].accountRows, flushOff1x});
-    bench::printHistoryTable("20-line purchase-in with payment by history:", history);
+    bench::growHistory(db, history, flushOff1x, "(p) ", "20-line purchase-in with payment by history:", grow,
+                       [&] { return std::pair<double, double>(rowsOf("gysnum='SP00001'"), rowsOf("banknum='0002'")); }, measure);
     return 0;
 }

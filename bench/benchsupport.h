@@ -239,4 +239,32 @@ inline void printHistoryTable(const char *title, const std::vector<HistoryRow> &
     std::fflush(stdout);
 }
 
+// The save again with 10 and 100 times the 1x history (`grow(times)` adds
+// `times` more of it, `rows()` counts the party's and the account's rows), the
+// 100x save against the 1x one, the 100x save with the commit's flush off
+// against the same at 1x, and the table of them all.
+inline void growHistory(const QSqlDatabase &db, std::vector<HistoryRow> &history, const Timing &flushOff1x,
+                        const QByteArray &prefix, const char *title, const std::function<void(int)> &grow,
+                        const std::function<std::pair<double, double>()> &rows,
+                        const std::function<Timing(const char *)> &measure)
+{
+    const auto grown = [&](int times, const char *label) {
+        grow(times);
+        const auto [party, account] = rows();
+        history.push_back({label, party, account, measure(prefix + "same, " + label + " history")});
+    };
+    grown(9, "10x");
+    grown(90, "100x");
+    report(prefix + "100x history save against the 1x save", history[2].t.engineMs, history[0].t.engineMs, 1.3);
+    {
+        FlushOff off(db);
+        history.push_back({"100x, flush off", history[2].partyRows, history[2].accountRows,
+                           measure(prefix + "same, 100x history, commit's flush off")});
+    }
+    // Without the flush the disk's own spread is gone: what the history adds.
+    report(prefix + "100x against 1x, both with the flush off", history[3].t.engineMs, flushOff1x.engineMs, 1.3);
+    history.insert(history.begin() + 1, {"1x, flush off", history[0].partyRows, history[0].accountRows, flushOff1x});
+    printHistoryTable(title, history);
+}
+
 } // namespace bench
