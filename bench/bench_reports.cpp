@@ -85,9 +85,9 @@ void bareRead(const ReportStatement &st, int rows = -1)
     sqlite3_finalize(stmt);
 }
 
-// The statement read to its end through Qt's own driver, forward only,
-// every column of every row.
-void qtRead(const ReportStatement &st)
+// The statement read through Qt's own driver, forward only, every column of
+// its first `rows` rows (all of them when -1).
+void qtRead(const ReportStatement &st, int rows = -1)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
@@ -99,25 +99,8 @@ void qtRead(const ReportStatement &st)
         qFatal("baseline read failed");
     const int columns = q.record().count();
     QVariant sink;
-    while (q.next())
+    for (int row = 0; row != rows && q.next(); ++row)
         for (int c = 0; c < columns; ++c)
-            sink = q.value(c);
-}
-
-// The statement's first row through Qt's own driver, forward only.
-void qtFirstRow(const ReportStatement &st)
-{
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(st.sql))
-        qFatal("baseline prepare failed");
-    for (const QVariant &v : st.params)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("baseline read failed");
-    QVariant sink;
-    if (q.next())
-        for (int c = 0; c < q.record().count(); ++c)
             sink = q.value(c);
 }
 
@@ -352,7 +335,7 @@ int main(int argc, char **argv)
             whole.push_back(bench::timed([&] { qtRead(st); }));
             bare.push_back(bench::timed([&] { bareRead(st); }));
             bareView.push_back(paintBareView(firstScreen(grid), grid->size()));
-            firstRow.push_back(bench::timed([&] { qtFirstRow(st); }));
+            firstRow.push_back(bench::timed([&] { qtRead(st, 1); }));
             // The first block read through the Qt driver, as the grid reads it.
             driver.push_back(bench::timed([&] {
                 SqlRowSource source(MainConnectionName, st.sql, st.params);
