@@ -70,7 +70,10 @@ SELECT L.*, G.Goodsname AS goodsname, G.spec, G.units, G.snum, G.sortname, G.Bar
        H.Billdate, H.khnum, K.khname, H.lxmode, H.ygnum, Y.ygname, H.bmnum, D.bmname, H.pjnum, H.zy,
        H.fhdate, H.fhadd, H.isstop, H.czy, 0 AS Selects,
        -- the customer's class, for the sales reports
-       KS.sortname AS khsort, K.snum AS khsortnum
+       KS.sortname AS khsort, K.snum AS khsortnum,
+       -- the bill's own key: a report ordered by date, bill and row reads it
+       -- straight off the date index, with no sort of a day's lines
+       H.Autoid AS BillAutoid
 FROM B_Goutorderlist L
 LEFT JOIN B_Goutorder H ON H.Billnum = L.Billnum
 LEFT JOIN T_Goods G ON G.Goodsnum = L.goodsnum
@@ -94,7 +97,10 @@ SELECT L.*, G.Goodsname AS goodsname, G.spec, G.units, G.snum, G.sortname, G.Bar
        C.ckname, H.Billdate, H.khnum, K.khname, H.lxmode, H.ygnum, H.bmnum, H.pjnum, H.zy, H.czy,
        0 AS Selects,
        -- the customer's class and the handler's and department's names, for the sales reports
-       KS.sortname AS khsort, K.snum AS khsortnum, Y.ygname, D.bmname
+       KS.sortname AS khsort, K.snum AS khsortnum, Y.ygname, D.bmname,
+       -- the bill's own key: a report ordered by date, bill and row reads it
+       -- straight off the date index, with no sort of a day's lines
+       H.Autoid AS BillAutoid
 FROM B_GoodsOutList L
 LEFT JOIN B_Goodsout H ON H.Billnum = L.Billnum
 LEFT JOIN T_Goods G ON G.Goodsnum = L.goodsnum

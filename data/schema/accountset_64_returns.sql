@@ -17,7 +17,9 @@ LEFT JOIN T_bankkey A ON A.num = H.Banknum;
 CREATE VIEW Q_Goutbacklist AS
 SELECT L.*, G.Goodsname AS goodsname, G.spec, G.units, G.snum, G.sortname, G.Bar AS bar, G.candi, G.hw,
        C.ckname, H.Billdate, H.khnum, K.khname, KS.sortname AS khsort, K.snum AS khsortnum, H.lxmode, H.ygnum,
-       Y.ygname, H.bmnum, D.bmname, H.pjnum, H.zy, H.czy, H.BillGetnum, 0 AS Selects
+       Y.ygname, H.bmnum, D.bmname, H.pjnum, H.zy, H.czy, H.BillGetnum, 0 AS Selects,
+       -- the bill's own key, for the reports' order by date, bill and row
+       H.Autoid AS BillAutoid
 FROM B_Goutbacklist L
 LEFT JOIN B_Goutback H ON H.Billnum = L.Billnum
 LEFT JOIN T_Goods G ON G.Goodsnum = L.goodsnum

@@ -105,13 +105,16 @@ ReportStatement reportStatement(const ReportDescription &r, const ReportConditio
         terms = r.plainColumns;
         for (const ReportFigure &f : r.figures)
             terms << figureTerm(f, d);
+        // Order columns the grid does not list are read as hidden last
+        // columns: the row source keeps far blocks by the order's values.
         QStringList order;
-        if (!r.order.isEmpty())
-            order << r.order;
-        if (!r.rowKey.isEmpty()) {
-            if (!r.plainColumns.contains(r.rowKey, Qt::CaseInsensitive))
-                terms << r.rowKey;
+        for (const QString &term : r.order.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            order << term.trimmed();
+        if (!r.rowKey.isEmpty())
             order << r.rowKey;
+        for (const QString &term : std::as_const(order)) {
+            if (!r.plainColumns.contains(term, Qt::CaseInsensitive) && !terms.contains(term, Qt::CaseInsensitive))
+                terms << term;
         }
         if (!order.isEmpty())
             tail = QStringLiteral(" order by ") + order.join(QStringLiteral(", "));

@@ -84,6 +84,10 @@ ReportBasis basis(const char *item, Dimension dimension, const char *keys, const
     return b;
 }
 
+// Date, then bill by entry, then row: the order a day's bills were typed in,
+// and one the date index yields with no sort of the day's lines.
+QString lineOrder() { return QStringLiteral("Billdate, BillAutoid, Rownum"); }
+
 ReportDescription orderDetail()
 {
     ReportDescription r;
@@ -98,7 +102,7 @@ ReportDescription orderDetail()
                  rounded("Rebatesum", R::Amount),  rounded("Taxsum", R::Amount),     rounded("OutQuantity", R::Quantity),
                  rounded("OutSums", R::Amount, "Outsums")};
     r.conditions = lineConditions(false);
-    r.order = QStringLiteral("Billdate");
+    r.order = lineOrder();
     r.columns = {col("billdate", "单据日期"), col("khnum", "客户编码"),     col("khname", "客户", 120),
                  col("goodsnum", "商品编码"), col("goodsname", "商品名称", 120), col("spec", "规格型号"),
                  col("sortname", "商品类别"), qty("Quantity", "订货数量"),  col("Units", "单位", 50),
@@ -127,7 +131,7 @@ ReportDescription outDetail()
                  rounded("Rebatesum", R::Amount),  rounded("Taxsum", R::Amount), rounded("Untread", R::Quantity),
                  rounded("Unsums", R::Amount)};
     r.conditions = lineConditions(true);
-    r.order = QStringLiteral("Billdate");
+    r.order = lineOrder();
     r.columns = {col("Billdate", "单据日期"), col("khnum", "客户编码"),   col("khname", "客户名称", 120),
                  col("khsort", "客户类别"),   col("Goodsnum", "商品编码"), col("Goodsname", "商品名称", 120),
                  col("Spec", "规格型号"),     col("Sortname", "商品类别"), col("cknum", "仓库编码"),
@@ -156,7 +160,7 @@ ReportDescription returnDetail()
     r.figures = {rounded("Quantity", R::Quantity), rounded("price", R::Price), rounded("Unitsum", R::Amount),
                  rounded("Rebatesum", R::Amount)};
     r.conditions = lineConditions(true);
-    r.order = QStringLiteral("Billdate");
+    r.order = lineOrder();
     r.columns = {col("Billdate", "单据日期"), col("billnum", "单据编号", 110), col("khnum", "客户编码"),
                  col("khname", "客户名称", 120), col("goodsnum", "商品编码"), col("goodsname", "商品名称", 120),
                  col("spec", "规格型号"),     col("snum", "类别编码"),        col("sortname", "商品类别"),
@@ -192,7 +196,7 @@ ReportDescription orderExecution()
                                  "else Unitsum - coalesce(OutSums, 0) end, {n})"),
                   R::Amount}};
     r.conditions = lineConditions(false);
-    r.order = QStringLiteral("Billdate");
+    r.order = lineOrder();
     r.columns = {col("Billdate", "日期"),      col("Billnum", "单据编号", 110), col("khnum", "客户编码"),
                  col("khname", "客户名称", 120), col("goodsnum", "商品编码"), col("goodsname", "商品名称", 120),
                  col("spec", "规格型号"),      col("sortname", "商品类别"),    col("units", "单位", 50),
