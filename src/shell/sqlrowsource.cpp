@@ -170,11 +170,15 @@ QString startCondition(const QList<OrderTerm> &terms, const QVector<QVariant> &v
     }
     // The same bound once more as a plain range on the first term, which
     // the planner can walk in an index; the alternatives alone it cannot.
+    // Marked as narrow: the statement's own range on that column (a report's
+    // first day) comes first and would otherwise be the one walked, every
+    // entry before the block passing under the filter.
     const OrderTerm &first = terms.first();
     if (!first.desc && !values.first().isNull()) {
         params.insert(firstParam, values.first());
-        return quoted(first.column) + (first.collate.isEmpty() ? QString() : QStringLiteral(" collate ") + first.collate)
-               + QStringLiteral(" >= ? and (") + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        return QStringLiteral("likelihood(") + quoted(first.column)
+               + (first.collate.isEmpty() ? QString() : QStringLiteral(" collate ") + first.collate)
+               + QStringLiteral(" >= ?, 0.001) and (") + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
     return alternatives.join(QStringLiteral(" or "));
 }
