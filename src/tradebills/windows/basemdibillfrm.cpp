@@ -713,6 +713,10 @@ QWidget *TBasemdibillfrm::newBillFocus() const
 {
     if (EditState != BillNew)
         return nullptr;
+    // A bill whose party is optional (or absent) starts where its lines come
+    // from: the warehouse.
+    if (m_kind.partyMode != PartyMode::OneSide && !ck->isHidden() && ck->isEnabled())
+        return ck;
     for (QLineEdit *party : {gys, kh}) {
         if (!party->isHidden() && party->isEnabled())
             return party;
