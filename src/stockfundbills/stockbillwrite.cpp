@@ -79,16 +79,15 @@ bool writeLine(const StockBillKind &kind, const StockWriteKind &w, const StockBi
         r.InQuantity = l.Quantity;
         r.Insum = r.Incbsum = l.Unitsum;
         r.InPrice = r.IncbPrice = l.Price;
-        // A party not chosen stays unwritten (NULL) on a stock-in row.
-        r.khnum = bill.khnum.isEmpty() ? QString() : bill.khnum;
-        r.gysnum = bill.gysnum.isEmpty() ? QString() : bill.gysnum;
     } else {
         r.OutQuantity = l.Quantity;
         r.Outsum = r.Outcbsum = l.Unitsum;
         r.OutPrice = r.OutcbPrice = l.Price;
-        r.khnum = stored(bill.khnum);
-        r.gysnum = stored(bill.gysnum);
     }
+    // A party not chosen is "" on the row: the stock-in leaves it at the
+    // column's default, the stock-out writes it, to the same effect.
+    r.khnum = stored(bill.khnum);
+    r.gysnum = stored(bill.gysnum);
     r.Iotype = w.iotype;
     r.OthIotype = stored(bill.type);
     r.zy = stored(l.rem);
