@@ -12,6 +12,7 @@
 #include "masterdata/windows/masterdatacommands.h"
 #include "period/windows/periodcommands.h"
 #include "tradebills/windows/tradebillcommands.h"
+#include "stockfundbills/windows/stockfundbillcommands.h"
 #include "tradequeries/windows/querycommands.h"
 #include "tradebills/balances.h"
 #include "tradebills/openbill.h"
@@ -28,6 +29,7 @@ void registerSubsystemCommands()
     registerCommand(QStringLiteral("N93"), [] { RecostAllGoodsCommand(); });
     registerMasterDataCommands();
     registerTradeBillCommands();
+    registerStockFundBillCommands();
     registerPeriodCommands();
     registerQueryCommands();
     billNumberOpener() = OpenBillByNumber;

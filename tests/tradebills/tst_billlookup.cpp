@@ -14,6 +14,8 @@ private slots:
     void queries_data();
     void queries();
     void baseStatementRunsAsDerivedTable();
+    void stockBillViewsAnswerEveryCondition_data();
+    void stockBillViewsAnswerEveryCondition();
     void writeOffTypeParties();
 };
 
@@ -49,6 +51,14 @@ const QList<QPair<QString, QString>> &titleViews()
         {"应收款调整", "Q_cwyskchange"}, {"应付款调整", "Q_cwyfkchange"}, {"核销单", "Q_othhx"},
     };
     return v;
+}
+
+// The titles whose windows exist: their views are in every set.
+const QStringList &builtTitles()
+{
+    static const QStringList t = {"销售订单", "销售出库单", "销售退货单", "采购订单",
+                                  "采购入库单", "采购退货单", "其他入库单", "其他出库单"};
+    return t;
 }
 
 // A scratch customer-side bill view with five bills.
@@ -134,8 +144,12 @@ void tst_BillLookup::lookupColumnsOfEveryTitle()
         QVERIFY2(cols.recordCount() >= 5, qPrintable(title));
         QCOMPARE(cols.value(0, "colkey").toString(), QStringLiteral("billnum"));
         QCOMPARE(cols.value(1, "colkey").toString(), QStringLiteral("billdate"));
-        // Each bill's view is checked against its lookup columns once it exists.
-        if (!f.scalar("select count(*) from sqlite_master where type='view' and name=? collate nocase", {view}).toInt())
+        // Each bill's view is checked against its lookup columns once it
+        // exists; the bills built so far must have theirs.
+        const bool viewExists =
+            f.scalar("select count(*) from sqlite_master where type='view' and name=? collate nocase", {view}).toInt();
+        QVERIFY2(viewExists || !builtTitles().contains(title), qPrintable(title + ": no view " + view));
+        if (!viewExists)
             continue;
         QStringList keys;
         for (int r = 0; r < cols.recordCount(); ++r)
@@ -230,6 +244,71 @@ void tst_BillLookup::baseStatementRunsAsDerivedTable()
     // A failing statement reports a failure instead of rows.
     const BillLookupSpec broken{"付款单", "", "select nosuchcolumn from B_T", 1, true, false};
     QVERIFY(numbers(billLookupFirstList(broken, c.from, c.to, user)).first().startsWith("failed"));
+}
+
+void tst_BillLookup::stockBillViewsAnswerEveryCondition_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("typeColumn");
+    QTest::newRow("其他入库单") << "其他入库单" << "B_othGoodsin" << "Q_othGoodsin" << "intype";
+    QTest::newRow("其他出库单") << "其他出库单" << "B_othGoodsout" << "Q_othGoodsout" << "outtype";
+}
+
+// Every condition the stock-in and stock-out lookups show, by name and by
+// code, finds the bill carrying it and not the other one, on the real views.
+void tst_BillLookup::stockBillViewsAnswerEveryCondition()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, table);
+    QFETCH(QString, view);
+    QFETCH(QString, typeColumn);
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("insert into T_kh(khnum,khname) values('KH01','王记商行')"));
+    QVERIFY(f.exec("insert into T_gys(gysnum,gysname) values('GY01','李记批发')"));
+    QVERIFY(f.exec("insert into T_Storage(cknum,ckname) values('CK01','东仓'),('CK02','西仓')"));
+    QVERIFY(f.exec("insert into T_Employee(ygnum,ygname) values('YG01','张三')"));
+    QVERIFY(f.exec("insert into T_Dept(bmnum,bmname) values('BM01','仓储部')"));
+    const QString insert = "insert into " + table + "(billnum,billdate,khnum,gysnum,cknum,ygnum,bmnum,pjnum,"
+                           + typeColumn + ",zy,Quansum,Totsum,czy) values(?,?,?,?,?,?,?,?,?,?,3,24,?)";
+    QVERIFY(f.exec(insert, {"A-1", "2026-12-05", "KH01", "GY01", "CK01", "YG01", "BM01", "P-9", "借入", "借用",
+                            "zhang"}));
+    QVERIFY(f.exec(insert, {"B-1", "2026-12-06", "", "", "CK02", "", "", "", "", "", "Admin"}));
+
+    const BillLookupSpec spec{title, view, "", 2, false, true};
+    const BillLookupUser admin{"Admin", false};
+    BillLookupConditions all;
+    all.from = QDate(2026, 12, 1);
+    all.to = QDate(2026, 12, 31);
+    QCOMPARE(numbers(billLookupFirstList(spec, all.from, all.to, admin)), (QStringList{"B-1", "A-1"}));
+    QCOMPARE(numbers(billLookupQuery(spec, all, admin)), (QStringList{"B-1", "A-1"}));
+
+    using Field = QString BillLookupConditions::*;
+    const QList<QPair<Field, QStringList>> fields = {
+        {&BillLookupConditions::number, {"A-", "P-9"}},
+        {&BillLookupConditions::customer, {"王记商行", "KH01"}},
+        {&BillLookupConditions::supplier, {"李记批发", "GY01"}},
+        {&BillLookupConditions::warehouse, {"东仓", "CK01"}},
+        {typeColumn == "intype" ? &BillLookupConditions::inType : &BillLookupConditions::outType, {"借入"}},
+        {&BillLookupConditions::handler, {"张三", "YG01"}},
+        {&BillLookupConditions::department, {"仓储部", "BM01"}},
+        {&BillLookupConditions::summary, {"借用"}},
+        {&BillLookupConditions::operatorName, {"ZHANG"}},
+    };
+    for (const auto &[field, texts] : fields) {
+        for (const QString &text : texts) {
+            BillLookupConditions c = all;
+            c.*field = text;
+            QVERIFY2(numbers(billLookupQuery(spec, c, admin)) == QStringList{"A-1"}, qPrintable(text));
+        }
+        all.*field = texts.first();
+    }
+    // Every condition at once, and an operator limited to own bills.
+    QCOMPARE(numbers(billLookupQuery(spec, all, admin)), QStringList{"A-1"});
+    QCOMPARE(numbers(billLookupQuery(spec, all, {"zhang", true})), QStringList{"A-1"});
+    QCOMPARE(numbers(billLookupQuery(spec, all, {"Admin", true})), QStringList{});
 }
 
 void tst_BillLookup::writeOffTypeParties()

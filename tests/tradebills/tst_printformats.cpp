@@ -17,6 +17,8 @@ private slots:
     void everyTitleRunsWhereItsSourcesExist();
     void roundedColumnsAndAliases();
     void stockTakeRoundsHalfToEven();
+    void otherStockBills_data();
+    void otherStockBills();
     void unsavedBillGivesEmptyDatasets();
     void baseTemplates_data();
     void baseTemplates();
@@ -62,6 +64,9 @@ void TestPrintDatasets::everyTitleRunsWhereItsSourcesExist()
     for (const QString &from : {k->headerFrom, k->lineFrom})
         if (!from.isEmpty() && !sourceExists(f, from))
             missing << from;
+    // The bills whose windows exist print from views every set has.
+    static const QStringList built = {QStringLiteral("其他入库单"), QStringLiteral("其他出库单")};
+    QVERIFY2(missing.isEmpty() || !built.contains(title), qPrintable(missing.join(QStringLiteral(", "))));
     if (!missing.isEmpty())
         QSKIP(qPrintable(QStringLiteral("view not built yet: ") + missing.join(QStringLiteral(", "))));
     QString error;
@@ -117,6 +122,86 @@ void TestPrintDatasets::stockTakeRoundsHalfToEven()
     QCOMPARE(lines.value(0, QStringLiteral("Price")).toDouble(), 0.062);
     QCOMPARE(lines.value(0, QStringLiteral("Unitsum")).toDouble(), 2.62);
     QCOMPARE(lines.value(0, QStringLiteral("MordUnitsum")).toDouble(), 0.5);
+}
+
+void TestPrintDatasets::otherStockBills_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("typeColumn");
+    QTest::addColumn<QString>("partyColumn");
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<QString>("partyClass");
+    QTest::newRow("其他入库单, supplier") << "其他入库单" << "B_othGoodsin" << "intype" << "gysnum" << "GY01"
+                                        << "gyssort";
+    QTest::newRow("其他出库单, customer") << "其他出库单" << "B_othGoodsout" << "outtype" << "khnum" << "KH01"
+                                        << "khsort";
+}
+
+// A saved bill of each prints its header with the names and the party's
+// class, and its lines in row order with the goods fields, rounded.
+void TestPrintDatasets::otherStockBills()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, table);
+    QFETCH(QString, typeColumn);
+    QFETCH(QString, partyColumn);
+    QFETCH(QString, party);
+    QFETCH(QString, partyClass);
+    Fixture f;
+    f.addAccountSet("T1", "测试");
+    QVERIFY(f.open());
+    QVERIFY(f.exec("insert into T_khsort(Snum,Pnum,Sortname) values('01','0','零售客户')"));
+    QVERIFY(f.exec("insert into T_gysSort(Snum,Pnum,Sortname) values('01','0','本地厂家')"));
+    QVERIFY(f.exec("insert into T_kh(khnum,khname,snum) values('KH01','王记商行','01')"));
+    QVERIFY(f.exec("insert into T_gys(gysnum,gysname,snum) values('GY01','李记批发','01')"));
+    QVERIFY(f.exec("insert into T_Storage(cknum,ckname) values('CK01','门店仓库')"));
+    QVERIFY(f.exec("insert into T_Employee(ygnum,ygname) values('YG01','张三')"));
+    QVERIFY(f.exec("insert into T_Goods(Goodsnum,Goodsname,spec,units,snum,sortname,Bar,candi) values"
+                   "('SP01','扳手','10寸','把','01','五金工具','6901','上海'),"
+                   "('SP02','钳子','8寸','把','01','五金工具','6902','苏州')"));
+    QVERIFY(f.exec("insert into " + table + "(billnum,billdate,Indate," + partyColumn + ",cknum,ygnum,pjnum,"
+                       + typeColumn + ",zy,Quansum,Totsum,czy) "
+                         "values('QT-1','2026-12-05','2026-12-05 10:00:00',?,'CK01','YG01','P-9','借入','借用',3.5,"
+                         "26.125,'Admin')",
+                   {party}));
+    // Stored out of row order: the dataset sorts them.
+    QVERIFY(f.exec("insert into " + table + "List(Billnum,Rownum,goodsnum,cknum,Quantity,Price,Unitsum,Rem,Custum1,"
+                   "Custum2) values('QT-1',2,'SP02','CK01',1.5,4.25,6.375,'二','c','d'),"
+                   "('QT-1',1,'SP01','CK01',2,9.875,19.75,'一','a','b')"));
+    QVERIFY(f.exec("update SysSetup set Qutdian=2, Pricedian=2, Sumdian=2"));
+
+    QString error;
+    const QList<PrintDataset> ds =
+        loadPrintDatasets(*printBillKind(title), QStringLiteral("QT-1"), {2, 2, 2}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(ds.size(), 2);
+    const PrintDataset &head = ds.at(0);
+    QCOMPARE(head.rows.size(), 1);
+    const QString partyName = party == QStringLiteral("KH01") ? QStringLiteral("王记商行") : QStringLiteral("李记批发");
+    const QString className = party == QStringLiteral("KH01") ? QStringLiteral("零售客户") : QStringLiteral("本地厂家");
+    const QList<QPair<QString, QVariant>> header = {
+        {typeColumn, "借入"},      {"ckname", "门店仓库"},
+        {"ygname", "张三"},        {partyColumn == "khnum" ? "khname" : "gysname", partyName},
+        {partyClass, className}, {"pjnum", "P-9"},
+        {"zy", "借用"},            {"Quansum", 3.5},
+        {"Totsum", 26.12},         {"czy", "Admin"},
+    };
+    for (const auto &[column, expected] : header)
+        QVERIFY2(head.value(0, column).toString() == expected.toString(), qPrintable(column));
+
+    const PrintDataset &lines = ds.at(1);
+    QCOMPARE(lines.rows.size(), 2);
+    const QStringList columns = {"Goodsnum", "Goodsname", "spec", "units", "Sortname", "bar", "candi",
+                                 "Quantity", "Price",     "Unitsum", "rem", "Custum1", "Custum2"};
+    const QList<QStringList> expected = {
+        {"SP01", "扳手", "10寸", "把", "五金工具", "6901", "上海", "2", "9.88", "19.75", "一", "a", "b"},
+        {"SP02", "钳子", "8寸", "把", "五金工具", "6902", "苏州", "1.5", "4.25", "6.38", "二", "c", "d"},
+    };
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < columns.size(); ++c)
+            QVERIFY2(lines.value(r, columns[c]).toString() == expected[r][c],
+                     qPrintable(columns[c] + ": " + lines.value(r, columns[c]).toString()));
 }
 
 void TestPrintDatasets::unsavedBillGivesEmptyDatasets()

@@ -1,0 +1,233 @@
+#include "stockfundbills/stockbills.h"
+
+#include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "shell/prompter.h"
+#include "shell/rights.h"
+#include "tradebills/ledgers.h"
+#include "tradebills/stockchecks.h"
+#include "tradebills/stockengine.h"
+#include "tradebills/tradesave.h"
+
+namespace {
+
+// What the writer needs of a bill beyond the frame's description: the
+// direction of its movement, its ledger texts and its log detail.
+struct StockWriteKind
+{
+    bool in = true;          // goods come into the warehouse
+    QString iotype;          // V_GoodsAllList.Iotype
+    QString partyLabel;      // log detail before the party's name
+    QString changeCheckView; // the line view CheckBillStock reads before an edit or delete; empty: none
+};
+
+// A text as stored: an empty edit is "", never NULL.
+QString stored(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+
+const StockWriteKind *writeKindOf(StockBillType type)
+{
+    static const StockWriteKind in{true, QStringLiteral("其他入库"), QStringLiteral(",供应商："),
+                                   QStringLiteral("Q_othGoodsinlist")};
+    static const StockWriteKind out{false, QStringLiteral("其他出库"), QStringLiteral(",客户："), QString()};
+    switch (type) {
+    case StockBillType::OtherIn:
+        return &in;
+    case StockBillType::OtherOut:
+        return &out;
+    default:
+        return nullptr; // described by the stock bills still to come
+    }
+}
+
+// Every stored line goes back out of (or into) the warehouse it moved, at
+// its stored figures, and the lines are removed.
+bool undoStoredLines(const StockBillKind &kind, const StockWriteKind &w, const QString &billnum)
+{
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select goodsnum, cknum, Quantity, Price, Unitsum from %1 where Billnum=? order by Rownum")
+                    .arg(kind.lineTable),
+                {billnum}))
+        return false;
+    for (bool more = q.first(); more; more = q.next()) {
+        if (!UpdateStock(q.text(QStringLiteral("goodsnum")).trimmed(), q.text(QStringLiteral("cknum")).trimmed(),
+                         w.in ? 0 : 1, q.number(QStringLiteral("Quantity")), q.number(QStringLiteral("Price")),
+                         q.number(QStringLiteral("Unitsum"))))
+            return false;
+    }
+    return ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(kind.lineTable), {billnum});
+}
+
+bool writeLine(const StockBillKind &kind, const StockWriteKind &w, const StockBill &bill, const QString &billnum,
+               int rownum, const StockBillLine &l, const QString &indate)
+{
+    const QString goods = l.goodsnum.trimmed();
+    if (!engineStatement(QStringLiteral("insert into %1 (Billnum, Rownum, goodsnum, cknum, Quantity, Price, Unitsum, "
+                                        "Rem, Custum1, Custum2) values (?,?,?,?,?,?,?,?,?,?)")
+                             .arg(kind.lineTable))
+             .exec({billnum, rownum, goods, stored(bill.cknum), l.Quantity, l.Price, l.Unitsum, stored(l.rem),
+                    stored(l.custum1), stored(l.custum2)}))
+        return false;
+    if (!UpdateStock(goods, bill.cknum, w.in ? 1 : 0, l.Quantity, l.Price, l.Unitsum))
+        return false;
+    GoodsLedgerRow r;
+    r.Billdate = bill.billdate;
+    r.Billnum = billnum;
+    r.Rownum = rownum;
+    r.Goodsnum = goods;
+    r.Cknum = bill.cknum;
+    if (w.in) {
+        r.InQuantity = l.Quantity;
+        r.Insum = r.Incbsum = l.Unitsum;
+        r.InPrice = r.IncbPrice = l.Price;
+    } else {
+        r.OutQuantity = l.Quantity;
+        r.Outsum = r.Outcbsum = l.Unitsum;
+        r.OutPrice = r.OutcbPrice = l.Price;
+    }
+    // A party not chosen is "" on the row: the stock-in leaves it at the
+    // column's default, the stock-out writes it, to the same effect.
+    r.khnum = stored(bill.khnum);
+    r.gysnum = stored(bill.gysnum);
+    r.Iotype = w.iotype;
+    r.OthIotype = stored(bill.type);
+    r.zy = stored(l.rem);
+    r.Indate = indate;
+    r.pjnum = stored(bill.pjnum);
+    r.ygnum = stored(bill.ygnum);
+    r.bmnum = stored(bill.bmnum);
+    r.Colum1 = r.OldBillnum = r.zjBillnum = QStringLiteral("");
+    r.czy = loginContext().CurrentUser;
+    return WriteGoodsLedgerRow(r);
+}
+
+BillWriteResult saveFailed()
+{
+    ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    return false;
+}
+
+BillWriteResult deleteFailed()
+{
+    ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), QStringLiteral("请重新登录软件后再试！"));
+    return false;
+}
+
+BillWriteResult writeStockBill(const StockBillKind &kind, const StockWriteKind &wk, StockBill &bill,
+                               const QString &logAction)
+{
+    Transaction tx;
+    BillWrite w;
+    const BillKind &f = kind.frame;
+    // The stock headers carry no party column of their own kind, no amount and no account.
+    const BillWriteResult begun = beginBillWrite(f.code, f.headerTable, f.headerTable, QString(), QString(), QString(),
+                                                 QStringLiteral("cknum"), bill.billnum.trimmed(), w);
+    if (!begun)
+        return begun;
+    double quantity = 0, amount = 0;
+    for (const StockBillLine &l : bill.lines) {
+        quantity += l.Quantity;
+        amount += l.Unitsum;
+    }
+    const QString columns =
+        QStringLiteral("billdate, khnum, gysnum, cknum, ygnum, bmnum, pjnum, %1, zy, Quansum, Totsum, czy")
+            .arg(kind.typeColumn);
+    const QVariantList values = {bill.billdate,      stored(bill.khnum), stored(bill.gysnum), stored(bill.cknum),
+                                 stored(bill.ygnum), stored(bill.bmnum), stored(bill.pjnum),  stored(bill.type),
+                                 stored(bill.zy),    quantity,           amount,              loginContext().CurrentUser};
+    if (!writeBillHeader(f.headerTable, w, columns, values))
+        return false;
+    if (!w.isNew && (!undoStoredLines(kind, wk, w.billnum) || !DeleteGoodsLedgerRows(w.billnum)))
+        return false;
+    for (int i = 0; i < bill.lines.size(); ++i)
+        if (!writeLine(kind, wk, bill, w.billnum, i + 1, bill.lines[i], w.indate))
+            return false;
+    if (!WriteLog(f.caption, logAction, QStringLiteral("单号：") + w.billnum + wk.partyLabel + bill.partyName)
+        || !tx.commit())
+        return false;
+    bill.billnum = w.billnum;
+    return true;
+}
+
+BillWriteResult deleteStockBill(const StockBillKind &kind, const StockWriteKind &wk, const QString &billnum)
+{
+    Transaction tx;
+    const BillKind &f = kind.frame;
+    const StoredBillHeader stored = readStoredBillHeader(f.headerTable, billnum, QString(), QString(), QString(), QString());
+    if (!stored.found) {
+        tx.fail();
+        return false;
+    }
+    if (stored.closed) {
+        showClosedMonthRefusal(true);
+        return BillWriteResult::refused();
+    }
+    if (!undoStoredLines(kind, wk, billnum)
+        || !ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(f.headerTable), {billnum})
+        || !DeleteGoodsLedgerRows(billnum) || !WriteLog(f.caption, QStringLiteral("删除"), QStringLiteral("单号：") + billnum))
+        return false;
+    return tx.commit();
+}
+
+} // namespace
+
+bool CheckStockBillSave(const StockBillKind &kind, const StockBill &bill)
+{
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const StockBillLine &l = bill.lines[i];
+        if (l.Quantity <= 0) {
+            ShowMsg(3, 1, QStringLiteral("第%1行商品：\"%2\"").arg(i + 1).arg(l.goodsname),
+                    QStringLiteral("数量必须大于 0 ，否则无法保存单据！！"));
+            return false;
+        }
+    }
+    const StockWriteKind *wk = writeKindOf(kind.type);
+    if (!wk || wk->in)
+        return true;
+    // Goods leave: an edit in the same warehouse may take what the stored bill took.
+    const QString billnum = bill.billnum.trimmed();
+    const StoredBillHeader stored =
+        billnum.isEmpty() ? StoredBillHeader{}
+                          : readStoredBillHeader(kind.frame.headerTable, billnum, QString(), QString(), QString(),
+                                                 QStringLiteral("cknum"));
+    if (stored.read == ReadResult::Failed)
+        return false;
+    const bool sameWarehouse = stored.found && stored.cknum.compare(bill.cknum.trimmed(), Qt::CaseInsensitive) == 0;
+    QVector<StockCheckLine> lines, storedLines;
+    for (int i = 0; i < bill.lines.size(); ++i)
+        lines.append({i + 1, bill.lines[i].goodsnum.trimmed(), bill.cknum.trimmed(), bill.lines[i].Quantity});
+    if (sameWarehouse) {
+        SqlQuery q;
+        if (!OpenSQL(q, QStringLiteral("select Rownum, goodsnum, cknum, Quantity from %1 where Billnum=?").arg(kind.lineTable),
+                     {billnum}))
+            return false;
+        for (bool more = q.first(); more; more = q.next())
+            storedLines.append({q.integer(QStringLiteral("Rownum")), q.text(QStringLiteral("goodsnum")).trimmed(),
+                                q.text(QStringLiteral("cknum")).trimmed(), q.number(QStringLiteral("Quantity"))});
+    }
+    return CheckBillLinesStock(sameWarehouse ? 1 : 0, lines, storedLines);
+}
+
+bool CheckStockBillChange(const StockBillKind &kind, const QString &billnum)
+{
+    const StockWriteKind *wk = writeKindOf(kind.type);
+    // Taking a stock-in back removes its goods again: they must still be there.
+    return !wk || wk->changeCheckView.isEmpty() || CheckBillStock(wk->changeCheckView, billnum.trimmed());
+}
+
+BillWriteResult WriteStockBill(const StockBillKind &kind, StockBill &bill, const QString &logAction)
+{
+    const StockWriteKind *wk = writeKindOf(kind.type);
+    if (!wk)
+        return saveFailed();
+    const BillWriteResult r = writeStockBill(kind, *wk, bill, logAction);
+    return r || r.wasRefused() ? r : saveFailed();
+}
+
+BillWriteResult DeleteStockBill(const StockBillKind &kind, const QString &billnum)
+{
+    const StockWriteKind *wk = writeKindOf(kind.type);
+    if (!wk)
+        return deleteFailed();
+    const BillWriteResult r = deleteStockBill(kind, *wk, billnum.trimmed());
+    return r || r.wasRefused() ? r : deleteFailed();
+}

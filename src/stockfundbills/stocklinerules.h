@@ -1,0 +1,41 @@
+#pragma once
+#include "shell/dataaccess.h"
+#include "stockfundbills/stockbills.h"
+#include "tradebills/stockengine.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The line arithmetic of the stock bills without a database: the reads a
+// step needs come in as callbacks, so every case runs from a table.
+
+// What the column-exit step reads. Each answers found, not found or failed
+// (a failed read has been shown by the caller's callback).
+struct StockLineReads
+{
+    // The goods texts (and Quantity 1) of the goods item with that code.
+    std::function<ReadResult(const QString &code, TradeLine &goods)> goodsByCode;
+    // The same for the first goods item with that exact name.
+    std::function<ReadResult(const QString &name, TradeLine &goods)> goodsByName;
+    // The stock row of the goods item in the context's warehouse.
+    std::function<ReadResult(const QString &goods, StockRow &stock)> stock;
+};
+
+struct StockLineExit
+{
+    bool changed = false;
+    bool failed = false;  // a read failed: the goods steps left the line as it was
+    QStringList messages; // shown with ShowMsg(2, 1, ...), in order
+};
+
+// The column-exit step: the column's checks, typed goods looked up and
+// filled from the stock, typed figures recomputed. The typed flags are cleared.
+StockLineExit stockColumnExit(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing,
+                              const StockLineReads &reads);
+
+// The stock fill of a goods item just picked into a line, from its stock
+// row in the context's warehouse (nullopt: no row, or no warehouse), then
+// the amount. multiSelect: a stock-take counts a negative stock as 0.
+void fillPickedFromStock(const StockLineContext &ctx, StockBillLine &line, const std::optional<StockRow> &stock,
+                         bool multiSelect);

@@ -1,0 +1,289 @@
+#include "stockfundbills/windows/basemdibillothywfrm.h"
+
+#include "platform/windows/datagrid.h"
+#include "shell/dataaccess.h"
+#include "shell/prompter.h"
+#include "shell/settings.h"
+#include "tradebills/windows/tradebillparts.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+double numberOf(const QVariant &v)
+{
+    // A pasted or half-typed value that is no number reads as 0.
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+} // namespace
+
+TBaseMdiBillothywfrm::TBaseMdiBillothywfrm(const StockBillKind &kind, int deleteIcon, QWidget *parent)
+    : TBasemdibillfrm(kind.frame, parent), m_stockKind(kind), m_deleteIcon(deleteIcon)
+{
+    setObjectName(QStringLiteral("BaseMdiBillothywfrm"));
+    // Stock bills move goods, never money.
+    setHeaderEditShown(sfkzh, false, btzh);
+    setHeaderEditShown(sfkje, false);
+    setHeaderEditShown(yhje, false);
+    for (QToolButton *b : {Bsee, btre, btsh, btsk})
+        b->hide();
+    connectGoodsDoubleClick(this);
+}
+
+// ---------------------------------------------------------------------------
+// lines
+
+StockBillLine TBaseMdiBillothywfrm::lineAt(int row) const
+{
+    const GridModel *m = DBGridEh1->gridModel();
+    StockBillLine l;
+    auto text = [&](const char *f) { return m->value(row, QLatin1String(f)).toString(); };
+    auto number = [&](const char *f) { return numberOf(m->value(row, QLatin1String(f))); };
+    l.goodsnum = text("goodsnum");
+    l.goodsname = text("goodsname");
+    l.spec = text("spec");
+    l.units = text("units");
+    l.snum = text("snum");
+    l.sortname = text("sortname");
+    l.candi = text("candi");
+    l.bar = text("bar");
+    l.Quantity = number("Quantity");
+    l.Price = number("Price");
+    l.Unitsum = number("Unitsum");
+    l.rem = text("Rem");
+    l.custum1 = text("Custum1");
+    l.custum2 = text("Custum2");
+    l.PdQuan = number("PdQuan");
+    l.PdPrice = number("PdPrice");
+    l.MoreQuan = number("MoreQuan");
+    l.MoreUnitsum = number("MoreUnitsum");
+    l.Inprice = number("Inprice");
+    l.InUnitsum = number("InUnitsum");
+    l.NewPrice = number("NewPrice");
+    l.NewUnitsum = number("NewUnitsum");
+    return l;
+}
+
+void TBaseMdiBillothywfrm::storeLine(int row, const StockBillLine &l)
+{
+    GridModel *m = DBGridEh1->gridModel();
+    const QList<QPair<const char *, QVariant>> values = {
+        {"goodsnum", l.goodsnum},     {"goodsname", l.goodsname}, {"spec", l.spec},
+        {"units", l.units},           {"snum", l.snum},           {"sortname", l.sortname},
+        {"candi", l.candi},           {"bar", l.bar},             {"Quantity", l.Quantity},
+        {"Price", l.Price},           {"Unitsum", l.Unitsum},     {"PdQuan", l.PdQuan},
+        {"PdPrice", l.PdPrice},       {"MoreQuan", l.MoreQuan},   {"MoreUnitsum", l.MoreUnitsum},
+        {"Inprice", l.Inprice},       {"InUnitsum", l.InUnitsum}, {"NewPrice", l.NewPrice},
+        {"NewUnitsum", l.NewUnitsum},
+    };
+    // Only the fields the bill's line view has; the free texts stay as typed.
+    for (const auto &[field, value] : values) {
+        const QString f = QLatin1String(field);
+        if (m->fieldIndex(f) >= 0 && m->value(row, f) != value)
+            m->setValue(row, f, value);
+    }
+}
+
+StockLineContext TBaseMdiBillothywfrm::lineContext() const
+{
+    StockLineContext ctx;
+    ctx.type = m_stockKind.type;
+    ctx.cknum = CkNum;
+    ctx.differentPrice = cb1->currentText() == QStringLiteral("异价调拨");
+    auto editable = [this](const char *field) {
+        const int c = DBGridEh1->columnOf(QLatin1String(field));
+        return c >= 0 && !DBGridEh1->column(c).readOnly;
+    };
+    auto visible = [this](const char *field) {
+        const int c = DBGridEh1->columnOf(QLatin1String(field));
+        return c >= 0 && DBGridEh1->column(c).visible;
+    };
+    ctx.quantityEditable = editable("Quantity");
+    ctx.amountEditable = editable("Unitsum");
+    ctx.inpriceVisible = visible("Inprice");
+    ctx.hasLines = DBGridEh1->rowCount() > 0;
+    return ctx;
+}
+
+void TBaseMdiBillothywfrm::lineColumnLeft(int row, bool)
+{
+    // Leaving a cell and posting a line run the same steps in the stock bills.
+    if (row < 0 || row >= DBGridEh1->rowCount())
+        return;
+    StockBillLine line = lineAt(row);
+    if (recomputeStockLine(lineContext(), line, typing)) {
+        storeLine(row, line);
+        Modified = true;
+    }
+}
+
+void TBaseMdiBillothywfrm::pickGoods()
+{
+    if (EditState == BillBrowse || !linesOpen || !goodsPickerAllowed())
+        return;
+    pickGoodsIntoLines(this, CkNum, [this](int row, const QString &goods) {
+        // The picker leaves the chosen code in PickedValue only for a single pick.
+        const bool several = PickedValue.isEmpty();
+        StockBillLine line = lineAt(row);
+        if (!fillPickedStockLine(lineContext(), line, goods, several))
+            return false;
+        storeLine(row, line);
+        return true;
+    });
+}
+
+StockBill TBaseMdiBillothywfrm::shownBill() const
+{
+    StockBill b;
+    b.billnum = EditState == BillNew ? QString() : Billnum->text().trimmed();
+    b.billdate = Billdate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    b.cknum = CkNum;
+    b.khnum = KhNum;
+    b.gysnum = GysNum;
+    // The log names whichever party was chosen.
+    b.partyName = !GysNum.isEmpty() ? gys->text() : (!KhNum.isEmpty() ? kh->text() : QString());
+    b.ygnum = YgNum;
+    b.bmnum = BmNum;
+    b.pjnum = pjnum->text();
+    b.zy = zy->text();
+    b.type = m_stockKind.typeColumn.isEmpty() ? QString() : cb1->currentText();
+    for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
+        const StockBillLine l = lineAt(r);
+        if (!l.goodsnum.isEmpty() && !l.goodsname.isEmpty())
+            b.lines << l;
+    }
+    return b;
+}
+
+// ---------------------------------------------------------------------------
+// loading
+
+void TBaseMdiBillothywfrm::showHeader(const SqlQuery &h)
+{
+    Billnum->setText(h.text(QStringLiteral("billnum")));
+    showStoredDate(Billdate, h.text(QStringLiteral("billdate")));
+    CkNum = h.text(QStringLiteral("cknum"));
+    ck->setText(h.text(QStringLiteral("ckname")));
+    YgNum = h.text(QStringLiteral("ygnum"));
+    yg->setText(h.text(QStringLiteral("ygname")));
+    BmNum = h.text(QStringLiteral("bmnum"));
+    bm->setText(h.text(QStringLiteral("bmname")));
+    pjnum->setText(h.text(QStringLiteral("pjnum")));
+    czy->setText(h.text(QStringLiteral("czy")));
+    zy->setText(h.text(QStringLiteral("zy")));
+    if (billKind().partyMode != PartyMode::None) {
+        KhNum = h.text(QStringLiteral("khnum"));
+        kh->setText(h.text(QStringLiteral("khname")));
+        GysNum = h.text(QStringLiteral("gysnum"));
+        gys->setText(h.text(QStringLiteral("gysname")));
+    }
+    if (!m_stockKind.typeColumn.isEmpty()) {
+        // A stored type the list does not hold leaves the list where it was.
+        const int at = cb1->findText(h.text(m_stockKind.typeColumn).trimmed());
+        if (at >= 0) {
+            cb1->blockSignals(true);
+            cb1->setCurrentIndex(at);
+            cb1->blockSignals(false);
+        }
+    }
+}
+
+bool TBaseMdiBillothywfrm::showBill(const QString &number)
+{
+    SqlQuery h;
+    if (!OpenSQL(h, QStringLiteral("select * from %1 where billnum=?").arg(billKind().headerView), {number.trimmed()})
+        || h.isEmpty())
+        return false;
+    h.first();
+    showHeader(h);
+    if (!openLines(QStringLiteral("select * from %1 where Billnum=? order by Rownum").arg(billKind().lineView),
+                   {number.trimmed()}))
+        return false;
+    if (DBGridEh1->rowCount() > 0)
+        DBGridEh1->setCurrentRowIndex(0);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// buttons
+
+bool TBaseMdiBillothywfrm::BaddClick()
+{
+    if (!TBasemdibillfrm::BaddClick())
+        return false;
+    // A new bill starts in its warehouse, which every stock bill needs.
+    ck->setFocus();
+    return true;
+}
+
+bool TBaseMdiBillothywfrm::BeditClick()
+{
+    if (!TBasemdibillfrm::BeditClick())
+        return false;
+    if (!CheckStockBillChange(m_stockKind, Billnum->text().trimmed()))
+        return false;
+    SetEditState();
+    return true;
+}
+
+bool TBaseMdiBillothywfrm::BqxClick()
+{
+    TBasemdibillfrm::BqxClick();
+    cb1->setEnabled(true);
+    return true;
+}
+
+bool TBaseMdiBillothywfrm::BsaveClick()
+{
+    if (!TBasemdibillfrm::BsaveClick())
+        return false;
+    finishLineEntry();
+    if (const auto refusal = stockBillPrecheck(ck->text(), goodsLineCount(), SettingFlag(QStringLiteral("MustSelyg")),
+                                               yg->text())) {
+        ShowMsg(2, 1, refusal->text);
+        switch (refusal->focus) {
+        case StockPrecheckRefusal::Warehouse:
+            ck->setFocus();
+            break;
+        case StockPrecheckRefusal::Lines:
+            DBGridEh1->setFocus();
+            break;
+        case StockPrecheckRefusal::Handler:
+            yg->setFocus();
+            break;
+        }
+        return false;
+    }
+    PendingLogAction = EditState == BillNew ? QStringLiteral("新增") : QStringLiteral("修改");
+    StockBill bill = shownBill();
+    if (!CheckStockBillSave(m_stockKind, bill))
+        return false;
+    // The writer has shown why when it did not write: the window keeps what it shows.
+    if (!WriteStockBill(m_stockKind, bill, PendingLogAction))
+        return false;
+    Billnum->setText(bill.billnum);
+    SetSavedState();
+    return true;
+}
+
+bool TBaseMdiBillothywfrm::BdelClick()
+{
+    if (!TBasemdibillfrm::BdelClick())
+        return false;
+    const QString number = Billnum->text().trimmed();
+    if (!CheckStockBillChange(m_stockKind, number))
+        return false;
+    if (ShowMsg(m_deleteIcon, 2, QStringLiteral("确认删除此单据吗？")) != 1)
+        return false;
+    if (!DeleteStockBill(m_stockKind, number))
+        return false;
+    ClearAfterDelete();
+    return true;
+}

@@ -1,0 +1,20 @@
+#include "stockfundbills/windows/stockfundbillcommands.h"
+
+#include "shell/commands.h"
+#include "stockfundbills/windows/bill_goodsothinfrm.h"
+#include "stockfundbills/windows/bill_goodsothoutfrm.h"
+#include "tradebills/billframe.h"
+#include "tradebills/openbill.h"
+
+void registerStockFundBillCommands()
+{
+    // The menu refuses a set that is not started before any right is looked up.
+    registerCommand(QStringLiteral("N49"), [] { ShowOtherStockInBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerCommand(QStringLiteral("N50"), [] { ShowOtherStockOutBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("QTRK"), [](const QString &owner, const QString &number, int mode) {
+        ShowOtherStockInBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("QTCK"), [](const QString &owner, const QString &number, int mode) {
+        ShowOtherStockOutBill(owner, number, mode);
+    });
+}

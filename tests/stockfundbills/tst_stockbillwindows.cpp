@@ -1,0 +1,345 @@
+// The stock-bill windows driven as a storekeeper drives them: goods picked
+// several at once, the rights and the close question, what each stock bill
+// shows in its grid, and a stock-in then a stock-out saved on the example set.
+#include "masterdata/windows/sel_goodsfrm.h"
+#include "platform/clock.h"
+#include "platform/windows/datagrid.h"
+#include "shell/dataaccess.h"
+#include "shell/settings.h"
+#include "stockfundbills/windows/bill_goodsothinfrm.h"
+#include "stockfundbills/windows/bill_goodsothoutfrm.h"
+#include "support/fixture.h"
+#include "support/guitest.h"
+#include "support/scriptedprompter.h"
+#include "tradebills/stockengine.h"
+#include "tradebills/windows/tradebillparts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The example set, started in March 2024 with the clock on the 15th; the
+// shop warehouse 门店仓库 (02) holds 40 抽纸 (GS0015) at 9.
+struct Shop
+{
+    Fixture f;
+    Shop()
+    {
+        f.addAccountSet(QStringLiteral("T1"), QStringLiteral("示例账套"), true);
+        if (!f.open(QStringLiteral("T1")))
+            qFatal("cannot open the example set");
+        setClockOverride([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+        f.exec(QStringLiteral("update SysSetup set NowDate='2024-03-01', SysStat=1, Sysover=0, fkc=0, cknum='', "
+                              "SaveFalsh=0, MustSelyg=0 where Autoid=1"));
+        OpenSettingsRow();
+        Transaction tx;
+        if (!UpdateStock(QStringLiteral("GS0015"), QStringLiteral("02"), 1, 40, 9, 360) || !tx.commit())
+            qFatal("cannot stock the shop");
+    }
+    ~Shop() { setClockOverride({}); }
+    double number(const QString &sql, const QVariantList &params = {}) { return f.scalar(sql, params).toDouble(); }
+};
+
+void shoot(QWidget *w, const QString &name)
+{
+    if (const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS"); !shots.isEmpty())
+        w->grab().save(QDir(shots).filePath(name));
+}
+
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QStringList column(DataGrid *grid, const QString &field)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << grid->value(r, field).toString();
+    return out;
+}
+
+TBaseMdiBillothywfrm *openNew(StockBillType type)
+{
+    if (type == StockBillType::OtherIn)
+        return ShowOtherStockInBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    return ShowOtherStockOutBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+}
+
+// The warehouse as the picker leaves it.
+void setWarehouse(TBaseMdiBillothywfrm *w, const QString &code, const QString &name)
+{
+    w->CkNum = code;
+    w->ck->setText(name);
+}
+
+// A line as the picker and the grid leave it: the price typed, or (none)
+// the one the picker took from the warehouse's stock.
+void addLine(TBaseMdiBillothywfrm *w, const QString &goods, double quantity, std::optional<double> price = {})
+{
+    const int row = w->DBGridEh1->gridModel()->appendRow();
+    StockBillLine line = w->lineAt(row);
+    QVERIFY(fillPickedStockLine(w->lineContext(), line, goods, false));
+    CalcRowAmount(line, quantity, price.value_or(line.Price));
+    w->storeLine(row, line);
+    w->Modified = true;
+}
+
+// The warehouse typed and left, as the keyboard does it.
+void typeWarehouse(TBaseMdiBillothywfrm *w, const QString &text)
+{
+    w->ck->clear();
+    QTest::keyClicks(w->ck, text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w->ck, &out);
+}
+
+} // namespace
+
+class tst_StockBillWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void severalGoodsFillTheEmptyLineAndAppend();
+    void withoutAddRightTheWindowStaysEmpty();
+    void closingAsksOnlyForAChangedBill_data();
+    void closingAsksOnlyForAChangedBill();
+    void eachStockBillThroughTheFrame_data();
+    void eachStockBillThroughTheFrame();
+    void stockInThenStockOutSavedThroughTheWindows();
+};
+
+void tst_StockBillWindows::cleanup()
+{
+    settle();
+    delete Bill_goodsothinfrm.data();
+    delete Bill_Goodsothoutfrm.data();
+}
+
+void tst_StockBillWindows::severalGoodsFillTheEmptyLineAndAppend()
+{
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBaseMdiBillothywfrm> w = openNew(StockBillType::OtherOut);
+    QVERIFY(w);
+    QCOMPARE(w->EditState, int(BillNew));
+    setWarehouse(w, "02", QStringLiteral("门店仓库"));
+    // One empty line, current, as the grid gives it.
+    w->DBGridEh1->setCurrentRowIndex(w->DBGridEh1->gridModel()->appendRow());
+    whenModal<TSel_goodsfrm>([](TSel_goodsfrm *d) {
+        for (const char *goods : {"GS0015", "GS0016", "GS0001"}) {
+            const int row = d->DBGridEh1->gridModel()->locate(QStringLiteral("goodsnum"), QLatin1String(goods));
+            QVERIFY(row >= 0);
+            d->DBGridEh1->setValue(row, QStringLiteral("selected"), 1);
+        }
+        d->BtsomeClick();
+    });
+    w->pickGoods();
+    QCOMPARE(w->DBGridEh1->rowCount(), 3);
+    QStringList picked = column(w->DBGridEh1, "goodsnum");
+    picked.sort();
+    QCOMPARE(picked, (QStringList{"GS0001", "GS0015", "GS0016"}));
+    QCOMPARE(column(w->DBGridEh1, "Quantity"), (QStringList{"1", "1", "1"}));
+    // Each at the warehouse's cost; goods the warehouse never held at 0.
+    const int stocked = int(column(w->DBGridEh1, "goodsnum").indexOf("GS0015"));
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(w->DBGridEh1->value(r, "Price").toDouble(), r == stocked ? 9.0 : 0.0);
+    QCOMPARE(w->DBGridEh1->currentRowIndex(), 2);
+    QVERIFY(w->Modified);
+    QVERIFY(p.calls().isEmpty());
+}
+
+void tst_StockBillWindows::withoutAddRightTheWindowStaysEmpty()
+{
+    Shop s;
+    s.f.addUser(QStringLiteral("op"), QString(), QStringLiteral("操作员"));
+    QVERIFY(s.f.exec("update UserMod set Isadd='ㄨ' where Username='op' and Modname='其他出库单'"));
+    QVERIFY(s.f.open(QStringLiteral("T1"), QStringLiteral("op"), QStringLiteral("操作员")));
+    QVERIFY(OpenSettingsRow());
+    ScriptedPrompter p;
+    QPointer<TBaseMdiBillothywfrm> w = openNew(StockBillType::OtherOut);
+    QVERIFY(w);
+    QCOMPARE(w->EditState, int(BillBrowse));
+    QCOMPARE(w->zt->text(), QStringLiteral("[浏览]"));
+    QCOMPARE(w->Billnum->text(), QStringLiteral("自动编号"));
+    QVERIFY(!w->linesOpen);
+    QVERIFY(!w->Bsave->isEnabled());
+    QVERIFY(!w->Bedit->isEnabled());
+    QVERIFY(p.calls().isEmpty());
+    // 新增 asks for the right it lacks.
+    p.clear();
+    QVERIFY(!w->BaddClick());
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("您无权操作该功能！")});
+}
+
+void tst_StockBillWindows::closingAsksOnlyForAChangedBill_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    const int in = int(StockBillType::OtherIn), out = int(StockBillType::OtherOut);
+    QTest::newRow("stock-in, new and untouched") << in << "untouched" << 0 << false << true;
+    QTest::newRow("stock-in, a line added, stay") << in << "line" << 0 << true << false;
+    QTest::newRow("stock-in, a line added, leave") << in << "line" << 1 << true << true;
+    QTest::newRow("stock-out, document number typed, stay") << out << "pjnum" << 0 << true << false;
+    QTest::newRow("stock-out, a saved bill shown") << out << "saved" << 0 << false << true;
+}
+
+void tst_StockBillWindows::closingAsksOnlyForAChangedBill()
+{
+    QFETCH(int, type);
+    QFETCH(QString, situation);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBaseMdiBillothywfrm> w = openNew(StockBillType(type));
+    QVERIFY(w);
+    w->show();
+    setWarehouse(w, "02", QStringLiteral("门店仓库"));
+    if (situation == u"line")
+        addLine(w, "GS0015", 2, 9);
+    if (situation == u"pjnum")
+        QTest::keyClicks(w->pjnum, "P-7");
+    if (situation == u"saved") {
+        addLine(w, "GS0015", 2, 9);
+        QVERIFY2(w->BsaveClick(), qPrintable(p.texts().join('|')));
+        QCOMPARE(w->EditState, int(BillBrowse));
+    }
+    p.clear();
+    p.answer(answer);
+    w->close();
+    settle();
+    QCOMPARE(p.texts(), asked ? QStringList{QStringLiteral("   单据未保存，是否退出?")} : QStringList{});
+    QCOMPARE(w.isNull() || !w->isVisible(), closed);
+}
+
+void tst_StockBillWindows::eachStockBillThroughTheFrame_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("figures");  // the figure columns shown, "*" editable
+    QTest::addColumn<bool>("linesKept");   // after the warehouse changed
+    QTest::addColumn<QString>("warehouseCaption");
+    QTest::newRow("商品调价单") << int(StockBillType::PriceAdjust)
+                                << "帐存数量 成本单价 成本金额 新成本单价** 新成本金额" << false << "仓  库*：";
+    QTest::newRow("库存盘点单") << int(StockBillType::StockTake)
+                                << "帐存数量 单价 金额 盘点数量** 盘点单价* 盈亏数量 盈亏金额" << false << "盘点仓库*：";
+    QTest::newRow("仓库调拨单") << int(StockBillType::Transfer) << "调拨数量** 调出单价 调出金额" << false
+                                << "调出仓库*：";
+    QTest::newRow("其他入库单") << int(StockBillType::OtherIn) << "数量** 单价** 金额**" << true << "仓  库*：";
+    QTest::newRow("其他出库单") << int(StockBillType::OtherOut) << "数量** 单价 金额" << true << "仓   库 *：";
+}
+
+void tst_StockBillWindows::eachStockBillThroughTheFrame()
+{
+    QFETCH(int, type);
+    QFETCH(QString, figures);
+    QFETCH(bool, linesKept);
+    QFETCH(QString, warehouseCaption);
+    Shop s;
+    ScriptedPrompter p;
+    const StockBillKind &kind = stockBillKind(StockBillType(type));
+    auto w = std::make_unique<TBaseMdiBillothywfrm>(kind, 1);
+    w->openBill(QString(), OpenNew);
+    QCOMPARE(w->EditState, int(BillNew));
+    if (w->DBGridEh1->gridModel()->fieldIndex(QStringLiteral("goodsnum")) < 0) {
+        // The bills of the next issue bring their line views: the grid takes the columns' fields.
+        QStringList fields;
+        for (const BillLineColumn &c : kind.frame.lineColumns)
+            fields << c.field;
+        w->DBGridEh1->setRows(fields, {});
+    }
+    // The figures between the goods texts and the remark, editable ones marked.
+    QStringList shown;
+    bool between = false;
+    for (int c = 0; c < w->DBGridEh1->columnCount(); ++c) {
+        const GridColumn &col = w->DBGridEh1->column(c);
+        if (col.field.compare(u"rem", Qt::CaseInsensitive) == 0)
+            break;
+        if (between && col.visible)
+            shown << col.title + (col.readOnly ? QString() : QStringLiteral("*"));
+        between = between || col.field.compare(u"Sortname", Qt::CaseInsensitive) == 0;
+    }
+    QCOMPARE(shown.join(' '), figures);
+    QCOMPARE(column(w->DBGridEh1, "goodsnum"), QStringList{}); // empty lines open
+    QCOMPARE(labelOf(w->ck)->text(), warehouseCaption);
+    // No money moves on a stock bill.
+    for (QWidget *hidden : {static_cast<QWidget *>(w->sfkzh), static_cast<QWidget *>(w->sfkje),
+                            static_cast<QWidget *>(w->yhje), static_cast<QWidget *>(w->btre)})
+        QVERIFY(hidden->isHidden());
+
+    // A line taken from the shop, then another warehouse typed.
+    setWarehouse(w.get(), "02", QStringLiteral("门店仓库"));
+    addLine(w.get(), "GS0015", 2, 9);
+    typeWarehouse(w.get(), QStringLiteral("01"));
+    QCOMPARE(w->CkNum, QStringLiteral("01"));
+    QCOMPARE(w->DBGridEh1->rowCount(), linesKept ? 1 : 0);
+    if (linesKept) // with the former warehouse's price
+        QCOMPARE(w->DBGridEh1->value(0, "Price").toDouble(), 9.0);
+
+    // Closing the changed bill asks the stock bills' question.
+    w->show();
+    p.clear();
+    w->close();
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("   单据未保存，是否退出?")});
+    w->Modified = false;
+    w->EditState = BillBrowse;
+}
+
+void tst_StockBillWindows::stockInThenStockOutSavedThroughTheWindows()
+{
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBaseMdiBillothywfrm> in = openNew(StockBillType::OtherIn);
+    QVERIFY(in);
+    in->resize(818, 530);
+    in->show();
+    setWarehouse(in, "02", QStringLiteral("门店仓库"));
+    in->cb1->setCurrentIndex(in->cb1->findText(QStringLiteral("受赠")));
+    addLine(in, "GS0016", 10, 6.5);
+    QVERIFY2(in->BsaveClick(), qPrintable(p.texts().join('|')));
+    QCOMPARE(in->EditState, int(BillBrowse));
+    const QString inNumber = in->Billnum->text();
+    QCOMPARE(inNumber, QStringLiteral("QTRK202403150001"));
+    QCOMPARE(s.f.scalar("select intype||'/'||cknum||'/'||Quansum||'/'||Totsum from B_othGoodsin where billnum=?",
+                        {inNumber}).toString(),
+             QStringLiteral("受赠/02/10.0/65.0"));
+    shoot(in, QStringLiteral("stock_in_saved.png"));
+
+    QPointer<TBaseMdiBillothywfrm> out = openNew(StockBillType::OtherOut);
+    QVERIFY(out);
+    out->resize(818, 530);
+    out->show();
+    setWarehouse(out, "02", QStringLiteral("门店仓库"));
+    addLine(out, "GS0016", 4);
+    // The stock-out takes the warehouse's cost.
+    QCOMPARE(out->DBGridEh1->value(0, "Price").toDouble(), 6.5);
+    QVERIFY2(out->BsaveClick(), qPrintable(p.texts().join('|')));
+    QCOMPARE(out->Billnum->text(), QStringLiteral("QTCK202403150001"));
+    QCOMPARE(s.f.scalar("select Quantity||'@'||Price||'='||Unitsum from Stockpile where Goodsnum='GS0016' "
+                        "and Cknum='02'").toString(),
+             QStringLiteral("6.0@6.5=39.0"));
+    QVERIFY(p.calls().isEmpty());
+
+    // Opened by its number the stock-in shows as stored.
+    delete in.data();
+    settle();
+    QPointer<TBaseMdiBillothywfrm> again = ShowOtherStockInBill(QStringLiteral("test"), inNumber, OpenBrowse);
+    QVERIFY(again);
+    QCOMPARE(again->EditState, int(BillBrowse));
+    QCOMPARE(again->cb1->currentText(), QStringLiteral("受赠"));
+    QCOMPARE(again->ck->text(), QStringLiteral("门店仓库"));
+    QCOMPARE(column(again->DBGridEh1, "goodsnum"), QStringList{"GS0016"});
+}
+
+QTEST_MAIN(tst_StockBillWindows)
+#include "tst_stockbillwindows.moc"

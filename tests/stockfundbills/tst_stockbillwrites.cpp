@@ -1,0 +1,494 @@
+// The other stock-in and stock-out written and deleted over a small shop:
+// a moving-average walk worked out by hand, the stock checks, every
+// statement failed in turn, and an edit killed for real in a child process.
+#include "platform/clock.h"
+#include "platform/programfolder.h"
+#include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "shell/settings.h"
+#include "stockfundbills/stockbills.h"
+#include "support/fixture.h"
+#include "support/scriptedprompter.h"
+#include "tradebills/recostdb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QString livePath = QStringLiteral("data/T1/QXTStandData.qdb");
+const QString saveFailure = QStringLiteral("保存失败,请关闭程序后再试");
+const QString deleteFailure = QStringLiteral("删除失败，数据库连接错误！");
+
+QDateTime clockNow;
+
+// Each bill is saved a minute after the one before: the ledger's order of
+// costing (date, first save, row) is then the order of the steps.
+void tick() { clockNow = clockNow.addSecs(60); }
+
+const StockBillKind &inKind() { return stockBillKind(StockBillType::OtherIn); }
+const StockBillKind &outKind() { return stockBillKind(StockBillType::OtherOut); }
+
+// lines: "goods quantity price"
+StockBill billOf(const StockBillKind &k, const QString &cknum, const QStringList &lines)
+{
+    StockBill b;
+    b.billdate = QStringLiteral("2024-03-05");
+    b.cknum = cknum;
+    b.type = k.frame.choiceItems.first();
+    for (const QString &spec : lines) {
+        const QStringList p = spec.split(u' ');
+        StockBillLine l;
+        l.goodsnum = p[0];
+        l.goodsname = p[0] == u"GS0001" ? QStringLiteral("可乐") : QStringLiteral("雪碧");
+        CalcRowAmount(l, p[1].toDouble(), p[2].toDouble());
+        b.lines << l;
+    }
+    return b;
+}
+
+// The window's path: a saved bill passes its change check when 修改 is
+// pressed, then the save checks, then the write.
+bool save(const StockBillKind &k, StockBill &b)
+{
+    tick();
+    const bool isNew = b.billnum.isEmpty();
+    if (!isNew && !CheckStockBillChange(k, b.billnum))
+        return false;
+    return CheckStockBillSave(k, b) && WriteStockBill(k, b, isNew ? QStringLiteral("新增") : QStringLiteral("修改"));
+}
+
+bool remove(const StockBillKind &k, const QString &billnum)
+{
+    tick();
+    return CheckStockBillChange(k, billnum) && DeleteStockBill(k, billnum);
+}
+
+void setUpShop(Fixture &f)
+{
+    if (!f.open())
+        qFatal("cannot open the account set");
+    clockNow = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
+    setClockOverride([] { return clockNow; });
+    f.exec("update SysSetup set SysStat=1, NowDate='2024-03-01', StartDate='2024-03-01', fkc=0 where Autoid=1");
+    f.exec("insert into T_Storage(cknum,ckname) values('01','主仓库'),('02','二号库')");
+    f.exec("insert into T_Goods(Goodsnum,Goodsname) values('GS0001','可乐'),('GS0002','雪碧')");
+    f.exec("insert into T_gys(gysnum,gysname) values('SP0001','甲供应商')");
+    f.exec("insert into T_kh(khnum,khname) values('KH0001','丙客户')");
+    OpenSettingsRow();
+}
+
+struct Shop
+{
+    Fixture f;
+    Shop() { setUpShop(f); }
+
+    // Every row of a select: fields joined by "|", rows by "; ".
+    QString rows(const QString &sql, const QVariantList &params = {})
+    {
+        SqlQuery q;
+        if (!q.open(sql, params))
+            return QStringLiteral("<failed>");
+        QStringList out;
+        for (bool more = q.first(); more; more = q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                const QVariant v = q.valueAt(q.at(), i);
+                fields << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            }
+            out << fields.join(u'|');
+        }
+        return out.join(QStringLiteral("; "));
+    }
+    QString stock(const QString &goods, const QString &cknum)
+    {
+        return rows("select Quantity, Price, Unitsum from Stockpile where Goodsnum=? and Cknum=?", {goods, cknum});
+    }
+};
+
+} // namespace
+
+class tst_StockBillWrites : public QObject
+{
+    Q_OBJECT
+private slots:
+    void movingAverageWalk();
+    void stockChecks();
+    void faultSweep_data();
+    void faultSweep();
+    void killedEdit();
+};
+
+// Hand-worked: 可乐 into 主仓库 10 @ 5 and 10 @ 8, 4 out at the cost 6.5;
+// the first stock-in edited to 10 @ 2, the second moved to 二号库 and
+// deleted. Re-costing then replays 10 @ 2 in, 4 out: the stock-out costs 2.
+void tst_StockBillWrites::movingAverageWalk()
+{
+    Shop s;
+    ScriptedPrompter p;
+    StockBill in1 = billOf(inKind(), "01", {"GS0001 10 5"});
+    in1.gysnum = QStringLiteral("SP0001");
+    in1.partyName = QStringLiteral("甲供应商");
+    in1.type = QStringLiteral("受赠");
+    QVERIFY(save(inKind(), in1));
+    QCOMPARE(in1.billnum, QStringLiteral("QTRK202403050001"));
+    QCOMPARE(s.stock("GS0001", "01"), QStringLiteral("10|5|50"));
+
+    StockBill in2 = billOf(inKind(), "01", {"GS0001 10 8"});
+    QVERIFY(save(inKind(), in2));
+    QCOMPARE(s.stock("GS0001", "01"), QStringLiteral("20|6.5|130"));
+
+    StockBill out = billOf(outKind(), "01", {"GS0001 4 6.5"});
+    QVERIFY(save(outKind(), out));
+    QCOMPARE(s.stock("GS0001", "01"), QStringLiteral("16|6.5|104"));
+    QCOMPARE(s.rows("select Iotype, OthIotype, khnum, gysnum, OutQuantity, Outsum, OutPrice, Outcbsum, OutcbPrice "
+                    "from V_GoodsAllList where Billnum=?",
+                    {out.billnum}),
+             QStringLiteral("其他出库|其他出库|||4|26|6.5|26|6.5"));
+
+    // The edit takes the stored 10 @ 5 back out (6 left at 54) and brings 10 @ 2 in.
+    in1.lines = billOf(inKind(), "01", {"GS0001 10 2"}).lines;
+    QVERIFY(save(inKind(), in1));
+    QCOMPARE(s.stock("GS0001", "01"), QStringLiteral("16|4.625|74"));
+    QCOMPARE(s.rows("select Indate, Quansum, Totsum, intype, gysnum, khnum from B_othGoodsin where billnum=?",
+                    {in1.billnum}),
+             QStringLiteral("2024-03-05 10:01:00|10|20|受赠|SP0001|"));
+    // The first save's moment stays on the rows; the customer is left at its default.
+    QCOMPARE(s.rows("select Indate, Iotype, OthIotype, khnum, gysnum, InQuantity, Insum, InPrice, Incbsum, IncbPrice "
+                    "from V_GoodsAllList where Billnum=?",
+                    {in1.billnum}),
+             QStringLiteral("2024-03-05 10:01:00|其他入库|受赠||SP0001|10|20|2|20|2"));
+
+    // Moved to 二号库: its 10 @ 8 leave 主仓库 (16 - 10 at 74 - 80) and enter 二号库.
+    in2.cknum = QStringLiteral("02");
+    QVERIFY(save(inKind(), in2));
+    QCOMPARE(s.stock("GS0001", "01"), QStringLiteral("6|-1|-6"));
+    QCOMPARE(s.stock("GS0001", "02"), QStringLiteral("10|8|80"));
+    QCOMPARE(s.rows("select cknum from B_othGoodsinlist where Billnum=?", {in2.billnum}), QStringLiteral("02"));
+
+    QVERIFY(remove(inKind(), in2.billnum));
+    QCOMPARE(s.stock("GS0001", "02"), QStringLiteral("0|8|0"));
+    QCOMPARE(s.rows("select count(*) from V_GoodsAllList where Billnum=?", {in2.billnum}), QStringLiteral("0"));
+
+    QCOMPARE(RecostAllGoods(QStringLiteral("edit")), RecostOutcome::Done);
+    QCOMPARE(s.rows("select Quantity, Price, Unitsum from B_othGoodsoutlist where Billnum=?", {out.billnum}),
+             QStringLiteral("4|2|8"));
+    QCOMPARE(s.rows("select OutPrice, Outsum, OutcbPrice, Outcbsum from V_GoodsAllList where Billnum=?", {out.billnum}),
+             QStringLiteral("2|8|2|8"));
+    QCOMPARE(s.rows("select Quansum, Totsum from B_othGoodsout where billnum=?", {out.billnum}),
+             QStringLiteral("4|8"));
+    QCOMPARE(s.stock("GS0001", "01"), QStringLiteral("6|2|12"));
+    const QString recosted = s.f.dump();
+    QCOMPARE(RecostAllGoods(QStringLiteral("all")), RecostOutcome::Done);
+    QCOMPARE(s.f.dump(), recosted);
+
+    QCOMPARE(s.rows("select cztype, Modname, Somelist from Syslogs order by Autoid"),
+             QStringLiteral("新增|其他入库单|单号：QTRK202403050001,供应商：甲供应商; "
+                            "新增|其他入库单|单号：QTRK202403050002,供应商：; "
+                            "新增|其他出库单|单号：QTCK202403050001,客户：; "
+                            "修改|其他入库单|单号：QTRK202403050001,供应商：甲供应商; "
+                            "修改|其他入库单|单号：QTRK202403050002,供应商：; "
+                            "删除|其他入库单|单号：QTRK202403050002"));
+    // Nothing was refused or asked on the way; re-costing only shows its progress.
+    for (const ScriptedPrompter::Call &c : p.calls())
+        QVERIFY2(c.function == u"ShowCostProgress" || c.function == u"ShowWait", qPrintable(c.function + c.text));
+}
+
+void tst_StockBillWrites::stockChecks()
+{
+    Shop s;
+    StockBill in = billOf(inKind(), "01", {"GS0001 10 5"});
+    QVERIFY(save(inKind(), in));
+
+    // Two lines of one goods item that fit alone but not together.
+    const StockBill twoLines = billOf(outKind(), "01", {"GS0001 6 5", "GS0001 6 5"});
+    auto shortText = [](int row, const QString &reason, int stock, int quantity) {
+        return QStringLiteral("第%1行商品：\"可乐\"库存数量不足,\r\r%2\r\r仓库：01 / 主仓库\r\r库存数量：%3, 出库数量:%4")
+            .arg(row)
+            .arg(reason)
+            .arg(stock)
+            .arg(quantity);
+    };
+    {
+        ScriptedPrompter p;
+        QVERIFY(CheckStockBillSave(outKind(), billOf(outKind(), "01", {"GS0001 6 5"})));
+        QVERIFY(!CheckStockBillSave(outKind(), twoLines));
+        QCOMPARE(p.calls().size(), 1);
+        QCOMPARE(p.last().function, QStringLiteral("ShowInfo"));
+        QCOMPARE(p.last().text, shortText(2, QStringLiteral("系统禁止负库存出库！"), 10, 12));
+    }
+    // A quantity of 0 is refused before any stock is looked at.
+    {
+        ScriptedPrompter p;
+        QVERIFY(!CheckStockBillSave(inKind(), billOf(inKind(), "01", {"GS0001 2 5", "GS0002 0 5"})));
+        QCOMPARE(p.last().text, QStringLiteral("第2行商品：\"雪碧\""));
+        QCOMPARE(p.last().text2, QStringLiteral("数量必须大于 0 ，否则无法保存单据！！"));
+        QCOMPARE(p.last().icon, 3);
+    }
+
+    // An edit in the same warehouse may take what the bill took already; another warehouse may not.
+    StockBill out = billOf(outKind(), "01", {"GS0001 8 5"});
+    {
+        ScriptedPrompter p;
+        QVERIFY(save(outKind(), out));
+        out.lines = billOf(outKind(), "01", {"GS0001 10 5"}).lines;
+        QVERIFY(CheckStockBillSave(outKind(), out));
+        out.lines = billOf(outKind(), "01", {"GS0001 11 5"}).lines;
+        QVERIFY(!CheckStockBillSave(outKind(), out));
+        out.cknum = QStringLiteral("02");
+        out.lines = billOf(outKind(), "02", {"GS0001 1 5"}).lines;
+        QVERIFY(!CheckStockBillSave(outKind(), out));
+        QCOMPARE(p.calls().size(), 2);
+    }
+
+    // A stock-in whose goods have left cannot be taken back by an edit or a delete.
+    StockBill in2 = billOf(inKind(), "02", {"GS0001 10 5"});
+    StockBill out2 = billOf(outKind(), "02", {"GS0001 5 5"});
+    {
+        ScriptedPrompter p;
+        QVERIFY(save(inKind(), in2) && save(outKind(), out2));
+        const QString dump = s.f.dump();
+        in2.lines = billOf(inKind(), "02", {"GS0001 20 5"}).lines;
+        QVERIFY(!save(inKind(), in2));
+        QVERIFY(!remove(inKind(), in2.billnum));
+        QCOMPARE(s.f.dump(), dump);
+        QCOMPARE(p.calls().size(), 2);
+        QCOMPARE(p.last().function, QStringLiteral("ShowInfo"));
+        QCOMPARE(p.last().text, QStringLiteral("商品:GS0001/可乐，仓库：二号库\r\r库存数量：5，出库数量：10\r\r"
+                                               "库存数量不足！系统禁止负库存！"));
+    }
+
+    // Negative stock allowed: the same shortages are asked, and OK goes on.
+    QVERIFY(s.f.exec("update SysSetup set fkc=1 where Autoid=1") && OpenSettingsRow());
+    {
+        ScriptedPrompter p({0, 1, 1});
+        QVERIFY(!CheckStockBillSave(outKind(), twoLines));
+        QCOMPARE(p.last().function, QStringLiteral("AskUser"));
+        // 8 of the 10 have left with the stock-out above.
+        QCOMPARE(p.last().text,
+                 shortText(1, QStringLiteral("继续执行会造成负库存！"), 2, 6) + QStringLiteral(",  是否继续? "));
+        QVERIFY(CheckStockBillSave(outKind(), twoLines));
+        QVERIFY(CheckStockBillChange(inKind(), in2.billnum));
+        QCOMPARE(p.calls().size(), 3);
+        QCOMPARE(p.last().caption, QStringLiteral("库存检查"));
+    }
+    // The stock-out has no check of its own before an edit or a delete.
+    ScriptedPrompter quiet;
+    QVERIFY(CheckStockBillChange(outKind(), out2.billnum));
+    QVERIFY(DeleteStockBill(outKind(), out2.billnum));
+    QVERIFY(quiet.calls().isEmpty());
+}
+
+void tst_StockBillWrites::faultSweep_data()
+{
+    QTest::addColumn<bool>("stockIn");
+    QTest::newRow("其他入库单") << true;
+    QTest::newRow("其他出库单") << false;
+}
+
+// Each statement of a save, an edit and a delete fails in turn: the file is
+// as before and the failure is said once.
+void tst_StockBillWrites::faultSweep()
+{
+    QFETCH(bool, stockIn);
+    Shop s;
+    const StockBillKind &k = stockIn ? inKind() : outKind();
+    {
+        ScriptedPrompter p;
+        StockBill stock = billOf(inKind(), "01", {"GS0001 20 5", "GS0002 20 3"});
+        QVERIFY(save(inKind(), stock));
+        StockBill other = billOf(inKind(), "02", {"GS0001 20 4"});
+        QVERIFY(save(inKind(), other));
+    }
+    StockBill bill = billOf(k, "01", {"GS0001 3 5", "GS0002 2 3"});
+    bill.khnum = QStringLiteral("KH0001");
+    bill.partyName = QStringLiteral("丙客户");
+
+    const QList<std::function<BillWriteResult()>> writes = {
+        [&] {
+            StockBill copy = bill;
+            const BillWriteResult r = WriteStockBill(k, copy, QStringLiteral("新增"));
+            if (r)
+                bill = copy;
+            return r;
+        },
+        [&] {
+            StockBill copy = bill;
+            copy.cknum = QStringLiteral("02");
+            copy.khnum.clear();
+            copy.gysnum = QStringLiteral("SP0001");
+            copy.lines = billOf(k, "02", {"GS0001 4 4"}).lines;
+            return WriteStockBill(k, copy, QStringLiteral("修改"));
+        },
+        [&] { return DeleteStockBill(k, bill.billnum); },
+    };
+    for (int w = 0; w < writes.size(); ++w) {
+        tick();
+        const QString before = s.f.dump();
+        const QString failure = w == 2 ? deleteFailure : saveFailure;
+        for (int n = 1;; ++n) {
+            QVERIFY2(n < 300, "the write never lands");
+            ScriptedPrompter p;
+            setFailAtStatement(n);
+            const BillWriteResult r = writes[w]();
+            const int sent = statementCount();
+            setFailAtStatement(0);
+            if (r) {
+                QVERIFY2(n > sent, qPrintable(QString("write %1: statement %2 failed, yet it landed").arg(w).arg(n)));
+                QVERIFY(p.calls().isEmpty());
+                QVERIFY(s.f.dump() != before);
+                break;
+            }
+            QVERIFY2(n <= sent, qPrintable(QString("write %1 failed without a failing statement").arg(w)));
+            QVERIFY2(s.f.dump() == before, qPrintable(QString("write %1, statement %2").arg(w).arg(n)));
+            QStringList texts;
+            for (const ScriptedPrompter::Call &c : p.calls())
+                texts << c.text;
+            QCOMPARE(texts.count(failure), 1);
+            QCOMPARE(p.last().text, failure);
+        }
+    }
+    QCOMPARE(s.rows("select count(*) from " + k.frame.headerTable + " where billnum=?", {bill.billnum}),
+             QStringLiteral("0"));
+    QCOMPARE(s.stock("GS0001", "01"), QStringLiteral("20|5|100"));
+    QCOMPARE(s.stock("GS0001", "02"), QStringLiteral("20|4|80"));
+}
+
+// ---------------------------------------------------------------- kill test
+
+namespace {
+
+int runEdit(const QString &folder, const QString &billnum, int killAt)
+{
+    setProgramFolder(folder);
+    createTfdmlog();
+    LoginContext &ctx = loginContext();
+    ctx.AccountSetNum = QStringLiteral("T1");
+    ctx.AccountSetName = QStringLiteral("测试账套");
+    ctx.AccountSetPath = livePath;
+    ctx.CurrentUser = QStringLiteral("Admin");
+    ctx.CurrentUserGroup = QStringLiteral("管理员");
+    clockNow = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
+    setClockOverride([] { return clockNow; });
+    createTfdm();
+    OpenSettingsRow();
+    ScriptedPrompter prompter;
+    StockBill b = billOf(outKind(), "02", {"GS0001 3 4", "GS0002 1 0"});
+    b.billnum = billnum;
+    setKillAtStatement(killAt);
+    const bool ok = WriteStockBill(outKind(), b, QStringLiteral("修改"));
+    std::printf("statements=%d result=%d\n", statementCount(), ok ? 1 : 0);
+    std::fflush(stdout);
+    closeAllConnections();
+    return 0;
+}
+
+struct Outcome
+{
+    bool killed = false;
+    int statements = 0;
+    int result = -1;
+};
+
+Outcome runChild(const QString &folder, const QString &billnum, int killAt)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--edit"), folder, billnum, QString::number(killAt)});
+    Outcome out;
+    if (!child.waitForStarted())
+        return out;
+    child.waitForFinished(120000);
+    out.killed = child.exitStatus() == QProcess::CrashExit;
+    const QByteArray text = child.readAllStandardOutput();
+    if (const int at = text.indexOf("statements="); at >= 0)
+        out.statements = text.mid(at + 11, text.indexOf(' ', at) - at - 11).toInt();
+    if (const int at = text.indexOf("result="); at >= 0)
+        out.result = text.mid(at + 7).trimmed().toInt();
+    return out;
+}
+
+void replaceFile(const QString &from, const QString &to)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(to + suffix);
+    QFile::copy(from, to);
+}
+
+// Every row of the file, opened as the program opens it (a journal left by
+// a killed write is rolled back).
+QString rowsOfFile(Fixture &f, const QString &file)
+{
+    if (!openDataFile(QStringLiteral("copy"), file))
+        return QStringLiteral("<cannot open>");
+    QSqlQuery check(connection(QStringLiteral("copy")));
+    const bool whole = check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next()
+                       && check.value(0).toString() == QLatin1String("ok");
+    check = QSqlQuery();
+    const QString rows = whole ? f.dump(QStringLiteral("copy")) : QStringLiteral("<damaged>");
+    closeConnection(QStringLiteral("copy"));
+    return rows;
+}
+
+} // namespace
+
+// An edit of a stock-out that moves it to another warehouse, killed before
+// statements spread over its run: the file holds the bill as it was or as edited.
+void tst_StockBillWrites::killedEdit()
+{
+    Shop s;
+    QString billnum;
+    {
+        ScriptedPrompter p;
+        StockBill in = billOf(inKind(), "01", {"GS0001 10 5"});
+        StockBill in2 = billOf(inKind(), "02", {"GS0001 10 4"});
+        StockBill out = billOf(outKind(), "01", {"GS0001 4 5"});
+        QVERIFY(save(inKind(), in) && save(inKind(), in2) && save(outKind(), out));
+        billnum = out.billnum;
+    }
+    const QString folder = s.f.folder();
+    const QString live = folder + livePath;
+    closeAllConnections();
+    const QString start = folder + "stock-before.qdb";
+    QVERIFY(QFile::copy(live, start));
+
+    const Outcome whole = runChild(folder, billnum, 0);
+    QCOMPARE(whole.result, 1);
+    QVERIFY(whole.statements > 10);
+    const QString before = rowsOfFile(s.f, start);
+    const QString after = rowsOfFile(s.f, live);
+    QVERIFY(before != after);
+
+    QList<int> points;
+    for (int i = 1; i <= 8; ++i)
+        points << qMax(1, whole.statements * i / 8);
+    points << 1;
+    int sawBefore = 0, sawAfter = 0;
+    for (int n : points) {
+        replaceFile(start, live);
+        const Outcome o = runChild(folder, billnum, n);
+        QVERIFY2(o.killed, qPrintable(QStringLiteral("statement %1 of %2").arg(n).arg(whole.statements)));
+        const QString now = rowsOfFile(s.f, live);
+        QVERIFY2(now == before || now == after, qPrintable(QStringLiteral("killed before statement %1").arg(n)));
+        (now == before ? sawBefore : sawAfter)++;
+    }
+    QVERIFY(sawBefore > 0);
+    QVERIFY(s.f.open());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], "--edit") == 0) {
+        QCoreApplication app(argc, argv);
+        return runEdit(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), atoi(argv[4]));
+    }
+    QCoreApplication app(argc, argv);
+    tst_StockBillWrites test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_stockbillwrites.moc"
