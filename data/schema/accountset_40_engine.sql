@@ -295,6 +295,8 @@ CREATE TABLE B_Goodsout (
   shr         TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE UNIQUE INDEX B_Goodsout_Billnum ON B_Goodsout (Billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_Goodsout_BillDay ON B_Goodsout (substr(Billnum,5,8), substr(Billnum,-4), Billnum);
 
 CREATE TABLE B_GoodsOutList (
   Autoid    INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -345,6 +347,8 @@ CREATE TABLE B_Goutback (
   shr        TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE UNIQUE INDEX B_Goutback_Billnum ON B_Goutback (Billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_Goutback_BillDay ON B_Goutback (substr(Billnum,5,8), substr(Billnum,-4), Billnum);
 
 CREATE TABLE B_Goutbacklist (
   Autoid     INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -390,6 +394,8 @@ CREATE TABLE B_othGoodsout (
   SetAcc  INTEGER NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX B_othGoodsout_billnum ON B_othGoodsout (billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_othGoodsout_BillDay ON B_othGoodsout (substr(billnum,5,8), substr(billnum,-4), billnum);
 
 CREATE TABLE B_othGoodsoutlist (
   Autoid   INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -427,6 +433,8 @@ CREATE TABLE B_OthGoodsPD (
   SetAcc      INTEGER NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX B_OthGoodsPD_billnum ON B_OthGoodsPD (billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_OthGoodsPD_BillDay ON B_OthGoodsPD (substr(billnum,5,8), substr(billnum,-4), billnum);
 
 -- Warehouse transfer.
 CREATE TABLE B_othGoodsDB (
@@ -449,6 +457,8 @@ CREATE TABLE B_othGoodsDB (
   SetAcc   INTEGER NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX B_othGoodsDB_billnum ON B_othGoodsDB (billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_othGoodsDB_BillDay ON B_othGoodsDB (substr(billnum,5,8), substr(billnum,-4), billnum);
 
 CREATE TABLE B_othGoodsdbList (
   Autoid     INTEGER PRIMARY KEY AUTOINCREMENT,

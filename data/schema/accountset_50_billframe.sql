@@ -37,6 +37,8 @@ CREATE TABLE B_Get (
   oldover    INTEGER NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX B_Get_Billnum ON B_Get (Billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_Get_BillDay ON B_Get (substr(Billnum,5,8), substr(Billnum,-4), Billnum);
 CREATE INDEX B_Get_oldbillnum ON B_Get (oldbillnum);
 
 -- Receipt lines: one per settled source item.
@@ -79,6 +81,8 @@ CREATE TABLE B_Pay (
   oldover    INTEGER NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX B_Pay_Billnum ON B_Pay (Billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_Pay_BillDay ON B_Pay (substr(Billnum,5,8), substr(Billnum,-4), Billnum);
 CREATE INDEX B_Pay_oldbillnum ON B_Pay (oldbillnum);
 
 CREATE TABLE B_Paylist (

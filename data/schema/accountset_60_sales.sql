@@ -29,6 +29,8 @@ CREATE TABLE B_Goutorder (
   shr        TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE UNIQUE INDEX B_Goutorder_Billnum ON B_Goutorder (Billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_Goutorder_BillDay ON B_Goutorder (substr(Billnum,5,8), substr(Billnum,-4), Billnum);
 CREATE INDEX B_Goutorder_Billdate ON B_Goutorder (Billdate);
 
 -- Sales order lines; a NULL counter would hide an open line, so they are never NULL.

@@ -34,6 +34,8 @@ CREATE TABLE B_Ginorder (
   shr        TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE UNIQUE INDEX B_Ginorder_Billnum ON B_Ginorder (Billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_Ginorder_BillDay ON B_Ginorder (substr(Billnum,5,8), substr(Billnum,-4), Billnum);
 CREATE INDEX B_Ginorder_Billdate ON B_Ginorder (Billdate);
 CREATE INDEX B_Ginorder_gysnum ON B_Ginorder (gysnum);
 
@@ -85,6 +87,8 @@ CREATE TABLE B_Goodsin (
   shr         TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE UNIQUE INDEX B_Goodsin_Billnum ON B_Goodsin (Billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_Goodsin_BillDay ON B_Goodsin (substr(Billnum,5,8), substr(Billnum,-4), Billnum);
 CREATE INDEX B_Goodsin_Billdate ON B_Goodsin (Billdate);
 -- Also the purchase return's earlier-bill list: one supplier over a date range.
 CREATE INDEX B_Goodsin_gysnum ON B_Goodsin (gysnum, Billdate);

@@ -52,6 +52,8 @@ CREATE TABLE B_Ginback (
   shr        TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE UNIQUE INDEX B_Ginback_Billnum ON B_Ginback (Billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_Ginback_BillDay ON B_Ginback (substr(Billnum,5,8), substr(Billnum,-4), Billnum);
 CREATE INDEX B_Ginback_Billdate ON B_Ginback (Billdate);
 CREATE INDEX B_Ginback_gysnum ON B_Ginback (gysnum);
 

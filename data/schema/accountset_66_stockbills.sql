@@ -22,6 +22,8 @@ CREATE TABLE B_othGoodsin (
   SetAcc  INTEGER NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX B_othGoodsin_billnum ON B_othGoodsin (billnum);
+-- a new number reads the day's last one straight off this index
+CREATE INDEX B_othGoodsin_BillDay ON B_othGoodsin (substr(billnum,5,8), substr(billnum,-4), billnum);
 CREATE INDEX B_othGoodsin_billdate ON B_othGoodsin (billdate);
 
 CREATE TABLE B_othGoodsinlist (

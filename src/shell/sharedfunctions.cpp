@@ -85,11 +85,15 @@ bool NewBillNumber(const QString &code, const QString &table, QString &number)
     const QString d = CurrentDate().toString(QStringLiteral("yyyyMMdd"));
     SqlQuery q;
     // Highest serial of the day over every bill type the table holds, so two
-    // types sharing a table never get the same number.
-    if (!OpenSQL(q, QStringLiteral("select Billnum from %1 where substr(Billnum,5,8)=? order by substr(Billnum,-4), Billnum").arg(table),
+    // types sharing a table never get the same number. The header tables keep
+    // an index on these expressions: the read is one step at any history size.
+    if (!OpenSQL(q,
+                 QStringLiteral("select Billnum from %1 where substr(Billnum,5,8)=? "
+                                "order by substr(Billnum,-4) desc, Billnum desc limit 1")
+                     .arg(table),
                  {d}))
         return false;
-    if (!q.last()) {
+    if (!q.first()) {
         number = code + d + QStringLiteral("0001");
         return true;
     }
