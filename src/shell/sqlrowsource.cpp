@@ -175,10 +175,22 @@ QString startCondition(const QList<OrderTerm> &terms, const QVector<QVariant> &v
     // entry before the block passing under the filter.
     const OrderTerm &first = terms.first();
     if (!first.desc && !values.first().isNull()) {
-        params.insert(firstParam, values.first());
-        return QStringLiteral("likelihood(") + quoted(first.column)
-               + (first.collate.isEmpty() ? QString() : QStringLiteral(" collate ") + first.collate)
-               + QStringLiteral(" >= ?, 0.001) and (") + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        const auto expr = [](const OrderTerm &t) {
+            return quoted(t.column) + (t.collate.isEmpty() ? QString() : QStringLiteral(" collate ") + t.collate);
+        };
+        QString head = QStringLiteral("likelihood(") + expr(first) + QStringLiteral(" >= ?, 0.001)");
+        QVariantList headParams = {values.first()};
+        // The first two terms once more on their own: when both come from the
+        // outer table of a join (a bill's date and key), the rows of the first
+        // day before the key are dropped before their lines are joined.
+        if (terms.size() > 2 && !terms[1].desc && !values[1].isNull()) {
+            head += QStringLiteral(" and (") + expr(first) + QStringLiteral(" > ? or ") + expr(terms[1])
+                    + QStringLiteral(" >= ?)");
+            headParams << values.first() << values[1];
+        }
+        for (qsizetype i = 0; i < headParams.size(); ++i)
+            params.insert(firstParam + i, headParams[i]);
+        return head + QStringLiteral(" and (") + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
     return alternatives.join(QStringLiteral(" or "));
 }

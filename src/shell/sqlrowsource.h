@@ -42,8 +42,9 @@ public:
     // after the first far block); otherwise they are reached by offset.
     bool readsFarBlocksByKey() const { return m_keys == Keys::Read; }
 
-    // Rows between two kept sort keys: a far block steps over fewer than this.
-    static constexpr int keyStride = 256;
+    // Rows between two kept sort keys: a far block steps over fewer than
+    // this, so it stays near one block read; a million rows keep 8,000 keys.
+    static constexpr int keyStride = 128;
     // Rows a cursor started from a kept key reads before it is reopened.
     static constexpr int cursorWindow = 4 * keyStride;
 

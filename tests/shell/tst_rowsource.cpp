@@ -179,6 +179,8 @@ void tst_RowSource::jumpsReadWhatSteppingReads_data()
     const QString unordered = QStringLiteral("select Autoid, name, amount from P where amount >= ?");
     const QString fallingKey = QStringLiteral("select Autoid, name, amount from P where amount >= ? order by amount, Autoid desc");
     const QString noKey = QStringLiteral("select code, name, amount from P where amount >= ? order by code");
+    const QString threeTerms =
+        QStringLiteral("select Autoid, code, name, amount from P where amount >= ? order by amount, name, Autoid");
     const struct
     {
         const char *name;
@@ -190,6 +192,7 @@ void tst_RowSource::jumpsReadWhatSteppingReads_data()
         {"statement's order, many equal values", byAmount, {}, 0, true},
         {"statement without an order", unordered, {}, 0, true},
         {"statement's order with a falling key", fallingKey, {}, 0, true},
+        {"statement's order of three terms, nulls in the second", threeTerms, {}, 0, true},
         {"name descending (equal, case, empty, null)", statement, QStringLiteral("name"), 1, true},
         {"name ascending", statement, QStringLiteral("name"), 2, true},
         {"amount ascending over an ordered statement", byAmount, QStringLiteral("amount"), 2, true},

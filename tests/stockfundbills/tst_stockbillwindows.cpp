@@ -303,6 +303,8 @@ void tst_StockBillWindows::stockInThenStockOutSavedThroughTheWindows()
     QVERIFY(in);
     in->resize(818, 530);
     in->show();
+    // The party is optional: a new bill starts in its warehouse.
+    QCOMPARE(in->openingFocus(), static_cast<QWidget *>(in->ck));
     setWarehouse(in, "02", QStringLiteral("门店仓库"));
     in->cb1->setCurrentIndex(in->cb1->findText(QStringLiteral("受赠")));
     addLine(in, "GS0016", 10, 6.5);
