@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -66,6 +67,7 @@ private slots:
     void systemCommandsGroup_data() { addTemplateRows(); }
     void systemCommandsGroup();
     void configHasNoAccountSets();
+    void billNumbersReadOneIndexStep();
     void cleanupTestCase();
 };
 
@@ -191,6 +193,33 @@ void tst_Templates::systemCommandsGroup()
     actual.sort();
     expected.sort();
     QCOMPARE(actual, expected);
+}
+
+// Every table numbered by bill number finds the day's last number in an
+// index, whatever its history: a scan of every header would grow each save.
+void tst_Templates::billNumbersReadOneIndexStep()
+{
+    QStringList tables;
+    QSqlQuery q = run(emptyTemplate, QStringLiteral("SELECT tbl_name, sql FROM sqlite_master WHERE type='index' "
+                                                    "AND sql LIKE 'CREATE UNIQUE INDEX%'"));
+    static const QRegularExpression onBillnum(QStringLiteral("\\(\\s*billnum\\s*\\)\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    while (q.next()) {
+        if (onBillnum.match(q.value(1).toString()).hasMatch())
+            tables << q.value(0).toString();
+    }
+    QVERIFY(tables.size() >= 10);
+    for (const QString &table : std::as_const(tables)) {
+        QSqlQuery plan = run(emptyTemplate,
+                             QStringLiteral("EXPLAIN QUERY PLAN select Billnum from %1 where substr(Billnum,5,8)='20240115' "
+                                            "order by substr(Billnum,-4) desc, Billnum desc limit 1")
+                                 .arg(table));
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        QVERIFY2(steps.size() == 1 && steps.first().startsWith(QStringLiteral("SEARCH")),
+                 qPrintable(table + QStringLiteral(": ") + steps.join(QStringLiteral(" / "))));
+    }
 }
 
 void tst_Templates::configHasNoAccountSets()
