@@ -12,18 +12,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace {
-
-double numberOf(const QVariant &v)
-{
-    // A pasted or half-typed value that is no number reads as 0.
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    return ok ? d : 0;
-}
-
-} // namespace
-
 TBaseMdiBillothywfrm::TBaseMdiBillothywfrm(const StockBillKind &kind, int deleteIcon, QWidget *parent)
     : TBasemdibillfrm(kind.frame, parent), m_stockKind(kind), m_deleteIcon(deleteIcon)
 {
@@ -44,19 +32,9 @@ StockBillLine TBaseMdiBillothywfrm::lineAt(int row) const
 {
     const GridModel *m = DBGridEh1->gridModel();
     StockBillLine l;
+    readGoodsLine(m, row, l);
     auto text = [&](const char *f) { return m->value(row, QLatin1String(f)).toString(); };
-    auto number = [&](const char *f) { return numberOf(m->value(row, QLatin1String(f))); };
-    l.goodsnum = text("goodsnum");
-    l.goodsname = text("goodsname");
-    l.spec = text("spec");
-    l.units = text("units");
-    l.snum = text("snum");
-    l.sortname = text("sortname");
-    l.candi = text("candi");
-    l.bar = text("bar");
-    l.Quantity = number("Quantity");
-    l.Price = number("Price");
-    l.Unitsum = number("Unitsum");
+    auto number = [&](const char *f) { return gridNumber(m->value(row, QLatin1String(f))); };
     l.rem = text("Rem");
     l.custum1 = text("Custum1");
     l.custum2 = text("Custum2");
@@ -73,22 +51,17 @@ StockBillLine TBaseMdiBillothywfrm::lineAt(int row) const
 
 void TBaseMdiBillothywfrm::storeLine(int row, const StockBillLine &l)
 {
-    GridModel *m = DBGridEh1->gridModel();
-    const QList<QPair<const char *, QVariant>> values = {
-        {"goodsnum", l.goodsnum},     {"goodsname", l.goodsname}, {"spec", l.spec},
-        {"units", l.units},           {"snum", l.snum},           {"sortname", l.sortname},
-        {"candi", l.candi},           {"bar", l.bar},             {"Quantity", l.Quantity},
-        {"Price", l.Price},           {"Unitsum", l.Unitsum},     {"PdQuan", l.PdQuan},
-        {"PdPrice", l.PdPrice},       {"MoreQuan", l.MoreQuan},   {"MoreUnitsum", l.MoreUnitsum},
-        {"Inprice", l.Inprice},       {"InUnitsum", l.InUnitsum}, {"NewPrice", l.NewPrice},
-        {"NewUnitsum", l.NewUnitsum},
-    };
     // Only the fields the bill's line view has; the free texts stay as typed.
-    for (const auto &[field, value] : values) {
-        const QString f = QLatin1String(field);
-        if (m->fieldIndex(f) >= 0 && m->value(row, f) != value)
-            m->setValue(row, f, value);
-    }
+    storeLineValues(DBGridEh1->gridModel(), row,
+                    goodsLineValues(l)
+                        + LineValues{{"PdQuan", l.PdQuan},
+                                     {"PdPrice", l.PdPrice},
+                                     {"MoreQuan", l.MoreQuan},
+                                     {"MoreUnitsum", l.MoreUnitsum},
+                                     {"Inprice", l.Inprice},
+                                     {"InUnitsum", l.InUnitsum},
+                                     {"NewPrice", l.NewPrice},
+                                     {"NewUnitsum", l.NewUnitsum}});
 }
 
 StockLineContext TBaseMdiBillothywfrm::lineContext() const

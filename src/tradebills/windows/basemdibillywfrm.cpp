@@ -22,18 +22,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace {
-
-double numberOf(const QVariant &v)
-{
-    // A pasted or half-typed value that is no number reads as 0.
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    return ok ? d : 0;
-}
-
-} // namespace
-
 TBasemdibillywfrm::TBasemdibillywfrm(const BillKind &kind, QWidget *parent) : TBasemdibillfrm(kind, parent)
 {
     setObjectName(QStringLiteral("basemdibillywfrm"));
@@ -215,19 +203,8 @@ TradeLine TBasemdibillywfrm::lineAt(int row) const
 {
     const GridModel *m = DBGridEh1->gridModel();
     TradeLine l;
-    auto text = [&](const char *f) { return m->value(row, QLatin1String(f)).toString(); };
-    auto number = [&](const char *f) { return numberOf(m->value(row, QLatin1String(f))); };
-    l.goodsnum = text("goodsnum");
-    l.goodsname = text("goodsname");
-    l.spec = text("spec");
-    l.units = text("units");
-    l.snum = text("snum");
-    l.sortname = text("sortname");
-    l.candi = text("candi");
-    l.bar = text("bar");
-    l.Quantity = number("Quantity");
-    l.Price = number("Price");
-    l.Unitsum = number("Unitsum");
+    readGoodsLine(m, row, l);
+    auto number = [&](const char *f) { return gridNumber(m->value(row, QLatin1String(f))); };
     l.Rebate = m->value(row, QStringLiteral("Rebate")).isNull() ? 100 : number("Rebate");
     l.Rebatesum = number("Rebatesum");
     l.Tax = number("Tax");
@@ -237,17 +214,9 @@ TradeLine TBasemdibillywfrm::lineAt(int row) const
 
 void TBasemdibillywfrm::storeLine(int row, const TradeLine &l)
 {
-    GridModel *m = DBGridEh1->gridModel();
-    const QList<QPair<const char *, QVariant>> values = {
-        {"goodsnum", l.goodsnum}, {"goodsname", l.goodsname}, {"spec", l.spec},         {"units", l.units},
-        {"snum", l.snum},         {"sortname", l.sortname},   {"candi", l.candi},       {"bar", l.bar},
-        {"Quantity", l.Quantity}, {"Price", l.Price},         {"Unitsum", l.Unitsum},   {"Rebate", l.Rebate},
-        {"Rebatesum", l.Rebatesum}, {"Tax", l.Tax},           {"Taxsum", l.Taxsum},
-    };
-    for (const auto &[field, value] : values) {
-        if (m->value(row, QLatin1String(field)) != value)
-            m->setValue(row, QLatin1String(field), value);
-    }
+    storeLineValues(DBGridEh1->gridModel(), row,
+                    goodsLineValues(l)
+                        + LineValues{{"Rebate", l.Rebate}, {"Rebatesum", l.Rebatesum}, {"Tax", l.Tax}, {"Taxsum", l.Taxsum}});
 }
 
 void TBasemdibillywfrm::lineColumnLeft(int row, bool strict)

@@ -163,6 +163,45 @@ void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse, const Li
     pickGoodsIntoLines(static_cast<TBasemdibillfrm *>(w), warehouse, tradeLineFill(w, link, price));
 }
 
+double gridNumber(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0;
+}
+
+void readGoodsLine(const GridModel *m, int row, TradeLine &l)
+{
+    auto text = [&](const char *f) { return m->value(row, QLatin1String(f)).toString(); };
+    l.goodsnum = text("goodsnum");
+    l.goodsname = text("goodsname");
+    l.spec = text("spec");
+    l.units = text("units");
+    l.snum = text("snum");
+    l.sortname = text("sortname");
+    l.candi = text("candi");
+    l.bar = text("bar");
+    l.Quantity = gridNumber(m->value(row, QStringLiteral("Quantity")));
+    l.Price = gridNumber(m->value(row, QStringLiteral("Price")));
+    l.Unitsum = gridNumber(m->value(row, QStringLiteral("Unitsum")));
+}
+
+LineValues goodsLineValues(const TradeLine &l)
+{
+    return {{"goodsnum", l.goodsnum}, {"goodsname", l.goodsname}, {"spec", l.spec},     {"units", l.units},
+            {"snum", l.snum},         {"sortname", l.sortname},   {"candi", l.candi},   {"bar", l.bar},
+            {"Quantity", l.Quantity}, {"Price", l.Price},         {"Unitsum", l.Unitsum}};
+}
+
+void storeLineValues(GridModel *m, int row, const LineValues &values)
+{
+    for (const auto &[field, value] : values) {
+        const QString f = QLatin1String(field);
+        if (m->fieldIndex(f) >= 0 && m->value(row, f) != value)
+            m->setValue(row, f, value);
+    }
+}
+
 void connectGoodsDoubleClick(TBasemdibillfrm *w)
 {
     QObject::connect(w->DBGridEh1, &QAbstractItemView::doubleClicked, w, [w](const QModelIndex &) {

@@ -63,6 +63,17 @@ void pickGoodsIntoLines(TBasemdibillywfrm *w, const QString &warehouse,
 // A double click on the goods code or name of an editable bill opens the picker.
 void connectGoodsDoubleClick(TBasemdibillfrm *w);
 
+// A grid cell's figure: a pasted or half-typed value that is no number reads as 0.
+double gridNumber(const QVariant &v);
+// The goods texts and the quantity, price and amount every goods line has,
+// from a grid row.
+void readGoodsLine(const GridModel *m, int row, TradeLine &l);
+// Field and value pairs of a line to store into a grid row.
+using LineValues = QList<QPair<const char *, QVariant>>;
+LineValues goodsLineValues(const TradeLine &l);
+// Stores the values that differ; a field the grid does not have is skipped.
+void storeLineValues(GridModel *m, int row, const LineValues &values);
+
 // The frame's goods columns for a sales or purchase bill: footer "合计：",
 // the category titled "类别" with its code hidden, no 货位, and the bill's
 // own columns after 备注. The saved layout of the caption applies again.
