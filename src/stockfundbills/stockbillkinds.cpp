@@ -2,37 +2,23 @@
 
 namespace {
 
-BillLineColumn column(const char *field, const QString &caption, int width, bool readOnly = false,
-                      LineDecimals decimals = LineDecimals::None, bool summed = false, bool visible = true)
-{
-    BillLineColumn c;
-    c.field = QLatin1String(field);
-    c.caption = caption;
-    c.width = width;
-    c.readOnly = readOnly;
-    c.decimals = decimals;
-    c.summed = summed;
-    c.visible = visible;
-    return c;
-}
-
 // Every stock bill's grid: the goods columns, the bill's figures, then the
 // remark and the goods' bar code and origin (and two free texts).
 QList<BillLineColumn> stockColumns(const QList<BillLineColumn> &figures, bool freeTexts)
 {
     QList<BillLineColumn> c = {
-        column("goodsnum", QStringLiteral("商品编码*"), 90),
-        column("goodsname", QStringLiteral("商品名称*"), 140),
-        column("spec", QStringLiteral("规格型号"), 80, true),
-        column("units", QStringLiteral("单位"), 45, true),
-        column("snum", QString(), 70, true, LineDecimals::None, false, false),
-        column("Sortname", QStringLiteral("类别"), 80, true),
+        lineColumn("goodsnum", QStringLiteral("商品编码*"), 90),
+        lineColumn("goodsname", QStringLiteral("商品名称*"), 140),
+        lineColumn("spec", QStringLiteral("规格型号"), 80, true),
+        lineColumn("units", QStringLiteral("单位"), 45, true),
+        lineColumn("snum", QString(), 70, true, LineDecimals::None, false, false),
+        lineColumn("Sortname", QStringLiteral("类别"), 80, true),
     };
     c << figures;
-    c << column("rem", QStringLiteral("备注"), 100) << column("bar", QStringLiteral("条形码"), 110, true)
-      << column("candi", QStringLiteral("产地"), 70, true);
+    c << lineColumn("rem", QStringLiteral("备注"), 100) << lineColumn("bar", QStringLiteral("条形码"), 110, true)
+      << lineColumn("candi", QStringLiteral("产地"), 70, true);
     if (freeTexts)
-        c << column("Custum1", QStringLiteral("自定义1"), 70) << column("Custum2", QStringLiteral("自定义2"), 70);
+        c << lineColumn("Custum1", QStringLiteral("自定义1"), 70) << lineColumn("Custum2", QStringLiteral("自定义2"), 70);
     return c;
 }
 
@@ -76,11 +62,11 @@ QVector<StockBillKind> makeKinds()
         StockBillType::PriceAdjust, QStringLiteral("商品调价单"), QStringLiteral("SPTJ"), QStringLiteral("B_othGoodstj"),
         QStringLiteral("B_othGoodstjlist"), QStringLiteral("Q_othGoodstj"), QStringLiteral("Q_othGoodstjlist"), {},
         QStringLiteral("仓  库*："), QStringLiteral("Goodsothtj"),
-        {column("Quantity", QStringLiteral("帐存数量"), 70, true, Qty, true),
-         column("Price", QStringLiteral("成本单价"), 70, true, Prc),
-         column("Unitsum", QStringLiteral("成本金额"), 85, true, Amt, true),
-         column("NewPrice", QStringLiteral("新成本单价*"), 80, false, Prc),
-         column("NewUnitsum", QStringLiteral("新成本金额"), 85, true, Amt, true)},
+        {lineColumn("Quantity", QStringLiteral("帐存数量"), 70, true, Qty, true),
+         lineColumn("Price", QStringLiteral("成本单价"), 70, true, Prc),
+         lineColumn("Unitsum", QStringLiteral("成本金额"), 85, true, Amt, true),
+         lineColumn("NewPrice", QStringLiteral("新成本单价*"), 80, false, Prc),
+         lineColumn("NewUnitsum", QStringLiteral("新成本金额"), 85, true, Amt, true)},
         false);
     adjust.frame.pickerPrecondition = QStringLiteral("请先选择仓库！");
     kinds << adjust;
@@ -90,13 +76,13 @@ QVector<StockBillKind> makeKinds()
         StockBillType::StockTake, QStringLiteral("库存盘点单"), QStringLiteral("CKPD"), QStringLiteral("B_OthGoodsPD"),
         QStringLiteral("B_OthGoodsPDList"), QStringLiteral("Q_ckpd"), QStringLiteral("Q_CkPdlist"), {},
         QStringLiteral("盘点仓库*："), QStringLiteral("Goodsothpd"),
-        {column("Quantity", QStringLiteral("帐存数量"), 70, true, Qty, true),
-         column("Price", QStringLiteral("单价"), 70, true, Prc),
-         column("Unitsum", QStringLiteral("金额"), 85, true, Amt, true),
-         column("PdQuan", QStringLiteral("盘点数量*"), 70, false, Qty, true),
-         column("PdPrice", QStringLiteral("盘点单价"), 70, false, Prc),
-         column("MoreQuan", QStringLiteral("盈亏数量"), 70, true, Qty, true),
-         column("MoreUnitsum", QStringLiteral("盈亏金额"), 85, true, Amt, true)},
+        {lineColumn("Quantity", QStringLiteral("帐存数量"), 70, true, Qty, true),
+         lineColumn("Price", QStringLiteral("单价"), 70, true, Prc),
+         lineColumn("Unitsum", QStringLiteral("金额"), 85, true, Amt, true),
+         lineColumn("PdQuan", QStringLiteral("盘点数量*"), 70, false, Qty, true),
+         lineColumn("PdPrice", QStringLiteral("盘点单价"), 70, false, Prc),
+         lineColumn("MoreQuan", QStringLiteral("盈亏数量"), 70, true, Qty, true),
+         lineColumn("MoreUnitsum", QStringLiteral("盈亏金额"), 85, true, Amt, true)},
         false);
     take.frame.pickerPrecondition = QStringLiteral("请先选择盘点仓库！");
     take.frame.lookupPartyPanels = 0;
@@ -107,12 +93,12 @@ QVector<StockBillKind> makeKinds()
         QStringLiteral("B_othGoodsdbList"), QStringLiteral("Q_othGoodsdb"), QStringLiteral("Q_othGoodsdblist"),
         {QStringLiteral("同价调拨"), QStringLiteral("异价调拨")}, QStringLiteral("调出仓库*："),
         QStringLiteral("Goodsothdb"),
-        {column("Quantity", QStringLiteral("调拨数量*"), 70, false, Qty, true),
-         column("Price", QStringLiteral("调出单价"), 70, true, Prc),
-         column("Unitsum", QStringLiteral("调出金额"), 85, true, Amt, true),
+        {lineColumn("Quantity", QStringLiteral("调拨数量*"), 70, false, Qty, true),
+         lineColumn("Price", QStringLiteral("调出单价"), 70, true, Prc),
+         lineColumn("Unitsum", QStringLiteral("调出金额"), 85, true, Amt, true),
          // Shown only for 异价调拨; a new bill starts 同价调拨.
-         column("Inprice", QStringLiteral("调入单价"), 70, false, Prc, false, false),
-         column("InUnitsum", QStringLiteral("调入金额"), 85, true, Amt, true, false)},
+         lineColumn("Inprice", QStringLiteral("调入单价"), 70, false, Prc, false, false),
+         lineColumn("InUnitsum", QStringLiteral("调入金额"), 85, true, Amt, true, false)},
         false);
     transfer.frame.choiceCaption = QStringLiteral("调拨类型*：");
     transfer.frame.pickerPrecondition = QStringLiteral("请先选择调出仓库！");
@@ -126,9 +112,9 @@ QVector<StockBillKind> makeKinds()
         {QStringLiteral("其他入库"), QStringLiteral("受赠"), QStringLiteral("借入"), QStringLiteral("借出还入"),
          QStringLiteral("委销入库")},
         QStringLiteral("仓  库*："), QStringLiteral("Goodsothin"),
-        {column("Quantity", QStringLiteral("数量*"), 70, false, Qty, true),
-         column("Price", QStringLiteral("单价*"), 70, false, Prc),
-         column("Unitsum", QStringLiteral("金额*"), 85, false, Amt, true)},
+        {lineColumn("Quantity", QStringLiteral("数量*"), 70, false, Qty, true),
+         lineColumn("Price", QStringLiteral("单价*"), 70, false, Prc),
+         lineColumn("Unitsum", QStringLiteral("金额*"), 85, false, Amt, true)},
         true);
     in.frame.choiceCaption = QStringLiteral("入库类型*：");
     in.frame.partyMode = PartyMode::BothExclusive;
@@ -144,9 +130,9 @@ QVector<StockBillKind> makeKinds()
         {QStringLiteral("其他出库"), QStringLiteral("借出"), QStringLiteral("借入还出"), QStringLiteral("赠出"),
          QStringLiteral("委托销售")},
         QStringLiteral("仓   库 *："), QStringLiteral("Goodsothout"),
-        {column("Quantity", QStringLiteral("数量*"), 70, false, Qty, true),
-         column("Price", QStringLiteral("单价"), 70, true, Prc),
-         column("Unitsum", QStringLiteral("金额"), 85, true, Amt, true)},
+        {lineColumn("Quantity", QStringLiteral("数量*"), 70, false, Qty, true),
+         lineColumn("Price", QStringLiteral("单价"), 70, true, Prc),
+         lineColumn("Unitsum", QStringLiteral("金额"), 85, true, Amt, true)},
         true);
     out.frame.choiceCaption = QStringLiteral("出库类型*：");
     out.frame.partyMode = PartyMode::BothExclusive;

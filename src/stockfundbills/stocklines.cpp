@@ -9,16 +9,6 @@
 
 namespace {
 
-void emptyGoods(TradeLine &line)
-{
-    line.goodsnum.clear();
-    line.goodsname.clear();
-    line.spec.clear();
-    line.units.clear();
-    line.snum.clear();
-    line.sortname.clear();
-}
-
 void takeGoodsTexts(TradeLine &line, const TradeLine &goods)
 {
     line.goodsnum = goods.goodsnum;
@@ -85,7 +75,7 @@ ReadResult typedGoods(const StockLineContext &ctx, StockBillLine &line, LineTypi
         if (r == ReadResult::Failed)
             return r;
         if (r == ReadResult::NotFound)
-            emptyGoods(line);
+            clearLineGoods(line);
         else if (code.compare(typing.enteredGoodsNum.trimmed(), Qt::CaseInsensitive) != 0
                  && takeTypedGoods(ctx, line, goods, reads) == ReadResult::Failed)
             return ReadResult::Failed;
@@ -112,7 +102,7 @@ ReadResult typedGoods(const StockLineContext &ctx, StockBillLine &line, LineTypi
             if (r == ReadResult::Found)
                 line.goodsname = goods.goodsname;
         } else if (line.goodsnum.trimmed().isEmpty() && line.goodsname.trimmed().isEmpty()) {
-            emptyGoods(line);
+            clearLineGoods(line);
         }
     }
     return ReadResult::Found;

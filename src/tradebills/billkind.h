@@ -19,6 +19,9 @@ struct BillLineColumn
     bool visible = true;
 };
 
+BillLineColumn lineColumn(const char *field, const QString &caption, int width, bool readOnly = false,
+                          LineDecimals decimals = LineDecimals::None, bool summed = false, bool visible = true);
+
 // Which parties the header shows: the customer or the supplier (by
 // customerSide), both with a choice of one clearing the other, or none.
 enum class PartyMode { OneSide, BothExclusive, None };

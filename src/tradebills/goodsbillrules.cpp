@@ -30,16 +30,6 @@ std::optional<QString> goodsCodeBy(const QString &column, const QString &value)
     return q.text(QStringLiteral("Goodsnum"));
 }
 
-void emptyGoods(TradeLine &line)
-{
-    line.goodsnum.clear();
-    line.goodsname.clear();
-    line.spec.clear();
-    line.units.clear();
-    line.snum.clear();
-    line.sortname.clear();
-}
-
 // A goods item typed anew: copied in, priced by default and computed.
 bool takeGoods(TradeLine &line, const QString &code, int kind, const QString &partner, bool returnBill)
 {
@@ -153,7 +143,7 @@ bool recomputeTypedLine(TradeLine &line, LineTyping &typing, int kind, const QSt
         const QString g = line.goodsnum.trimmed();
         const auto found = g.isEmpty() ? std::nullopt : goodsCodeBy(QStringLiteral("Goodsnum"), g);
         if (!found)
-            emptyGoods(line);
+            clearLineGoods(line);
         else if (g.compare(typing.enteredGoodsNum.trimmed(), Qt::CaseInsensitive) != 0)
             takeGoods(line, *found, kind, partner, returnBill);
         else
@@ -175,7 +165,7 @@ bool recomputeTypedLine(TradeLine &line, LineTyping &typing, int kind, const QSt
                 && !q.isEmpty())
                 line.goodsname = q.text(QStringLiteral("Goodsname"));
         } else if (line.goodsnum.trimmed().isEmpty() && line.goodsname.trimmed().isEmpty()) {
-            emptyGoods(line);
+            clearLineGoods(line);
         }
         typing.goodsNameTyped = false;
     }

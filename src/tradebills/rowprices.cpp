@@ -205,3 +205,13 @@ bool CopyGoodsToStockRow(const QString &goodsCode, TradeLine &line)
     line = copy;
     return true;
 }
+
+void clearLineGoods(TradeLine &line)
+{
+    line.goodsnum.clear();
+    line.goodsname.clear();
+    line.spec.clear();
+    line.units.clear();
+    line.snum.clear();
+    line.sortname.clear();
+}

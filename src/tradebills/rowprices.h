@@ -56,6 +56,9 @@ void CalcTradeRowAmount(TradeLine &line, double quantity, double price, double r
 bool CalcTradeRowPrice(TradeLine &line, double quantity, double price, double rebate, double tax, double amount,
                        double rebateSum, double taxSum);
 
+// An unknown goods item leaves the line without its six goods texts.
+void clearLineGoods(TradeLine &line);
+
 // Stock lines (no discount, no tax).
 void CalcRowAmount(TradeLine &line, double quantity, double price);
 // Price := r6(amount / quantity); nothing is written for quantity 0.
