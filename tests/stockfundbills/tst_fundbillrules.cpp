@@ -19,13 +19,13 @@ QString figure(double x) { return QString::number(x + 0.0, 'g', 12); }
 const FundSide &sideOf(const QString &name) { return name == u"payment" ? paymentSide() : receiptSide(); }
 
 // "XSCK001:80:0;XSTH002:-30:5": source number, open amount, settled amount.
-QVector<FundBillLine> linesOf(const QString &spec)
+QVector<FundBillLine> linesOf(const QString &text)
 {
     QVector<FundBillLine> lines;
-    if (spec.isEmpty())
+    if (text.isEmpty())
         return lines;
-    for (const QString &part : spec.split(u';')) {
-        const QStringList p = part.split(u':');
+    for (const QString &item : text.split(u';')) {
+        const QStringList p = item.split(u':');
         FundBillLine l;
         l.oldbillnum = p[0];
         l.no = p.value(1).toDouble();
@@ -59,6 +59,8 @@ private slots:
     void sourceClass();
     void lineChecks_data();
     void lineChecks();
+    void appendLine_data();
+    void appendLine();
     void allocation_data();
     void allocation();
     void settleInFull_data();
@@ -262,6 +264,25 @@ void tst_FundBillRules::lineChecks()
     const FundMessage b = lineFaultMessage(sideOf(side), fault, false);
     QCOMPARE(fault == LineFault::None ? QString() : QString::number(b.icon) + u'|' + b.text, before);
     QCOMPARE(lineFaultMessage(sideOf(side), fault, true).text, onExit);
+}
+
+void tst_FundBillRules::appendLine_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("mayAppend");
+
+    QTest::newRow("empty list") << 0 << "" << true;
+    QTest::newRow("current line has no source") << 2 << " " << false;
+    QTest::newRow("current line names a source") << 2 << "XSCK1" << true;
+}
+
+void tst_FundBillRules::appendLine()
+{
+    QFETCH(int, lineCount);
+    QFETCH(QString, current);
+    QFETCH(bool, mayAppend);
+    QCOMPARE(mayAppendFundLine(lineCount, current), mayAppend);
 }
 
 void tst_FundBillRules::allocation_data()
