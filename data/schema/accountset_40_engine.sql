@@ -477,30 +477,3 @@ CREATE TABLE B_othGoodsdbList (
   Rem        TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX B_othGoodsdbList_Billnum_Rownum ON B_othGoodsdbList (Billnum, Rownum);
-
--- ---------------------------------------------------------------------------
--- open items and advances: the columns the engine and the pickers read. They
--- return no rows until the fund bills give them their SQL.
--- ---------------------------------------------------------------------------
-
-CREATE VIEW Q_notget AS SELECT
-  '' AS khnum, '' AS oldbillnum, NULL AS oldbilldate, '' AS oldbilltype,
-  0.0 AS oldTotsum, 0.0 AS yesget, 0.0 AS yhget, 0.0 AS Noget, '' AS zy,
-  0 AS selects, 0.0 AS Thisget, '' AS rem
-WHERE 0;
-
-CREATE VIEW Q_notPay AS SELECT
-  '' AS gysnum, '' AS oldbillnum, NULL AS oldbilldate, '' AS oldbilltype,
-  0.0 AS oldtotsum, 0.0 AS yespay, 0.0 AS yhpay, 0.0 AS NoPay, '' AS zy,
-  0 AS selects, 0.0 AS Thispay, '' AS rem
-WHERE 0;
-
-CREATE VIEW Q_PreGet AS SELECT
-  '' AS khnum, '' AS billnum, NULL AS billdate, '' AS gettype, 0.0 AS getsum,
-  0.0 AS pregetsum, 0.0 AS entsum, '' AS zy, 0 AS selects
-WHERE 0;
-
-CREATE VIEW Q_PrePay AS SELECT
-  '' AS gysnum, '' AS billnum, NULL AS billdate, '' AS paytype, 0.0 AS paysum,
-  0.0 AS prepaysum, 0.0 AS entsum, '' AS zy, 0 AS selects
-WHERE 0;

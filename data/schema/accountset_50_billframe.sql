@@ -25,6 +25,9 @@ CREATE TABLE B_Get (
   khnum      TEXT COLLATE NOCASE DEFAULT '',
   GetType    TEXT COLLATE NOCASE DEFAULT '',
   Getsum     REAL DEFAULT 0,
+  yhsum      REAL DEFAULT 0,                  -- discount granted on the settled items
+  Pregetsum  REAL DEFAULT 0,
+  Prebacksum REAL DEFAULT 0,
   Banknum    TEXT COLLATE NOCASE DEFAULT '',
   ygnum      TEXT COLLATE NOCASE DEFAULT '',
   bmnum      TEXT COLLATE NOCASE DEFAULT '',
@@ -69,6 +72,9 @@ CREATE TABLE B_Pay (
   gysnum     TEXT COLLATE NOCASE DEFAULT '',
   PayType    TEXT COLLATE NOCASE DEFAULT '',
   Paysum     REAL DEFAULT 0,
+  yhsum      REAL DEFAULT 0,                  -- discount granted on the settled items
+  Prepaysum  REAL DEFAULT 0,
+  Prebacksum REAL DEFAULT 0,
   Banknum    TEXT COLLATE NOCASE DEFAULT '',
   ygnum      TEXT COLLATE NOCASE DEFAULT '',
   bmnum      TEXT COLLATE NOCASE DEFAULT '',
@@ -105,6 +111,7 @@ CREATE INDEX B_Paylist_oldBillnum ON B_Paylist (oldBillnum);
 CREATE TABLE B_othhxlist (
   Autoid     INTEGER PRIMARY KEY AUTOINCREMENT,
   billnum    TEXT COLLATE NOCASE DEFAULT '',
-  oldbillnum TEXT COLLATE NOCASE DEFAULT ''
+  oldbillnum TEXT COLLATE NOCASE DEFAULT '',
+  Thissum    REAL DEFAULT 0                   -- amount of the named item this write-off settled
 );
 CREATE INDEX B_othhxlist_oldbillnum ON B_othhxlist (oldbillnum);

@@ -57,7 +57,8 @@ const QList<QPair<QString, QString>> &titleViews()
 const QStringList &builtTitles()
 {
     static const QStringList t = {"销售订单", "销售出库单", "销售退货单", "采购订单",
-                                  "采购入库单", "采购退货单", "其他入库单", "其他出库单"};
+                                  "采购入库单", "采购退货单", "其他入库单", "其他出库单",
+                                  "收款单",   "付款单",     "应收款调整", "应付款调整"};
     return t;
 }
 
