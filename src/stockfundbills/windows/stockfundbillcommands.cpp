@@ -3,8 +3,10 @@
 #include "shell/commands.h"
 #include "stockfundbills/windows/bill_goodsothinfrm.h"
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
+#include "stockfundbills/windows/oth_goodspricefrm.h"
 #include "tradebills/billframe.h"
 #include "tradebills/openbill.h"
+#include "tradebills/windows/basemdibillywfrm.h"
 
 void registerStockFundBillCommands()
 {
@@ -16,5 +18,10 @@ void registerStockFundBillCommands()
     });
     registerBillOpener(QStringLiteral("QTCK"), [](const QString &owner, const QString &number, int mode) {
         ShowOtherStockOutBill(owner, number, mode);
+    });
+    setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
+        QString price;
+        ShowPriceReference(owner, goods, partner, mode, price);
+        return price;
     });
 }
