@@ -4,9 +4,9 @@
 
 #include <functional>
 
-// The reference-price dialog of the stock and fund bills, filled in by the
-// program once that dialog exists: (caller, goods, partner, mode) -> price
-// text, empty when nothing was chosen. Mode 0 supplier history, 1 customer.
+// The reference-price dialog, which lives with the stock and fund bills and
+// is set at start: (caller, goods, partner, mode) -> price text, empty when
+// nothing was chosen. Mode 0 supplier history, 1 customer.
 using PriceReferenceFunction = std::function<QString(const QString &, const QString &, const QString &, int)>;
 void setPriceReferenceHook(PriceReferenceFunction hook);
 
