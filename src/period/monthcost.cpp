@@ -79,13 +79,8 @@ Written writeAbnormalCosts(const QDate &month, const QString &year, const QStrin
     int rownum = 0;
     for (const MonthCostLine &l : lines) {
         const double price = priceOf(l.cbprice);
-        GoodsLedgerRow r;
-        r.Billdate = day;
-        r.Billnum = monthAutoAdjustBill;
-        r.Rownum = ++rownum;
-        r.Goodsnum = l.goodsnum;
-        r.Cknum = l.cknum;
-        r.Insum = l.oldoutprice;
+        GoodsLedgerRow r = goodsLedgerRow(day, monthAutoAdjustBill, ++rownum, l.goodsnum, l.cknum);
+                r.Insum = l.oldoutprice;
         r.Outsum = price;
         r.Incbsum = r8(price * l.outquan - l.oldoutsum);
         r.Iotype = QStringLiteral("商品调价");

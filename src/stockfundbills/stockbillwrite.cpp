@@ -69,13 +69,8 @@ bool writeLine(const StockBillKind &kind, const StockWriteKind &w, const StockBi
         return false;
     if (!UpdateStock(goods, bill.cknum, w.in ? 1 : 0, l.Quantity, l.Price, l.Unitsum))
         return false;
-    GoodsLedgerRow r;
-    r.Billdate = bill.billdate;
-    r.Billnum = billnum;
-    r.Rownum = rownum;
-    r.Goodsnum = goods;
-    r.Cknum = bill.cknum;
-    if (w.in) {
+    GoodsLedgerRow r = goodsLedgerRow(bill.billdate, billnum, rownum, goods, bill.cknum);
+        if (w.in) {
         r.InQuantity = l.Quantity;
         r.Insum = r.Incbsum = l.Unitsum;
         r.InPrice = r.IncbPrice = l.Price;

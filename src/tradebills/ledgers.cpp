@@ -173,3 +173,15 @@ bool SaveLastOutPrice(const QString &customer, const QString &goods, double pric
                          customer, goods, price, rebate)
            && tx.commit();
 }
+
+GoodsLedgerRow goodsLedgerRow(const QString &billdate, const QString &billnum, int rownum, const QString &goods,
+                              const QString &warehouse)
+{
+    GoodsLedgerRow r;
+    r.Billdate = billdate;
+    r.Billnum = billnum;
+    r.Rownum = rownum;
+    r.Goodsnum = goods;
+    r.Cknum = warehouse;
+    return r;
+}

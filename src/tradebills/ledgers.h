@@ -43,6 +43,11 @@ struct GoodsLedgerRow
     QString zjBillnum;
 };
 
+// A bill line's goods-ledger row with its place filled in: date, bill, row,
+// goods item and warehouse; the figures and texts are the caller's.
+GoodsLedgerRow goodsLedgerRow(const QString &billdate, const QString &billnum, int rownum, const QString &goods,
+                              const QString &warehouse);
+
 struct MoneyLedgerRow
 {
     QString Billdate;

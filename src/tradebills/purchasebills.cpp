@@ -80,13 +80,8 @@ bool writePurchaseInLine(const GoodsBill &bill, const QString &billnum, int rown
     if (!UpdateStock(goods, bill.cknum, 1, q, l.line.Price, amount))
         return false;
     const double price = RoundDecimals(6, amount / q);
-    GoodsLedgerRow r;
-    r.Billdate = bill.billdate;
-    r.Billnum = billnum;
-    r.Rownum = rownum;
-    r.Goodsnum = goods;
-    r.Cknum = bill.cknum;
-    fillTradeMovement(r, PurchaseInCode, q, price, amount, price, amount);
+    GoodsLedgerRow r = goodsLedgerRow(bill.billdate, billnum, rownum, goods, bill.cknum);
+        fillTradeMovement(r, PurchaseInCode, q, price, amount, price, amount);
     r.gysnum = bill.party;
     r.zy = l.rem;
     r.OldBillnum = order;

@@ -69,13 +69,8 @@ bool writeSalesOutLine(const GoodsBill &bill, const QString &billnum, int rownum
         return false;
     if (!UpdateStock(goods, bill.cknum, 0, q, stockPrice, q * stockPrice))
         return false;
-    GoodsLedgerRow r;
-    r.Billdate = bill.billdate;
-    r.Billnum = billnum;
-    r.Rownum = rownum;
-    r.Goodsnum = goods;
-    r.Cknum = bill.cknum;
-    fillTradeMovement(r, SalesOutCode, q, l.line.Price, l.line.Unitsum, cost, q * cost);
+    GoodsLedgerRow r = goodsLedgerRow(bill.billdate, billnum, rownum, goods, bill.cknum);
+        fillTradeMovement(r, SalesOutCode, q, l.line.Price, l.line.Unitsum, cost, q * cost);
     r.khnum = bill.party;
     r.zy = l.rem;
     r.OldBillnum = l.ordernum.trimmed();
