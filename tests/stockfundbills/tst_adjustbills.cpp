@@ -7,6 +7,7 @@
 #include "stockfundbills/adjustbills.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
+#include "writesweep.h"
 #include "tradebills/balances.h"
 
 #include <QtTest>
@@ -292,30 +293,10 @@ void tst_AdjustBills::faultSweep()
         },
         [&] { return DeleteAdjustBill(s.side(), bill.billnum); },
     };
-    for (int w = 0; w < writes.size(); ++w) {
-        tick();
-        const QString before = s.f.dump();
-        const QString failure = w == 2 ? deleteFailure : saveFailure;
-        for (int n = 1;; ++n) {
-            QVERIFY2(n < 100, "the write never lands");
-            ScriptedPrompter p;
-            setFailAtStatement(n);
-            const BillWriteResult r = writes[w]();
-            const int sent = statementCount();
-            setFailAtStatement(0);
-            if (r) {
-                QVERIFY2(n > sent, qPrintable(QString("write %1: statement %2 failed, yet it landed").arg(w).arg(n)));
-                QVERIFY(p.calls().isEmpty());
-                QVERIFY(s.f.dump() != before);
-                break;
-            }
-            QVERIFY2(!r.wasRefused(), qPrintable(QString("write %1, statement %2 refused").arg(w).arg(n)));
-            QVERIFY2(n <= sent, qPrintable(QString("write %1 failed without a failing statement").arg(w)));
-            QVERIFY2(s.f.dump() == before, qPrintable(QString("write %1, statement %2").arg(w).arg(n)));
-            QCOMPARE(p.texts().count(failure), 1);
-            QCOMPARE(p.last().text, failure);
-        }
-    }
+    sweepWriteFailures(
+        writes, [&] { return s.f.dump(); }, [&](int w) { return w == 2 ? deleteFailure : saveFailure; }, tick, 100);
+    if (QTest::currentTestFailed())
+        return;
     // The edit moved the bill to P2 as a decrease of 35, and the delete took it away.
     QCOMPARE(s.balance("P1"), QStringLiteral("500|500 open 500"));
     QCOMPARE(s.balance("P2"), QStringLiteral("70|70 open 70"));

@@ -9,6 +9,7 @@
 #include "stockfundbills/stockbills.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
+#include "writesweep.h"
 #include "tradebills/recostdb.h"
 
 #include <QFile>
@@ -327,32 +328,10 @@ void tst_StockBillWrites::faultSweep()
         },
         [&] { return DeleteStockBill(k, bill.billnum); },
     };
-    for (int w = 0; w < writes.size(); ++w) {
-        tick();
-        const QString before = s.f.dump();
-        const QString failure = w == 2 ? deleteFailure : saveFailure;
-        for (int n = 1;; ++n) {
-            QVERIFY2(n < 300, "the write never lands");
-            ScriptedPrompter p;
-            setFailAtStatement(n);
-            const BillWriteResult r = writes[w]();
-            const int sent = statementCount();
-            setFailAtStatement(0);
-            if (r) {
-                QVERIFY2(n > sent, qPrintable(QString("write %1: statement %2 failed, yet it landed").arg(w).arg(n)));
-                QVERIFY(p.calls().isEmpty());
-                QVERIFY(s.f.dump() != before);
-                break;
-            }
-            QVERIFY2(n <= sent, qPrintable(QString("write %1 failed without a failing statement").arg(w)));
-            QVERIFY2(s.f.dump() == before, qPrintable(QString("write %1, statement %2").arg(w).arg(n)));
-            QStringList texts;
-            for (const ScriptedPrompter::Call &c : p.calls())
-                texts << c.text;
-            QCOMPARE(texts.count(failure), 1);
-            QCOMPARE(p.last().text, failure);
-        }
-    }
+    sweepWriteFailures(
+        writes, [&] { return s.f.dump(); }, [&](int w) { return w == 2 ? deleteFailure : saveFailure; }, tick, 300);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(s.rows("select count(*) from " + k.frame.headerTable + " where billnum=?", {bill.billnum}),
              QStringLiteral("0"));
     QCOMPARE(s.stock("GS0001", "01"), QStringLiteral("20|5|100"));
