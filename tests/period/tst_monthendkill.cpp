@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include "support/killchild.h"
+
 #include <QtTest>
 
 #include <cstdio>
@@ -45,51 +47,9 @@ int runMonthEnd(const QString &folder, const QString &operation, int killAt)
 
 // ---------------------------------------------------------------- parent
 
-struct Outcome
+ChildOutcome runChild(const QString &folder, const QString &operation, int killAt)
 {
-    bool killed = false;
-    int statements = 0;
-    int result = -1;
-};
-
-Outcome runChild(const QString &folder, const QString &operation, int killAt)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--monthend"), folder, operation, QString::number(killAt)});
-    Outcome out;
-    if (!child.waitForStarted())
-        return out;
-    child.waitForFinished(120000);
-    out.killed = child.exitStatus() == QProcess::CrashExit;
-    const QByteArray text = child.readAllStandardOutput();
-    if (const int at = text.indexOf("statements="); at >= 0)
-        out.statements = text.mid(at + 11, text.indexOf(' ', at) - at - 11).toInt();
-    if (const int at = text.indexOf("result="); at >= 0)
-        out.result = text.mid(at + 7).trimmed().toInt();
-    return out;
-}
-
-void replaceFile(const QString &from, const QString &to)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(to + suffix);
-    QFile::copy(from, to);
-}
-
-// Every row of the file, opened as the program opens it (a journal left by
-// a killed write is rolled back).
-QString rowsOfFile(Fixture &f, const QString &file)
-{
-    if (!openDataFile(QStringLiteral("copy"), file))
-        return QStringLiteral("<cannot open>");
-    QSqlQuery check(connection(QStringLiteral("copy")));
-    const bool whole = check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next()
-                       && check.value(0).toString() == QLatin1String("ok");
-    check = QSqlQuery();
-    const QString rows = whole ? f.dump(QStringLiteral("copy")) : QStringLiteral("<damaged>");
-    closeConnection(QStringLiteral("copy"));
-    return rows;
+    return runKillChild({QStringLiteral("--monthend"), folder, operation, QString::number(killAt)});
 }
 
 } // namespace
@@ -121,7 +81,7 @@ void tst_MonthEndKill::killed()
     QVERIFY(QFile::copy(live, open));
 
     // The uninterrupted runs give the results and the number of statements.
-    Outcome whole = runChild(folder, "close", 0);
+    ChildOutcome whole = runChild(folder, "close", 0);
     QCOMPARE(whole.result, int(MonthEndResult::Done));
     QVERIFY(QFile::copy(live, closed));
     if (operation == QLatin1String("reopen")) {
@@ -129,8 +89,8 @@ void tst_MonthEndKill::killed()
         QCOMPARE(whole.result, int(MonthEndResult::Done));
     }
     const QString start = operation == QLatin1String("close") ? open : closed;
-    const QString before = rowsOfFile(s.f, start);
-    const QString after = rowsOfFile(s.f, live);
+    const QString before = rowsOfDataFile(s.f, start);
+    const QString after = rowsOfDataFile(s.f, live);
     QVERIFY(before != after);
     QVERIFY(whole.statements > 20);
 
@@ -141,10 +101,10 @@ void tst_MonthEndKill::killed()
     points << 1 << whole.statements - 1;
     int sawBefore = 0, sawAfter = 0;
     for (int n : points) {
-        replaceFile(start, live);
-        const Outcome o = runChild(folder, operation, n);
+        replaceDataFile(start, live);
+        const ChildOutcome o = runChild(folder, operation, n);
         QVERIFY2(o.killed, qPrintable(QStringLiteral("statement %1 of %2").arg(n).arg(whole.statements)));
-        const QString now = rowsOfFile(s.f, live);
+        const QString now = rowsOfDataFile(s.f, live);
         QVERIFY2(now == before || now == after, qPrintable(QStringLiteral("killed before statement %1").arg(n)));
         (now == before ? sawBefore : sawAfter)++;
     }

@@ -52,23 +52,7 @@ struct Shop
     }
     const AdjustSide &side() const { return sideOf(customer); }
 
-    // Every row of a select: fields joined by "|", rows by "; ".
-    QString rows(const QString &sql, const QVariantList &params = {})
-    {
-        SqlQuery q;
-        if (!q.open(sql, params))
-            return QStringLiteral("<failed>");
-        QStringList out;
-        for (bool more = q.first(); more; more = q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.fieldCount(); ++i) {
-                const QVariant v = q.valueAt(q.at(), i);
-                fields << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            }
-            out << fields.join(u'|');
-        }
-        return out.join(QStringLiteral("; "));
-    }
+    QString rows(const QString &sql, const QVariantList &params = {}) { return f.rows(sql, params); }
     // The stored balance and BalSum, then the open items as the window's label reads them.
     QString balance(const QString &party)
     {

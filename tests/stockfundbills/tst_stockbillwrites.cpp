@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "stockfundbills/stockbills.h"
 #include "support/fixture.h"
+#include "support/killchild.h"
 #include "support/scriptedprompter.h"
 #include "writesweep.h"
 #include "tradebills/recostdb.h"
@@ -89,23 +90,7 @@ struct Shop
     Fixture f;
     Shop() { setUpShop(f); }
 
-    // Every row of a select: fields joined by "|", rows by "; ".
-    QString rows(const QString &sql, const QVariantList &params = {})
-    {
-        SqlQuery q;
-        if (!q.open(sql, params))
-            return QStringLiteral("<failed>");
-        QStringList out;
-        for (bool more = q.first(); more; more = q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.fieldCount(); ++i) {
-                const QVariant v = q.valueAt(q.at(), i);
-                fields << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            }
-            out << fields.join(u'|');
-        }
-        return out.join(QStringLiteral("; "));
-    }
+    QString rows(const QString &sql, const QVariantList &params = {}) { return f.rows(sql, params); }
     QString stock(const QString &goods, const QString &cknum)
     {
         return rows("select Quantity, Price, Unitsum from Stockpile where Goodsnum=? and Cknum=?", {goods, cknum});
@@ -367,50 +352,9 @@ int runEdit(const QString &folder, const QString &billnum, int killAt)
     return 0;
 }
 
-struct Outcome
+ChildOutcome runChild(const QString &folder, const QString &billnum, int killAt)
 {
-    bool killed = false;
-    int statements = 0;
-    int result = -1;
-};
-
-Outcome runChild(const QString &folder, const QString &billnum, int killAt)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--edit"), folder, billnum, QString::number(killAt)});
-    Outcome out;
-    if (!child.waitForStarted())
-        return out;
-    child.waitForFinished(120000);
-    out.killed = child.exitStatus() == QProcess::CrashExit;
-    const QByteArray text = child.readAllStandardOutput();
-    if (const int at = text.indexOf("statements="); at >= 0)
-        out.statements = text.mid(at + 11, text.indexOf(' ', at) - at - 11).toInt();
-    if (const int at = text.indexOf("result="); at >= 0)
-        out.result = text.mid(at + 7).trimmed().toInt();
-    return out;
-}
-
-void replaceFile(const QString &from, const QString &to)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(to + suffix);
-    QFile::copy(from, to);
-}
-
-// Every row of the file, opened as the program opens it (a journal left by
-// a killed write is rolled back).
-QString rowsOfFile(Fixture &f, const QString &file)
-{
-    if (!openDataFile(QStringLiteral("copy"), file))
-        return QStringLiteral("<cannot open>");
-    QSqlQuery check(connection(QStringLiteral("copy")));
-    const bool whole = check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next()
-                       && check.value(0).toString() == QLatin1String("ok");
-    check = QSqlQuery();
-    const QString rows = whole ? f.dump(QStringLiteral("copy")) : QStringLiteral("<damaged>");
-    closeConnection(QStringLiteral("copy"));
-    return rows;
+    return runKillChild({QStringLiteral("--edit"), folder, billnum, QString::number(killAt)});
 }
 
 } // namespace
@@ -435,11 +379,11 @@ void tst_StockBillWrites::killedEdit()
     const QString start = folder + "stock-before.qdb";
     QVERIFY(QFile::copy(live, start));
 
-    const Outcome whole = runChild(folder, billnum, 0);
+    const ChildOutcome whole = runChild(folder, billnum, 0);
     QCOMPARE(whole.result, 1);
     QVERIFY(whole.statements > 10);
-    const QString before = rowsOfFile(s.f, start);
-    const QString after = rowsOfFile(s.f, live);
+    const QString before = rowsOfDataFile(s.f, start);
+    const QString after = rowsOfDataFile(s.f, live);
     QVERIFY(before != after);
 
     QList<int> points;
@@ -448,10 +392,10 @@ void tst_StockBillWrites::killedEdit()
     points << 1;
     int sawBefore = 0, sawAfter = 0;
     for (int n : points) {
-        replaceFile(start, live);
-        const Outcome o = runChild(folder, billnum, n);
+        replaceDataFile(start, live);
+        const ChildOutcome o = runChild(folder, billnum, n);
         QVERIFY2(o.killed, qPrintable(QStringLiteral("statement %1 of %2").arg(n).arg(whole.statements)));
-        const QString now = rowsOfFile(s.f, live);
+        const QString now = rowsOfDataFile(s.f, live);
         QVERIFY2(now == before || now == after, qPrintable(QStringLiteral("killed before statement %1").arg(n)));
         (now == before ? sawBefore : sawAfter)++;
     }

@@ -103,6 +103,23 @@ QVariant Fixture::scalar(const QString &sql, const QVariantList &params)
     return q.valueAt(0, 0);
 }
 
+QString Fixture::rows(const QString &sql, const QVariantList &params)
+{
+    SqlQuery q;
+    if (!q.open(sql, params))
+        return QStringLiteral("<failed>");
+    QStringList out;
+    for (bool more = q.first(); more; more = q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            const QVariant v = q.valueAt(q.at(), i);
+            fields << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        }
+        out << fields.join(u'|');
+    }
+    return out.join(QStringLiteral("; "));
+}
+
 QString Fixture::dump(const QString &connectionName)
 {
     QSqlDatabase db = connection(connectionName.isEmpty() ? MainConnectionName : connectionName);

@@ -26,6 +26,9 @@ public:
     // Shortcuts over the shared connection.
     bool exec(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Every row of a select: fields joined by "|" (NULL as "NULL"), rows by
+    // "; "; "<failed>" when it cannot be read.
+    QString rows(const QString &sql, const QVariantList &params = {});
     // Every row of every table, as text: to show that a file is unchanged.
     QString dump(const QString &connectionName = QString());
 
