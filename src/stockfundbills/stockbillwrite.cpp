@@ -1,4 +1,5 @@
 #include "stockfundbills/stockbills.h"
+#include "stockfundbills/stockbillwriters.h"
 
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -21,8 +22,7 @@ struct StockWriteKind
     QString changeCheckView; // the line view CheckBillStock reads before an edit or delete; empty: none
 };
 
-// A text as stored: an empty edit is "", never NULL.
-QString stored(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+QString stored(const QString &text) { return storedText(text); }
 
 const StockWriteKind *writeKindOf(StockBillType type)
 {
@@ -95,12 +95,6 @@ bool writeLine(const StockBillKind &kind, const StockWriteKind &w, const StockBi
     return WriteGoodsLedgerRow(r);
 }
 
-BillWriteResult saveFailed()
-{
-    ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
-    return false;
-}
-
 BillWriteResult deleteFailed()
 {
     ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), QStringLiteral("请重新登录软件后再试！"));
@@ -163,10 +157,34 @@ BillWriteResult deleteStockBill(const StockBillKind &kind, const StockWriteKind 
     return tx.commit();
 }
 
+const StockBillWriter *ownWriterOf(StockBillType type)
+{
+    switch (type) {
+    case StockBillType::StockTake:
+        return stockTakeWriter();
+    case StockBillType::Transfer:
+        return transferWriter();
+    case StockBillType::PriceAdjust:
+        return priceAdjustWriter();
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
+
+QString storedText(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+
+BillWriteResult saveFailed()
+{
+    ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    return false;
+}
 
 bool CheckStockBillSave(const StockBillKind &kind, const StockBill &bill)
 {
+    if (const StockBillWriter *own = ownWriterOf(kind.type))
+        return !own->checkSave || own->checkSave(kind, bill);
     for (int i = 0; i < bill.lines.size(); ++i) {
         const StockBillLine &l = bill.lines[i];
         if (l.Quantity <= 0) {
@@ -204,6 +222,8 @@ bool CheckStockBillSave(const StockBillKind &kind, const StockBill &bill)
 
 bool CheckStockBillChange(const StockBillKind &kind, const QString &billnum)
 {
+    if (const StockBillWriter *own = ownWriterOf(kind.type))
+        return !own->checkChange || own->checkChange(kind, billnum);
     const StockWriteKind *wk = writeKindOf(kind.type);
     // Taking a stock-in back removes its goods again: they must still be there.
     return !wk || wk->changeCheckView.isEmpty() || CheckBillStock(wk->changeCheckView, billnum.trimmed());
@@ -211,6 +231,8 @@ bool CheckStockBillChange(const StockBillKind &kind, const QString &billnum)
 
 BillWriteResult WriteStockBill(const StockBillKind &kind, StockBill &bill, const QString &logAction)
 {
+    if (const StockBillWriter *own = ownWriterOf(kind.type); own && own->write)
+        return own->write(kind, bill, logAction);
     const StockWriteKind *wk = writeKindOf(kind.type);
     if (!wk)
         return saveFailed();
@@ -220,6 +242,8 @@ BillWriteResult WriteStockBill(const StockBillKind &kind, StockBill &bill, const
 
 BillWriteResult DeleteStockBill(const StockBillKind &kind, const QString &billnum)
 {
+    if (const StockBillWriter *own = ownWriterOf(kind.type); own && own->remove)
+        return own->remove(kind, billnum);
     const StockWriteKind *wk = writeKindOf(kind.type);
     if (!wk)
         return deleteFailed();

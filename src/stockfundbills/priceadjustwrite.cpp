@@ -1,0 +1,3 @@
+#include "stockfundbills/stockbillwriters.h"
+
+const StockBillWriter *priceAdjustWriter() { return nullptr; }

@@ -1,0 +1,24 @@
+#pragma once
+#include "stockfundbills/stockbills.h"
+
+// The writers of the stock-take, transfer and price adjustment: each bill
+// moves stock and writes ledger rows in its own way, so each has its own
+// file behind WriteStockBill and the checks of stockbills.h. A member left
+// null falls back to the shared form (no check, or the failure texts).
+struct StockBillWriter
+{
+    bool (*checkSave)(const StockBillKind &kind, const StockBill &bill) = nullptr;
+    bool (*checkChange)(const StockBillKind &kind, const QString &billnum) = nullptr;
+    BillWriteResult (*write)(const StockBillKind &kind, StockBill &bill, const QString &logAction) = nullptr;
+    BillWriteResult (*remove)(const StockBillKind &kind, const QString &billnum) = nullptr;
+};
+
+// Null while the bill has no writer of its own.
+const StockBillWriter *stockTakeWriter();
+const StockBillWriter *transferWriter();
+const StockBillWriter *priceAdjustWriter();
+
+// A text as stored: an empty edit is "", never NULL.
+QString storedText(const QString &text);
+// Shows "保存失败,请关闭程序后再试"; false.
+BillWriteResult saveFailed();
