@@ -162,7 +162,7 @@ void fillPickedFromStock(const StockLineContext &ctx, StockBillLine &line, const
         line.Price = price;
         line.Quantity = quantity;
         line.NewPrice = price;
-        line.NewUnitsum = RoundDecimals(4, price * quantity);
+        line.NewUnitsum = price * quantity; // unrounded, as the new price gives it
         break;
     case StockBillType::StockTake:
         line.Price = price;

@@ -1,0 +1,67 @@
+#include "stockfundbills/windows/bill_goodsothtjfrm.h"
+
+#include "platform/windows/datagrid.h"
+#include "shell/prompter.h"
+#include "stockfundbills/priceadjust.h"
+
+#include <QLineEdit>
+
+QPointer<TBill_goodsothtjfrm> Bill_goodsothtjfrm;
+
+const BillKind &TBill_goodsothtjfrm::kind() { return stockBillKind(StockBillType::PriceAdjust).frame; }
+
+// The confirmation of a delete asks with the question icon.
+TBill_goodsothtjfrm::TBill_goodsothtjfrm(QWidget *parent)
+    : TBaseMdiBillothywfrm(stockBillKind(StockBillType::PriceAdjust), 1, parent)
+{
+    setObjectName(QStringLiteral("Bill_goodsothtjfrm"));
+}
+
+TBill_goodsothtjfrm::~TBill_goodsothtjfrm()
+{
+    if (Bill_goodsothtjfrm == this)
+        Bill_goodsothtjfrm = nullptr;
+}
+
+void TBill_goodsothtjfrm::lineColumnLeft(int row, bool strict)
+{
+    TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
+    if (row < 0 || row >= DBGridEh1->rowCount() || !linesOpen || DBGridEh1->isGridReadOnly())
+        return;
+    StockBillLine line = lineAt(row);
+    if (priceAdjustColumnLeft(typing.column, line)) {
+        storeLine(row, line);
+        Modified = true;
+    }
+}
+
+bool TBill_goodsothtjfrm::BsaveClick()
+{
+    if (!TBaseMdiBillothywfrm::BsaveClick())
+        return false;
+    // The walk may have deleted lines whose price did not change: show what was stored.
+    if (EditState == BillBrowse && !Billnum->text().trimmed().isEmpty())
+        showBill(Billnum->text().trimmed());
+    return true;
+}
+
+// The frame's delete with the adjustment's own refusal text.
+bool TBill_goodsothtjfrm::BdelClick()
+{
+    if (!TBasemdibillfrm::BdelClick())
+        return false;
+    const QString number = Billnum->text().trimmed();
+    if (!CheckPriceAdjustChange(number, true))
+        return false;
+    if (ShowMsg(deleteConfirmIcon(), 2, QStringLiteral("确认删除此单据吗？")) != 1)
+        return false;
+    if (!DeleteStockBill(stockKind(), number))
+        return false;
+    ClearAfterDelete();
+    return true;
+}
+
+TBill_goodsothtjfrm *ShowPriceAdjustBill(const QString &, const QString &number, int mode)
+{
+    return ShowBillWindow(Bill_goodsothtjfrm, number, mode, !number.trimmed().isEmpty());
+}
