@@ -293,6 +293,11 @@ void tst_PriceAdjust::laterChangeRefuses()
     QCOMPARE(p.texts(), (QStringList{editRefusal, deleteRefusal}));
     QCOMPARE(p.last().function, QStringLiteral("ShowInfo"));
     QCOMPARE(s.f.dump(), before);
+
+    // The look for a later row seeks the goods' rows after one row, however long its history.
+    QVERIFY(s.rows("EXPLAIN QUERY PLAN select Autoid from V_GoodsAllList where Goodsnum=? and Autoid>? limit 1",
+                   {"GS0001", 1})
+                .contains(QStringLiteral("(Goodsnum=? AND rowid>?)")));
 }
 
 // The save's own walk through the prompter: a cancel and an empty bill write nothing.
