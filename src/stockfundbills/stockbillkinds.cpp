@@ -104,6 +104,7 @@ QVector<StockBillKind> makeKinds()
     transfer.frame.pickerPrecondition = QStringLiteral("请先选择调出仓库！");
     transfer.frame.lookupWarehouse = false;
     transfer.typeColumn = QStringLiteral("DBtype");
+    transfer.secondWarehouseCaption = QStringLiteral("调入仓库*：");
     kinds << transfer;
 
     StockBillKind in = describe(

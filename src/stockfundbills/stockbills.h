@@ -39,6 +39,9 @@ struct StockBillKind
     QString typeColumn;   // the header column cb1 is stored in; empty: none
     QString printKey;     // print format key
     bool lineAmountTyped = false; // Price and Unitsum editable (其他入库单)
+    // A second warehouse edit beside ck (the transfer's in warehouse): its
+    // caption; empty: none.
+    QString secondWarehouseCaption;
 };
 
 // The five descriptions, by type.

@@ -1,13 +1,18 @@
 #include "stockfundbills/windows/basemdibillothywfrm.h"
 
+#include "masterdata/windows/sel_ckfrm.h"
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
+#include "stockfundbills/transfer.h"
 #include "tradebills/windows/tradebillparts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -23,6 +28,94 @@ TBaseMdiBillothywfrm::TBaseMdiBillothywfrm(const StockBillKind &kind, int delete
     for (QToolButton *b : {Bsee, btre, btsh, btsk})
         b->hide();
     connectGoodsDoubleClick(this);
+    if (!kind.secondWarehouseCaption.isEmpty()) {
+        // Beside the first warehouse, where the bill's row of warehouses reads on.
+        inck = new QLineEdit(Panel2);
+        inck->setObjectName(QStringLiteral("inck"));
+        SpeedButton1 = new QToolButton(Panel2);
+        SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+        SpeedButton1->setText(QStringLiteral("…"));
+        SpeedButton1->setFocusPolicy(Qt::NoFocus);
+        auto *box = new QHBoxLayout;
+        box->addWidget(inck, 1);
+        box->addWidget(SpeedButton1);
+        auto *label = new QLabel(kind.secondWarehouseCaption, Panel2);
+        label->setBuddy(inck);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        headerGrid->addWidget(label, 3, 2);
+        headerGrid->addLayout(box, 3, 3);
+        inck->installEventFilter(this);
+        connect(SpeedButton1, &QToolButton::clicked, this, &TBaseMdiBillothywfrm::SpeedButton1Click);
+        arrangeFocusOrder();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// second warehouse
+
+void TBaseMdiBillothywfrm::SpeedButton1Click()
+{
+    if (!inck)
+        return;
+    QString code;
+    SelectWarehouse(objectName(), code);
+    PickedValue = code;
+    if (code.isEmpty())
+        return;
+    InCkNum = code;
+    inck->setText(warehouseNameOf(code));
+    inck->setFocus();
+    Modified = true;
+    InCkTyped = false;
+}
+
+void TBaseMdiBillothywfrm::resolveSecondWarehouse()
+{
+    const auto r = resolveBillParty(BillParty::Warehouse, inck->text());
+    const QString old = InCkNum;
+    if (r && !r->code.isEmpty()) {
+        inck->setText(r->name);
+        InCkNum = r->code;
+    } else {
+        inck->clear();
+        InCkNum.clear();
+    }
+    if (InCkNum != old)
+        Modified = true;
+    InCkTyped = false;
+    inck->setModified(false);
+}
+
+void TBaseMdiBillothywfrm::partyEditLeft(QLineEdit *edit)
+{
+    if (edit && edit == inck) {
+        if (InCkTyped)
+            resolveSecondWarehouse();
+        return;
+    }
+    TBasemdibillfrm::partyEditLeft(edit);
+}
+
+void TBaseMdiBillothywfrm::clearBill()
+{
+    TBasemdibillfrm::clearBill();
+    InCkNum.clear();
+    InCkTyped = false;
+}
+
+bool TBaseMdiBillothywfrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (inck && watched == inck && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && InCkNum.trimmed().isEmpty()) {
+            SpeedButton1Click();
+            return true;
+        }
+        if (!enter && !key->text().isEmpty())
+            InCkTyped = true;
+    }
+    return TBasemdibillfrm::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -118,6 +211,7 @@ StockBill TBaseMdiBillothywfrm::shownBill() const
     b.billnum = EditState == BillNew ? QString() : Billnum->text().trimmed();
     b.billdate = Billdate->date().toString(QStringLiteral("yyyy-MM-dd"));
     b.cknum = CkNum;
+    b.incknum = InCkNum;
     b.khnum = KhNum;
     b.gysnum = GysNum;
     // The log names whichever party was chosen.
@@ -233,6 +327,15 @@ bool TBaseMdiBillothywfrm::BsaveClick()
             break;
         }
         return false;
+    }
+    if (inck) {
+        // Typed text counts as left at save too, so no stale code is saved.
+        resolveSecondWarehouse();
+        if (const auto refusal = transferWarehouseRefusal(ck->text(), inck->text())) {
+            ShowMsg(refusal->icon, 1, refusal->text);
+            (refusal->focusInWarehouse ? inck : ck)->setFocus();
+            return false;
+        }
     }
     PendingLogAction = EditState == BillNew ? QStringLiteral("新增") : QStringLiteral("修改");
     StockBill bill = shownBill();

@@ -3,6 +3,8 @@
 #include "tradebills/windows/basemdibillfrm.h"
 
 class SqlQuery;
+class QLineEdit;
+class QToolButton;
 
 // The frame of the five stock bills on the bill frame: a warehouse, a
 // document number and goods lines without discount or tax. No money moves,
@@ -27,6 +29,12 @@ public:
     // The shown bill as the writer takes it: lines with goods code and name, in grid order.
     StockBill shownBill() const;
 
+    // The second warehouse (a transfer's in warehouse), when the bill has one.
+    QLineEdit *inck = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QString InCkNum;
+    bool InCkTyped = false;
+
 public slots:
     bool BaddClick() override;
     bool BeditClick() override;
@@ -35,6 +43,8 @@ public slots:
     bool BqxClick() override;
     // The goods picker: single or several goods, each filled from the warehouse's stock.
     void pickGoods() override;
+    // The second warehouse's picker.
+    void SpeedButton1Click();
 
 protected:
     bool showBill(const QString &number) override;
@@ -42,8 +52,14 @@ protected:
     // fields (the transfer's two warehouses) extends it.
     virtual void showHeader(const SqlQuery &h);
     void lineColumnLeft(int row, bool strict) override;
+    void partyEditLeft(QLineEdit *edit) override;
+    void clearBill() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Typed text of the second warehouse to its code, or both emptied.
+    void resolveSecondWarehouse();
+
     StockBillKind m_stockKind;
     int m_deleteIcon = 1;
 };

@@ -1,6 +1,7 @@
 #include "stockfundbills/windows/stockfundbillcommands.h"
 
 #include "shell/commands.h"
+#include "stockfundbills/windows/bill_goodsothdbfrm.h"
 #include "stockfundbills/windows/bill_goodsothinfrm.h"
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
 #include "stockfundbills/windows/bill_goodsothtjfrm.h"
@@ -23,6 +24,11 @@ void registerStockFundBillCommands()
     registerCommand(QStringLiteral("N53"), [] { ShowPriceAdjustBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
     registerBillOpener(QStringLiteral("SPTJ"), [](const QString &owner, const QString &number, int mode) {
         ShowPriceAdjustBill(owner, number, mode);
+    });
+    // 仓库调拨单
+    registerCommand(QStringLiteral("N46"), [] { ShowStockTransferBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("CKDB"), [](const QString &owner, const QString &number, int mode) {
+        ShowStockTransferBill(owner, number, mode);
     });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;
