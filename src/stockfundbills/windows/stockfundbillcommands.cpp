@@ -1,6 +1,7 @@
 #include "stockfundbills/windows/stockfundbillcommands.h"
 
 #include "shell/commands.h"
+#include "stockfundbills/windows/adjustbillwindow.h"
 #include "stockfundbills/windows/bill_goodsothinfrm.h"
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
 #include "stockfundbills/windows/oth_goodspricefrm.h"
@@ -18,6 +19,15 @@ void registerStockFundBillCommands()
     });
     registerBillOpener(QStringLiteral("QTCK"), [](const QString &owner, const QString &number, int mode) {
         ShowOtherStockOutBill(owner, number, mode);
+    });
+    // Receivable and payable adjustments.
+    registerCommand(QStringLiteral("N171"), [] { ShowPayableAdjustBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerCommand(QStringLiteral("N173"), [] { ShowReceivableAdjustBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("YSTZ"), [](const QString &owner, const QString &number, int mode) {
+        ShowReceivableAdjustBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("YFTZ"), [](const QString &owner, const QString &number, int mode) {
+        ShowPayableAdjustBill(owner, number, mode);
     });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;
