@@ -41,7 +41,7 @@ AdjustBillWindow::AdjustBillWindow(const AdjustSide &side, QSize size, QWidget *
     // No lines, no account, no discount: the header is the bill.
     setHeaderEditShown(sfkzh, false, btzh);
     setHeaderEditShown(yhje, false);
-    for (QToolButton *b : {Btal, btre, Btzdfk})
+    for (QToolButton *b : {Btal, btre, btsk, Btzdfk})
         b->hide();
     DBGridEh1->hide();
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))

@@ -6,6 +6,8 @@
 #include "stockfundbills/fundbillrules.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -28,7 +30,20 @@ TBasemdibillcwfrm::TBasemdibillcwfrm(const BillKind &kind, QWidget *parent)
     // Fund bills have neither a preview nor an audit.
     Bsee->hide();
     btsh->hide();
-    Btzdfk = btsk;
+    // The quick-settle button sits beside the amount; a bill that settles shows it.
+    Btzdfk = new QToolButton(Panel2);
+    Btzdfk->setObjectName(QStringLiteral("Btzdfk"));
+    Btzdfk->setFocusPolicy(Qt::NoFocus);
+    Btzdfk->hide();
+    if (const int at = headerGrid->indexOf(sfkje); at >= 0) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        headerGrid->getItemPosition(at, &row, &column, &rows, &columns);
+        headerGrid->removeWidget(sfkje);
+        auto *amountBox = new QHBoxLayout;
+        amountBox->addWidget(sfkje, 1);
+        amountBox->addWidget(Btzdfk);
+        headerGrid->addLayout(amountBox, row, column, rows, columns);
+    }
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (!current.isValid() || (previous.isValid() && current.row() == previous.row()))
@@ -53,6 +68,7 @@ void TBasemdibillcwfrm::fundShowSteps()
         Btzdfk->setToolTip(QStringLiteral("自动付款"));
     if (!kh->isHidden())
         Btzdfk->setToolTip(QStringLiteral("自动收款"));
+    Btzdfk->setText(Btzdfk->toolTip());
 }
 
 bool TBasemdibillcwfrm::moveToCurrentSource()

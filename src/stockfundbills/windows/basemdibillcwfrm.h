@@ -20,7 +20,8 @@ public:
     // The fund bills' description of the frame: their close question.
     static BillKind fundKind(BillKind kind);
 
-    // 自动收款 / 自动付款 (the tool button btsk): each bill gives its action.
+    // 自动收款 / 自动付款 beside the amount, hidden: a bill that settles shows
+    // it and gives its action.
     QToolButton *Btzdfk = nullptr;
     // The source bill (oldbillnum) of the line the cursor last moved to.
     QString CurrentSourceNumber;
