@@ -67,6 +67,11 @@ struct BillKind
     WarehouseChange warehouseChange = WarehouseChange::KeepLines;
     // The goods picker's refusal while no warehouse is chosen; empty: none.
     QString pickerPrecondition;
+    // The bill arranges its grid itself (the write-off's two grids): no
+    // column layout is loaded, edited or saved under its caption.
+    bool ownLayouts = false;
+    // A zero amount may be saved (a fund transfer between two accounts).
+    bool noZeroAmountCheck = false;
 };
 
 // The bill numbers of the navigation list; empty when the statement fails.

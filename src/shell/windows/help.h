@@ -34,7 +34,9 @@ inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QString
                                          QStringLiteral("采购入库单"), QStringLiteral("采购退货单"),
                                          QStringLiteral("其他入库单"), QStringLiteral("其他出库单"),
                                          QStringLiteral("商品调价单"),
-                                         QStringLiteral("仓库调拨单")};
+                                         QStringLiteral("仓库调拨单"),
+                                         // receivable and payable adjustments
+                                         QStringLiteral("应收款调整"), QStringLiteral("应付款调整")};
 
 // Opening data and period processing.
 inline const QStringList PeriodCaptions = {QStringLiteral("期初库存"), QStringLiteral("期初应收"),

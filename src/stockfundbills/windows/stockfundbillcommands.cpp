@@ -2,6 +2,7 @@
 
 #include "shell/commands.h"
 #include "stockfundbills/windows/bill_goodsothdbfrm.h"
+#include "stockfundbills/windows/adjustbillwindow.h"
 #include "stockfundbills/windows/bill_goodsothinfrm.h"
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
 #include "stockfundbills/windows/bill_goodsothtjfrm.h"
@@ -29,6 +30,15 @@ void registerStockFundBillCommands()
     registerCommand(QStringLiteral("N46"), [] { ShowStockTransferBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
     registerBillOpener(QStringLiteral("CKDB"), [](const QString &owner, const QString &number, int mode) {
         ShowStockTransferBill(owner, number, mode);
+    });
+    // Receivable and payable adjustments.
+    registerCommand(QStringLiteral("N171"), [] { ShowPayableAdjustBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerCommand(QStringLiteral("N173"), [] { ShowReceivableAdjustBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("YSTZ"), [](const QString &owner, const QString &number, int mode) {
+        ShowReceivableAdjustBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("YFTZ"), [](const QString &owner, const QString &number, int mode) {
+        ShowPayableAdjustBill(owner, number, mode);
     });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;

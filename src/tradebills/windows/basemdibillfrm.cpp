@@ -610,7 +610,8 @@ void TBasemdibillfrm::FormShow()
     CurrentColumn = DBGridEh1->columnCount() > 1 ? DBGridEh1->column(1).field.toLower() : QString();
     if (DBGridEh1->columnCount() > 0) {
         applyFormats();
-        LoadGridLayout(caption(), DBGridEh1);
+        if (!m_kind.ownLayouts)
+            LoadGridLayout(caption(), DBGridEh1);
         LayoutChanged = false;
     }
     // A new bill starts with the settings' default warehouse and account.
@@ -939,7 +940,7 @@ bool TBasemdibillfrm::BtalClick()
     if (!CheckRight(caption(), QStringLiteral("isTabRow")))
         return false;
     // Only formats and layout are applied again: the shown bill keeps its state and values.
-    if (EditGridColumns(caption(), DBGridEh1, 1) == 1)
+    if (!m_kind.ownLayouts && EditGridColumns(caption(), DBGridEh1, 1) == 1)
         applyFormats();
     return true;
 }
@@ -1161,22 +1162,9 @@ bool TBasemdibillfrm::eventFilter(QObject *watched, QEvent *event)
                                                      && static_cast<QWidget *>(watched)->parentWidget()
                                                             == DBGridEh1->viewport());
         if (inGrid && linesOpen) {
-            const int row = DBGridEh1->currentRowIndex();
-            const QString goods = row >= 0 ? DBGridEh1->value(row, QStringLiteral("goodsnum")).toString() : QString();
             const QChar ch = enter ? QChar(u'\r') : (key->text().isEmpty() ? QChar() : key->text().at(0));
-            if (!ch.isNull() && !DBGridEh1->isGridReadOnly()) {
-                auto *editor = qobject_cast<QLineEdit *>(watched);
-                const GridKeyResult r = filterGoodsGridKey(CurrentColumn, ch, goods, editor ? editor->text() : QString());
-                typing.amountTyped |= r.amountTyped;
-                typing.goodsNumTyped |= r.goodsNumTyped;
-                typing.goodsNameTyped |= r.goodsNameTyped;
-                if (r.openPicker) {
-                    pickGoods();
-                    return true;
-                }
-                if (!r.accept)
-                    return true;
-            }
+            if (!ch.isNull() && !DBGridEh1->isGridReadOnly() && gridKeyFiltered(ch, qobject_cast<QLineEdit *>(watched)))
+                return true;
         }
         if (watched == pjnum && !key->text().isEmpty())
             Modified = true;
@@ -1214,6 +1202,21 @@ bool TBasemdibillfrm::eventFilter(QObject *watched, QEvent *event)
     return TBaseMdiFrm::eventFilter(watched, event);
 }
 
+
+bool TBasemdibillfrm::gridKeyFiltered(QChar ch, QLineEdit *editor)
+{
+    const int row = DBGridEh1->currentRowIndex();
+    const QString goods = row >= 0 ? DBGridEh1->value(row, QStringLiteral("goodsnum")).toString() : QString();
+    const GridKeyResult r = filterGoodsGridKey(CurrentColumn, ch, goods, editor ? editor->text() : QString());
+    typing.amountTyped |= r.amountTyped;
+    typing.goodsNumTyped |= r.goodsNumTyped;
+    typing.goodsNameTyped |= r.goodsNameTyped;
+    if (r.openPicker) {
+        pickGoods();
+        return true;
+    }
+    return !r.accept;
+}
 
 // ---------------------------------------------------------------------------
 // warehouse and lines
@@ -1335,7 +1338,7 @@ void TBasemdibillfrm::closeEvent(QCloseEvent *event)
         return;
     }
     Modified = false;
-    if (LayoutChanged)
+    if (LayoutChanged && !m_kind.ownLayouts)
         SaveGridLayout(caption(), DBGridEh1);
     TBaseMdiFrm::closeEvent(event);
 }

@@ -184,6 +184,10 @@ protected:
     // goods and figures (lenient on leaving a cell, strict when the line is
     // posted). The line rule of each line-bill frame; the frame has none.
     virtual void lineColumnLeft(int, bool) {}
+    // A key typed into the grid or its cell editor (Enter as '\r') while the
+    // lines are open and editable: true when the frame took it (dropped it,
+    // or acted on it). The goods lines' rule; a frame of other lines has its own.
+    virtual bool gridKeyFiltered(QChar ch, QLineEdit *editor);
     // After openLines has filled the grid.
     virtual void linesOpened() {}
     // Display formats of the line columns (again after 表格列).

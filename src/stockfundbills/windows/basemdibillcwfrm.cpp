@@ -1,0 +1,186 @@
+#include "stockfundbills/windows/basemdibillcwfrm.h"
+
+#include "platform/windows/datagrid.h"
+#include "shell/prompter.h"
+#include "shell/settings.h"
+#include "stockfundbills/fundbillrules.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+const QString SourceField = QStringLiteral("oldbillnum");
+}
+
+BillKind TBasemdibillcwfrm::fundKind(BillKind kind)
+{
+    kind.closeQuestion = QStringLiteral("    单据未保存，是否退出?");
+    return kind;
+}
+
+TBasemdibillcwfrm::TBasemdibillcwfrm(const BillKind &kind, QWidget *parent)
+    : TBasemdibillfrm(fundKind(kind), parent)
+{
+    setObjectName(QStringLiteral("BaseMdiBillCwfrm"));
+    resize(700, 480);
+    // Fund bills have neither a preview nor an audit.
+    Bsee->hide();
+    btsh->hide();
+    // The quick-settle button sits beside the amount; a bill that settles shows it.
+    Btzdfk = new QToolButton(Panel2);
+    Btzdfk->setObjectName(QStringLiteral("Btzdfk"));
+    Btzdfk->setFocusPolicy(Qt::NoFocus);
+    Btzdfk->hide();
+    if (const int at = headerGrid->indexOf(sfkje); at >= 0) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        headerGrid->getItemPosition(at, &row, &column, &rows, &columns);
+        headerGrid->removeWidget(sfkje);
+        auto *amountBox = new QHBoxLayout;
+        amountBox->addWidget(sfkje, 1);
+        amountBox->addWidget(Btzdfk);
+        headerGrid->addLayout(amountBox, row, column, rows, columns);
+    }
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (!current.isValid() || (previous.isValid() && current.row() == previous.row()))
+                    return;
+                CurrentSourceNumber = DBGridEh1->value(current.row(), SourceField).toString();
+                sourceLineEntered(current.row());
+            });
+    // The bill frame's show step ran in its constructor, before this frame existed.
+    fundShowSteps();
+}
+
+void TBasemdibillcwfrm::FormShow()
+{
+    TBasemdibillfrm::FormShow();
+    fundShowSteps();
+}
+
+void TBasemdibillcwfrm::fundShowSteps()
+{
+    // The receipt side's word wins where a bill shows both parties.
+    if (!gys->isHidden())
+        Btzdfk->setToolTip(QStringLiteral("自动付款"));
+    if (!kh->isHidden())
+        Btzdfk->setToolTip(QStringLiteral("自动收款"));
+    Btzdfk->setText(Btzdfk->toolTip());
+}
+
+bool TBasemdibillcwfrm::moveToCurrentSource()
+{
+    const int row = DBGridEh1->gridModel()->locate(SourceField, CurrentSourceNumber);
+    if (CurrentSourceNumber.isEmpty() || row < 0)
+        return false;
+    DBGridEh1->setCurrentRowIndex(row);
+    return true;
+}
+
+bool TBasemdibillcwfrm::BaddClick()
+{
+    if (!TBasemdibillfrm::BaddClick())
+        return false;
+    cb1->setEnabled(true);
+    CurrentSourceNumber.clear();
+    return true;
+}
+
+bool TBasemdibillcwfrm::BqxClick()
+{
+    TBasemdibillfrm::BqxClick();
+    cb1->setEnabled(true);
+    return true;
+}
+
+void TBasemdibillcwfrm::finishSourceLineEntry()
+{
+    const int row = DBGridEh1->currentRowIndex();
+    if (!linesOpen || DBGridEh1->isGridReadOnly() || row < 0)
+        return;
+    DBGridEh1->setFocus();
+    if (QWidget *editor = DBGridEh1->inPlaceEditor())
+        QMetaObject::invokeMethod(DBGridEh1, "commitData", Q_ARG(QWidget *, editor));
+    lineColumnLeft(row, true);
+}
+
+bool TBasemdibillcwfrm::BsaveClick()
+{
+    if (!TBasemdibillfrm::BsaveClick())
+        return false;
+    const bool gridShown = !DBGridEh1->isHidden();
+    if (gridShown && DBGridEh1->isEnabled() && linesOpen)
+        finishSourceLineEntry();
+    if (gridShown && !DBGridEh1->isGridReadOnly() && DBGridEh1->rowCount() > 0)
+        DBGridEh1->setCurrentRowIndex(0);
+    for (QLineEdit *e : {sfkje, yhje}) {
+        if (!e->isHidden() && e->text().trimmed().isEmpty())
+            e->setText(QStringLiteral("0"));
+    }
+    FundSaveInput in;
+    in.gridShown = gridShown;
+    in.gridEnabled = DBGridEh1->isEnabled();
+    in.linesOpen = linesOpen;
+    in.lineCount = DBGridEh1->rowCount();
+    in.amountShown = !sfkje->isHidden();
+    in.amountText = sfkje->text();
+    in.supplierShown = !gys->isHidden();
+    in.customerShown = !kh->isHidden();
+    in.noZeroAmountCheck = billKind().noZeroAmountCheck;
+    in.mustAccount = SettingFlag(QStringLiteral("Mustzh"));
+    in.accountShown = !sfkzh->isHidden();
+    in.accountText = sfkzh->text();
+    in.mustHandler = SettingFlag(QStringLiteral("MustSelyg"));
+    in.handlerText = yg->text();
+    if (const auto refusal = checkFundBillSave(in)) {
+        for (const QString &text : refusal->messages)
+            ShowMsg(2, 1, text);
+        switch (refusal->focus) {
+        case FundSaveFocus::Grid:
+            DBGridEh1->setFocus();
+            break;
+        case FundSaveFocus::Amount:
+            sfkje->setFocus();
+            break;
+        case FundSaveFocus::Account:
+            sfkzh->setFocus();
+            break;
+        case FundSaveFocus::Handler:
+            yg->setFocus();
+            break;
+        }
+        return false;
+    }
+    PendingLogAction = fundLogAction(EditState);
+    return true;
+}
+
+bool TBasemdibillcwfrm::gridKeyFiltered(QChar ch, QLineEdit *editor)
+{
+    const int row = DBGridEh1->currentRowIndex();
+    FundGridLine line;
+    line.linesOpen = linesOpen;
+    line.gridEditable = !DBGridEh1->isHidden() && !DBGridEh1->isGridReadOnly();
+    line.oldbillnum = row >= 0 ? DBGridEh1->value(row, SourceField).toString() : QString();
+    const QString field = CurrentColumn;
+    // A "-" on a cell not being typed turns the figure it shows.
+    QString text = editor ? editor->text() : QString();
+    if (!editor && ch == u'-' && row >= 0)
+        text = DBGridEh1->value(row, field).toString();
+    const FundGridKeyResult r = filterFundGridKey(field, ch, line, text);
+    if (r.pickSources) {
+        pickSourceBills();
+        return true;
+    }
+    if (r.cell && row >= 0) {
+        // The figure is stored at once; an open editor shows it, so closing it keeps it.
+        DBGridEh1->setValue(row, field, r.cell->isEmpty() ? QVariant() : QVariant(fundAmountOf(*r.cell)));
+        if (editor)
+            editor->setText(*r.cell);
+        Modified = true;
+    }
+    return !r.accept;
+}

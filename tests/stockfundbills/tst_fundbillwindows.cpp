@@ -1,0 +1,384 @@
+// The fund-bill windows driven as a bookkeeper drives them: an adjustment
+// typed and saved with its balance label, its refusals and its lock by a
+// receipt or payment; the frame's grid keys, close question and layouts
+// through a small source-line bill.
+#include "platform/clock.h"
+#include "platform/windows/datagrid.h"
+#include "shell/dataaccess.h"
+#include "shell/settings.h"
+#include "stockfundbills/adjustbills.h"
+#include "stockfundbills/windows/adjustbillwindow.h"
+#include "support/fixture.h"
+#include "support/scriptedprompter.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// A set started in March 2024, the clock on the 5th; customer and supplier
+// P1 open with 500 owed, P2 with nothing.
+struct Books
+{
+    Fixture f;
+    Books()
+    {
+        if (!f.open())
+            qFatal("cannot open the account set");
+        setClockOverride([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); });
+        f.exec("update SysSetup set SysStat=1, Sysover=0, NowDate='2024-03-01', StartDate='2024-03-01', "
+               "MustSelyg=0, SaveFalsh=0 where Autoid=1");
+        f.exec("insert into T_kh(khnum,khname,Qcys) values('P1','甲客户',500),('P2','乙客户',0)");
+        f.exec("insert into T_gys(gysnum,gysname,Qcyf) values('P1','甲供应商',500),('P2','乙供应商',0)");
+        OpenSettingsRow();
+    }
+    ~Books() { setClockOverride({}); }
+};
+
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+AdjustBillWindow *openAdjust(bool customer, const QString &number = QString(), int mode = OpenNew)
+{
+    if (customer)
+        return ShowReceivableAdjustBill(QStringLiteral("mainfrm"), number, mode);
+    return ShowPayableAdjustBill(QStringLiteral("mainfrm"), number, mode);
+}
+
+// Typed and left, as the keyboard does it.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+}
+
+// An adjustment written by the rules, for the windows to open.
+QString savedAdjustment(bool customer)
+{
+    const AdjustSide &side = customer ? receivableAdjustSide() : payableAdjustSide();
+    AdjustBill b;
+    b.billdate = QStringLiteral("2024-03-05");
+    b.party = QStringLiteral("P1");
+    b.partyName = QStringLiteral("甲");
+    b.type = side.types.value(0);
+    b.amount = 80;
+    if (!WriteAdjustBill(side, b, QStringLiteral("新增")))
+        return QString();
+    return b.billnum;
+}
+
+// A source-line bill on the frame: what the receipt's grid looks like.
+class SourceLineBill : public TBasemdibillcwfrm
+{
+public:
+    explicit SourceLineBill(const BillKind &kind) : TBasemdibillcwfrm(kind) {}
+    int sourcePicks = 0;
+    void pickSourceBills() override { ++sourcePicks; }
+};
+
+BillKind sourceLineKind(bool ownLayouts)
+{
+    BillKind k;
+    // Captions with rights rows in the template; the write-off keeps its own layouts.
+    k.caption = ownLayouts ? QStringLiteral("核销单") : QStringLiteral("收款单");
+    k.code = ownLayouts ? QStringLiteral("ZJHX") : QStringLiteral("XSSK");
+    k.headerTable = QStringLiteral("B_Get");
+    k.navigationSql = QStringLiteral("select billnum from B_Get order by billnum");
+    k.customerSide = true;
+    k.warehouseCaption.clear();
+    k.ownLayouts = ownLayouts;
+    k.lineColumns = {lineColumn("oldbillnum", QStringLiteral("源单编号*"), 120),
+                     lineColumn("thisget", QStringLiteral("本次收款*"), 90, false, LineDecimals::Amount, true),
+                     lineColumn("rem", QStringLiteral("备注"), 100)};
+    return k;
+}
+
+void makeCurrent(DataGrid *grid, int row, const QString &field)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(field)));
+}
+
+} // namespace
+
+class tst_FundBillWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void adjustmentSavedThroughTheWindow_data();
+    void adjustmentSavedThroughTheWindow();
+    void adjustmentRefusals_data();
+    void adjustmentRefusals();
+    void settledAdjustmentIsLocked_data();
+    void settledAdjustmentIsLocked();
+    void sourceGridKeysAndCloseQuestion();
+    void layoutsOfAKindThatKeepsItsOwn_data();
+    void layoutsOfAKindThatKeepsItsOwn();
+};
+
+void tst_FundBillWindows::cleanup()
+{
+    settle();
+    delete Bill_othysktzfrm.data();
+    delete Bill_othyfktzfrm.data();
+}
+
+void tst_FundBillWindows::adjustmentSavedThroughTheWindow_data()
+{
+    QTest::addColumn<bool>("customer");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("ledger");  // Getsum|Paysum|PayGettype|khnum|gysnum|banknum
+    QTest::addColumn<QString>("before");  // the labels on choosing P1
+    QTest::addColumn<QString>("after");   // the open-item label after the save
+    QTest::addColumn<double>("balance");  // YsSum / YfSum
+    QTest::newRow("receivable raised") << true << 0 << "0|100|应收增加|P1||"
+                                       << "应收余额 ：500 预收余额 ：0" << "应收余额 ：600" << 600.0;
+    QTest::newRow("receivable lowered") << true << 1 << "100|0|应收减少|P1||"
+                                        << "应收余额 ：500 预收余额 ：0" << "应收余额 ：400" << 400.0;
+    QTest::newRow("payable raised") << false << 0 << "100|0|应付增加||P1|"
+                                    << "应付余额 ：500 预付余额 ：0" << "应付余额 ：600" << 600.0;
+    QTest::newRow("payable lowered") << false << 1 << "0|100|应付减少||P1|"
+                                     << "应付余额 ：500 预付余额 ：0" << "应付余额 ：400" << 400.0;
+}
+
+void tst_FundBillWindows::adjustmentSavedThroughTheWindow()
+{
+    QFETCH(bool, customer);
+    QFETCH(int, type);
+    QFETCH(QString, ledger);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(double, balance);
+    Books b;
+    ScriptedPrompter p;
+    QPointer<AdjustBillWindow> w = openAdjust(customer);
+    QVERIFY(w);
+    w->show();
+    QCOMPARE(w->EditState, int(BillNew));
+    QVERIFY(w->Label3->isHidden());
+    QVERIFY(w->DBGridEh1->isHidden());
+    QVERIFY(w->sfkzh->isHidden());
+    typeInto(w->partyEdit(), QStringLiteral("P1"));
+    QCOMPARE(w->partyCode(), QStringLiteral("P1"));
+    QCOMPARE(w->Label3->text() + " " + w->Label4->text(), before);
+    QVERIFY(!w->Label3->isHidden());
+    w->cb1->setCurrentIndex(type);
+    QCOMPARE(qobject_cast<QLabel *>(w->headerGrid->itemAtPosition(1, 2)->widget())->text(),
+             type == 0 ? QStringLiteral("增加金额*：") : QStringLiteral("减少金额*："));
+    typeInto(w->sfkje, QStringLiteral("100"));
+    QVERIFY(w->BsaveClick());
+    QVERIFY(p.calls().isEmpty());
+    QCOMPARE(w->EditState, int(BillBrowse));
+    const QString number = w->Billnum->text();
+    QVERIFY(number.startsWith(customer ? "YSTZ20240305" : "YFTZ20240305"));
+    const AdjustSide &side = w->side();
+    QCOMPARE(b.f.rows(QStringLiteral("select %1, Tztype, Tzsum, czy from %2 where Billnum=?")
+                          .arg(side.partyColumn, side.header),
+                      {number}),
+             QStringLiteral("P1|%1|100|Admin").arg(side.types.value(type)));
+    QCOMPARE(b.f.rows("select Getsum, Paysum, PayGettype, coalesce(khnum,''), coalesce(gysnum,''), coalesce(banknum,'') "
+                      "from V_BankAllList where Billnum=?",
+                      {number}),
+             ledger);
+    QCOMPARE(w->Label3->text(), after);
+    QCOMPARE(b.f.scalar(customer ? "select YsSum from T_kh where khnum='P1'" : "select YfSum from T_gys where gysnum='P1'")
+                 .toDouble(),
+             balance);
+    QCOMPARE(b.f.scalar("select count(*) from Syslogs where cztype='新增' and Somelist like ?", {QStringLiteral("单号：") + number + "%"})
+                 .toInt(),
+             1);
+}
+
+void tst_FundBillWindows::adjustmentRefusals_data()
+{
+    QTest::addColumn<bool>("customer");
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus"); // object name of the edit that takes the focus
+    // The frame compares the amount as a number: "0.00" moves no money either.
+    QTest::newRow("zero") << true << "P1" << "0" << "收款金额不能为零！" << "sfkje";
+    QTest::newRow("zero with decimals") << true << "P1" << "0.00" << "收款金额不能为零！" << "sfkje";
+    QTest::newRow("empty, supplier") << false << "P1" << "" << "付款金额不能为零！" << "sfkje";
+    QTest::newRow("neither party nor amount") << true << "" << "" << "收款金额不能为零！" << "sfkje";
+    QTest::newRow("negative") << true << "P1" << "-5" << "调整金额必需大于零！" << "sfkje";
+    QTest::newRow("negative, supplier") << false << "P1" << "-0.01" << "调整金额必需大于零！" << "sfkje";
+    QTest::newRow("no customer") << true << "" << "5" << "请选择客户！" << "kh";
+    QTest::newRow("no supplier") << false << "" << "5" << "请选择供应商！" << "gys";
+}
+
+void tst_FundBillWindows::adjustmentRefusals()
+{
+    QFETCH(bool, customer);
+    QFETCH(QString, party);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    Books b;
+    ScriptedPrompter p;
+    QPointer<AdjustBillWindow> w = openAdjust(customer);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (!party.isEmpty())
+        typeInto(w->partyEdit(), party);
+    typeInto(w->sfkje, amount);
+    QVERIFY(!w->BsaveClick());
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(p.last().icon, 2);
+    QCOMPARE(w->focusWidget() ? w->focusWidget()->objectName() : QString(), focus);
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(w->Billnum->text(), QStringLiteral("自动编号"));
+    QCOMPARE(b.f.scalar("select count(*) from V_BankAllList").toInt(), 0);
+    QCOMPARE(b.f.scalar(QStringLiteral("select count(*) from %1").arg(w->side().header)).toInt(), 0);
+}
+
+void tst_FundBillWindows::settledAdjustmentIsLocked_data()
+{
+    QTest::addColumn<bool>("customer");
+    QTest::addColumn<int>("oldtrue");
+    QTest::addColumn<QString>("lock"); // empty: not locked
+    QTest::newRow("receipt line typed by hand") << true << 0 << "该单据已执行收款操作，无法删除！";
+    QTest::newRow("payment line typed by hand") << false << 0 << "该单据已执行付款操作，无法删除！";
+    QTest::newRow("receipt line of a goods bill") << true << 1 << "";
+}
+
+void tst_FundBillWindows::settledAdjustmentIsLocked()
+{
+    QFETCH(bool, customer);
+    QFETCH(int, oldtrue);
+    QFETCH(QString, lock);
+    Books b;
+    ScriptedPrompter p;
+    const QString number = savedAdjustment(customer);
+    QVERIFY(!number.isEmpty());
+    QVERIFY(b.f.exec(QStringLiteral("insert into %1(Billnum, oldBillnum, oldtrue) values(?,?,?)")
+                         .arg(customer ? "B_Getlist" : "B_Paylist"),
+                     {customer ? "XSSK202403050001" : "JHFK202403050001", number, oldtrue}));
+    QPointer<AdjustBillWindow> w = openAdjust(customer, number, OpenBrowse);
+    QVERIFY(w);
+    QCOMPARE(w->EditState, int(BillBrowse));
+    QCOMPARE(w->Billnum->text(), number);
+    QCOMPARE(w->partyEdit()->text(), customer ? QStringLiteral("甲客户") : QStringLiteral("甲供应商"));
+    QCOMPARE(w->sfkje->text(), QStringLiteral("80"));
+    QVERIFY(w->Label3->isHidden());
+    const QString before = b.f.dump();
+
+    // 删除 is answered 取消 when it gets as far as asking.
+    p.answer(2);
+    QCOMPARE(w->BdelClick(), false);
+    QCOMPARE(w->BeditClick(), lock.isEmpty());
+    if (lock.isEmpty()) {
+        QCOMPARE(p.texts(), QStringList{QStringLiteral("确认删除此单据吗？")});
+        QCOMPARE(w->EditState, int(BillEdit));
+    } else {
+        QCOMPARE(p.texts(), (QStringList{lock, lock}));
+        QCOMPARE(p.last().icon, 3);
+        QCOMPARE(w->EditState, int(BillBrowse));
+    }
+    QCOMPARE(b.f.dump(), before);
+}
+
+void tst_FundBillWindows::sourceGridKeysAndCloseQuestion()
+{
+    Books b;
+    ScriptedPrompter p;
+    auto *w = new SourceLineBill(sourceLineKind(false));
+    QPointer<SourceLineBill> guard(w);
+    w->openBill(QString(), OpenNew);
+    w->show();
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(w->Btzdfk->toolTip(), QStringLiteral("自动收款"));
+    QVERIFY(w->linesOpen);
+    QVERIFY(!w->DBGridEh1->isGridReadOnly());
+    QCOMPARE(w->DBGridEh1->footerDisplayText(0), QStringLiteral("合计"));
+
+    // A save without lines is refused by the frame.
+    typeInto(w->kh, QStringLiteral("P1"));
+    typeInto(w->sfkje, QStringLiteral("10"));
+    QVERIFY(!w->BsaveClick());
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("无明细数据，无法保存！")});
+    p.clear();
+
+    // The lines as a line view gives them.
+    w->DBGridEh1->setRows({QStringLiteral("oldbillnum"), QStringLiteral("thisget"), QStringLiteral("rem")}, {});
+    GridModel *m = w->DBGridEh1->gridModel();
+    const int source = m->appendRow();
+    m->setValue(source, QStringLiteral("oldbillnum"), QStringLiteral("XSCK202403010001"));
+    m->setValue(source, QStringLiteral("thisget"), 25);
+    const int empty = m->appendRow();
+
+    // Enter on a line without source runs the source-bill command.
+    makeCurrent(w->DBGridEh1, empty, QStringLiteral("oldbillnum"));
+    QTest::keyClick(w->DBGridEh1, Qt::Key_Return);
+    QCOMPARE(w->sourcePicks, 1);
+    // No amount without a source bill.
+    makeCurrent(w->DBGridEh1, empty, QStringLiteral("thisget"));
+    QTest::keyClick(w->DBGridEh1, '5');
+    QVERIFY(!w->DBGridEh1->inPlaceEditor());
+    QVERIFY(m->value(empty, QStringLiteral("thisget")).toString().isEmpty());
+
+    // "-" turns the sign of the figure, both ways.
+    makeCurrent(w->DBGridEh1, source, QStringLiteral("thisget"));
+    QCOMPARE(w->CurrentSourceNumber, QStringLiteral("XSCK202403010001"));
+    QTest::keyClick(w->DBGridEh1, '-');
+    QCOMPARE(m->value(source, QStringLiteral("thisget")).toDouble(), -25.0);
+    QTest::keyClick(w->DBGridEh1, '-');
+    QCOMPARE(m->value(source, QStringLiteral("thisget")).toDouble(), 25.0);
+    QVERIFY(w->Modified);
+    QVERIFY(p.calls().isEmpty());
+
+    // The changed bill asks before it closes: 取消 keeps it, 确定 lets it go.
+    p.answer(2);
+    QVERIFY(!w->close());
+    QVERIFY(guard);
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("    单据未保存，是否退出?")});
+    QCOMPARE(p.last().icon, 1);
+    QCOMPARE(p.last().buttons, 2);
+    p.answer(1);
+    QVERIFY(w->close());
+    QCOMPARE(p.calls().size(), 2);
+    delete guard.data();
+}
+
+void tst_FundBillWindows::layoutsOfAKindThatKeepsItsOwn_data()
+{
+    QTest::addColumn<bool>("ownLayouts");
+    QTest::newRow("kind keeps its own layouts") << true;
+    QTest::newRow("layout under the caption") << false;
+}
+
+void tst_FundBillWindows::layoutsOfAKindThatKeepsItsOwn()
+{
+    QFETCH(bool, ownLayouts);
+    Books b;
+    ScriptedPrompter p;
+    const BillKind kind = sourceLineKind(ownLayouts);
+    QVERIFY(b.f.exec("delete from TableSetup where Talname=?", {kind.caption}));
+    QVERIFY(b.f.exec("insert into TableSetup (Talname, Colnum, Colkey, Colname, width, vis, RepColnum, RepColname, "
+                     "RepWidth, Repvis) values (?,3,'rem','备注',33,1,3,'备注',33,1)",
+                     {kind.caption}));
+    auto *w = new SourceLineBill(kind);
+    QPointer<SourceLineBill> guard(w);
+    w->openBill(QString(), OpenNew);
+    const int rem = w->DBGridEh1->columnOf(QStringLiteral("rem"));
+    // Loaded only under the caption of a kind that uses the stored layouts.
+    QCOMPARE(w->DBGridEh1->columnWidthPx(rem) == 33, !ownLayouts);
+    w->DBGridEh1->setColumnWidthPx(rem, 150);
+    w->LayoutChanged = true;
+    QVERIFY(w->close());
+    QCOMPARE(b.f.scalar("select width from TableSetup where Talname=? and Colkey='rem'", {kind.caption}).toInt(),
+             ownLayouts ? 33 : 150);
+    QVERIFY(p.calls().isEmpty());
+    delete guard.data();
+}
+
+QTEST_MAIN(tst_FundBillWindows)
+#include "tst_fundbillwindows.moc"
