@@ -67,7 +67,8 @@ void TestPrintDatasets::everyTitleRunsWhereItsSourcesExist()
     // The bills whose windows exist print from views every set has.
     static const QStringList built = {QStringLiteral("其他入库单"), QStringLiteral("其他出库单"),
                                       QStringLiteral("收款单"),     QStringLiteral("付款单"),
-                                      QStringLiteral("应收款调整"), QStringLiteral("应付款调整")};
+                                      QStringLiteral("应收款调整"), QStringLiteral("应付款调整"),
+                                      QStringLiteral("库存盘点单")};
     QVERIFY2(missing.isEmpty() || !built.contains(title), qPrintable(missing.join(QStringLiteral(", "))));
     if (!missing.isEmpty())
         QSKIP(qPrintable(QStringLiteral("view not built yet: ") + missing.join(QStringLiteral(", "))));

@@ -32,7 +32,8 @@ inline const QStringList ListCaptions = {
 inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QStringLiteral("销售出库单"),
                                          QStringLiteral("销售退货单"), QStringLiteral("采购订单"),
                                          QStringLiteral("采购入库单"), QStringLiteral("采购退货单"),
-                                         QStringLiteral("其他入库单"), QStringLiteral("其他出库单")};
+                                         QStringLiteral("其他入库单"), QStringLiteral("其他出库单"),
+                                         QStringLiteral("库存盘点单")};
 
 // Opening data and period processing.
 inline const QStringList PeriodCaptions = {QStringLiteral("期初库存"), QStringLiteral("期初应收"),

@@ -42,6 +42,10 @@ protected:
     // fields (the transfer's two warehouses) extends it.
     virtual void showHeader(const SqlQuery &h);
     void lineColumnLeft(int row, bool strict) override;
+    // The bill's own walk of its lines before the save checks: it may drop
+    // lines from the grid and from bill (the stock-take's lines without a
+    // difference). False stops the save, having said why.
+    virtual bool walkLinesBeforeSave(StockBill &) { return true; }
 
 private:
     StockBillKind m_stockKind;
