@@ -138,6 +138,7 @@ private slots:
     void orderAdvanceLockedByRefund();
     void saveRefusals_data();
     void saveRefusals();
+    void accountChecks();
     void faultSweep_data();
     void faultSweep();
     void killedEdit();
@@ -436,6 +437,48 @@ void tst_ReceiptBills::saveRefusals()
     QCOMPARE(s.f.dump(), before);
     QCOMPARE(p.texts(), QStringList(text));
     QCOMPARE(p.last().text2, detail);
+}
+
+// Money that leaves an account is checked with CheckAccountBalance's own
+// text while negative balances are forbidden: a new refund, a negative
+// receipt, a payment, the same account's edit and the delete of money
+// received. A1 holds 500; nothing is written on a refusal.
+void tst_ReceiptBills::accountChecks()
+{
+    const QString shortOf = QStringLiteral("无法执行：账户余额不足，系统禁止账户余额小于0%1\r\r账户：A1 / 现金\r\r"
+                                           "账户余额:%2，本次支出：%3");
+    auto refused = [](Shop &s, const std::function<BillWriteResult()> &write, const QString &text) {
+        const QString before = s.f.dump();
+        ScriptedPrompter p;
+        const BillWriteResult r = write();
+        return r.wasRefused() && s.f.dump() == before && p.texts() == QStringList(text);
+    };
+    {
+        Shop s(true);
+        ReceiptBill refund = s.bill(2, "P1", "A1", 600);
+        QVERIFY(refused(s, [&] { return s.save(refund); }, shortOf.arg("", "500", "600")));
+        ReceiptBill negative = s.bill(0, "P1", "A1", -600);
+        QVERIFY(refused(s, [&] { return s.save(negative); }, shortOf.arg("", "500", "600")));
+
+        ScriptedPrompter p;
+        ReceiptBill small = s.bill(2, "P1", "A1", 100);
+        QVERIFY(s.save(small));
+        ReceiptBill bigger = s.bill(2, "P1", "A1", 700);
+        bigger.billnum = small.billnum;
+        // The 100 comes back first: 400 + 100 against 700.
+        QVERIFY(refused(s, [&] { return s.save(bigger); }, shortOf.arg("。", "500", "700")));
+
+        ReceiptBill advance = s.bill(1, "P1", "A1", 300);
+        QVERIFY(s.save(advance));
+        QVERIFY(s.f.exec("update T_bankkey set balance=100 where num='A1'"));
+        QVERIFY(refused(s, [&] { return DeleteReceiptBill(s.side(), advance.billnum); },
+                        shortOf.arg("", "100", "300")));
+    }
+    {
+        Shop s(false);
+        ReceiptBill payment = s.bill(0, "P1", "A1", 600);
+        QVERIFY(refused(s, [&] { return s.save(payment); }, shortOf.arg("", "500", "600")));
+    }
 }
 
 void tst_ReceiptBills::faultSweep_data()
