@@ -18,6 +18,8 @@
 
 #include <QRandomGenerator>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
@@ -29,22 +31,29 @@ const int PickerCustomers = 1000;
 
 QString customerCode(int n) { return QStringLiteral("K%1").arg(n, 4, 10, QLatin1Char('0')); }
 
+// The day and the day's serial of history bill n when `perDay` bills share a
+// day: numbers and dates rise with n, so the bulk load appends to the
+// indexes on them instead of scattering over their pages.
+QString dayAndSerial(int perDay)
+{
+    const QString p = QString::number(perDay);
+    return "date('2023-01-01','+'||(n/" + p + ")||' days') as d, 1+n%" + p + " as s";
+}
+
 // `bills` receipts from index `first` on, one line and one money row each,
 // spread over the customers and the days before the bills measured; all on
 // one account, the hardest case for the account's balance.
-void addReceipts(bench::Shop &shop, int bills, int first)
+void addReceipts(bench::Shop &shop, int bills, int first, int perDay)
 {
-    const QString days = QString::number(DaysOfHistory);
     const QString range = "with recursive r(n) as (select " + QString::number(first) + " union all select n+1 from r "
-                          "where n<" + QString::number(first + bills) + "-1), x as (select n as b, "
-                          "date('2023-01-01','+'||(n%" + days + ")||' days') as d, "
-                          "printf('K%04d',1+n%" + QString::number(Customers) + ") as k from r) ";
-    const QString billnum = "'XSSK'||replace(d,'-','')||printf('%04d',1+b/" + days + ")";
+                          "where n<" + QString::number(first + bills) + "-1), x as (select " + dayAndSerial(perDay)
+                          + ", printf('K%04d',1+n%" + QString::number(Customers) + ") as k from r) ";
+    const QString billnum = "'XSSK'||replace(d,'-','')||printf('%04d',s)";
     shop.run(range + "insert into B_Get(Billnum,Billdate,Indate,khnum,GetType,Getsum,Banknum,czy) select " + billnum
              + ", d, d||' 10:00:00', k, '销售收款', 50, 'A1', 'Admin' from x");
     shop.run(range + "insert into B_Getlist(Billnum,Rownum,oldBillnum,oldBilltype,oldBilldate,oldTotsum,noGet,ThisGet) "
-                     "select " + billnum + ", 1, 'XSCK'||replace(d,'-','')||printf('%04d',1+b/" + days
-             + "), '销售出库', d, 50, 50, 50 from x");
+                     "select " + billnum + ", 1, 'XSCK'||replace(d,'-','')||printf('%04d',s), '销售出库', d, 50, 50, 50 "
+                     "from x");
     shop.run(range + "insert into V_BankAllList(Billdate,Billnum,banknum,billtype,PayGettype,Getsum,Paysum,yhsum,"
                      "khnum,gysnum,NoAccount,Iogoods,Indate,czy,SetAcc) select d, " + billnum
              + ", 'A1', '收款单', '销售收款', 50, 0, 0, k, '', 0, 0, d||' 10:00:00', 'Admin', 0 from x");
@@ -53,13 +62,32 @@ void addReceipts(bench::Shop &shop, int bills, int first)
 // `bills` sales-out bills, `PickerCustomers` customers taking turns, none settled.
 void addSalesOut(bench::Shop &shop, int bills)
 {
-    const QString days = QString::number(DaysOfHistory);
+    const int perDay = (bills + DaysOfHistory - 1) / DaysOfHistory;
     shop.run("with recursive r(n) as (select 0 union all select n+1 from r where n<" + QString::number(bills)
-             + "-1), x as (select n as b, date('2023-01-01','+'||(n%" + days + ")||' days') as d from r) "
+             + "-1), x as (select n as b, " + dayAndSerial(perDay) + " from r) "
                "insert into B_Goodsout(Billnum,Billdate,Indate,khnum,cknum,Totsum,yhje,czy) select "
-               "'XSCK'||replace(d,'-','')||printf('%04d',1+b/" + days + "), d, d||' 10:00:00', "
+               "'XSCK'||replace(d,'-','')||printf('%04d',s), d, d||' 10:00:00', "
                "printf('K%04d',1+b%" + QString::number(PickerCustomers) + "), 'C01', 100, 0, 'Admin' from x");
 }
+
+// A large page cache on this connection while the history is built, the
+// program's own size again before anything is timed.
+class BulkCache
+{
+public:
+    explicit BulkCache(bench::Shop &shop) : m_shop(shop)
+    {
+        m_old = int(shop.number("pragma cache_size"));
+        shop.run("pragma cache_size=-262144");
+    }
+    ~BulkCache() { m_shop.run(QStringLiteral("pragma cache_size=%1").arg(m_old)); }
+    BulkCache(const BulkCache &) = delete;
+    BulkCache &operator=(const BulkCache &) = delete;
+
+private:
+    bench::Shop &m_shop;
+    int m_old = -2000;
+};
 
 // The bulk load's pages reach the disk before the timings, so that no
 // commit measured waits behind their write-back.
@@ -80,14 +108,17 @@ int main(int argc, char **argv)
     setClockOverride([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
     const int moneyRows = bench::scaled(o, 100000, 1000);
     const int openBills = bench::scaled(o, 1000000, 10000);
+    // Room for the 10x history's receipts on the days before the bills measured.
+    const int perDay = (10 * moneyRows + DaysOfHistory - 1) / DaysOfHistory;
     QSqlDatabase db = shop.db();
+    std::optional<BulkCache> bulk(shop);
     db.transaction();
     shop.run("update SysSetup set NowDate='2024-03-01', StartDate='2024-03-01', SysStat=1 where Autoid=1");
     shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
                             "insert into T_kh(khnum,khname) select printf('K%04d',n), '客户'||n from c")
                  .arg(PickerCustomers));
     shop.run("insert into T_bankkey(num,Bankkey,orgbalance,balance) values('A1','现金',1000,1000)");
-    addReceipts(shop, moneyRows, 0);
+    addReceipts(shop, moneyRows, 0, perDay);
     db.commit();
     shop.run("pragma analysis_limit=1000");
     shop.run("analyze");
@@ -96,6 +127,7 @@ int main(int argc, char **argv)
     if (!recalcEverything())
         qFatal("cannot recompute the balances");
     settleDisk();
+    bulk.reset();
     stamp("1x history built");
     const QString customer = customerCode(1);
     auto partyRows = [&] { return shop.number("select count(*) from V_BankAllList where khnum='K0001'"); };
@@ -170,12 +202,14 @@ int main(int argc, char **argv)
         bench::FlushOff off(db);
         history.push_back({"1x, flush off", partyRows(), accountRows(), measure("same, 1x history, commit's flush off")});
     }
+    bulk.emplace(shop);
     db.transaction();
-    addReceipts(shop, 9 * moneyRows, moneyRows);
+    addReceipts(shop, 9 * moneyRows, moneyRows, perDay);
     db.commit();
     shop.run("pragma analysis_limit=1000");
     shop.run("analyze");
     settleDisk();
+    bulk.reset();
     stamp("10x history built");
     history.push_back({"10x", partyRows(), accountRows(), measure("same, 10x history")});
     {
@@ -188,12 +222,14 @@ int main(int argc, char **argv)
     bench::printHistoryTable("20-line receipt by history:", history);
 
     // The picker's first list.
+    bulk.emplace(shop);
     db.transaction();
     addSalesOut(shop, openBills);
     db.commit();
     shop.run("pragma analysis_limit=1000");
     shop.run("analyze");
     settleDisk();
+    bulk.reset();
     stamp("open sales-out bills built");
     const SourceStatement list = sourceListStatement(QStringLiteral("Bill_getfrm"), QStringLiteral("销售收款"), customer);
     SqlStatement picker(list.sql);
