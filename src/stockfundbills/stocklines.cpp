@@ -1,4 +1,5 @@
 #include "stockfundbills/stocklinerules.h"
+#include "stockfundbills/stocktake.h"
 
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
@@ -61,7 +62,7 @@ ReadResult takeTypedGoods(const StockLineContext &ctx, StockBillLine &line, cons
 auto figures(const StockBillLine &l)
 {
     return std::tie(l.goodsnum, l.goodsname, l.spec, l.units, l.snum, l.sortname, l.Quantity, l.Price, l.Unitsum,
-                    l.PdQuan, l.MoreQuan, l.MoreUnitsum, l.Inprice, l.InUnitsum, l.NewPrice, l.NewUnitsum);
+                    l.PdQuan, l.PdPrice, l.MoreQuan, l.MoreUnitsum, l.Inprice, l.InUnitsum, l.NewPrice, l.NewUnitsum);
 }
 
 // The goods steps of the column exit; Failed leaves the caller to restore the line.
@@ -147,6 +148,12 @@ StockLineExit stockColumnExit(const StockLineContext &ctx, StockBillLine &line, 
             if (differentPriceTransfer(ctx) && ctx.hasLines)
                 line.InUnitsum = line.Quantity * line.Inprice;
         }
+    }
+    if (ctx.type == StockBillType::StockTake) {
+        if (column == u"pdquan")
+            stockTakeQuantityLeft(line);
+        else if (column == u"pdprice")
+            stockTakePriceLeft(line);
     }
     out.changed = figures(before) != figures(line);
     return out;

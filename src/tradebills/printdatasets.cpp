@@ -24,24 +24,6 @@ const QString kAdjustHeader = QStringLiteral(
 const QString kWriteOffLines = QStringLiteral(
     "oldbillnum, oldbilltype, oldbilldate, oldtotsum A, YesSum A, NoSum A, YhSum A, ThisSum A, rem");
 
-// The stock-take bill has no stored views: its statements read sub-queries
-// over its own tables. Each line column is named once (goods and goods
-// category both have Sortname: the category's is the one shown).
-const QString kStockTakeHeader = QStringLiteral(
-    " ( SELECT B_OthGoodsPD.*, T_Storage.Ckname, T_Employee.Ygname,  T_Dept.Bmname FROM ((B_OthGoodsPD "
-    " LEFT JOIN T_Storage ON B_OthGoodsPD.Cknum = T_Storage.Cknum)  LEFT JOIN T_Employee ON B_OthGoodsPD.Ygnum = "
-    "T_Employee.Ygnum)  LEFT JOIN T_Dept ON B_OthGoodsPD.Bmnum = T_Dept.Bmnum ) as Q_ckpd");
-const QString kStockTakeLines = QStringLiteral(
-    " ( SELECT L.Billnum, L.Rownum, L.Cknum, T_Storage.Ckname, T_Goods.Goodsnum, T_Goods.Goodsname, T_Goods.spec, "
-    "T_Goods.units, T_GoodsSort.Sortname, T_Goods.bar, T_Goods.candi, L.Quantity, L.Price, L.Unitsum, L.PdQuan, "
-    "L.PdPrice, L.MoreQuan, L.MoreUnitsum, L.Rem, H.Billdate, H.Ygnum, T_Employee.Ygname, H.Bmnum, T_Dept.Bmname "
-    "FROM ((((((B_OthGoodsPDList AS L LEFT JOIN B_OthGoodsPD AS H ON L.Billnum = H.Billnum) "
-    " LEFT JOIN T_Storage ON L.Cknum = T_Storage.Cknum) "
-    " LEFT JOIN T_Goods ON L.Goodsnum = T_Goods.Goodsnum) "
-    " LEFT JOIN T_GoodsSort ON T_Goods.Snum = T_GoodsSort.Snum) "
-    " LEFT JOIN T_Employee ON H.Ygnum = T_Employee.Ygnum) "
-    " LEFT JOIN T_Dept ON H.Bmnum = T_Dept.Bmnum) ) as Q_CkPdlist");
-
 QList<PrintBillKind> makeKinds()
 {
     QList<PrintBillKind> k;
@@ -86,10 +68,10 @@ QList<PrintBillKind> makeKinds()
                                       "bmnum, bmname, pjnum, zy, czy, Quansum Q, Difsum A, Outsum A, insum A"),
                        QStringLiteral("Q_othgoodsdbList"),
                        kGoods + QStringLiteral("Quantity Q, Price P, Unitsum A, inPrice P, inUnitsum A, rem")};
-    k << PrintBillKind{QStringLiteral("库存盘点单"), QStringLiteral("Goodsothpd"), kStockTakeHeader,
+    k << PrintBillKind{QStringLiteral("库存盘点单"), QStringLiteral("Goodsothpd"), QStringLiteral("Q_ckpd"),
                        QStringLiteral("Billnum, Billdate, cknum, ckname, ygnum, ygname, bmnum, bmname, pjnum, zy, czy, "
                                       "Quansum Q, Totsum A, PdQuansum Q, MoreQuansum Q, Moresum A"),
-                       kStockTakeLines,
+                       QStringLiteral("Q_CkPdlist"),
                        kGoods + QStringLiteral("Quantity Q, Price P, PdQuan Q, Unitsum A, MoreQuan Q, "
                                                "MoreUnitsum A as MordUnitsum, rem")};
     k << PrintBillKind{QStringLiteral("商品调价单"), QStringLiteral("Goodsothtj"), QStringLiteral("Q_othgoodstj"),

@@ -45,7 +45,7 @@ const QList<QPair<QString, QString>> &titleViews()
         {"销售订单", "Q_goutorder"},   {"销售出库单", "Q_Goodsout"},    {"销售退货单", "Q_goutback"},
         {"采购订单", "Q_ginorder"},    {"采购入库单", "Q_Goodsin"},     {"采购退货单", "Q_ginback"},
         {"其他入库单", "Q_othgoodsin"}, {"其他出库单", "Q_othgoodsout"}, {"仓库调拨单", "Q_othgoodsdb"},
-        {"库存盘点单", "Q_othgoodspd"}, {"商品调价单", "Q_othgoodstj"}, {"收款单", "Q_Get"},
+        {"库存盘点单", "Q_ckpd"}, {"商品调价单", "Q_othgoodstj"}, {"收款单", "Q_Get"},
         {"付款单", "Q_Pay"},           {"其他收款单", "Q_othget"},      {"其他付款单", "Q_othPay"},
         {"费用支出单", "Q_othfare"},    {"资金调拨单", "Q_cwbankdb"},    {"账户资金调整", "Q_cwzjchange"},
         {"应收款调整", "Q_cwyskchange"}, {"应付款调整", "Q_cwyfkchange"}, {"核销单", "Q_othhx"},
@@ -60,7 +60,8 @@ const QStringList &builtTitles()
                                   "采购入库单", "采购退货单", "其他入库单", "其他出库单",
                                   "收款单",   "付款单",     "应收款调整", "应付款调整",
                                   "商品调价单",
-                                  "仓库调拨单"};
+                                  "仓库调拨单",
+                                  "库存盘点单"};
     return t;
 }
 

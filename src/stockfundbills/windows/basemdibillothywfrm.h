@@ -55,6 +55,10 @@ protected:
     void partyEditLeft(QLineEdit *edit) override;
     void clearBill() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The bill's own walk of its lines before the save checks: it may drop
+    // lines from the grid and from bill (the stock-take's lines without a
+    // difference). False stops the save, having said why.
+    virtual bool walkLinesBeforeSave(StockBill &) { return true; }
 
 private:
     // Typed text of the second warehouse to its code, or both emptied.

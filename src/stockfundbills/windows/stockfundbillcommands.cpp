@@ -6,6 +6,7 @@
 #include "stockfundbills/windows/bill_goodsothinfrm.h"
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
 #include "stockfundbills/windows/bill_goodsothtjfrm.h"
+#include "stockfundbills/windows/bill_goodsothpdfrm.h"
 #include "stockfundbills/windows/oth_goodspricefrm.h"
 #include "tradebills/billframe.h"
 #include "tradebills/openbill.h"
@@ -39,6 +40,11 @@ void registerStockFundBillCommands()
     });
     registerBillOpener(QStringLiteral("YFTZ"), [](const QString &owner, const QString &number, int mode) {
         ShowPayableAdjustBill(owner, number, mode);
+    });
+    // 库存盘点单
+    registerCommand(QStringLiteral("N47"), [] { ShowStockTakeBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("CKPD"), [](const QString &owner, const QString &number, int mode) {
+        ShowStockTakeBill(owner, number, mode);
     });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;
