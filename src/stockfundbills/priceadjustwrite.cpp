@@ -12,7 +12,9 @@
 // The price adjustment revalues stock: each line sets its pair's cost price
 // and queues the pair for re-costing; quantities never move.
 
-namespace {
+// Named, not anonymous: the subsystem builds as one unity source, where the
+// writers' helpers of the same name would meet.
+namespace priceadjustwrite {
 
 BillWriteResult deleteFailed()
 {
@@ -165,10 +167,11 @@ BillWriteResult remove(const StockBillKind &kind, const QString &billnum)
     return r || r.wasRefused() ? r : deleteFailed();
 }
 
-} // namespace
+} // namespace priceadjustwrite
 
 const StockBillWriter *priceAdjustWriter()
 {
-    static const StockBillWriter w{checkSave, checkEdit, write, remove};
+    static const StockBillWriter w{priceadjustwrite::checkSave, priceadjustwrite::checkEdit,
+                                   priceadjustwrite::write, priceadjustwrite::remove};
     return &w;
 }

@@ -13,7 +13,9 @@
 // at the counted price, a shortage goes out at the book price. Lines without
 // a difference are stored but move nothing.
 
-namespace {
+// Named, not anonymous: the subsystem builds as one unity source, where the
+// writers' helpers of the same name would meet.
+namespace stocktakewrite {
 
 // Taking a surplus back removes goods: they must still be in the warehouse.
 // Lines of one goods item count together, and the check never asks.
@@ -183,10 +185,11 @@ BillWriteResult remove(const StockBillKind &kind, const QString &billnum)
     return false;
 }
 
-} // namespace
+} // namespace stocktakewrite
 
 const StockBillWriter *stockTakeWriter()
 {
-    static const StockBillWriter writer{nullptr, checkSurplusLines, write, remove};
+    static const StockBillWriter writer{nullptr, stocktakewrite::checkSurplusLines,
+                                        stocktakewrite::write, stocktakewrite::remove};
     return &writer;
 }

@@ -10,7 +10,9 @@
 #include "tradebills/stockengine.h"
 #include "tradebills/tradesave.h"
 
-namespace {
+// Named, not anonymous: the subsystem builds as one unity source, where the
+// writers' helpers of the same name would meet.
+namespace transferwrite {
 
 const QString LineTable = QStringLiteral("B_othGoodsdbList");
 
@@ -209,10 +211,11 @@ BillWriteResult remove(const StockBillKind &kind, const QString &billnum)
     return false;
 }
 
-} // namespace
+} // namespace transferwrite
 
 const StockBillWriter *transferWriter()
 {
-    static const StockBillWriter writer{checkSave, checkChange, write, remove};
+    static const StockBillWriter writer{transferwrite::checkSave, transferwrite::checkChange,
+                                        transferwrite::write, transferwrite::remove};
     return &writer;
 }
