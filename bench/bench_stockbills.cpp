@@ -377,7 +377,9 @@ Measured priceAdjust(Context &c)
 }
 
 // C01 counted: lines 1-5 a surplus valued at 8.5, lines 6-10 a shortage at
-// the book cost, the rest as booked.
+// the book cost, the rest as booked. The lines without a difference go to the
+// writer as they are (stored, moving nothing): the window's question that
+// would drop them is not part of the save.
 Measured stockTake(Context &c)
 {
     auto lines = [&c] {
