@@ -78,8 +78,11 @@ bool CheckPriceAdjustChange(const QString &billnum, bool deleting)
     for (bool more = lines.first(); more; more = lines.next()) {
         const QString goods = lines.text(QStringLiteral("goodsnum")).trimmed();
         SqlQuery own;
+        // Read through the bill's own rows (+ keeps the goods index out): the
+        // goods index in Autoid order would walk the item's whole history
+        // before reaching this bill, its newest rows.
         const ReadResult first = readFirstRow(
-            own, QStringLiteral("select Autoid from V_GoodsAllList where Billnum=? and Goodsnum=? order by Autoid limit 1"),
+            own, QStringLiteral("select Autoid from V_GoodsAllList where Billnum=? and +Goodsnum=? order by Autoid limit 1"),
             {number, goods});
         if (first == ReadResult::Failed) {
             ShowReadFailure(own);
