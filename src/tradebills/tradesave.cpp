@@ -395,7 +395,16 @@ bool CheckOrderChange(const OrderCounter &c, const SettlementTables &t, const QS
     QString writeOff;
     const ReadResult used = readBillRow(
         QStringLiteral("select billnum from B_othhxlist where oldbillnum=? order by Autoid"), {settlement}, &writeOff);
-    return noRowForbids(used, writtenOffText.arg(verb), QStringLiteral("核销单号：") + writeOff);
+    if (!noRowForbids(used, writtenOffText.arg(verb), QStringLiteral("核销单号：") + writeOff))
+        return false;
+    // A refund typed into a receipt or payment pays the advance back: the
+    // order may no longer rewrite or drop it.
+    QString refund;
+    const ReadResult refunded = readBillRow(
+        QStringLiteral("select Billnum from %1 where oldBillnum=? and oldtrue=0 order by Autoid").arg(t.lines),
+        {settlement}, &refund);
+    return noRowForbids(refunded, QStringLiteral("该单据已执行退款操作，无法%1！").arg(verb),
+                        QStringLiteral("退款单号：") + refund);
 }
 
 bool RecalcBillBalances(const QString &partyKind, int side, const QString &oldParty, const QString &newParty,

@@ -188,8 +188,10 @@ bool writeOrderLines(const OrderCounter &c, const QString &billnum, const QVecto
                      const QString &party, LastPriceWriter saveLastPrice);
 
 // An order may not change while a line has been delivered or received, nor
-// once a write-off bill used its advance: shows the refusal (verb 修改 or
-// 删除 in the texts' "%1") and returns false, also when a read fails.
+// once a write-off bill used its advance or a refund line typed into a
+// receipt or payment names it ("该单据已执行退款操作，无法修改！" / "…删除！",
+// "退款单号：" + the refund): shows the refusal (verb 修改 or 删除 in the
+// texts' "%1") and returns false, also when a read fails.
 bool CheckOrderChange(const OrderCounter &c, const SettlementTables &t, const QString &billnum,
                       const QString &executedText, const QString &writtenOffText, bool forDelete);
 
