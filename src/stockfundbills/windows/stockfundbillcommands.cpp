@@ -7,6 +7,7 @@
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
 #include "stockfundbills/windows/bill_goodsothtjfrm.h"
 #include "stockfundbills/windows/oth_goodspricefrm.h"
+#include "stockfundbills/windows/receiptbillwindow.h"
 #include "tradebills/billframe.h"
 #include "tradebills/openbill.h"
 #include "tradebills/windows/basemdibillywfrm.h"
@@ -39,6 +40,15 @@ void registerStockFundBillCommands()
     });
     registerBillOpener(QStringLiteral("YFTZ"), [](const QString &owner, const QString &number, int mode) {
         ShowPayableAdjustBill(owner, number, mode);
+    });
+    // 收款单 and 付款单.
+    registerCommand(QStringLiteral("N55"), [] { ShowReceiptBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerCommand(QStringLiteral("N56"), [] { ShowPaymentBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("XSSK"), [](const QString &owner, const QString &number, int mode) {
+        ShowReceiptBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("JHFK"), [](const QString &owner, const QString &number, int mode) {
+        ShowPaymentBill(owner, number, mode);
     });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;
