@@ -90,6 +90,9 @@ void tst_ReceiptWindows::pickerFillsTheEmptyLineAndSkipsPresentSources()
     QPointer<TBill_getfrm> w = ShowReceiptBill(QStringLiteral("mainfrm"), QString(), OpenNew);
     QVERIFY(w);
     w->show();
+    QVERIFY(!w->btreClick());
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("请先选择客户！")});
+    p.clear();
     typeInto(w->kh, QStringLiteral("K1"));
     QCOMPARE(w->KhNum, QStringLiteral("K1"));
     FundBillLine present;
@@ -217,7 +220,9 @@ void tst_ReceiptWindows::generatedReceiptIsBrowsedOnly()
     const QString before = s.f.dump();
     QVERIFY(!w->BeditClick());
     QVERIFY(!w->BdelClick());
-    QCOMPARE(p.texts(), QStringList({receiptSide().generatedEdit, receiptSide().generatedDelete}));
+    QVERIFY(!w->btreClick());
+    QCOMPARE(p.texts(), QStringList({receiptSide().generatedEdit, receiptSide().generatedDelete,
+                                     QStringLiteral("当前状态为：浏览模式")}));
     QCOMPARE(w->EditState, int(BillBrowse));
     QCOMPARE(s.f.dump(), before);
 }

@@ -261,8 +261,15 @@ void ReceiptBillWindow::applyKind(int index, bool fresh)
 
 void ReceiptBillWindow::kindChosen(int index)
 {
-    if (m_loading || EditState != BillNew)
+    if (m_loading)
         return;
+    if (EditState != BillNew) {
+        // A saved bill keeps its kind: the list shows it again.
+        m_loading = true;
+        cb1->setCurrentIndex(m_shownKind);
+        m_loading = false;
+        return;
+    }
     applyKind(index, true);
     partyEdit()->setFocus();
 }
@@ -289,6 +296,7 @@ bool ReceiptBillWindow::LoadBill(const QString &number)
         if (m_side.kinds[std::size_t(i)].text == b.kind)
             index = i;
     cb1->setCurrentIndex(index);
+    m_shownKind = index;
     sfkje->setText(numberText(b.amount));
     yhje->setText(numberText(b.discount));
     pjnum->setText(b.pjnum);
@@ -307,6 +315,13 @@ bool ReceiptBillWindow::LoadBill(const QString &number)
 }
 
 bool ReceiptBillWindow::showBill(const QString &number) { return LoadBill(number); }
+
+void ReceiptBillWindow::clearBill()
+{
+    TBasemdibillcwfrm::clearBill();
+    // An emptied window looks like the first kind again, not like the bill it showed.
+    applyKind(cb1->currentIndex(), false);
+}
 
 bool ReceiptBillWindow::BaddClick()
 {
@@ -582,7 +597,6 @@ bool ReceiptBillWindow::BdelClick()
     if (!DeleteReceiptBill(m_side, number))
         return false;
     ClearAfterDelete();
-    applyKind(0, false);
     return true;
 }
 

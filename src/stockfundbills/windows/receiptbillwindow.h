@@ -53,6 +53,7 @@ protected:
     static BillKind kindOf(const FundSide &side);
 
     bool showBill(const QString &number) override;
+    void clearBill() override;
     void partyEditLeft(QLineEdit *edit) override;
     void lineColumnLeft(int row, bool strict) override;
     void AddListClick() override;
@@ -67,6 +68,7 @@ private:
 
     const FundSide &m_side;
     bool m_loading = false;
+    int m_shownKind = 0; // the kind of the bill loaded last
 };
 
 // "收款单" (XSSK): money received from a customer.
