@@ -69,6 +69,7 @@ private slots:
     void kindsLook_data();
     void kindsLook();
     void allocatedReceiptSettlesExactly();
+    void advancePaymentHasNoLines();
     void generatedReceiptIsBrowsedOnly();
 };
 
@@ -198,6 +199,41 @@ void tst_ReceiptWindows::allocatedReceiptSettlesExactly()
     QCOMPARE(s.f.rows("select balance from T_bankkey where num='A1'"), QStringLiteral("1600"));
     // After a save the list steps through the bills written here only.
     QCOMPARE(w->Adofindbill, QStringList{number});
+}
+
+// A prepayment: no lines, no discount; the supplier's advance and the
+// account move by the amount, and an edit keeps the kind.
+void tst_ReceiptWindows::advancePaymentHasNoLines()
+{
+    SalesShop s;
+    s.f.exec("insert into T_gys(gysnum,gysname) values('S1','供应商一')");
+    ScriptedPrompter p;
+    QPointer<TBill_payfrm> w = ShowPaymentBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(w->kh->isHidden());
+    typeInto(w->gys, QStringLiteral("S1"));
+    QCOMPARE(w->GysNum, QStringLiteral("S1"));
+    w->cb1->setCurrentIndex(1);
+    emit w->cb1->activated(1);
+    w->BankNum = QStringLiteral("A1");
+    w->sfkzh->setText(QStringLiteral("现金一"));
+    w->sfkje->setText(QStringLiteral("100"));
+    QVERIFY(w->BsaveClick());
+    QVERIFY2(p.calls().isEmpty(), qPrintable(p.texts().join(u'|')));
+    const QString number = w->Billnum->text();
+    QCOMPARE(s.f.rows("select PayType, Paysum, yhsum, gysnum from B_Pay where Billnum=?", {number}),
+             QStringLiteral("预付款|100|0|S1"));
+    QCOMPARE(s.f.rows("select count(*) from B_Paylist"), QStringLiteral("0"));
+    QCOMPARE(s.f.rows("select YufSum from T_gys where gysnum='S1'"), QStringLiteral("100"));
+    QCOMPARE(s.f.rows("select balance from T_bankkey where num='A1'"), QStringLiteral("900"));
+
+    QVERIFY(w->BeditClick());
+    QVERIFY(!w->cb1->isEnabled());
+    w->cb1->setCurrentIndex(0);
+    emit w->cb1->activated(0);
+    QCOMPARE(w->cb1->currentIndex(), 1);
+    QVERIFY(!w->linesOpen);
 }
 
 // A receipt a credit sale took at its save: listed, shown, but 修改 and 删除 refuse.

@@ -564,6 +564,7 @@ bool ReceiptBillWindow::BsaveClick()
     if (!WriteReceiptBill(m_side, bill, PendingLogAction))
         return false;
     Billnum->setText(bill.billnum);
+    m_shownKind = cb1->currentIndex();
     SetSavedState();
     showOnlyOwnBills(bill.billnum);
     return true;
