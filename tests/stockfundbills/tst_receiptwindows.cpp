@@ -180,6 +180,17 @@ void tst_ReceiptWindows::allocatedReceiptSettlesExactly()
     typeInto(w->kh, QStringLiteral("K1"));
     pickAll(w);
     QCOMPARE(w->DBGridEh1->rowCount(), 2);
+    // More than is open is refused on leaving the line, set to 0, and the cursor goes back.
+    DataGrid *g = w->DBGridEh1;
+    const QString settled = w->side().tables.thisColumn;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->columnOf(settled)));
+    g->setValue(0, settled, 600.0);
+    g->setCurrentIndex(g->model()->index(1, g->columnOf(settled)));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("本次收款额不能大于未收款金额！")});
+    QCOMPARE(g->value(0, settled).toDouble(), 0.0);
+    QCOMPARE(g->currentRowIndex(), 0);
+    p.clear();
     w->BankNum = QStringLiteral("A1");
     w->sfkzh->setText(QStringLiteral("现金一"));
     w->yhje->setText(QStringLiteral("20"));
