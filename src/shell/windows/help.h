@@ -37,7 +37,9 @@ inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QString
                                          QStringLiteral("仓库调拨单"),
                                          // receivable and payable adjustments
                                          QStringLiteral("应收款调整"), QStringLiteral("应付款调整"),
-                                         QStringLiteral("库存盘点单")};
+                                         QStringLiteral("库存盘点单"),
+                                         // receipts and payments
+                                         QStringLiteral("收款单"), QStringLiteral("付款单")};
 
 // Opening data and period processing.
 inline const QStringList PeriodCaptions = {QStringLiteral("期初库存"), QStringLiteral("期初应收"),

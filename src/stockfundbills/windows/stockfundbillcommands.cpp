@@ -8,6 +8,7 @@
 #include "stockfundbills/windows/bill_goodsothtjfrm.h"
 #include "stockfundbills/windows/bill_goodsothpdfrm.h"
 #include "stockfundbills/windows/oth_goodspricefrm.h"
+#include "stockfundbills/windows/receiptbillwindow.h"
 #include "tradebills/billframe.h"
 #include "tradebills/openbill.h"
 #include "tradebills/windows/basemdibillywfrm.h"
@@ -45,6 +46,15 @@ void registerStockFundBillCommands()
     registerCommand(QStringLiteral("N47"), [] { ShowStockTakeBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
     registerBillOpener(QStringLiteral("CKPD"), [](const QString &owner, const QString &number, int mode) {
         ShowStockTakeBill(owner, number, mode);
+    });
+    // 收款单 and 付款单.
+    registerCommand(QStringLiteral("N55"), [] { ShowReceiptBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerCommand(QStringLiteral("N56"), [] { ShowPaymentBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("XSSK"), [](const QString &owner, const QString &number, int mode) {
+        ShowReceiptBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("JHFK"), [](const QString &owner, const QString &number, int mode) {
+        ShowPaymentBill(owner, number, mode);
     });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;
