@@ -154,6 +154,7 @@ private slots:
     void faultSweep();
     void killedEdit();
     void windowSwitchesInColumnsAndSaves();
+    void inPriceTypedAfterEnterFromQuantity_data();
     void inPriceTypedAfterEnterFromQuantity();
 };
 
@@ -617,10 +618,20 @@ void tst_Transfer::windowSwitchesInColumnsAndSaves()
 }
 
 // A keyboard user: Enter along the line to the quantity, type it, Enter to
-// the in-price, type it, Enter. Every key goes where the focus is, and the
-// event loop runs between keys as it does between a user's key presses.
+// the in-price, type it, Enter. The keys go in through the window, which hands
+// them to its focus widget, as the platform does; the event loop runs between
+// keys. A picker dialog that has just closed may leave the window inactive
+// (no window manager re-activated it): the keys must still reach the grid.
+void tst_Transfer::inPriceTypedAfterEnterFromQuantity_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::newRow("active window") << true;
+    QTest::newRow("window left inactive by a closed dialog") << false;
+}
+
 void tst_Transfer::inPriceTypedAfterEnterFromQuantity()
 {
+    QFETCH(bool, active);
     Shop s;
     s.stockIn({"01 GS0001 10 1.8"});
     ScriptedPrompter p;
@@ -629,7 +640,7 @@ void tst_Transfer::inPriceTypedAfterEnterFromQuantity()
     w->resize(1000, 560);
     w->show();
     QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
     w->cb1->setCurrentIndex(1);
     w->CkNum = QStringLiteral("01");
     w->ck->setText(QStringLiteral("主仓库"));
@@ -638,29 +649,36 @@ void tst_Transfer::inPriceTypedAfterEnterFromQuantity()
     StockBillLine line = w->lineAt(row);
     QVERIFY(fillPickedStockLine(w->lineContext(), line, QStringLiteral("GS0001"), false));
     w->storeLine(row, line);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(QStringLiteral("goodsnum"))));
+    if (!active) {
+        QApplication::setActiveWindow(nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::focusWidget());
+        QCOMPARE(w->focusWidget(), grid);
+    }
 
-    // Each key goes where the focus is, as a user's keys do: the first one
-    // opens the cell's editor, the rest go into it.
-    auto press = [](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
+    QWindow *window = w->windowHandle();
+    QVERIFY(window);
+    auto press = [window](Qt::Key key) {
+        QTest::keyClick(window, key);
         QCoreApplication::processEvents();
     };
-    auto type = [](const QString &text) {
-        for (const QChar c : text) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    auto type = [window](const char *text) {
+        for (const char *c = text; *c; ++c) {
+            QTest::keyClick(window, *c);
             QCoreApplication::processEvents();
         }
     };
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(QStringLiteral("goodsnum"))));
     for (int i = 0; i < 10 && w->CurrentColumn != u"quantity"; ++i)
         press(Qt::Key_Return);
     QCOMPARE(w->CurrentColumn, QStringLiteral("quantity"));
-    type(QStringLiteral("10"));
+    type("10");
     press(Qt::Key_Return);
     QCOMPARE(w->CurrentColumn, QStringLiteral("inprice"));
+    QCOMPARE(w->focusWidget(), grid);
     QCOMPARE(grid->value(row, "Unitsum").toDouble(), 18.0);
-    type(QStringLiteral("2.2"));
+    type("2.2");
     press(Qt::Key_Return);
     QVERIFY2(p.calls().isEmpty(), qPrintable(p.texts().join('|')));
     const StockBillLine typed = w->lineAt(row);
