@@ -1,8 +1,9 @@
 // The warehouse transfer over a small shop: its line figures and save walk
 // from tables, both ledger rows of each type, the strict checks of both
 // warehouses, re-costing of a same-price transfer worked out by hand, every
-// statement failed in turn, an edit killed in a child process, and the
-// window switching its in columns with the type.
+// statement failed in turn, an edit killed in a child process, the
+// window switching its in columns with the type, and a keyboard user typing
+// a line's quantity and in-price.
 #include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "platform/windows/datagrid.h"
