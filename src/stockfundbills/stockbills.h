@@ -73,6 +73,7 @@ struct StockLineContext
     bool amountEditable = false; // the Unitsum column is editable
     bool inpriceVisible = false;
     bool hasLines = true;        // at least one line in the grid
+    bool posting = false;        // the line is being posted (left for another line, or saved)
 };
 
 // The column-exit step over the shared connection: the column's checks

@@ -149,6 +149,11 @@ StockLineExit stockColumnExit(const StockLineContext &ctx, StockBillLine &line, 
                 line.InUnitsum = line.Quantity * line.Inprice;
         }
     }
+    // The in amount follows the in price whenever that cell is left or the
+    // line is posted; typing into the in price alone marks nothing.
+    if (differentPriceTransfer(ctx) && ctx.hasLines && (column == u"inprice" || ctx.posting)
+        && !line.goodsnum.isEmpty() && !line.goodsname.isEmpty())
+        line.InUnitsum = line.Quantity * line.Inprice;
     if (ctx.type == StockBillType::StockTake) {
         if (column == u"pdquan")
             stockTakeQuantityLeft(line);

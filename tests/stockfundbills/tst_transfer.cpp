@@ -1,8 +1,9 @@
 // The warehouse transfer over a small shop: its line figures and save walk
 // from tables, both ledger rows of each type, the strict checks of both
 // warehouses, re-costing of a same-price transfer worked out by hand, every
-// statement failed in turn, an edit killed in a child process, and the
-// window switching its in columns with the type.
+// statement failed in turn, an edit killed in a child process, the
+// window switching its in columns with the type, and a keyboard user typing
+// a line's quantity and in-price.
 #include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "platform/windows/datagrid.h"
@@ -10,6 +11,7 @@
 #include "shell/logincontext.h"
 #include "shell/settings.h"
 #include "stockfundbills/stockbills.h"
+#include "stockfundbills/stocklinerules.h"
 #include "stockfundbills/transfer.h"
 #include "stockfundbills/windows/bill_goodsothdbfrm.h"
 #include "support/fixture.h"
@@ -141,6 +143,8 @@ private slots:
     void cleanup();
     void lineFigures_data();
     void lineFigures();
+    void inAmountFollowsInPrice_data();
+    void inAmountFollowsInPrice();
     void saveWalk_data();
     void saveWalk();
     void ledgerRowsOfEachType_data();
@@ -151,6 +155,8 @@ private slots:
     void faultSweep();
     void killedEdit();
     void windowSwitchesInColumnsAndSaves();
+    void inPriceTypedAfterEnterFromQuantity_data();
+    void inPriceTypedAfterEnterFromQuantity();
 };
 
 void tst_Transfer::cleanup()
@@ -198,6 +204,44 @@ void tst_Transfer::lineFigures()
     QCOMPARE(s.Outsum, 2 * l.Unitsum);
     QCOMPARE(s.Insum, 2 * expectedInUnitsum);
     QCOMPARE(s.Difsum, different ? 2 * expectedInUnitsum - 2 * l.Unitsum : 0.0);
+}
+
+// A line of 10 x 1.80 whose in-price was typed as 2.2 (InUnitsum still the
+// 18 of the pick), and the cell or post that recomputes it.
+void tst_Transfer::inAmountFollowsInPrice_data()
+{
+    QTest::addColumn<bool>("different");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("posting");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("in-price left") << true << "inprice" << false << 10 * 2.2;
+    QTest::newRow("line posted from another cell") << true << "rem" << true << 10 * 2.2;
+    QTest::newRow("another cell left, not posted") << true << "rem" << false << 18.0;
+    QTest::newRow("同价调拨 keeps its in figures") << false << "inprice" << true << 18.0;
+}
+
+void tst_Transfer::inAmountFollowsInPrice()
+{
+    QFETCH(bool, different);
+    QFETCH(QString, column);
+    QFETCH(bool, posting);
+    QFETCH(double, expected);
+    StockLineContext ctx;
+    ctx.type = StockBillType::Transfer;
+    ctx.cknum = QStringLiteral("01");
+    ctx.differentPrice = different;
+    ctx.inpriceVisible = different;
+    ctx.posting = posting;
+    StockBillLine l = lineOf("GS0001", 10, 1.8, 2.2);
+    l.InUnitsum = 18;
+    LineTyping typing;
+    typing.column = column;
+    const StockLineExit exit = stockColumnExit(ctx, l, typing, StockLineReads{});
+    QCOMPARE(l.InUnitsum, expected);
+    QCOMPARE(l.Inprice, 2.2);
+    QCOMPARE(l.Unitsum, 18.0);
+    QCOMPARE(exit.changed, expected != 18.0);
+    QVERIFY(exit.messages.isEmpty());
 }
 
 void tst_Transfer::saveWalk_data()
@@ -572,6 +616,79 @@ void tst_Transfer::windowSwitchesInColumnsAndSaves()
     // Cancelled, the list is free again for the next bill (its panel is locked while browsing).
     QVERIFY(w->BqxClick());
     QVERIFY(w->cb1->isEnabledTo(w->Panel2));
+}
+
+// A keyboard user: Enter along the line to the quantity, type it, Enter to
+// the in-price, type it, Enter. The keys go in through the window, which hands
+// them to its focus widget, as the platform does; the event loop runs between
+// keys. A picker dialog that has just closed may leave the window inactive
+// (no window manager re-activated it): the keys must still reach the grid.
+void tst_Transfer::inPriceTypedAfterEnterFromQuantity_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::newRow("active window") << true;
+    QTest::newRow("window left inactive by a closed dialog") << false;
+}
+
+void tst_Transfer::inPriceTypedAfterEnterFromQuantity()
+{
+    QFETCH(bool, active);
+    Shop s;
+    s.stockIn({"01 GS0001 10 1.8"});
+    ScriptedPrompter p;
+    QPointer<TBill_goodsothdbfrm> w = ShowStockTransferBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->resize(1000, 560);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cb1->setCurrentIndex(1);
+    w->CkNum = QStringLiteral("01");
+    w->ck->setText(QStringLiteral("主仓库"));
+    DataGrid *grid = w->DBGridEh1;
+    const int row = grid->gridModel()->appendRow();
+    StockBillLine line = w->lineAt(row);
+    QVERIFY(fillPickedStockLine(w->lineContext(), line, QStringLiteral("GS0001"), false));
+    w->storeLine(row, line);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(QStringLiteral("goodsnum"))));
+    if (!active) {
+        QApplication::setActiveWindow(nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::focusWidget());
+        QCOMPARE(w->focusWidget(), grid);
+    }
+
+    QWindow *window = w->windowHandle();
+    QVERIFY(window);
+    auto press = [window](Qt::Key key) {
+        QTest::keyClick(window, key);
+        QCoreApplication::processEvents();
+    };
+    auto type = [window](const char *text) {
+        for (const char *c = text; *c; ++c) {
+            QTest::keyClick(window, *c);
+            QCoreApplication::processEvents();
+        }
+    };
+    for (int i = 0; i < 10 && w->CurrentColumn != u"quantity"; ++i)
+        press(Qt::Key_Return);
+    QCOMPARE(w->CurrentColumn, QStringLiteral("quantity"));
+    type("10");
+    press(Qt::Key_Return);
+    QCOMPARE(w->CurrentColumn, QStringLiteral("inprice"));
+    QCOMPARE(w->focusWidget(), grid);
+    QCOMPARE(grid->value(row, "Unitsum").toDouble(), 18.0);
+    type("2.2");
+    press(Qt::Key_Return);
+    QVERIFY2(p.calls().isEmpty(), qPrintable(p.texts().join('|')));
+    const StockBillLine typed = w->lineAt(row);
+    QCOMPARE(typed.Quantity, 10.0);
+    QCOMPARE(typed.Inprice, 2.2);
+    QCOMPARE(typed.InUnitsum, 10 * 2.2);
+    QCOMPARE(typed.Unitsum, 18.0);
+    QCOMPARE(grid->footerSum(QStringLiteral("InUnitsum")), 10 * 2.2);
+    w->Modified = false;
 }
 
 int main(int argc, char **argv)

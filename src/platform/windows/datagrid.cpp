@@ -1445,13 +1445,27 @@ bool DataGrid::tabLeavesGrid(bool next) const
 
 void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // The view hands the focus back only when the editor has the
+    // application's focus. In a window that is not active (a picker dialog
+    // has just closed and nothing re-activated the window) the editor is only
+    // the window's focus child: hiding it would leave the window without one,
+    // and the next keys would go to the top-level widget instead of this grid.
+    QWidget *windowFocus = window()->focusWidget();
+    const bool heldWindowFocus = editor && !editor->hasFocus() && windowFocus
+                                 && (windowFocus == editor || editor->isAncestorOf(windowFocus));
+    auto keepFocus = [this, heldWindowFocus] {
+        if (heldWindowFocus && focusPolicy() != Qt::NoFocus && isVisible() && !hasFocus())
+            setFocus();
+    };
     const bool next = hint == QAbstractItemDelegate::EditNextItem;
     if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && tabLeavesGrid(next)) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        keepFocus(); // the walk goes on from the grid
         QAbstractScrollArea::focusNextPrevChild(next);
         return;
     }
     QTableView::closeEditor(editor, hint);
+    keepFocus();
 }
 
 void DataGrid::setRowAppender(std::function<bool(RowRequest)> appender) { m_rowAppender = std::move(appender); }

@@ -178,13 +178,15 @@ StockLineContext TBaseMdiBillothywfrm::lineContext() const
     return ctx;
 }
 
-void TBaseMdiBillothywfrm::lineColumnLeft(int row, bool)
+void TBaseMdiBillothywfrm::lineColumnLeft(int row, bool strict)
 {
     // Leaving a cell and posting a line run the same steps in the stock bills.
     if (row < 0 || row >= DBGridEh1->rowCount())
         return;
     StockBillLine line = lineAt(row);
-    if (recomputeStockLine(lineContext(), line, typing)) {
+    StockLineContext ctx = lineContext();
+    ctx.posting = strict;
+    if (recomputeStockLine(ctx, line, typing)) {
         storeLine(row, line);
         Modified = true;
     }
