@@ -27,6 +27,7 @@ class tst_GridLayout : public QObject
 private slots:
     void load_data();
     void load();
+    void seededLayoutKeepsRowNumbersFirst();
     void saveStoresOrderAndWidthOnly();
     void saveIsAllOrNothing();
     void createDefault();
@@ -161,6 +162,26 @@ void tst_GridLayout::load()
     QVERIFY(LoadGridLayout(key, &grid));
     QCOMPARE(screen(grid), expected);
     QVERIFY(p.calls().isEmpty());
+}
+
+// Layouts seeded with the template count their positions from the first
+// field; the bill grids' row numbers stay in front of them.
+void tst_GridLayout::seededLayoutKeepsRowNumbersFirst()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    store(f, key, QStringLiteral("Goodsname"), QStringLiteral("名称"), 0, 120, true);
+    store(f, key, QStringLiteral("Goodscode"), QStringLiteral("编号"), 1, 80, true);
+    store(f, key, QStringLiteral("Price"), QStringLiteral("单价"), 2, 60, true);
+    DataGrid grid;
+    design(grid);
+    QList<GridColumn> columns;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        columns << grid.column(c);
+    columns[0].rowNumber = true;
+    grid.setColumns(columns);
+    QVERIFY(LoadGridLayout(key, &grid));
+    QCOMPARE(screen(grid), (QStringList{":行号:40", "Goodsname:名称:120", "Goodscode:编号:80", "Price:单价:60"}));
 }
 
 void tst_GridLayout::saveStoresOrderAndWidthOnly()

@@ -41,11 +41,20 @@ bool LoadGridLayout(const QString &key, DataGrid *grid)
     if (!grid || !readGridLayoutRows(key, &rows))
         return false;
     const int last = grid->columnCount() - 1;
+    // A stored layout without the row numbers (seeded before they were a
+    // column) keeps them first rather than pushing them to the far end.
+    int shift = 0;
+    if (grid->columnCount() > 0 && grid->column(0).rowNumber) {
+        shift = 1;
+        for (const TableSetupRow &r : rows)
+            if (layoutColumnOf(grid, r.Colkey) == 0)
+                shift = 0;
+    }
     for (const TableSetupRow &r : rows) {
         const int c = layoutColumnOf(grid, r.Colkey);
         if (c < 0)
             continue; // a column the window no longer has
-        grid->moveColumnTo(c, qBound(0, r.Colnum, last));
+        grid->moveColumnTo(c, qBound(0, r.Colnum + shift, last));
         grid->setColumnWidthPx(c, r.width);
         grid->setColumnTitle(c, r.Colname);
         grid->setColumnVisible(c, r.vis);
