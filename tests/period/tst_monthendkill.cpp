@@ -25,24 +25,11 @@ const QString livePath = QStringLiteral("data/T1/QXTStandData.qdb");
 
 int runMonthEnd(const QString &folder, const QString &operation, int killAt)
 {
-    setProgramFolder(folder);
-    createTfdmlog();
-    LoginContext &ctx = loginContext();
-    ctx.AccountSetNum = QStringLiteral("T1");
-    ctx.AccountSetName = QStringLiteral("测试账套");
-    ctx.AccountSetPath = livePath;
-    ctx.CurrentUser = QStringLiteral("Admin");
-    ctx.CurrentUserGroup = QStringLiteral("管理员");
-    setClockOverride([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
-    createTfdm();
-    OpenSettingsRow();
+    startChildSession(folder, livePath, QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
     ScriptedPrompter prompter(QList<int>(10, 1));
     setKillAtStatement(killAt);
     const MonthEndResult r = operation == QLatin1String("close") ? RunMonthClose() : RunMonthReopen();
-    std::printf("statements=%d result=%d\n", statementCount(), int(r));
-    std::fflush(stdout);
-    closeAllConnections();
-    return 0;
+    return finishChild(int(r));
 }
 
 // ---------------------------------------------------------------- parent

@@ -534,18 +534,7 @@ namespace {
 
 int runEdit(const QString &folder, const QString &billnum, int killAt)
 {
-    setProgramFolder(folder);
-    createTfdmlog();
-    LoginContext &ctx = loginContext();
-    ctx.AccountSetNum = QStringLiteral("T1");
-    ctx.AccountSetName = QStringLiteral("测试账套");
-    ctx.AccountSetPath = livePath;
-    ctx.CurrentUser = QStringLiteral("Admin");
-    ctx.CurrentUserGroup = QStringLiteral("管理员");
-    clockNow = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
-    setClockOverride([] { return clockNow; });
-    createTfdm();
-    OpenSettingsRow();
+    startChildSession(folder, livePath, QDateTime(QDate(2024, 3, 5), QTime(11, 0)));
     ScriptedPrompter prompter;
     ReceiptBill b;
     b.billnum = billnum;
@@ -565,10 +554,7 @@ int runEdit(const QString &folder, const QString &billnum, int killAt)
     b.lines[0].thisAmount = b.lines[1].thisAmount = 30;
     setKillAtStatement(killAt);
     const bool ok = WriteReceiptBill(receiptSide(), b, QStringLiteral("修改"));
-    std::printf("statements=%d result=%d\n", statementCount(), ok ? 1 : 0);
-    std::fflush(stdout);
-    closeAllConnections();
-    return 0;
+    return finishChild(ok ? 1 : 0);
 }
 
 ChildOutcome runChild(const QString &folder, const QString &billnum, int killAt)

@@ -329,27 +329,13 @@ namespace {
 
 int runEdit(const QString &folder, const QString &billnum, int killAt)
 {
-    setProgramFolder(folder);
-    createTfdmlog();
-    LoginContext &ctx = loginContext();
-    ctx.AccountSetNum = QStringLiteral("T1");
-    ctx.AccountSetName = QStringLiteral("测试账套");
-    ctx.AccountSetPath = livePath;
-    ctx.CurrentUser = QStringLiteral("Admin");
-    ctx.CurrentUserGroup = QStringLiteral("管理员");
-    clockNow = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
-    setClockOverride([] { return clockNow; });
-    createTfdm();
-    OpenSettingsRow();
+    startChildSession(folder, livePath, QDateTime(QDate(2024, 3, 5), QTime(11, 0)));
     ScriptedPrompter prompter;
     StockBill b = billOf(outKind(), "02", {"GS0001 3 4", "GS0002 1 0"});
     b.billnum = billnum;
     setKillAtStatement(killAt);
     const bool ok = WriteStockBill(outKind(), b, QStringLiteral("修改"));
-    std::printf("statements=%d result=%d\n", statementCount(), ok ? 1 : 0);
-    std::fflush(stdout);
-    closeAllConnections();
-    return 0;
+    return finishChild(ok ? 1 : 0);
 }
 
 ChildOutcome runChild(const QString &folder, const QString &billnum, int killAt)

@@ -117,7 +117,7 @@ struct Shop
         OpenSettingsRow();
     }
     ~Shop() { setClockOverride({}); }
-    // Stock-in bills, one per spec "warehouse goods quantity price".
+    // Stock-in bills, one per text "warehouse goods quantity price".
     void stockIn(const QStringList &specs)
     {
         ScriptedPrompter p;
@@ -486,27 +486,13 @@ namespace {
 
 int runEdit(const QString &folder, const QString &billnum, int killAt)
 {
-    setProgramFolder(folder);
-    createTfdmlog();
-    LoginContext &ctx = loginContext();
-    ctx.AccountSetNum = QStringLiteral("T1");
-    ctx.AccountSetName = QStringLiteral("测试账套");
-    ctx.AccountSetPath = livePath;
-    ctx.CurrentUser = QStringLiteral("Admin");
-    ctx.CurrentUserGroup = QStringLiteral("管理员");
-    clockNow = QDateTime(QDate(2024, 3, 5), QTime(11, 0));
-    setClockOverride([] { return clockNow; });
-    createTfdm();
-    OpenSettingsRow();
+    startChildSession(folder, livePath, QDateTime(QDate(2024, 3, 5), QTime(11, 0)));
     ScriptedPrompter prompter;
     StockBill b = transferOf({"GS0001 3 4 7", "GS0002 1 0 1"}, TransferTypes::DifferentPrice, "03", "02");
     b.billnum = billnum;
     setKillAtStatement(killAt);
     const bool ok = WriteStockBill(transferKind(), b, QStringLiteral("修改"));
-    std::printf("statements=%d result=%d\n", statementCount(), ok ? 1 : 0);
-    std::fflush(stdout);
-    closeAllConnections();
-    return 0;
+    return finishChild(ok ? 1 : 0);
 }
 
 ChildOutcome runChild(const QString &folder, const QString &billnum, int killAt)

@@ -1,12 +1,18 @@
 #include "support/killchild.h"
 
+#include "platform/clock.h"
+#include "platform/programfolder.h"
 #include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "shell/settings.h"
 #include "support/fixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+
+#include <cstdio>
 
 ChildOutcome runKillChild(const QStringList &arguments)
 {
@@ -23,6 +29,29 @@ ChildOutcome runKillChild(const QStringList &arguments)
     if (const int at = text.indexOf("result="); at >= 0)
         out.result = text.mid(at + 7).trimmed().toInt();
     return out;
+}
+
+void startChildSession(const QString &folder, const QString &accountSetPath, const QDateTime &now)
+{
+    setProgramFolder(folder);
+    createTfdmlog();
+    LoginContext &ctx = loginContext();
+    ctx.AccountSetNum = QStringLiteral("T1");
+    ctx.AccountSetName = QStringLiteral("测试账套");
+    ctx.AccountSetPath = accountSetPath;
+    ctx.CurrentUser = QStringLiteral("Admin");
+    ctx.CurrentUserGroup = QStringLiteral("管理员");
+    setClockOverride([now] { return now; });
+    createTfdm();
+    OpenSettingsRow();
+}
+
+int finishChild(int result)
+{
+    std::printf("statements=%d result=%d\n", statementCount(), result);
+    std::fflush(stdout);
+    closeAllConnections();
+    return 0;
 }
 
 void replaceDataFile(const QString &from, const QString &to)

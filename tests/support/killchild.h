@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,13 @@ struct ChildOutcome
     int result = -1;
 };
 ChildOutcome runKillChild(const QStringList &arguments);
+
+// The child's side: the program folder, Admin logged on to the set at
+// accountSetPath, the clock stopped at now, the program's own tables and
+// settings opened.
+void startChildSession(const QString &folder, const QString &accountSetPath, const QDateTime &now);
+// Prints the outcome runKillChild reads and closes the connections; 0.
+int finishChild(int result);
 
 // Puts a copy of a data file in place, with no journal or WAL left beside it.
 void replaceDataFile(const QString &from, const QString &to);
