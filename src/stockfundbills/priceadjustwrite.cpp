@@ -153,7 +153,10 @@ bool checkSave(const StockBillKind &, const StockBill &bill)
 }
 
 // The window's 修改; its 删除 asks CheckPriceAdjustChange with the delete text.
-bool checkEdit(const StockBillKind &, const QString &billnum) { return CheckPriceAdjustChange(billnum, false); }
+bool checkChange(const StockBillKind &, const QString &billnum, bool deleting)
+{
+    return CheckPriceAdjustChange(billnum, deleting);
+}
 
 BillWriteResult write(const StockBillKind &kind, StockBill &bill, const QString &logAction)
 {
@@ -171,7 +174,7 @@ BillWriteResult remove(const StockBillKind &kind, const QString &billnum)
 
 const StockBillWriter *priceAdjustWriter()
 {
-    static const StockBillWriter w{priceadjustwrite::checkSave, priceadjustwrite::checkEdit,
+    static const StockBillWriter w{priceadjustwrite::checkSave, priceadjustwrite::checkChange,
                                    priceadjustwrite::write, priceadjustwrite::remove};
     return &w;
 }

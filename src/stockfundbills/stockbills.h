@@ -106,7 +106,8 @@ std::optional<StockPrecheckRefusal> stockBillPrecheck(const QString &warehouseTe
 bool CheckStockBillSave(const StockBillKind &kind, const StockBill &bill);
 // Before an edit or a delete of a saved bill: the bill's own refusals (a
 // stock-in whose goods have left). Shows them; a failed read refuses.
-bool CheckStockBillChange(const StockBillKind &kind, const QString &billnum);
+// deleting picks the refusal texts of a delete.
+bool CheckStockBillChange(const StockBillKind &kind, const QString &billnum, bool deleting = false);
 // Writes the bill with its stock effects, goods-ledger rows and log row, all
 // or nothing; an edit first takes every stored line back from its own
 // warehouse. On failure shows "保存失败,请关闭程序后再试". logAction: 新增 or

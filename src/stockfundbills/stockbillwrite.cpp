@@ -220,10 +220,10 @@ bool CheckStockBillSave(const StockBillKind &kind, const StockBill &bill)
     return CheckBillLinesStock(sameWarehouse ? 1 : 0, lines, storedLines);
 }
 
-bool CheckStockBillChange(const StockBillKind &kind, const QString &billnum)
+bool CheckStockBillChange(const StockBillKind &kind, const QString &billnum, bool deleting)
 {
     if (const StockBillWriter *own = ownWriterOf(kind.type))
-        return !own->checkChange || own->checkChange(kind, billnum);
+        return !own->checkChange || own->checkChange(kind, billnum, deleting);
     const StockWriteKind *wk = writeKindOf(kind.type);
     // Taking a stock-in back removes its goods again: they must still be there.
     return !wk || wk->changeCheckView.isEmpty() || CheckBillStock(wk->changeCheckView, billnum.trimmed());

@@ -8,7 +8,7 @@
 struct StockBillWriter
 {
     bool (*checkSave)(const StockBillKind &kind, const StockBill &bill) = nullptr;
-    bool (*checkChange)(const StockBillKind &kind, const QString &billnum) = nullptr;
+    bool (*checkChange)(const StockBillKind &kind, const QString &billnum, bool deleting) = nullptr;
     BillWriteResult (*write)(const StockBillKind &kind, StockBill &bill, const QString &logAction) = nullptr;
     BillWriteResult (*remove)(const StockBillKind &kind, const QString &billnum) = nullptr;
 };

@@ -19,7 +19,7 @@ namespace stocktakewrite {
 
 // Taking a surplus back removes goods: they must still be in the warehouse.
 // Lines of one goods item count together, and the check never asks.
-bool checkSurplusLines(const StockBillKind &, const QString &billnum)
+bool checkSurplusLines(const StockBillKind &, const QString &billnum, bool)
 {
     SqlQuery q;
     if (!OpenSQL(q, QStringLiteral("select Rownum, goodsnum, cknum, MoreQuan from B_OthGoodsPDList "

@@ -80,7 +80,7 @@ bool checkSave(const StockBillKind &, const StockBill &bill)
 }
 
 // Taking a transfer back removes its goods from the in warehouse: they must still be there.
-bool checkChange(const StockBillKind &, const QString &billnum)
+bool checkChange(const StockBillKind &, const QString &billnum, bool)
 {
     QVector<StockCheckLine> lines;
     if (!storedCheckLines(billnum.trimmed(), QStringLiteral("Incknum"), lines))

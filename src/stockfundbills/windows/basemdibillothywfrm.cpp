@@ -356,7 +356,7 @@ bool TBaseMdiBillothywfrm::BdelClick()
     if (!TBasemdibillfrm::BdelClick())
         return false;
     const QString number = Billnum->text().trimmed();
-    if (!CheckStockBillChange(m_stockKind, number))
+    if (!CheckStockBillChange(m_stockKind, number, true))
         return false;
     if (ShowMsg(m_deleteIcon, 2, QStringLiteral("确认删除此单据吗？")) != 1)
         return false;

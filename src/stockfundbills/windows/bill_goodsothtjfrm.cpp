@@ -1,10 +1,7 @@
 #include "stockfundbills/windows/bill_goodsothtjfrm.h"
 
 #include "platform/windows/datagrid.h"
-#include "shell/prompter.h"
 #include "stockfundbills/priceadjust.h"
-
-#include <QLineEdit>
 
 QPointer<TBill_goodsothtjfrm> Bill_goodsothtjfrm;
 
@@ -42,22 +39,6 @@ bool TBill_goodsothtjfrm::BsaveClick()
     // The walk may have deleted lines whose price did not change: show what was stored.
     if (EditState == BillBrowse && !Billnum->text().trimmed().isEmpty())
         showBill(Billnum->text().trimmed());
-    return true;
-}
-
-// The frame's delete with the adjustment's own refusal text.
-bool TBill_goodsothtjfrm::BdelClick()
-{
-    if (!TBasemdibillfrm::BdelClick())
-        return false;
-    const QString number = Billnum->text().trimmed();
-    if (!CheckPriceAdjustChange(number, true))
-        return false;
-    if (ShowMsg(deleteConfirmIcon(), 2, QStringLiteral("确认删除此单据吗？")) != 1)
-        return false;
-    if (!DeleteStockBill(stockKind(), number))
-        return false;
-    ClearAfterDelete();
     return true;
 }
 

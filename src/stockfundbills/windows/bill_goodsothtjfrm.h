@@ -14,7 +14,6 @@ public:
     static const BillKind &kind();
 
 public slots:
-    bool BdelClick() override;
     bool BsaveClick() override;
 
 protected:
