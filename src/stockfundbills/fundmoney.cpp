@@ -34,6 +34,10 @@ MoneyShape shapeOf(FundMoneyKind kind)
         return {u"应付款调整", u"应付增加", true, false, false};
     case FundMoneyKind::PayableDecrease:
         return {u"应付款调整", u"应付减少", false, false, false};
+    case FundMoneyKind::AccountIncrease:
+        return {u"账户资金调整", u"资金增加", true, false, true};
+    case FundMoneyKind::AccountDecrease:
+        return {u"账户资金调整", u"资金减少", false, false, true};
     }
     return {u"", u"", true, false, true};
 }

@@ -104,6 +104,8 @@ void tst_FundBillRules::saveChecks_data()
     QTest::newRow("both parties shown") << 1 << "0" << "both" << false << "" << false << false
                                         << "付款金额不能为零！|收款金额不能为零！" << A;
     QTest::newRow("neither shown: silent") << 1 << "0" << "" << false << "" << false << false << "" << A;
+    QTest::newRow("neither shown: 0.00 is the bill's to word") << 1 << "0.00" << "" << false << "" << false << false
+                                                               << "" << -1;
     QTest::newRow("transfer moves 0") << 1 << "0" << "" << true << "" << false << false << "" << -1;
     QTest::newRow("a cent passes") << 1 << "0.01" << "kh" << false << "现金" << true << false << "" << -1;
     QTest::newRow("zero before account") << 1 << "0" << "kh" << false << "" << true << true << "收款金额不能为零！" << A;
