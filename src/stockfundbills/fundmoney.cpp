@@ -9,6 +9,7 @@ struct MoneyShape
     bool get;         // the amount goes to Getsum, else Paysum
     bool discount;    // yhsum carries the discount
     bool moneyMoves;  // an account is named
+    bool both = false; // a write-off lowers both sides of the party by the amount
 };
 
 MoneyShape shapeOf(FundMoneyKind kind)
@@ -34,6 +35,10 @@ MoneyShape shapeOf(FundMoneyKind kind)
         return {u"应付款调整", u"应付增加", true, false, false};
     case FundMoneyKind::PayableDecrease:
         return {u"应付款调整", u"应付减少", false, false, false};
+    case FundMoneyKind::CustomerWriteOff:
+        return {u"核销单", u"预收冲应收", false, false, false, true};
+    case FundMoneyKind::SupplierWriteOff:
+        return {u"核销单", u"预付冲应付", false, false, false, true};
     }
     return {u"", u"", true, false, true};
 }
@@ -45,8 +50,8 @@ void fillFundMoney(MoneyLedgerRow &row, FundMoneyKind kind, double amount, doubl
     const MoneyShape s = shapeOf(kind);
     row.billtype = QString::fromUtf16(s.billtype);
     row.PayGettype = QString::fromUtf16(s.payGettype);
-    row.Getsum = s.get ? amount : 0;
-    row.Paysum = s.get ? 0 : amount;
+    row.Getsum = s.get || s.both ? amount : 0;
+    row.Paysum = s.get && !s.both ? 0 : amount;
     row.yhsum = s.discount ? discount : 0;
     row.NoAccount = false;
     row.Iogoods = false;

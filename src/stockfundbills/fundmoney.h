@@ -16,6 +16,9 @@ enum class FundMoneyKind {
     ReceivableDecrease, // 应收款调整 / 应收减少, Getsum, no account
     PayableIncrease,    // 应付款调整 / 应付增加, Getsum, no account
     PayableDecrease,    // 应付款调整 / 应付减少, Paysum, no account
+    // 核销单: the amount in both Paysum and Getsum, no account
+    CustomerWriteOff,   // 预收冲应收
+    SupplierWriteOff,   // 预付冲应付
 };
 
 // Sets billtype, PayGettype, the amount column (the other one 0) and yhsum
