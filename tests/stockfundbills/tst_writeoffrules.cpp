@@ -5,6 +5,7 @@
 #include "stockfundbills/writeoffrules.h"
 #include "support/fixture.h"
 #include "tradebills/balances.h"
+#include "tradebills/billlookup.h"
 #include "tradebills/ledgers.h"
 
 #include <QtTest>
@@ -358,6 +359,22 @@ void tst_WriteOffRules::storedWriteOffLowersOpenItemsAndBalances()
                     {hx}),
              QStringLiteral("1|1|XSSK202603090001|300|200|2026-03-17|城东批发部|预收冲应收; "
                             "2|1|XSCK202603100001|480|200|2026-03-17|城东批发部|预收冲应收"));
+
+    // The lookup's every condition for the title runs on its view.
+    BillLookupConditions c;
+    c.from = QDate(2026, 3, 1);
+    c.to = QDate(2026, 3, 31);
+    c.number = QStringLiteral("HX2026");
+    c.customer = QStringLiteral("城东批发部");
+    c.handler = QStringLiteral("Y1");
+    c.operatorName = QStringLiteral("admin");
+    const BillLookupSql lookup = billLookupQuery({QStringLiteral("核销单"), QStringLiteral("Q_othhx"), {}, 2, false, false},
+                                                 c, {QStringLiteral("Admin"), true});
+    QVERIFY(f.rows(lookup.sql, lookup.params).contains(hx));
+    c.supplier = QStringLiteral("城东批发部");
+    const BillLookupSql none = billLookupQuery({QStringLiteral("核销单"), QStringLiteral("Q_othhx"), {}, 2, false, false},
+                                               c, {QStringLiteral("Admin"), true});
+    QCOMPARE(f.rows(none.sql, none.params), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_WriteOffRules)
