@@ -1,5 +1,7 @@
 #include "stockfundbills/writeoffrules.h"
 
+#include "shell/dataaccess.h"
+
 QString WriteOffKind::logText(const QString &billnum, const QString &partyName) const
 {
     return QStringLiteral("单号：") + billnum + (supplier ? QStringLiteral(",供应商：") : QStringLiteral(",客户："))
@@ -191,4 +193,57 @@ void fillWriteOffMoney(MoneyLedgerRow &row, const WriteOffKind &kind, double adv
 {
     fillFundMoney(row, kind.money, advanceSum);
     row.Getsum = itemSum;
+}
+
+namespace writeoff_detail {
+
+// What is open on each source of one grid now, read one number at a time
+// through the views' filters.
+bool readOpenOf(const QVector<FundBillLine> &lines, const QString &openSql, const QString &ownBillnum,
+                QHash<QString, double> &open)
+{
+    for (const FundBillLine &l : lines) {
+        const QString number = l.oldbillnum.trimmed();
+        const QString key = number.toUpper();
+        if (number.isEmpty() || open.contains(key))
+            continue;
+        SqlQuery view;
+        const ReadResult found = readFirstRow(view, openSql, {number});
+        if (found == ReadResult::Failed) {
+            ShowReadFailure(view);
+            return false;
+        }
+        if (found == ReadResult::NotFound)
+            continue;
+        double amount = view.value(QStringLiteral("openAmount")).toDouble();
+        if (!ownBillnum.trimmed().isEmpty()) {
+            SqlQuery own;
+            if (readFirstRow(own,
+                             QStringLiteral("select coalesce(sum(Thissum),0) as ownSum from B_othhxlist "
+                                            "where oldbillnum=? and billnum=?"),
+                             {number, ownBillnum.trimmed()})
+                == ReadResult::Failed) {
+                ShowReadFailure(own);
+                return false;
+            }
+            amount += own.value(QStringLiteral("ownSum")).toDouble();
+        }
+        open.insert(key, amount);
+    }
+    return true;
+}
+
+} // namespace writeoff_detail
+
+bool readWriteOffOpen(WriteOffSaveInput &in, const QString &ownBillnum)
+{
+    const bool supplier = in.kind && in.kind->supplier;
+    const QString advances = supplier
+                                 ? QStringLiteral("select entsum as openAmount from Q_PrePay where billnum=?")
+                                 : QStringLiteral("select entsum as openAmount from Q_PreGet where billnum=?");
+    const QString items = supplier
+                              ? QStringLiteral("select NoPay as openAmount from Q_notPay where oldbillnum=?")
+                              : QStringLiteral("select Noget as openAmount from Q_notget where oldbillnum=?");
+    return writeoff_detail::readOpenOf(in.advances, advances, ownBillnum, in.advanceOpen)
+           && writeoff_detail::readOpenOf(in.items, items, ownBillnum, in.itemOpen);
 }

@@ -80,6 +80,13 @@ struct WriteOffSaveInput
 // summed). On success the lines without a source are gone from the input.
 std::optional<WriteOffRefusal> checkWriteOffSave(WriteOffSaveInput &in);
 
+// Fills in.advanceOpen and in.itemOpen for the sources of both grids from the
+// open-item views (entsum of Q_PreGet / Q_Prepay, Noget / NoPay of Q_notget /
+// Q_notpay), adding back what the edited write-off ownBillnum settled on
+// them. A number the views do not list stays missing. False when a read
+// fails (shown by ShowReadFailure): the save then refuses.
+bool readWriteOffOpen(WriteOffSaveInput &in, const QString &ownBillnum);
+
 // Σ Thissum of a grid, as the footer shows it.
 double writeOffSum(const QVector<FundBillLine> &lines);
 

@@ -360,6 +360,21 @@ void tst_WriteOffRules::storedWriteOffLowersOpenItemsAndBalances()
              QStringLiteral("1|1|XSSK202603090001|300|200|2026-03-17|城东批发部|预收冲应收; "
                             "2|1|XSCK202603100001|480|200|2026-03-17|城东批发部|预收冲应收"));
 
+    // What the save compares with: the views now, or with the edited bill's
+    // own lines added back; a number no view lists has nothing open.
+    WriteOffSaveInput in;
+    in.kind = &customerWriteOff();
+    in.advances = linesOf(QStringLiteral("xssk202603090001:100:100"));
+    in.items = linesOf(QStringLiteral("XSCK202603100001:280:100;XSCK209912310001:0:1"));
+    QVERIFY(readWriteOffOpen(in, {}));
+    QCOMPARE(in.advanceOpen, openOf(QStringLiteral("XSSK202603090001=100")));
+    QCOMPARE(in.itemOpen, openOf(QStringLiteral("XSCK202603100001=280")));
+    in.advanceOpen.clear();
+    in.itemOpen.clear();
+    QVERIFY(readWriteOffOpen(in, hx));
+    QCOMPARE(in.advanceOpen, openOf(QStringLiteral("XSSK202603090001=300")));
+    QCOMPARE(in.itemOpen, openOf(QStringLiteral("XSCK202603100001=480")));
+
     // The lookup's every condition for the title runs on its view.
     BillLookupConditions c;
     c.from = QDate(2026, 3, 1);
