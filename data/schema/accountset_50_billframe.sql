@@ -107,11 +107,21 @@ CREATE TABLE B_Paylist (
 CREATE INDEX B_Paylist_Billnum ON B_Paylist (Billnum);
 CREATE INDEX B_Paylist_oldBillnum ON B_Paylist (oldBillnum);
 
--- Write-off lines (ZJHX): the bills or advances a write-off settled.
+-- Write-off lines (ZJHX): the bills or advances a write-off settled. Grid 1
+-- holds the advances, grid 2 the open bills (key Billnum + Gridnum + Rownum).
 CREATE TABLE B_othhxlist (
-  Autoid     INTEGER PRIMARY KEY AUTOINCREMENT,
-  billnum    TEXT COLLATE NOCASE DEFAULT '',
-  oldbillnum TEXT COLLATE NOCASE DEFAULT '',
-  Thissum    REAL DEFAULT 0                   -- amount of the named item this write-off settled
+  Autoid      INTEGER PRIMARY KEY AUTOINCREMENT,
+  billnum     TEXT COLLATE NOCASE DEFAULT '',
+  oldbillnum  TEXT COLLATE NOCASE DEFAULT '',
+  Thissum     REAL DEFAULT 0,                  -- amount of the named item this write-off settled
+  Gridnum     INTEGER DEFAULT 0,               -- 1 advances, 2 open bills
+  Rownum      INTEGER DEFAULT 0,               -- 1..n in grid order
+  oldbilltype TEXT COLLATE NOCASE DEFAULT '',
+  oldbilldate TEXT,
+  oldtotsum   REAL DEFAULT 0,
+  yessum      REAL DEFAULT 0,                  -- settled or used before this write-off
+  yhsum       REAL DEFAULT 0,                  -- the bill's discount (grid 2 only)
+  nosum       REAL DEFAULT 0,                  -- still open before this write-off
+  rem         TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX B_othhxlist_oldbillnum ON B_othhxlist (oldbillnum);

@@ -9,6 +9,7 @@ struct MoneyShape
     bool get;         // the amount goes to Getsum, else Paysum
     bool discount;    // yhsum carries the discount
     bool moneyMoves;  // an account is named
+    bool both = false; // a write-off lowers both sides of the party by the amount
 };
 
 MoneyShape shapeOf(FundMoneyKind kind)
@@ -38,6 +39,10 @@ MoneyShape shapeOf(FundMoneyKind kind)
         return {u"账户资金调整", u"资金增加", true, false, true};
     case FundMoneyKind::AccountDecrease:
         return {u"账户资金调整", u"资金减少", false, false, true};
+    case FundMoneyKind::CustomerWriteOff:
+        return {u"核销单", u"预收冲应收", false, false, false, true};
+    case FundMoneyKind::SupplierWriteOff:
+        return {u"核销单", u"预付冲应付", false, false, false, true};
     }
     return {u"", u"", true, false, true};
 }
@@ -49,8 +54,8 @@ void fillFundMoney(MoneyLedgerRow &row, FundMoneyKind kind, double amount, doubl
     const MoneyShape s = shapeOf(kind);
     row.billtype = QString::fromUtf16(s.billtype);
     row.PayGettype = QString::fromUtf16(s.payGettype);
-    row.Getsum = s.get ? amount : 0;
-    row.Paysum = s.get ? 0 : amount;
+    row.Getsum = s.get || s.both ? amount : 0;
+    row.Paysum = s.get && !s.both ? 0 : amount;
     row.yhsum = s.discount ? discount : 0;
     row.NoAccount = false;
     row.Iogoods = false;

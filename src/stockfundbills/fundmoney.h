@@ -18,6 +18,9 @@ enum class FundMoneyKind {
     PayableDecrease,    // 应付款调整 / 应付减少, Paysum, no account
     AccountIncrease,    // 账户资金调整 / 资金增加, Getsum
     AccountDecrease,    // 账户资金调整 / 资金减少, Paysum
+    // 核销单: the amount in both Paysum and Getsum, no account
+    CustomerWriteOff,   // 预收冲应收
+    SupplierWriteOff,   // 预付冲应付
 };
 
 // Sets billtype, PayGettype, the amount column (the other one 0) and yhsum

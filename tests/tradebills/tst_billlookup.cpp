@@ -62,7 +62,8 @@ const QStringList &builtTitles()
                                   "商品调价单",
                                   "仓库调拨单",
                                   "库存盘点单",
-                                  "账户资金调整"};
+                                  "账户资金调整",
+                                  "核销单"};
     return t;
 }
 
