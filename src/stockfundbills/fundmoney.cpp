@@ -34,6 +34,10 @@ MoneyShape shapeOf(FundMoneyKind kind)
         return {u"应付款调整", u"应付增加", true, false, false};
     case FundMoneyKind::PayableDecrease:
         return {u"应付款调整", u"应付减少", false, false, false};
+    case FundMoneyKind::TransferOut:
+        return {u"资金调拨单", u"资金调出", false, false, true};
+    case FundMoneyKind::TransferIn:
+        return {u"资金调拨单", u"资金调入", true, false, true};
     }
     return {u"", u"", true, false, true};
 }

@@ -16,6 +16,8 @@ enum class FundMoneyKind {
     ReceivableDecrease, // 应收款调整 / 应收减少, Getsum, no account
     PayableIncrease,    // 应付款调整 / 应付增加, Getsum, no account
     PayableDecrease,    // 应付款调整 / 应付减少, Paysum, no account
+    TransferOut,        // 资金调拨单 / 资金调出, Paysum
+    TransferIn,         // 资金调拨单 / 资金调入, Getsum
 };
 
 // Sets billtype, PayGettype, the amount column (the other one 0) and yhsum

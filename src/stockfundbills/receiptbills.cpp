@@ -3,6 +3,7 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
+#include "shell/rights.h"
 #include "stockfundbills/fundmoney.h"
 #include "tradebills/ledgers.h"
 #include "tradebills/stockchecks.h"

@@ -70,7 +70,8 @@ void TestPrintDatasets::everyTitleRunsWhereItsSourcesExist()
                                       QStringLiteral("应收款调整"), QStringLiteral("应付款调整"),
                                       QStringLiteral("商品调价单"),
                                       QStringLiteral("仓库调拨单"),
-                                      QStringLiteral("库存盘点单")};
+                                      QStringLiteral("库存盘点单"),
+                                      QStringLiteral("资金调拨单")};
     QVERIFY2(missing.isEmpty() || !built.contains(title), qPrintable(missing.join(QStringLiteral(", "))));
     if (!missing.isEmpty())
         QSKIP(qPrintable(QStringLiteral("view not built yet: ") + missing.join(QStringLiteral(", "))));

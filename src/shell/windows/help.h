@@ -39,7 +39,9 @@ inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QString
                                          QStringLiteral("应收款调整"), QStringLiteral("应付款调整"),
                                          QStringLiteral("库存盘点单"),
                                          // receipts and payments
-                                         QStringLiteral("收款单"), QStringLiteral("付款单")};
+                                         QStringLiteral("收款单"), QStringLiteral("付款单"),
+                                         // fund transfer
+                                         QStringLiteral("资金调拨单")};
 
 // Opening data and period processing.
 inline const QStringList PeriodCaptions = {QStringLiteral("期初库存"), QStringLiteral("期初应收"),

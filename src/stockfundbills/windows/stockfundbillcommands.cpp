@@ -7,6 +7,7 @@
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
 #include "stockfundbills/windows/bill_goodsothtjfrm.h"
 #include "stockfundbills/windows/bill_goodsothpdfrm.h"
+#include "stockfundbills/windows/bill_othbankdbfrm.h"
 #include "stockfundbills/windows/oth_goodspricefrm.h"
 #include "stockfundbills/windows/receiptbillwindow.h"
 #include "tradebills/billframe.h"
@@ -55,6 +56,11 @@ void registerStockFundBillCommands()
     });
     registerBillOpener(QStringLiteral("JHFK"), [](const QString &owner, const QString &number, int mode) {
         ShowPaymentBill(owner, number, mode);
+    });
+    // 资金调拨单
+    registerCommand(QStringLiteral("N61"), [] { ShowFundTransferBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("ZJDB"), [](const QString &owner, const QString &number, int mode) {
+        ShowFundTransferBill(owner, number, mode);
     });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;
