@@ -43,6 +43,10 @@ MoneyShape shapeOf(FundMoneyKind kind)
         return {u"核销单", u"预收冲应收", false, false, false, true};
     case FundMoneyKind::SupplierWriteOff:
         return {u"核销单", u"预付冲应付", false, false, false, true};
+    case FundMoneyKind::TransferOut:
+        return {u"资金调拨单", u"资金调出", false, false, true};
+    case FundMoneyKind::TransferIn:
+        return {u"资金调拨单", u"资金调入", true, false, true};
     }
     return {u"", u"", true, false, true};
 }

@@ -21,6 +21,8 @@ enum class FundMoneyKind {
     // 核销单: the amount in both Paysum and Getsum, no account
     CustomerWriteOff,   // 预收冲应收
     SupplierWriteOff,   // 预付冲应付
+    TransferOut,        // 资金调拨单 / 资金调出, Paysum
+    TransferIn,         // 资金调拨单 / 资金调入, Getsum
 };
 
 // Sets billtype, PayGettype, the amount column (the other one 0) and yhsum

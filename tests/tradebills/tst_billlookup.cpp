@@ -63,7 +63,8 @@ const QStringList &builtTitles()
                                   "仓库调拨单",
                                   "库存盘点单",
                                   "账户资金调整",
-                                  "核销单"};
+                                  "核销单",
+                                  "资金调拨单"};
     return t;
 }
 

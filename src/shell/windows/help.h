@@ -41,7 +41,9 @@ inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QString
                                          // receipts and payments
                                          QStringLiteral("收款单"), QStringLiteral("付款单"),
                                          // account fund adjustment
-                                         QStringLiteral("账户资金调整")};
+                                         QStringLiteral("账户资金调整"),
+                                         // fund transfer
+                                         QStringLiteral("资金调拨单")};
 
 // Opening data and period processing.
 inline const QStringList PeriodCaptions = {QStringLiteral("期初库存"), QStringLiteral("期初应收"),

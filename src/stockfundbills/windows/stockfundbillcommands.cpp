@@ -8,6 +8,7 @@
 #include "stockfundbills/windows/bill_goodsothtjfrm.h"
 #include "stockfundbills/windows/bill_goodsothpdfrm.h"
 #include "stockfundbills/windows/bill_othzjtzfrm.h"
+#include "stockfundbills/windows/bill_othbankdbfrm.h"
 #include "stockfundbills/windows/oth_goodspricefrm.h"
 #include "stockfundbills/windows/receiptbillwindow.h"
 #include "tradebills/billframe.h"
@@ -61,6 +62,11 @@ void registerStockFundBillCommands()
     registerCommand(QStringLiteral("N174"), [] { ShowFundAdjustBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
     registerBillOpener(QStringLiteral("ZJTZ"), [](const QString &owner, const QString &number, int mode) {
         ShowFundAdjustBill(owner, number, mode);
+    });
+    // 资金调拨单
+    registerCommand(QStringLiteral("N61"), [] { ShowFundTransferBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("ZJDB"), [](const QString &owner, const QString &number, int mode) {
+        ShowFundTransferBill(owner, number, mode);
     });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;
