@@ -119,20 +119,12 @@ bool AdjustBillWindow::LoadBill(const QString &number)
         || h.isEmpty())
         return false;
     h.first();
-    Billnum->setText(h.text(QStringLiteral("billnum")));
-    showStoredDate(Billdate, h.text(QStringLiteral("billdate")));
-    YgNum = h.text(QStringLiteral("ygnum"));
-    yg->setText(h.text(QStringLiteral("ygname")));
-    BmNum = h.text(QStringLiteral("bmnum"));
-    bm->setText(h.text(QStringLiteral("bmname")));
+    showStoredHeader(h);
     partyCode() = h.text(m_side.partyColumn);
     partyEdit()->setText(h.text(m_side.partyNameColumn));
     sfkje->setText(stockFigureText(h.number(QStringLiteral("Tzsum"))));
     // Any stored type but the increase reads as the decrease.
     cb1->setCurrentIndex(h.text(QStringLiteral("Tztype")) == m_side.types.value(0) ? 0 : 1);
-    czy->setText(h.text(QStringLiteral("czy")));
-    pjnum->setText(h.text(QStringLiteral("pjnum")));
-    zy->setText(h.text(QStringLiteral("zy")));
     hideBalances();
     return true;
 }

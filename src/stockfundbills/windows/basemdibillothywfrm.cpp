@@ -236,17 +236,9 @@ StockBill TBaseMdiBillothywfrm::shownBill() const
 
 void TBaseMdiBillothywfrm::showHeader(const SqlQuery &h)
 {
-    Billnum->setText(h.text(QStringLiteral("billnum")));
-    showStoredDate(Billdate, h.text(QStringLiteral("billdate")));
+    showStoredHeader(h);
     CkNum = h.text(QStringLiteral("cknum"));
     ck->setText(h.text(QStringLiteral("ckname")));
-    YgNum = h.text(QStringLiteral("ygnum"));
-    yg->setText(h.text(QStringLiteral("ygname")));
-    BmNum = h.text(QStringLiteral("bmnum"));
-    bm->setText(h.text(QStringLiteral("bmname")));
-    pjnum->setText(h.text(QStringLiteral("pjnum")));
-    czy->setText(h.text(QStringLiteral("czy")));
-    zy->setText(h.text(QStringLiteral("zy")));
     if (billKind().partyMode != PartyMode::None) {
         KhNum = h.text(QStringLiteral("khnum"));
         kh->setText(h.text(QStringLiteral("khname")));

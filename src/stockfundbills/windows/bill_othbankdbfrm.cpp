@@ -164,21 +164,13 @@ bool TBill_Othbankdbfrm::LoadBill(const QString &number)
     if (!OpenSQL(h, QStringLiteral("select * from Q_Cwbankdb where billnum=?"), {number.trimmed()}) || h.isEmpty())
         return false;
     h.first();
-    Billnum->setText(h.text(QStringLiteral("billnum")));
-    showStoredDate(Billdate, h.text(QStringLiteral("billdate")));
-    YgNum = h.text(QStringLiteral("ygnum"));
-    yg->setText(h.text(QStringLiteral("ygname")));
-    BmNum = h.text(QStringLiteral("bmnum"));
-    bm->setText(h.text(QStringLiteral("bmname")));
+    showStoredHeader(h);
     BankNum = h.text(QStringLiteral("Outbanknum"));
     sfkzh->setText(h.text(QStringLiteral("Outbankname")));
     InBankNum = h.text(QStringLiteral("Inbanknum"));
     Inzh->setText(h.text(QStringLiteral("inbankname")));
     m_inTyped = false;
     sfkje->setText(stockFigureText(h.number(QStringLiteral("dbsum"))));
-    czy->setText(h.text(QStringLiteral("czy")));
-    pjnum->setText(h.text(QStringLiteral("pjnum")));
-    zy->setText(h.text(QStringLiteral("zy")));
     return true;
 }
 

@@ -129,19 +129,11 @@ bool TBill_othzjtzfrm::LoadBill(const QString &number)
     if (!OpenSQL(h, QStringLiteral("select * from Q_Cwzjchange where billnum=?"), {number.trimmed()}) || h.isEmpty())
         return false;
     h.first();
-    Billnum->setText(h.text(QStringLiteral("billnum")));
-    showStoredDate(Billdate, h.text(QStringLiteral("billdate")));
-    YgNum = h.text(QStringLiteral("ygnum"));
-    yg->setText(h.text(QStringLiteral("ygname")));
-    BmNum = h.text(QStringLiteral("bmnum"));
-    bm->setText(h.text(QStringLiteral("bmname")));
+    showStoredHeader(h);
     BankNum = h.text(QStringLiteral("banknum"));
     sfkzh->setText(h.text(QStringLiteral("bankkey")));
     sfkje->setText(stockFigureText(h.number(QStringLiteral("Tzsum"))));
     cb1->setCurrentIndex(fundAdjustTypeIndex(h.text(QStringLiteral("Tztype"))));
-    czy->setText(h.text(QStringLiteral("czy")));
-    pjnum->setText(h.text(QStringLiteral("pjnum")));
-    zy->setText(h.text(QStringLiteral("zy")));
     hideBalance();
     return true;
 }

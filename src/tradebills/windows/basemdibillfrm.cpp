@@ -8,6 +8,7 @@
 #include "masterdata/windows/sel_zyfrm.h"
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
+#include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
@@ -19,6 +20,7 @@
 #include "shell/windows/sharedwidgets.h"
 #include "tradebills/windows/bill_findfrm.h"
 #include "tradebills/windows/oth_printfrm.h"
+#include "tradebills/windows/tradebillparts.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -1341,4 +1343,17 @@ void TBasemdibillfrm::closeEvent(QCloseEvent *event)
     if (LayoutChanged && !m_kind.ownLayouts)
         SaveGridLayout(caption(), DBGridEh1);
     TBaseMdiFrm::closeEvent(event);
+}
+
+void TBasemdibillfrm::showStoredHeader(const SqlQuery &h)
+{
+    Billnum->setText(h.text(QStringLiteral("billnum")));
+    showStoredDate(Billdate, h.text(QStringLiteral("billdate")));
+    YgNum = h.text(QStringLiteral("ygnum"));
+    yg->setText(h.text(QStringLiteral("ygname")));
+    BmNum = h.text(QStringLiteral("bmnum"));
+    bm->setText(h.text(QStringLiteral("bmname")));
+    czy->setText(h.text(QStringLiteral("czy")));
+    pjnum->setText(h.text(QStringLiteral("pjnum")));
+    zy->setText(h.text(QStringLiteral("zy")));
 }

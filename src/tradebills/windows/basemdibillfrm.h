@@ -7,6 +7,8 @@
 
 #include <QVariantList>
 
+class SqlQuery;
+
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -173,6 +175,9 @@ protected:
     virtual void openEmptyLines();
     // Empties every edit of the window and closes the lines.
     virtual void clearBill();
+    // The header fields every bill stores alike, from its header-view row:
+    // number, date, handler, department, operator, document number, summary.
+    void showStoredHeader(const SqlQuery &h);
     // Resolves typed text of an edit on leaving it; descendants add theirs.
     virtual void partyEditLeft(QLineEdit *edit);
     // After a picked or resolved customer or supplier (the contact text).
