@@ -418,6 +418,8 @@ void TBill_othhxfrm::focusMoved(QWidget *now)
 
 bool TBill_othhxfrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!DBGridEh2) // the frame's edits report before the window's own parts exist
+        return TBasemdibillcwfrm::eventFilter(watched, event);
     // The frame's states switch 选源单 on; it serves only a grid that has the focus.
     if (watched == btre && event->type() == QEvent::EnabledChange && btre->isEnabled()
         && !gridOf(QApplication::focusWidget()))
