@@ -3,7 +3,10 @@
 // save, the locks that save puts on the receipt and sales-out windows, and the
 // delete lifting them.
 #include "platform/windows/datagrid.h"
+#include "shell/commands.h"
 #include "shell/dataaccess.h"
+#include "stockfundbills/windows/stockfundbillcommands.h"
+#include "tradebills/openbill.h"
 #include "stockfundbills/receiptbills.h"
 #include "stockfundbills/windows/bill_othhxfrm.h"
 #include "stockfundbills/windows/receiptbillwindow.h"
@@ -77,6 +80,7 @@ class tst_WriteOffWindow : public QObject
 private slots:
     void cleanup();
     void kindRelabelsBothGrids();
+    void onlyTheMenuOpensIt();
     void pickerFillsFocusedGridThenSaveLocksAndDeleteFrees();
 };
 
@@ -121,6 +125,24 @@ void tst_WriteOffWindow::kindRelabelsBothGrids()
     // The menu again only brings the open window forward.
     QCOMPARE(ShowWriteOffBill(QStringLiteral("mainfrm"), QString(), OpenNew), w.data());
     QVERIFY(p.calls().isEmpty());
+}
+
+// 核销单 (N51) opens the window; a write-off's number opens nothing, and a
+// second menu click only brings the open window forward.
+void tst_WriteOffWindow::onlyTheMenuOpensIt()
+{
+    SalesShop s;
+    ScriptedPrompter p;
+    registerStockFundBillCommands();
+    QVERIFY(!OpenBillByNumber(QStringLiteral("mainfrm"), QStringLiteral("ZJHX202403150001")));
+    QVERIFY(!Bill_othhxfrm);
+    QVERIFY(RunCommand(QStringLiteral("N51")));
+    QPointer<TBill_othhxfrm> w = Bill_othhxfrm.data();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("核销单"));
+    QCOMPARE(w->EditState, int(BillNew));
+    QVERIFY(RunCommand(QStringLiteral("N51")));
+    QCOMPARE(Bill_othhxfrm.data(), w.data());
 }
 
 // K1 paid 300 ahead and owes 500 and 300 on two sales. 选源单 in grid 1 lists

@@ -101,7 +101,6 @@ bool isSourceColumn(const DataGrid *grid, int column)
 
 } // namespace bill_othhx
 
-namespace hx = bill_othhx;
 
 const BillKind &TBill_othhxfrm::kind()
 {
@@ -117,7 +116,7 @@ const BillKind &TBill_othhxfrm::kind()
         b.choiceCaption = QStringLiteral("核销类型*：");
         b.choiceItems = {customerWriteOff().text, supplierWriteOff().text};
         b.warehouseCaption.clear();
-        b.lineColumns = hx::itemColumns();
+        b.lineColumns = bill_othhx::itemColumns();
         b.ownLayouts = true;
         return fundKind(b);
     }();
@@ -137,7 +136,7 @@ TBill_othhxfrm::TBill_othhxfrm(QWidget *parent) : TBasemdibillcwfrm(kind(), pare
     btsk->setText(QStringLiteral("自动分配"));
     btsk->show();
     buildAdvanceGrid();
-    if (const int c = DBGridEh1->columnOf(hx::SourceField); c >= 0)
+    if (const int c = DBGridEh1->columnOf(bill_othhx::SourceField); c >= 0)
         DBGridEh1->column(c).ellipsis = true;
 
     connect(btsk, &QToolButton::clicked, this, &TBill_othhxfrm::btskClick);
@@ -149,11 +148,11 @@ TBill_othhxfrm::TBill_othhxfrm(QWidget *parent) : TBasemdibillcwfrm(kind(), pare
                 dropBothGrids();
         });
     connect(DBGridEh1, &DataGrid::ellipsisClicked, this, [this](int, int column) {
-        if (hx::isSourceColumn(DBGridEh1, column))
+        if (bill_othhx::isSourceColumn(DBGridEh1, column))
             pickSourcesFor(DBGridEh1);
     });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && EditState != BillBrowse && hx::isSourceColumn(DBGridEh1, index.column()))
+        if (index.isValid() && EditState != BillBrowse && bill_othhx::isSourceColumn(DBGridEh1, index.column()))
             pickSourcesFor(DBGridEh1);
     });
     // 选源单 serves the grid that has the focus, and only while one has it.
@@ -179,7 +178,7 @@ void TBill_othhxfrm::buildAdvanceGrid()
     DBGridEh2 = new DataGrid(this);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGridEh2->setColumns(hx::advanceColumns());
+    DBGridEh2->setColumns(bill_othhx::advanceColumns());
     DBGridEh2->setFooterVisible(true);
     DBGridEh2->setGridReadOnly(true);
     Pop2 = new QMenu(this);
@@ -219,11 +218,11 @@ void TBill_othhxfrm::buildAdvanceGrid()
     connect(DBGridEh2->gridModel(), &GridModel::valueEdited, this, [this] { Modified = true; });
     connect(DBGridEh2, &DataGrid::columnLayoutChangedByUser, this, [this] { AdvanceGridLayoutChanged = true; });
     connect(DBGridEh2, &DataGrid::ellipsisClicked, this, [this](int, int column) {
-        if (hx::isSourceColumn(DBGridEh2, column))
+        if (bill_othhx::isSourceColumn(DBGridEh2, column))
             pickSourcesFor(DBGridEh2);
     });
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && EditState != BillBrowse && hx::isSourceColumn(DBGridEh2, index.column()))
+        if (index.isValid() && EditState != BillBrowse && bill_othhx::isSourceColumn(DBGridEh2, index.column()))
             pickSourcesFor(DBGridEh2);
     });
     connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -233,7 +232,7 @@ void TBill_othhxfrm::buildAdvanceGrid()
                 if (current.isValid()) {
                     AdvanceGridColumn = DBGridEh2->column(current.column()).field.toLower();
                     if (current.row() != previous.row())
-                        CurrentSourceNumber = DBGridEh2->value(current.row(), hx::SourceField).toString();
+                        CurrentSourceNumber = DBGridEh2->value(current.row(), bill_othhx::SourceField).toString();
                 }
             });
 }
@@ -303,14 +302,14 @@ QVector<FundBillLine> TBill_othhxfrm::linesOf(const DataGrid *grid) const
     QVector<FundBillLine> lines;
     for (int r = 0; r < grid->rowCount(); ++r) {
         FundBillLine l;
-        l.oldbillnum = grid->value(r, hx::SourceField).toString();
+        l.oldbillnum = grid->value(r, bill_othhx::SourceField).toString();
         l.oldbilltype = grid->value(r, QStringLiteral("oldbilltype")).toString();
         l.oldbilldate = grid->value(r, QStringLiteral("oldbilldate")).toString();
         l.oldTotsum = grid->value(r, QStringLiteral("oldtotsum")).toDouble();
         l.yes = grid->value(r, QStringLiteral("yessum")).toDouble();
         l.discount = grid->value(r, QStringLiteral("yhsum")).toDouble();
         l.no = grid->value(r, QStringLiteral("nosum")).toDouble();
-        l.thisAmount = grid->value(r, hx::ThisField).toDouble();
+        l.thisAmount = grid->value(r, bill_othhx::ThisField).toDouble();
         l.rem = grid->value(r, QStringLiteral("rem")).toString();
         lines << l;
     }
@@ -324,7 +323,7 @@ void TBill_othhxfrm::setLines(DataGrid *grid, const QVector<FundBillLine> &lines
     for (const FundBillLine &l : lines)
         rows << QVector<QVariant>{l.oldbillnum, l.oldbilltype, l.oldbilldate, l.oldTotsum, l.yes,
                                   l.discount,   l.no,          l.thisAmount,  l.rem};
-    grid->setRows(hx::Fields, rows);
+    grid->setRows(bill_othhx::Fields, rows);
     if (grid == DBGridEh1)
         linesOpen = true;
     if (!lines.isEmpty())
@@ -356,8 +355,8 @@ void TBill_othhxfrm::checkAdvanceLine(int row)
     const QVector<FundBillLine> lines = advanceLines();
     if (const auto text = checkWriteOffAdvanceLine(lines[row])) {
         ShowMsg(2, 1, *text);
-        DBGridEh2->setValue(row, hx::ThisField, 0.0);
-        const int back = DBGridEh2->gridModel()->locate(hx::SourceField, CurrentSourceNumber);
+        DBGridEh2->setValue(row, bill_othhx::ThisField, 0.0);
+        const int back = DBGridEh2->gridModel()->locate(bill_othhx::SourceField, CurrentSourceNumber);
         if (!CurrentSourceNumber.isEmpty() && back >= 0)
             DBGridEh2->setCurrentRowIndex(back);
     }
@@ -366,10 +365,10 @@ void TBill_othhxfrm::checkAdvanceLine(int row)
 void TBill_othhxfrm::addAdvanceLine()
 {
     const int current = DBGridEh2->currentRowIndex();
-    const QString source = current >= 0 ? DBGridEh2->value(current, hx::SourceField).toString() : QString();
+    const QString source = current >= 0 ? DBGridEh2->value(current, bill_othhx::SourceField).toString() : QString();
     if (DBGridEh2->isGridReadOnly() || !mayAppendFundLine(DBGridEh2->rowCount(), source))
         return;
-    if (DBGridEh2->gridModel()->fieldIndex(hx::SourceField) < 0)
+    if (DBGridEh2->gridModel()->fieldIndex(bill_othhx::SourceField) < 0)
         setLines(DBGridEh2, {});
     DBGridEh2->setCurrentRowIndex(DBGridEh2->gridModel()->appendRow());
     Modified = true;
@@ -378,7 +377,7 @@ void TBill_othhxfrm::addAdvanceLine()
 void TBill_othhxfrm::AddListClick()
 {
     const int current = DBGridEh1->currentRowIndex();
-    const QString source = current >= 0 ? DBGridEh1->value(current, hx::SourceField).toString() : QString();
+    const QString source = current >= 0 ? DBGridEh1->value(current, bill_othhx::SourceField).toString() : QString();
     if (!linesOpen || DBGridEh1->isGridReadOnly() || !mayAppendFundLine(DBGridEh1->rowCount(), source))
         return;
     DBGridEh1->setCurrentRowIndex(DBGridEh1->gridModel()->appendRow());
@@ -436,7 +435,7 @@ bool TBill_othhxfrm::eventFilter(QObject *watched, QEvent *event)
         FundGridLine line;
         line.linesOpen = true;
         line.gridEditable = !DBGridEh2->isHidden() && !DBGridEh2->isGridReadOnly();
-        line.oldbillnum = row >= 0 ? DBGridEh2->value(row, hx::SourceField).toString() : QString();
+        line.oldbillnum = row >= 0 ? DBGridEh2->value(row, bill_othhx::SourceField).toString() : QString();
         auto *editor = qobject_cast<QLineEdit *>(watched);
         const FundGridKeyResult r = filterFundGridKey(AdvanceGridColumn, ch, line, editor ? editor->text() : QString());
         if (r.pickSources) {
@@ -495,7 +494,7 @@ bool TBill_othhxfrm::pickSourcesFor(DataGrid *grid)
         return false;
     setLines(grid, lines);
     grid->setCurrentRowIndex(current);
-    CurrentSourceNumber = grid->value(current, hx::SourceField).toString();
+    CurrentSourceNumber = grid->value(current, bill_othhx::SourceField).toString();
     m_lastGrid = grid;
     Modified = true;
     return true;
@@ -535,10 +534,10 @@ void TBill_othhxfrm::showLayouts()
 {
     const QString format = MakeDisplayFormat(loginContext().AmountDecimals);
     for (DataGrid *g : {DBGridEh1, DBGridEh2})
-        if (const int c = g->columnOf(hx::ThisField); c >= 0)
+        if (const int c = g->columnOf(bill_othhx::ThisField); c >= 0)
             g->setColumnDisplayFormat(c, format);
-    LoadGridLayout(hx::LayoutKey, DBGridEh2);
-    LoadGridLayout(hx::ItemLayoutKey, DBGridEh1);
+    LoadGridLayout(bill_othhx::LayoutKey, DBGridEh2);
+    LoadGridLayout(bill_othhx::ItemLayoutKey, DBGridEh1);
     applyAdvanceFormats();
     AdvanceGridLayoutChanged = false;
     LayoutChanged = false;
@@ -595,7 +594,7 @@ bool TBill_othhxfrm::LoadBill(const QString &number)
     for (DataGrid *g : {DBGridEh1, DBGridEh2})
         if (g->rowCount() > 0)
             g->setCurrentRowIndex(0);
-    CurrentSourceNumber = DBGridEh2->rowCount() > 0 ? DBGridEh2->value(0, hx::SourceField).toString() : QString();
+    CurrentSourceNumber = DBGridEh2->rowCount() > 0 ? DBGridEh2->value(0, bill_othhx::SourceField).toString() : QString();
     m_loading = false;
     return true;
 }
@@ -617,7 +616,7 @@ bool TBill_othhxfrm::BtalClick()
         return false;
     // The column dialog edits the focused grid's layout; a change starts anew.
     const bool advances = gridOf(QApplication::focusWidget()) == DBGridEh2 || m_lastGrid == DBGridEh2;
-    if (EditGridColumns(advances ? hx::LayoutKey : hx::ItemLayoutKey, advances ? DBGridEh2 : DBGridEh1, 1) == 1)
+    if (EditGridColumns(advances ? bill_othhx::LayoutKey : bill_othhx::ItemLayoutKey, advances ? DBGridEh2 : DBGridEh1, 1) == 1)
         FormShow();
     return true;
 }
@@ -629,9 +628,9 @@ void TBill_othhxfrm::closeEvent(QCloseEvent *event)
     if (!event->isAccepted())
         return;
     if (itemsMoved)
-        SaveGridLayout(hx::ItemLayoutKey, DBGridEh1);
+        SaveGridLayout(bill_othhx::ItemLayoutKey, DBGridEh1);
     if (advancesMoved)
-        SaveGridLayout(hx::LayoutKey, DBGridEh2);
+        SaveGridLayout(bill_othhx::LayoutKey, DBGridEh2);
 }
 
 // ---------------------------------------------------------------------------
