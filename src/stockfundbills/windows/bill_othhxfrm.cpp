@@ -101,7 +101,6 @@ bool isSourceColumn(const DataGrid *grid, int column)
 
 } // namespace bill_othhx
 
-
 const BillKind &TBill_othhxfrm::kind()
 {
     static const BillKind k = [] {
