@@ -43,7 +43,9 @@ inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QString
                                          // account fund adjustment
                                          QStringLiteral("账户资金调整"),
                                          // fund transfer
-                                         QStringLiteral("资金调拨单")};
+                                         QStringLiteral("资金调拨单"),
+                                         // write-off
+                                         QStringLiteral("核销单")};
 
 // Opening data and period processing.
 inline const QStringList PeriodCaptions = {QStringLiteral("期初库存"), QStringLiteral("期初应收"),

@@ -9,6 +9,7 @@
 #include "stockfundbills/windows/bill_goodsothpdfrm.h"
 #include "stockfundbills/windows/bill_othzjtzfrm.h"
 #include "stockfundbills/windows/bill_othbankdbfrm.h"
+#include "stockfundbills/windows/bill_othhxfrm.h"
 #include "stockfundbills/windows/oth_goodspricefrm.h"
 #include "stockfundbills/windows/receiptbillwindow.h"
 #include "tradebills/billframe.h"
@@ -68,6 +69,8 @@ void registerStockFundBillCommands()
     registerBillOpener(QStringLiteral("ZJDB"), [](const QString &owner, const QString &number, int mode) {
         ShowFundTransferBill(owner, number, mode);
     });
+    // 核销单: only the menu opens it; ZJHX numbers open nothing.
+    registerCommand(QStringLiteral("N51"), [] { ShowWriteOffBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;
         ShowPriceReference(owner, goods, partner, mode, price);
