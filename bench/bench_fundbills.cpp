@@ -28,6 +28,7 @@
 #include "stockfundbills/fundtransfer.h"
 #include "stockfundbills/receiptbills.h"
 #include "stockfundbills/sourcebills.h"
+#include "stockfundbills/writeoffbills.h"
 #include "tradebills/ledgers.h"
 
 #include <QRandomGenerator>
@@ -413,15 +414,18 @@ Measured writeOff(Context &c)
         return g;
     };
     std::function<void()> rules;
-    // writer call goes here: once the write-off's writer is there, set
-    //     rules = [grids] {
-    //         const Grids g = grids();
-    //         <the write-off bill> b;  // billdate Day, customerWriteOff(), Party, PartyName,
-    //                                  // advances g.advances, items g.items
-    //         if (!<its writer>(b, QStringLiteral("新增")))
-    //             qFatal("write-off save failed");
-    //     };
-    // and it is measured against the bare inserts below, at 1x and 10x.
+    rules = [grids] {
+        const Grids g = grids();
+        WriteOffBill b;
+        b.billdate = Day;
+        b.kind = customerWriteOff().text;
+        b.party = Party;
+        b.partyName = PartyName;
+        b.advances = g.advances;
+        b.items = g.items;
+        if (!WriteWriteOffBill(b, QStringLiteral("新增")))
+            qFatal("write-off save failed");
+    };
     const Statement header = prepare(
         "insert into B_othhx(Billnum,Billdate,Indate,khnum,gysnum,Hxtype,hxsum,ygnum,bmnum,zy,pjnum,czy) "
         "values(?,?,?,?,'','预收冲应收',?,'','','','','Admin')");

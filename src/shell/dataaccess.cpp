@@ -610,6 +610,8 @@ ReadResult readFirstRow(SqlQuery &query, const QString &sql, const QVariantList 
 
 void ShowReadFailure(const SqlQuery &query) { ShowInfo(sqlForDisplay(query.sql(), query.params())); }
 
+void ShowReadFailure(const QString &sql, const QVariantList &params) { ShowInfo(sqlForDisplay(sql, params)); }
+
 bool OpenSQL(SqlQuery &query, const QString &sql, const QVariantList &params)
 {
     return OpenSQLOnConnection(MainConnectionName, query, sql, params);

@@ -100,6 +100,8 @@ enum class ReadResult { Found, NotFound, Failed };
 ReadResult readFirstRow(SqlQuery &query, const QString &sql, const QVariantList &params = {});
 // The shape of the bills' other failed reads: the statement with its values.
 void ShowReadFailure(const SqlQuery &query);
+// The same for a prepared statement's failed read.
+void ShowReadFailure(const QString &sql, const QVariantList &params);
 
 // A prepared statement for statements run many times (engine loops).
 // Counts and fails like every other statement.

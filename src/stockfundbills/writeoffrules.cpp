@@ -1,6 +1,7 @@
 #include "stockfundbills/writeoffrules.h"
 
 #include "shell/dataaccess.h"
+#include "tradebills/stockengine.h"
 
 QString WriteOffKind::logText(const QString &billnum, const QString &partyName) const
 {
@@ -199,23 +200,26 @@ namespace writeoff_detail {
 
 // What is open on each source of one grid now, read one number at a time
 // through the views' filters.
-bool readOpenOf(const QVector<FundBillLine> &lines, const QString &openSql, const QString &ownBillnum,
-                QHash<QString, double> &open)
+bool readOpenOf(const QVector<FundBillLine> &lines, const QString &openSql, const QString &party,
+                const QString &ownBillnum, QHash<QString, double> &open)
 {
     for (const FundBillLine &l : lines) {
         const QString number = l.oldbillnum.trimmed();
         const QString key = number.toUpper();
         if (number.isEmpty() || open.contains(key))
             continue;
-        SqlQuery view;
-        const ReadResult found = readFirstRow(view, openSql, {number});
-        if (found == ReadResult::Failed) {
-            ShowReadFailure(view);
+        // Prepared once per connection: the views are costly to plan, and a
+        // write-off asks them once per line.
+        SqlStatement &view = engineStatement(openSql);
+        if (!view.exec({number, party})) {
+            ShowReadFailure(openSql, {number, party});
             return false;
         }
-        if (found == ReadResult::NotFound)
+        if (!view.nextRow())
             continue;
-        double amount = view.value(QStringLiteral("openAmount")).toDouble();
+        double amount = view.value(0).toDouble();
+        while (view.nextRow()) {
+        }
         if (!ownBillnum.trimmed().isEmpty()) {
             SqlQuery own;
             if (readFirstRow(own,
@@ -238,12 +242,15 @@ bool readOpenOf(const QVector<FundBillLine> &lines, const QString &openSql, cons
 bool readWriteOffOpen(WriteOffSaveInput &in, const QString &ownBillnum)
 {
     const bool supplier = in.kind && in.kind->supplier;
+    // The party narrows each view to its own rows, so the opening-balance
+    // branch reads one party instead of every one.
     const QString advances = supplier
-                                 ? QStringLiteral("select entsum as openAmount from Q_PrePay where billnum=?")
-                                 : QStringLiteral("select entsum as openAmount from Q_PreGet where billnum=?");
+                                 ? QStringLiteral("select entsum as openAmount from Q_PrePay where billnum=? and gysnum=?")
+                                 : QStringLiteral("select entsum as openAmount from Q_PreGet where billnum=? and khnum=?");
     const QString items = supplier
-                              ? QStringLiteral("select NoPay as openAmount from Q_notPay where oldbillnum=?")
-                              : QStringLiteral("select Noget as openAmount from Q_notget where oldbillnum=?");
-    return writeoff_detail::readOpenOf(in.advances, advances, ownBillnum, in.advanceOpen)
-           && writeoff_detail::readOpenOf(in.items, items, ownBillnum, in.itemOpen);
+                              ? QStringLiteral("select NoPay as openAmount from Q_notPay where oldbillnum=? and gysnum=?")
+                              : QStringLiteral("select Noget as openAmount from Q_notget where oldbillnum=? and khnum=?");
+    const QString party = in.partyCode.trimmed();
+    return writeoff_detail::readOpenOf(in.advances, advances, party, ownBillnum, in.advanceOpen)
+           && writeoff_detail::readOpenOf(in.items, items, party, ownBillnum, in.itemOpen);
 }

@@ -364,6 +364,7 @@ void tst_WriteOffRules::storedWriteOffLowersOpenItemsAndBalances()
     // own lines added back; a number no view lists has nothing open.
     WriteOffSaveInput in;
     in.kind = &customerWriteOff();
+    in.partyCode = QStringLiteral("KH01");
     in.advances = linesOf(QStringLiteral("xssk202603090001:100:100"));
     in.items = linesOf(QStringLiteral("XSCK202603100001:280:100;XSCK209912310001:0:1"));
     QVERIFY(readWriteOffOpen(in, {}));
@@ -373,6 +374,16 @@ void tst_WriteOffRules::storedWriteOffLowersOpenItemsAndBalances()
     in.itemOpen.clear();
     QVERIFY(readWriteOffOpen(in, hx));
     QCOMPARE(in.advanceOpen, openOf(QStringLiteral("XSSK202603090001=300")));
+    // Another customer's write-off finds nothing open on these bills.
+    {
+        WriteOffSaveInput other = in;
+        other.partyCode = QStringLiteral("KH02");
+        other.advanceOpen.clear();
+        other.itemOpen.clear();
+        QVERIFY(readWriteOffOpen(other, {}));
+        QVERIFY(other.advanceOpen.isEmpty());
+        QVERIFY(other.itemOpen.isEmpty());
+    }
     QCOMPARE(in.itemOpen, openOf(QStringLiteral("XSCK202603100001=480")));
 
     // The lookup's every condition for the title runs on its view.
