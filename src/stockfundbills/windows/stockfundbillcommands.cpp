@@ -10,6 +10,7 @@
 #include "stockfundbills/windows/bill_othzjtzfrm.h"
 #include "stockfundbills/windows/bill_othbankdbfrm.h"
 #include "stockfundbills/windows/oth_goodspricefrm.h"
+#include "stockfundbills/windows/otherbillwindow.h"
 #include "stockfundbills/windows/receiptbillwindow.h"
 #include "tradebills/billframe.h"
 #include "tradebills/openbill.h"
@@ -67,6 +68,19 @@ void registerStockFundBillCommands()
     registerCommand(QStringLiteral("N61"), [] { ShowFundTransferBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
     registerBillOpener(QStringLiteral("ZJDB"), [](const QString &owner, const QString &number, int mode) {
         ShowFundTransferBill(owner, number, mode);
+    });
+    // 其他收款单, 其他付款单 and 费用支出单
+    registerCommand(QStringLiteral("N59"), [] { ShowOtherReceiptBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerCommand(QStringLiteral("N60"), [] { ShowOtherPaymentBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerCommand(QStringLiteral("N58"), [] { ShowFeeBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("QTSK"), [](const QString &owner, const QString &number, int mode) {
+        ShowOtherReceiptBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("QTFK"), [](const QString &owner, const QString &number, int mode) {
+        ShowOtherPaymentBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("FYZC"), [](const QString &owner, const QString &number, int mode) {
+        ShowFeeBill(owner, number, mode);
     });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;
