@@ -27,6 +27,8 @@ public slots:
     bool BdelClick() override;
     bool BsaveClick() override;
     void bthelpClick() override;
+    // No new line while the current one has no item.
+    void AddListClick() override;
     // The item picker of the bill into the current line's item.
     void pickItem();
     // The summary phrases ("摘要选择") into the current line's 备注.
@@ -39,8 +41,6 @@ protected:
     bool showBill(const QString &number) override;
     QWidget *openingFocus() override;
     bool gridKeyFiltered(QChar ch, QLineEdit *editor) override;
-    // No new line while the current one has no item.
-    void AddListClick() override;
 
 private:
     // The ellipsis of a line in browse state: refused with the bill's text, or nothing.
