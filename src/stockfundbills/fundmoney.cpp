@@ -10,6 +10,7 @@ struct MoneyShape
     bool discount;    // yhsum carries the discount
     bool moneyMoves;  // an account is named
     bool both = false; // a write-off lowers both sides of the party by the amount
+    bool noAccount = false; // the parties named are for reference only
 };
 
 MoneyShape shapeOf(FundMoneyKind kind)
@@ -47,6 +48,12 @@ MoneyShape shapeOf(FundMoneyKind kind)
         return {u"资金调拨单", u"资金调出", false, false, true};
     case FundMoneyKind::TransferIn:
         return {u"资金调拨单", u"资金调入", true, false, true};
+    case FundMoneyKind::OtherReceipt:
+        return {u"其他收款单", u"", true, false, true, false, true};
+    case FundMoneyKind::OtherPayment:
+        return {u"其他付款单", u"", false, false, true, false, true};
+    case FundMoneyKind::FeePayment:
+        return {u"费用单", u"", false, false, true};
     }
     return {u"", u"", true, false, true};
 }
@@ -61,7 +68,7 @@ void fillFundMoney(MoneyLedgerRow &row, FundMoneyKind kind, double amount, doubl
     row.Getsum = s.get || s.both ? amount : 0;
     row.Paysum = s.get && !s.both ? 0 : amount;
     row.yhsum = s.discount ? discount : 0;
-    row.NoAccount = false;
+    row.NoAccount = s.noAccount;
     row.Iogoods = false;
     if (!s.moneyMoves)
         row.banknum.clear();

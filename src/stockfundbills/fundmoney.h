@@ -23,11 +23,17 @@ enum class FundMoneyKind {
     SupplierWriteOff,   // 预付冲应付
     TransferOut,        // 资金调拨单 / 资金调出, Paysum
     TransferIn,         // 资金调拨单 / 资金调入, Getsum
+    // One row per line, PayGettype the line's item (the caller's); the
+    // two "other" bills stay out of the party balances (NoAccount on).
+    OtherReceipt,       // 其他收款单, Getsum, NoAccount
+    OtherPayment,       // 其他付款单, Paysum, NoAccount
+    FeePayment,         // 费用单, Paysum
 };
 
 // Sets billtype, PayGettype, the amount column (the other one 0) and yhsum
 // (the discount for 销售收款 and 采购付款, else 0). The row counts in the
-// party's balance (NoAccount and Iogoods off); an adjustment moves no money,
+// party's balance (NoAccount and Iogoods off), save the other receipt's and
+// payment's; an adjustment moves no money,
 // so its banknum is cleared. The header columns are the caller's
 // (billMoneyRow).
 void fillFundMoney(MoneyLedgerRow &row, FundMoneyKind kind, double amount, double discount = 0);

@@ -73,7 +73,9 @@ void TestPrintDatasets::everyTitleRunsWhereItsSourcesExist()
                                       QStringLiteral("库存盘点单"),
                                       QStringLiteral("账户资金调整"),
                                       QStringLiteral("核销单"),
-                                      QStringLiteral("资金调拨单")};
+                                      QStringLiteral("资金调拨单"),
+                                      QStringLiteral("其他收款单"), QStringLiteral("其他付款单"),
+                                      QStringLiteral("费用支出单")};
     QVERIFY2(missing.isEmpty() || !built.contains(title), qPrintable(missing.join(QStringLiteral(", "))));
     if (!missing.isEmpty())
         QSKIP(qPrintable(QStringLiteral("view not built yet: ") + missing.join(QStringLiteral(", "))));

@@ -40,6 +40,9 @@ inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QString
                                          QStringLiteral("库存盘点单"),
                                          // receipts and payments
                                          QStringLiteral("收款单"), QStringLiteral("付款单"),
+                                         // other receipts and payments, fee bill (and its ledger name's topic)
+                                         QStringLiteral("其他收款单"), QStringLiteral("其他付款单"),
+                                         QStringLiteral("费用支出单"), QStringLiteral("费用单"),
                                          // account fund adjustment
                                          QStringLiteral("账户资金调整"),
                                          // fund transfer

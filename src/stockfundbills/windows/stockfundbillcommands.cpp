@@ -11,6 +11,7 @@
 #include "stockfundbills/windows/bill_othbankdbfrm.h"
 #include "stockfundbills/windows/bill_othhxfrm.h"
 #include "stockfundbills/windows/oth_goodspricefrm.h"
+#include "stockfundbills/windows/otherbillwindow.h"
 #include "stockfundbills/windows/receiptbillwindow.h"
 #include "tradebills/billframe.h"
 #include "tradebills/openbill.h"
@@ -71,6 +72,19 @@ void registerStockFundBillCommands()
     });
     // 核销单: only the menu opens it; ZJHX numbers open nothing.
     registerCommand(QStringLiteral("N51"), [] { ShowWriteOffBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    // 其他收款单, 其他付款单 and 费用支出单
+    registerCommand(QStringLiteral("N59"), [] { ShowOtherReceiptBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerCommand(QStringLiteral("N60"), [] { ShowOtherPaymentBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerCommand(QStringLiteral("N58"), [] { ShowFeeBill(QStringLiteral("mainfrm"), QString(), OpenNew); });
+    registerBillOpener(QStringLiteral("QTSK"), [](const QString &owner, const QString &number, int mode) {
+        ShowOtherReceiptBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("QTFK"), [](const QString &owner, const QString &number, int mode) {
+        ShowOtherPaymentBill(owner, number, mode);
+    });
+    registerBillOpener(QStringLiteral("FYZC"), [](const QString &owner, const QString &number, int mode) {
+        ShowFeeBill(owner, number, mode);
+    });
     setPriceReferenceHook([](const QString &owner, const QString &goods, const QString &partner, int mode) {
         QString price;
         ShowPriceReference(owner, goods, partner, mode, price);

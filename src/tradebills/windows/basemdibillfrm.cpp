@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -720,7 +721,10 @@ QWidget *TBasemdibillfrm::newBillFocus() const
     // from: the warehouse.
     if (m_kind.partyMode != PartyMode::OneSide && !ck->isHidden() && ck->isEnabled())
         return ck;
-    for (QLineEdit *party : {gys, kh}) {
+    // Where both parties show, the kind's own side comes first.
+    const std::array<QLineEdit *, 2> parties =
+        m_kind.customerSide ? std::array<QLineEdit *, 2>{kh, gys} : std::array<QLineEdit *, 2>{gys, kh};
+    for (QLineEdit *party : parties) {
         if (!party->isHidden() && party->isEnabled())
             return party;
     }

@@ -1,0 +1,225 @@
+// The three windows typed as a bookkeeper types them: their headers and
+// grids, the zero-line question, the ellipsis in browse state and on 备注,
+// the other payment's free amount text, a fee bill opened by its number.
+#include "masterdata/windows/sel_zyfrm.h"
+#include "platform/clock.h"
+#include "shell/dataaccess.h"
+#include "shell/settings.h"
+#include "stockfundbills/windows/otherbillwindow.h"
+#include "stockfundbills/windows/stockfundbillcommands.h"
+#include "support/fixture.h"
+#include "support/guitest.h"
+#include "support/scriptedprompter.h"
+#include "tradebills/openbill.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+QDateTime windowClock;
+
+struct Shop
+{
+    Fixture f;
+    Shop()
+    {
+        if (!f.open())
+            qFatal("cannot open the account set");
+        windowClock = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
+        setClockOverride([] { return windowClock; });
+        f.exec("update SysSetup set SysStat=1, Sysover=0, NowDate='2024-03-01', StartDate='2024-03-01', "
+               "MustSelyg=0, Mustzh=0, SaveFalsh=0, Colum5=0, banknum='' where Autoid=1");
+        f.exec("insert into T_bankkey(num, bankkey, orgbalance, balance) values('A','现金',1000,1000)");
+        OpenSettingsRow();
+        registerStockFundBillCommands();
+    }
+    ~Shop() { setClockOverride({}); }
+};
+
+void typeAndLeave(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+}
+
+// A line typed into the grid: a new row, then its cells.
+void typeLine(OtherBillWindow *w, const QString &item, const QVariant &amount)
+{
+    w->AddListClick();
+    const int row = w->DBGridEh1->rowCount() - 1;
+    const OtherBillKind &k = w->otherKind();
+    w->DBGridEh1->setValue(row, k.itemColumn, item);
+    w->DBGridEh1->setValue(row, k.lineAmountColumn, amount);
+}
+
+QString titles(DataGrid *g)
+{
+    QStringList out;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (g->isColumnVisible(c))
+            out << g->column(c).title;
+    return out.join(u'|');
+}
+
+int columnOf(OtherBillWindow *w, const QString &field) { return w->DBGridEh1->columnOf(field); }
+
+} // namespace
+
+class tst_OtherBillWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void feeBillSavedAndOpenedByNumber();
+    void paymentAmountIsFreeText();
+    void remarkTakesASummaryPhrase();
+};
+
+void tst_OtherBillWindow::cleanup()
+{
+    for (QWidget *w : {static_cast<QWidget *>(Bill_othgetfrm.data()), static_cast<QWidget *>(Bill_othpayfrm.data()),
+                       static_cast<QWidget *>(Bill_othfarefrm.data())})
+        delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A line without item goes silently, the zero line is asked about as line
+// 2; the number starts FYZC and opens the bill again.
+void tst_OtherBillWindow::feeBillSavedAndOpenedByNumber()
+{
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBill_othfarefrm> w = ShowFeeBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->windowTitle(), QStringLiteral("费用支出单"));
+    QVERIFY(w->kh->isHidden() && w->gys->isHidden() && w->sfkje->isHidden() && w->yhje->isHidden());
+    QVERIFY(w->cb1->isHidden() && w->btre->isHidden());
+    QCOMPARE(titles(w->DBGridEh1).section(u'|', 1), QStringLiteral("费用项目*|费用金额*|备注"));
+    QCOMPARE(w->focusWidget(), w->sfkzh);
+
+    typeAndLeave(w->sfkzh, QStringLiteral("A"));
+    QCOMPARE(w->BankNum, QStringLiteral("A"));
+    typeLine(w, QStringLiteral("运费"), 60.0);
+    typeLine(w, QStringLiteral("差旅费"), 40.0);
+    typeLine(w, QStringLiteral("办公费"), QVariant());
+    // The item taken away again: the line goes silently, and no new line
+    // comes while the current one has no item.
+    w->DBGridEh1->setValue(1, w->otherKind().itemColumn, QString());
+    w->DBGridEh1->setCurrentRowIndex(1);
+    w->AddListClick();
+    QCOMPARE(w->DBGridEh1->rowCount(), 3);
+
+    p.answer(1);
+    QVERIFY(w->BsaveClick());
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("第2条单据的费用金额为 0 ，是否删除？")});
+    QCOMPARE(p.last().icon, 1);
+    p.clear();
+    const QString number = w->Billnum->text();
+    QCOMPARE(number, QStringLiteral("FYZC202403050001"));
+    QCOMPARE(w->EditState, int(BillBrowse));
+    QCOMPARE(s.f.rows("select billtype, PayGettype, Paysum, NoAccount from V_BankAllList where Billnum=?", {number}),
+             QStringLiteral("费用单|运费|60|0"));
+    QCOMPARE(s.f.rows("select balance from T_bankkey"), QStringLiteral("940"));
+
+    // In browse state the item's ellipsis says why it does nothing.
+    emit w->DBGridEh1->ellipsisClicked(0, columnOf(w, QStringLiteral("faretype")));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("[浏览] 状态，无法修改数据!")});
+    p.clear();
+
+    QVERIFY(w->BaddClick());
+    QCOMPARE(w->DBGridEh1->rowCount(), 0);
+    QVERIFY(OpenBillByNumber(QStringLiteral("mainfrm"), number));
+    QCOMPARE(Bill_othfarefrm.data(), w.data());
+    QCOMPARE(w->Billnum->text(), number);
+    QCOMPARE(w->sfkzh->text(), QStringLiteral("现金"));
+    QCOMPARE(w->DBGridEh1->rowCount(), 1);
+    QCOMPARE(w->DBGridEh1->value(0, QStringLiteral("faretype")).toString(), QStringLiteral("运费"));
+
+    QVERIFY(w->BeditClick());
+    typeLine(w, QStringLiteral("快递费"), 15.0);
+    QVERIFY(w->BsaveClick());
+    QCOMPARE(s.f.rows("select Paysum from B_Othfare"), QStringLiteral("75"));
+    p.answer(1);
+    QVERIFY(w->BdelClick());
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("确认删除此单据吗？")});
+    QCOMPARE(s.f.rows("select balance from T_bankkey"), QStringLiteral("1000"));
+    QCOMPARE(s.f.rows("select Modname, cztype from Syslogs order by Autoid"),
+             QStringLiteral("费用支出单|新增; 费用支出单|修改; 费用支出单|删除"));
+}
+
+// The other payment's amount column keeps a minus sign and reads text that
+// is no number as 0, which meets the zero question; its ellipsis in browse
+// state says nothing.
+void tst_OtherBillWindow::paymentAmountIsFreeText()
+{
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBill_othpayfrm> w = ShowOtherPaymentBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->focusWidget(), w->gys);
+    QVERIFY(!w->kh->isHidden());
+    QCOMPARE(titles(w->DBGridEh1).section(u'|', 1), QStringLiteral("支出项目*|付款金额*|备注"));
+    // Only the receipt's and the fee bill's unitsum refuse a minus key.
+    QVERIFY(filterFundGridKey(QStringLiteral("outunitsum"), u'-', {}, QString()).accept);
+    QVERIFY(!filterFundGridKey(QStringLiteral("unitsum"), u'-', {}, QString()).accept);
+
+    typeAndLeave(w->sfkzh, QStringLiteral("a"));
+    typeLine(w, QStringLiteral("房租"), QStringLiteral("500"));
+    typeLine(w, QStringLiteral("押金退回"), QStringLiteral("-50"));
+    typeLine(w, QStringLiteral("水费"), QStringLiteral("abc"));
+    p.answer(2); // 取消: nothing is written
+    QVERIFY(!w->BsaveClick());
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("第3条单据的付款金额为 0 ，是否删除？")});
+    QCOMPARE(s.f.rows("select count(*) from B_Othpay"), QStringLiteral("0"));
+    p.clear();
+    p.answer(1);
+    QVERIFY(w->BsaveClick());
+    QCOMPARE(s.f.rows("select outtype, Outunitsum from B_othPaylist order by Rownum"),
+             QStringLiteral("房租|500; 押金退回|-50"));
+    QCOMPARE(s.f.rows("select Paysum from B_Othpay"), QStringLiteral("450"));
+    QCOMPARE(s.f.rows("select Somelist from Syslogs"),
+             QStringLiteral("单号：%1,付款账户：现金").arg(w->Billnum->text()));
+    p.clear();
+    emit w->DBGridEh1->ellipsisClicked(0, columnOf(w, QStringLiteral("outtype")));
+    QVERIFY(p.calls().isEmpty());
+}
+
+// The 备注 ellipsis picks from the summary phrases and writes into 备注.
+void tst_OtherBillWindow::remarkTakesASummaryPhrase()
+{
+    Shop s;
+    ScriptedPrompter p;
+    QVERIFY(s.f.exec("insert into Z_wordbook (Sortid,Words,py,gd) values ('07','三月房租','',0)"));
+    QPointer<TBill_othgetfrm> w = ShowOtherReceiptBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->focusWidget(), w->kh);
+    QCOMPARE(titles(w->DBGridEh1).section(u'|', 1), QStringLiteral("收款项目*|收款金额*|备注"));
+    typeLine(w, QStringLiteral("租金收入"), 800.0);
+    whenModal<TSel_zyfrm>([](TSel_zyfrm *z) {
+        QCOMPARE(z->windowTitle(), QStringLiteral("摘要选择"));
+        z->DBGridEh1->setCurrentRowIndex(0);
+        z->Btsel->click();
+    });
+    emit w->DBGridEh1->ellipsisClicked(0, columnOf(w, QStringLiteral("rem")));
+    QCOMPARE(w->DBGridEh1->value(0, QStringLiteral("rem")).toString(), QStringLiteral("三月房租"));
+    QCOMPARE(w->DBGridEh1->value(0, QStringLiteral("intype")).toString(), QStringLiteral("租金收入"));
+    QVERIFY(w->BsaveClick());
+    QCOMPARE(s.f.rows("select PayGettype, Getsum, zy, NoAccount from V_BankAllList"),
+             QStringLiteral("租金收入|800|三月房租|1"));
+    QVERIFY(p.calls().isEmpty());
+}
+
+QTEST_MAIN(tst_OtherBillWindow)
+#include "tst_otherbillwindow.moc"
