@@ -26,7 +26,9 @@ private slots:
     void builder();
     void writeKeepsPreviousRowsOnFailure();
     void writeLeavesEmptyCellsNull();
+    void movementsRead();
     void registries();
+    void rowBackgroundRules();
     void windowPaintsFrameRows();
 };
 
@@ -269,6 +271,35 @@ void tst_StatementBuilder::writeLeavesEmptyCellsNull()
     QCOMPARE(f.scalar("select count(*) from TempYfklist").toInt(), 0);
 }
 
+void tst_StatementBuilder::movementsRead()
+{
+    // The stock type joins the sub-type only when there is one; codes and kinds are trimmed.
+    Fixture f;
+    QVERIFY(f.open());
+    StatementDescription d = stockStatement();
+    d.copies = {{"billnum", "Billnum"}, {"zy", "zy"}};
+    d.kindField = "Iotype";
+    d.finishMovement = [](const SqlQuery &row, StatementMovement &m) {
+        m.cells.insert("billtype", stockBillType(row.text("Iotype"), row.text("OthIotype")));
+    };
+    QList<StatementMovement> moves;
+    QVERIFY(readMovements(d,
+                          "select ' CKPD000001' as Billnum, '库存盘点' as Iotype, '盘盈' as OthIotype, 'x' as zy, "
+                          "2.0 as InQuantity, null as Incbsum union all "
+                          "select 'CGRK000001', ' 采购入库 ', '  ', null, null, 7.5",
+                          {}, moves));
+    QCOMPARE(moves.size(), 2);
+    QCOMPARE(moves[0].cells.value("billtype").toString(), QString("库存盘点-盘盈"));
+    QCOMPARE(moves[1].cells.value("billtype").toString(), QString("采购入库"));
+    QCOMPARE(moves[0].code, QString("CKPD"));
+    QCOMPARE(moves[1].kind, QString("采购入库"));
+    QCOMPARE(moves[0].cells.value("zy").toString(), QString("x"));
+    QCOMPARE(moves[0].figures.value("inquantity"), 2.0);
+    QCOMPARE(moves[0].figures.value("incbsum", -1), 0.0); // a null figure counts 0
+    QCOMPARE(moves[1].figures.value("incbsum"), 7.5);
+    QVERIFY(!readMovements(d, "select Billnum from NoSuchTable", {}, moves));
+}
+
 namespace {
 
 const QList<ReportDescription> &testFamily()
@@ -301,6 +332,36 @@ void tst_StatementBuilder::registries()
     registerStatementFamily("analysis", [] { return QList<StatementDescription>{partnerStatement()}; });
     QVERIFY(!findStatement("partner"));
     QCOMPARE(findStatement("stock"), stock); // earlier descriptions stay where they are
+}
+
+void tst_StatementBuilder::rowBackgroundRules()
+{
+    // A total row known by a field no column shows, a row picked by a
+    // predicate, and the column's own colour elsewhere; the first rule wins.
+    GridModel m;
+    m.setRows({"itemsname", "kind", "QmSums"},
+              {{"库存商品", "CKZZ", 5.0}, {"其中：一号库", "CKMX", 3.0}, {"应收账款", "yszz", -1.0}});
+    GridColumn name, sum;
+    name.field = "itemsname";
+    sum.field = "QmSums";
+    sum.background = delphiColor(15202302);
+    m.setColumns({name, sum});
+    const QColor totals = delphiColor(0x00C2F8FE), negative(Qt::red);
+    QCOMPARE(totals, QColor(254, 248, 194));
+    QCOMPARE(delphiColor(15202302), QColor(0xFE, 0xF7, 0xE7));
+    RowBackground kinds{"kind", {"CKZZ", "YSZZ"}, totals, {}};
+    RowBackground below{{}, {}, negative, [](const GridModel &g, int row) { return g.value(row, "QmSums").toDouble() < 0; }};
+    m.setRowBackgrounds({kinds, below});
+    auto colour = [&](int row, int column) { return m.data(m.index(row, column), Qt::BackgroundRole).value<QColor>(); };
+    QCOMPARE(colour(0, 0), totals);
+    QCOMPARE(colour(0, 1), totals);
+    QVERIFY(!m.data(m.index(1, 0), Qt::BackgroundRole).isValid());
+    QCOMPARE(colour(1, 1), delphiColor(15202302));
+    QCOMPARE(colour(2, 0), totals); // the value's case does not matter
+    m.setRowBackgrounds({below, kinds});
+    QCOMPARE(colour(2, 1), negative);
+    m.setRowBackgrounds({});
+    QVERIFY(!m.data(m.index(0, 0), Qt::BackgroundRole).isValid());
 }
 
 namespace {
