@@ -137,7 +137,7 @@ struct StatementDescription
     QList<ReportColumn> gridColumns;
     // Fills what a copy cannot (a type joined from two fields) after the copies.
     std::function<void(const SqlQuery &, StatementMovement &)> finishMovement;
-    int frameColour = 12777726; // the frame rows' background, a BGR value
+    int frameColour = 12777726; // the frame rows' background, a BGR value; -1: none
     QHash<QString, int> columnColours; // grid field -> its background, a BGR value
     QString failureText = QStringLiteral("数据库连接错误！请重新登录！");
 };

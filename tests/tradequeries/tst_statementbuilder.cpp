@@ -407,6 +407,8 @@ void tst_StatementBuilder::windowPaintsFrameRows()
     w->show();
     w->FormShow();
     QCOMPARE(w->DBGridEh1->rowCount(), 0);
+    QVERIFY(w->BprintClick());
+    QCOMPARE(p.texts().last(), QString("没有数据可以打印，请查询后再试！"));
 
     QVERIFY(!w->btfindClick());
     QCOMPARE(p.texts().last(), QString("必须选择一个客户！"));

@@ -5,7 +5,9 @@
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
+#include "platform/windows/gridprinter.h"
 #include "shell/windows/columnfit.h"
+#include "shell/windows/printers.h"
 #include "tradebills/openbill.h"
 
 #include <QDateEdit>
@@ -107,11 +109,13 @@ TStatementfrm::TStatementfrm(const StatementDescription &statement, const Statem
     DBGridEh1->setColumns(columns);
     DBGridEh1->setFooterVisible(false);
     // The frame rows are known by their text.
-    RowBackground frame;
-    frame.field = statement.frame.textColumn;
-    frame.values = {statement.frame.openingText, statement.frame.closingText};
-    frame.color = delphiColor(statement.frameColour);
-    DBGridEh1->gridModel()->setRowBackgrounds({frame});
+    if (statement.frameColour >= 0) {
+        RowBackground frame;
+        frame.field = statement.frame.textColumn;
+        frame.values = {statement.frame.openingText, statement.frame.closingText};
+        frame.color = delphiColor(statement.frameColour);
+        DBGridEh1->gridModel()->setRowBackgrounds({frame});
+    }
 }
 
 QString TStatementfrm::startText() const { return sDate->date().toString(StatementDateFormat); }
@@ -193,6 +197,28 @@ void TStatementfrm::SelzlClick()
     const int row = DBGridEh1->currentRowIndex();
     if (m_rowsOpen && row >= 0 && DBGridEh1->rowCount() > 0)
         OpenBillByNumber(caption(), DBGridEh1->value(row, QStringLiteral("billnum")).toString().trimmed());
+}
+
+QString TStatementfrm::printConditionText() const
+{
+    return QStringLiteral("日期范围：") + sDate->text() + QStringLiteral("至") + eDate->text() + QStringLiteral("      ")
+           + headerText();
+}
+
+bool TStatementfrm::BprintClick()
+{
+    if (!TBaseMdifindfrm::BprintClick())
+        return false;
+    if (!m_rowsOpen || DBGridEh1->rowCount() == 0) {
+        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
+        return true;
+    }
+    GridPrinter &printer = PrintFind();
+    printer.setGrid(DBGridEh1);
+    printer.setTextLines({printConditionText()});
+    printer.setTitle(printTitle());
+    printer.preview(this);
+    return true;
 }
 
 void TStatementfrm::FormClose()

@@ -54,6 +54,8 @@ public:
 
 public slots:
     void SelzlClick() override;
+    // After the rights check: the rows with the conditions above the grid.
+    bool BprintClick() override;
 
 protected:
     // Steps a report fills. The pickers set the code and the edit's text.
@@ -68,6 +70,9 @@ protected:
     virtual ReportStatement movementStatement() = 0;
     // The text of the header row ("客户：" + the name).
     virtual QString headerText() const;
+    // The line above the printed grid and the print title.
+    virtual QString printConditionText() const;
+    virtual QString printTitle() const { return caption() + QLatin1Char(' '); }
 
     // Shows the scratch table's rows, in the order they were written.
     bool showRows();
