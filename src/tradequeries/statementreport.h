@@ -113,10 +113,10 @@ struct StatementRow
     QHash<QString, QVariant> cells; // lower-case column -> value; a missing one is written NULL
 };
 
-// A statement report: its scratch table and columns, how movements are read,
-// classified and balanced, and the texts of its frame rows.
 class SqlQuery;
 
+// A statement report: its scratch table and columns, how movements are read,
+// classified and balanced, and the texts of its frame rows.
 struct StatementDescription
 {
     QString caption;

@@ -121,7 +121,11 @@ TStatementfrm::TStatementfrm(const StatementDescription &statement, const Statem
 QString TStatementfrm::startText() const { return sDate->date().toString(StatementDateFormat); }
 QString TStatementfrm::endText() const { return eDate->date().toString(StatementDateFormat); }
 
-QString TStatementfrm::headerText() const { return m_first.label.simplified().remove(QLatin1Char(' ')) + firstEdit->text().trimmed(); }
+// The edit's label without its padding: "客    户：" gives "客户：".
+QString TStatementfrm::headerText() const
+{
+    return m_first.label.simplified().remove(QLatin1Char(' ')) + firstEdit->text().trimmed();
+}
 
 void TStatementfrm::FormShow()
 {
