@@ -332,11 +332,32 @@ const QList<ReportDescription> &salesReports()
     return reports;
 }
 
+namespace {
+
+QList<QPair<QString, ReportFamily>> &reportFamilies()
+{
+    static QList<QPair<QString, ReportFamily>> families = {{QStringLiteral("sales"), &salesReports}};
+    return families;
+}
+
+} // namespace
+
+void registerReportFamily(const QString &name, ReportFamily family)
+{
+    for (const auto &f : reportFamilies()) {
+        if (f.first == name)
+            return;
+    }
+    reportFamilies().append({name, family});
+}
+
 const ReportDescription *findReport(const QString &caption)
 {
-    for (const ReportDescription &r : salesReports()) {
-        if (r.caption == caption)
-            return &r;
+    for (const auto &f : reportFamilies()) {
+        for (const ReportDescription &r : f.second()) {
+            if (r.caption == caption)
+                return &r;
+        }
     }
     return nullptr;
 }

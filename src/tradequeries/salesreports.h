@@ -4,8 +4,13 @@
 // The sales order, sales-out and sales-return reports.
 const QList<ReportDescription> &salesReports();
 
-// Every report description by its caption; nullptr when there is none.
+// The report descriptions of every family, by caption; nullptr when there
+// is none. The sales reports are always there; another family registers its
+// list once (its registrar, at start), a name registered again adds nothing.
+// A family's list lives as long as the program (a function-local static).
 const ReportDescription *findReport(const QString &caption);
+using ReportFamily = const QList<ReportDescription> &(*)();
+void registerReportFamily(const QString &name, ReportFamily family);
 
 // Captions of the sales reports.
 namespace SalesReport {

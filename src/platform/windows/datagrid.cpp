@@ -608,6 +608,30 @@ bool GridModel::isColumnEditable(int column) const
     return !m_columns[column].readOnly && fieldOfColumn(column) >= 0;
 }
 
+QColor delphiColor(int bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
+
+void GridModel::setRowBackgrounds(const QList<RowBackground> &rules)
+{
+    m_rowBackgrounds = rules;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+QColor GridModel::rowBackground(int row) const
+{
+    for (const RowBackground &rule : m_rowBackgrounds) {
+        if (rule.applies) {
+            if (rule.applies(*this, row))
+                return rule.color;
+            continue;
+        }
+        const QString v = value(row, rule.field).toString().trimmed();
+        if (rule.values.contains(v, Qt::CaseInsensitive))
+            return rule.color;
+    }
+    return {};
+}
+
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())
@@ -630,8 +654,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     case Qt::TextAlignmentRole:
         return int(col.alignment);
-    case Qt::BackgroundRole:
+    case Qt::BackgroundRole: {
+        const QColor row = m_rowBackgrounds.isEmpty() ? QColor() : rowBackground(index.row());
+        if (row.isValid())
+            return row;
         return col.background.isValid() ? QVariant(col.background) : QVariant();
+    }
     default:
         return {};
     }

@@ -38,6 +38,22 @@ struct GridColumn
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
+// A colour stored as a Windows colour value (0x00BBGGRR: blue in the high byte).
+QColor delphiColor(int bgr);
+
+class GridModel;
+
+// A background for whole rows, over the column's own: rows whose trimmed
+// `field` value (the field need not be shown) is one of `values`, without
+// regard to case, or, with `applies` set, rows it holds for.
+struct RowBackground
+{
+    QString field;
+    QStringList values;
+    QColor color;
+    std::function<bool(const GridModel &model, int row)> applies;
+};
+
 // The rows of a result (or rows typed in a bill) with the grid's columns
 // over them. Sorting and sums always cover every row.
 //
@@ -79,6 +95,9 @@ public:
 
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
+    // Rules that paint whole rows; the first that holds wins.
+    void setRowBackgrounds(const QList<RowBackground> &rules);
+    QColor rowBackground(int row) const; // invalid when no rule holds
     GridColumn &column(int c) { m_columnFields.clear(); return m_columns[c]; } // the field may change
     int columnOf(const QString &field) const; // logical column bound to the field; -1 when none
 
@@ -130,6 +149,7 @@ private:
     QVector<QVector<QVariant>> m_rows;
     QVector<int> m_arrival; // order in which rows came, for "unsorted"
     QList<GridColumn> m_columns;
+    QList<RowBackground> m_rowBackgrounds;
     bool m_readOnly = false;
     mutable QVector<int> m_columnFields;    // field index of each column (-1: none); empty when stale
     mutable QHash<int, double> m_sumCache;  // field index -> sum over every row
