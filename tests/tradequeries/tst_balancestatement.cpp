@@ -396,34 +396,51 @@ void tst_BalanceStatement::conditionsSelectMasterRows()
 void tst_BalanceStatement::passReadsCoveringIndex_data()
 {
     QTest::addColumn<bool>("ofGoods");
+    QTest::addColumn<ConditionSetter>("set");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("index");
-    QTest::newRow("money ledger per customer")
-        << false << "V_BankAllList"
-        << "create index test_bank_kh_date on V_BankAllList (khnum, NoAccount, Billdate, Billnum, Paysum, Getsum, yhsum)";
-    QTest::newRow("goods ledger per goods item")
-        << true << "V_GoodsAllList"
-        << "create index test_goods_pair_date on V_GoodsAllList (Goodsnum, Cknum, Billdate, InQuantity, Incbsum, "
-           "OutQuantity, Outcbsum, Iotype)";
+    QTest::addColumn<QString>("access"); // how the index is read
+    const QString bank =
+        "create index test_bank_kh_date on V_BankAllList (khnum, NoAccount, Billdate, Billnum, Paysum, Getsum, yhsum)";
+    const QString goodsIndex = "create index test_goods_pair_date on V_GoodsAllList (Goodsnum, Cknum, Billdate, "
+                               "InQuantity, Incbsum, OutQuantity, Outcbsum, Iotype)";
+    const ConditionSetter all = [](ReportConditions &) {};
+    QTest::newRow("money ledger, every customer") << false << all << "V_BankAllList" << bank << "SCAN";
+    QTest::newRow("money ledger, one customer by name")
+        << false << ConditionSetter([](ReportConditions &c) { c.customerName = "客户一"; }) << "V_BankAllList" << bank
+        << "SEARCH";
+    QTest::newRow("goods ledger, every goods item") << true << all << "V_GoodsAllList" << goodsIndex << "SCAN";
+    QTest::newRow("goods ledger, one goods item in one warehouse")
+        << true << ConditionSetter([](ReportConditions &c) {
+               c.goodsCode = "G001";
+               c.warehouse = "主仓库";
+           })
+        << "V_GoodsAllList" << goodsIndex << "SEARCH";
 }
 
 void tst_BalanceStatement::passReadsCoveringIndex()
 {
     QFETCH(bool, ofGoods);
+    QFETCH(ConditionSetter, set);
     QFETCH(QString, table);
     QFETCH(QString, index);
+    QFETCH(QString, access);
     const ReportDescription &r = ofGoods ? goods() : receivables();
-    const ReportStatement st = reportStatement(r, range(QDate(2026, 3, 1)), {2, 2, 2});
+    ReportConditions c = range(QDate(2026, 3, 1));
+    set(c);
+    const ReportStatement st = reportStatement(r, c, {2, 2, 2});
     // Without a covering index the pass still walks an index, never the table.
     for (const QString &line : planOf(st))
         QVERIFY2(!line.startsWith("SCAN " + table) || line.contains("INDEX"), qPrintable(line));
 
-    // With one, it reads the index alone, in key order: no sort for the groups.
+    // With one, it reads the index alone (a condition on the master: only
+    // its keys' entries), in key order: no sort for the groups.
     QVERIFY(f->exec(index));
     const QString name = index.section(' ', 2, 2);
     const QStringList plan = planOf(st);
     f->exec("drop index " + name);
-    QVERIFY2(plan.filter("COVERING INDEX " + name).size() == 1, qPrintable(plan.join('\n')));
+    QVERIFY2(plan.filter(QRegularExpression("^" + access + " " + table + " USING COVERING INDEX " + name)).size() == 1,
+             qPrintable(plan.join('\n')));
     QVERIFY2(plan.filter("GROUP BY").isEmpty(), qPrintable(plan.join('\n')));
 }
 
