@@ -5,8 +5,9 @@
 #include <QStringList>
 #include <QVariantList>
 
-// A report is data over one of the report shapes: a filtered line list or
-// a grouped summary with a basis switch. The windows, the statements, the
+// A report is data over one of the report shapes: a filtered line list, a
+// grouped summary with a basis switch, or every master row with its
+// balance at a date. The windows, the statements, the
 // drill-down and the layouts all read it; a new report adds a description.
 
 enum class Rounding { None, Quantity, Price, Amount };
@@ -24,6 +25,8 @@ enum class ConditionKind {
     Handler,
     Department,
     Operator,
+    SupplierName,
+    SupplierClass, // class code: the class and its sub-classes
 };
 
 // The values a report window keeps (they outlive the window); empty = all.
@@ -37,6 +40,9 @@ struct ReportConditions
     QString handler, department;
     QString operatorName;
     int basis = 0;
+    // A party by code: what a balance row hands to its party's statement.
+    QString customerCode;
+    QString supplierName, supplierClass, supplierCode;
 };
 
 struct ReportColumn
@@ -57,7 +63,8 @@ struct ReportFigure
 };
 
 // A summary's dimension: what a row of its grid stands for.
-enum class Dimension { Goods, Customer, Warehouse, Handler, Department };
+// CustomerCode and SupplierCode: a party by code, its name beside it.
+enum class Dimension { Goods, Customer, Warehouse, Handler, Department, CustomerCode, SupplierCode };
 
 struct ReportBasis
 {
@@ -72,7 +79,59 @@ struct ReportBasis
     QList<ReportColumn> columns;
 };
 
-enum class ReportShape { LineList, Summary };
+// ---- Balance at a date: every master row (customers, suppliers, goods)
+// left-joined with one grouped pass per ledger over its rows up to the end
+// date, summed conditionally before the start and in the range.
+
+enum class BalanceSpan {
+    Whole,       // every row of an undated source (the opening stock)
+    BeforeStart, // dated before the start: part of the opening
+    InRange,     // from the start to the end date, both days
+};
+
+// One conditional sum of a grouped pass, read under its name (0 without rows).
+struct BalanceSum
+{
+    QString name;
+    QString term; // summed per row, e.g. "Getsum + coalesce(yhsum,0)"
+    BalanceSpan span = BalanceSpan::InRange;
+    QString only; // a fixed condition on the row (a kind column); empty: every row
+};
+
+// One grouped pass over a ledger or an opening table, joined on its key.
+struct BalanceSource
+{
+    QString table;
+    QString key;             // the column matching the master's key
+    QString filter;          // a fixed condition on every row read; empty: none
+    bool dated = true;       // rows up to the end date by Billdate
+    QString warehouseColumn; // the warehouse code a warehouse name selects; empty: none
+    QList<BalanceSum> sums;
+};
+
+// The master rows, every one listed. Its table reads as M, its class table
+// (joined on Snum) as C; `columns` are select terms over both, and name the
+// key and the name as the basis dimension's key and name fields.
+struct BalanceMaster
+{
+    QString table;       // T_kh
+    QString key;         // khnum: one row per key
+    QString name;        // khname
+    QString classColumn; // snum: the class condition
+    QString classTable;  // T_khsort; empty: none joined
+    QStringList columns;
+};
+
+struct BalanceDescription
+{
+    BalanceMaster master;
+    QList<BalanceSource> sources;
+};
+
+// Balance: one basis, whose keys are the master columns and sums shown as
+// read and whose figures are computed over them (each sum already 0 when
+// its rows are missing).
+enum class ReportShape { LineList, Summary, Balance };
 enum class RowAction { OpenBill, OpenDetail };
 
 // Which panels the report's condition dialog shows.
@@ -105,7 +164,8 @@ struct ReportDescription
     // before it. Empty for a view without one.
     QString rowKey = QStringLiteral("Autoid");
     QList<ReportColumn> columns;   // line list grid
-    QList<ReportBasis> bases;      // summary
+    QList<ReportBasis> bases;      // summary; a balance has one
+    BalanceDescription balance;    // balance at a date
     DialogPanels panels;
     RowAction rowAction = RowAction::OpenBill;
     QString detailCaption;         // a summary row opens this report
@@ -133,17 +193,23 @@ struct ReportStatement
 // The report's statement for its conditions: listed columns, every value
 // bound, the dates as a range of ISO text on Billdate with both end days.
 // A line list ends its columns and its order with its row key; a summary
-// groups by the keys of the basis in `conditions.basis`.
+// groups by the keys of the basis in `conditions.basis`; a balance lists
+// every master row the conditions select, its sums from one grouped pass per
+// source over the rows up to the end date.
 ReportStatement reportStatement(const ReportDescription &report, const ReportConditions &conditions,
                                 const ReportDecimals &decimals);
 // The same with every condition set, for checking that a description prepares.
 ReportConditions everyConditionSet();
 
 // The conditions of the detail report a summary row opens: the summary's,
-// without a bill number, the row's key in place of its dimension's.
-ReportConditions detailConditions(const ReportConditions &summary, Dimension dimension, const QString &key);
+// without a bill number, the row's key (and name, when given) in place of
+// its dimension's.
+ReportConditions detailConditions(const ReportConditions &summary, Dimension dimension, const QString &key,
+                                  const QString &name = {});
 // The field of a summary row that carries its dimension's key.
 QString dimensionKeyField(Dimension dimension);
+// The field of a row that carries the name beside its key; empty when none.
+QString dimensionNameField(Dimension dimension);
 
 // The grid fields of a report (a summary: of one basis).
 QStringList gridFields(const ReportDescription &report, int basis = 0);

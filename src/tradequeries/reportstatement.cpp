@@ -84,15 +84,149 @@ void addCondition(FindConditions &w, ConditionKind kind, const ReportConditions 
     case ConditionKind::Operator:
         equal("czy", c.operatorName);
         break;
+    case ConditionKind::SupplierName:
+        equal("gysname", c.supplierName);
+        break;
+    case ConditionKind::SupplierClass:
+        if (!c.supplierClass.isEmpty())
+            w.startsWith(QStringLiteral("gyssortnum"), c.supplierClass);
+        break;
     }
 }
 
 QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
+// The conditions a balance puts on its master rows; `prefix` qualifies
+// the master's columns ("M." in the report, "" inside a source's subquery).
+FindConditions masterConditions(const ReportDescription &r, const ReportConditions &c, const QString &prefix)
+{
+    const BalanceMaster &m = r.balance.master;
+    FindConditions w;
+    auto equal = [&](const QString &column, const QString &value) {
+        if (!value.isEmpty() && !column.isEmpty())
+            w.add(prefix + column + QStringLiteral(" = ?"), {value});
+    };
+    auto within = [&](const QString &classCode) {
+        if (!classCode.isEmpty() && !m.classColumn.isEmpty())
+            w.startsWith(prefix + m.classColumn, classCode);
+    };
+    for (ConditionKind kind : r.conditions) {
+        switch (kind) {
+        case ConditionKind::GoodsCode:
+            equal(m.key, c.goodsCode);
+            break;
+        case ConditionKind::GoodsName:
+            equal(m.name, c.goodsName);
+            break;
+        case ConditionKind::CustomerName:
+            equal(m.name, c.customerName);
+            break;
+        case ConditionKind::SupplierName:
+            equal(m.name, c.supplierName);
+            break;
+        case ConditionKind::GoodsClass:
+            within(c.goodsClass);
+            break;
+        case ConditionKind::CustomerClass:
+            within(c.customerClass);
+            break;
+        case ConditionKind::SupplierClass:
+            within(c.supplierClass);
+            break;
+        case ConditionKind::Spec:
+            equal(QStringLiteral("spec"), c.spec);
+            break;
+        default: // warehouses select ledger rows; the rest do not apply
+            break;
+        }
+    }
+    return w;
+}
+
+// One grouped pass of a balance: every sum of the source over its rows up
+// to the end date, as `L<n>`, keyed by `k`.
+QString balanceSource(const ReportDescription &r, const BalanceSource &s, const ReportConditions &c,
+                      QVariantList &params)
+{
+    const QString start = isoDate(c.start);
+    QStringList sums;
+    for (const BalanceSum &sum : s.sums) {
+        QStringList when;
+        if (s.dated && sum.span == BalanceSpan::BeforeStart)
+            when << QStringLiteral("Billdate < ?");
+        else if (s.dated && sum.span == BalanceSpan::InRange)
+            when << QStringLiteral("Billdate >= ?");
+        if (!sum.only.isEmpty())
+            when << QLatin1Char('(') + sum.only + QLatin1Char(')');
+        if (when.isEmpty()) {
+            sums << QStringLiteral("sum(") + sum.term + QStringLiteral(") as ") + sum.name;
+            continue;
+        }
+        if (when.first().startsWith(QLatin1String("Billdate")))
+            params << start;
+        sums << QStringLiteral("sum(case when ") + when.join(QStringLiteral(" and ")) + QStringLiteral(" then ") + sum.term
+                    + QStringLiteral(" else 0 end) as ") + sum.name;
+    }
+    FindConditions where;
+    // One range up to the end day: the opening and the range in one pass.
+    if (s.dated)
+        where.add(QStringLiteral("Billdate <= ?"), {isoDate(c.end)});
+    if (!s.filter.isEmpty())
+        where.add(QLatin1Char('(') + s.filter + QLatin1Char(')'));
+    if (!s.warehouseColumn.isEmpty() && !c.warehouse.isEmpty() && r.conditions.contains(ConditionKind::Warehouse))
+        where.add(s.warehouseColumn + QStringLiteral(" in (select cknum from T_Storage where ckname = ?)"), {c.warehouse});
+    // The master's conditions once more, so a pass for one party or one
+    // goods item reads that key's rows only.
+    const FindConditions master = masterConditions(r, c, QString());
+    if (!master.isEmpty())
+        where.add(s.key + QStringLiteral(" in (select ") + r.balance.master.key + QStringLiteral(" from ")
+                      + r.balance.master.table + master.where() + QLatin1Char(')'),
+                  master.params());
+    params << where.params();
+    return QStringLiteral("(select ") + s.key + QStringLiteral(" as k, ") + sums.join(QStringLiteral(", "))
+           + QStringLiteral(" from ") + s.table + where.where() + QStringLiteral(" group by ") + s.key
+           + QLatin1Char(')');
+}
+
+ReportStatement balanceStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d)
+{
+    const BalanceMaster &m = r.balance.master;
+    const ReportBasis &b = r.bases.value(0);
+    QVariantList params;
+    QStringList inner = m.columns;
+    QString joins;
+    for (int i = 0; i < r.balance.sources.size(); ++i) {
+        const BalanceSource &s = r.balance.sources[i];
+        const QString alias = QStringLiteral("L") + QString::number(i);
+        joins += QStringLiteral(" left join ") + balanceSource(r, s, c, params) + QLatin1Char(' ') + alias
+                 + QStringLiteral(" on ") + alias + QStringLiteral(".k = M.") + m.key;
+        for (const BalanceSum &sum : s.sums)
+            inner << QStringLiteral("coalesce(") + alias + QLatin1Char('.') + sum.name + QStringLiteral(", 0) as ")
+                         + sum.name;
+    }
+    QString from = m.table + QStringLiteral(" M");
+    if (!m.classTable.isEmpty())
+        from += QStringLiteral(" left join ") + m.classTable + QStringLiteral(" C on C.Snum = M.") + m.classColumn;
+    const FindConditions where = masterConditions(r, c, QStringLiteral("M."));
+    params << where.params();
+
+    QStringList terms = b.keys;
+    for (const ReportFigure &f : b.figures)
+        terms << figureTerm(f, d);
+    QString sql = QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from (select ")
+                  + inner.join(QStringLiteral(", ")) + QStringLiteral(" from ") + from + joins + where.where()
+                  + QStringLiteral(")");
+    if (!b.order.isEmpty())
+        sql += QStringLiteral(" order by ") + b.order;
+    return {sql, params};
+}
+
 } // namespace
 
 ReportStatement reportStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d)
 {
+    if (r.shape == ReportShape::Balance)
+        return balanceStatement(r, c, d);
     FindConditions where;
     for (ConditionKind kind : r.conditions)
         addCondition(where, kind, c);
@@ -151,6 +285,10 @@ ReportConditions everyConditionSet()
     c.handler = QStringLiteral("Y");
     c.department = QStringLiteral("B");
     c.operatorName = QStringLiteral("Admin");
+    c.customerCode = QStringLiteral("K1");
+    c.supplierName = QStringLiteral("V");
+    c.supplierClass = QStringLiteral("01");
+    c.supplierCode = QStringLiteral("V1");
     return c;
 }
 
@@ -167,11 +305,30 @@ QString dimensionKeyField(Dimension dimension)
         return QStringLiteral("ygname");
     case Dimension::Department:
         return QStringLiteral("bmname");
+    case Dimension::CustomerCode:
+        return QStringLiteral("khnum");
+    case Dimension::SupplierCode:
+        return QStringLiteral("gysnum");
     }
     return {};
 }
 
-ReportConditions detailConditions(const ReportConditions &summary, Dimension dimension, const QString &key)
+QString dimensionNameField(Dimension dimension)
+{
+    switch (dimension) {
+    case Dimension::Goods:
+        return QStringLiteral("goodsname");
+    case Dimension::CustomerCode:
+        return QStringLiteral("khname");
+    case Dimension::SupplierCode:
+        return QStringLiteral("gysname");
+    default:
+        return {};
+    }
+}
+
+ReportConditions detailConditions(const ReportConditions &summary, Dimension dimension, const QString &key,
+                                  const QString &name)
 {
     ReportConditions c = summary;
     c.billNumber.clear();
@@ -179,7 +336,7 @@ ReportConditions detailConditions(const ReportConditions &summary, Dimension dim
     switch (dimension) {
     case Dimension::Goods:
         c.goodsCode = key;
-        c.goodsName.clear();
+        c.goodsName = name;
         c.goodsClass.clear();
         c.spec.clear();
         break;
@@ -195,6 +352,16 @@ ReportConditions detailConditions(const ReportConditions &summary, Dimension dim
         break;
     case Dimension::Department:
         c.department = key;
+        break;
+    case Dimension::CustomerCode:
+        c.customerCode = key;
+        c.customerName = name;
+        c.customerClass.clear();
+        break;
+    case Dimension::SupplierCode:
+        c.supplierCode = key;
+        c.supplierName = name;
+        c.supplierClass.clear();
         break;
     }
     return c;

@@ -39,7 +39,7 @@ QString countText(int rows) { return QStringLiteral("共计：") + QString::numb
 
 QString countText(const SqlQuery &q) { return countText(q.isActive() ? q.recordCount() : 0); }
 
-bool hasRows(const SqlQuery &q) { return q.isActive() && !q.isEmpty(); }
+bool queryHasRows(const SqlQuery &q) { return q.isActive() && !q.isEmpty(); }
 
 struct ReportEntry
 {
@@ -115,6 +115,8 @@ ReportConditions TReportCondfrm::conditions() const
     c.handler = YgName;
     c.department = BmName;
     c.operatorName = czy->currentText().trimmed();
+    c.supplierName = GysName;
+    c.supplierClass = GysSortNum;
     c.basis = hzyj ? hzyj->currentIndex() : 0;
     return c;
 }
@@ -283,6 +285,17 @@ TSummaryfrm::TSummaryfrm(const ReportDescription &report, QWidget *parent) : TRe
         m_layoutLoaded << false;
         connect(grid, &DataGrid::columnLayoutChangedByUser, this, [this, i] { m_layoutChanged[i] = true; });
     }
+    if (readOnDemand() && !grids.isEmpty()) {
+        grids[0]->setCountAfterFirstPaint(true);
+        connect(grids[0], &DataGrid::rowCountKnown, this, [this](int rows) { Label3->setText(countText(rows)); });
+    }
+}
+
+bool TSummaryfrm::hasRows() const
+{
+    if (readOnDemand())
+        return m_rowsOpen && shownGrid() && shownGrid()->gridModel()->rowCount() > 0;
+    return queryHasRows(ADOList);
 }
 
 QString TSummaryfrm::layoutKey(int basis) const { return m_report.caption + m_report.bases.value(basis).layoutSuffix; }
@@ -296,16 +309,24 @@ void TSummaryfrm::FormShow()
         g->setRows({}, {});
     }
     ADOList.close();
+    m_rowsOpen = false;
     const ReportConditions c = conditions();
     m_basis = qBound(0, c.basis, int(grids.size()) - 1);
     DataGrid *grid = grids[m_basis];
     grid->show();
     Label2->setText(m_report.bases[m_basis].title);
     const ReportStatement st = reportStatement(m_report, c, currentDecimals());
-    // A summary has a row per key at most: one grouping pass read whole
-    // beats grouping again for the count, the footers and each block.
-    openReportQuery(ADOList, grid, st.sql, st.params, m_report.queryFailure, SqlQuery::Rows::Whole);
-    Label3->setText(countText(ADOList));
+    if (readOnDemand()) {
+        Label3->clear();
+        m_rowsOpen = openReportRows(grid, st.sql, st.params, m_report.queryFailure);
+        if (!m_rowsOpen)
+            Label3->setText(countText(0));
+    } else {
+        // A summary has a row per key at most: one grouping pass read whole
+        // beats grouping again for the count, the footers and each block.
+        openReportQuery(ADOList, grid, st.sql, st.params, m_report.queryFailure, SqlQuery::Rows::Whole);
+        Label3->setText(countText(ADOList));
+    }
     grid->setFocus();
     if (!m_layoutLoaded[m_basis]) {
         CreateDefaultGridLayout(layoutKey(m_basis), grid);
@@ -319,21 +340,24 @@ void TSummaryfrm::SelzlClick()
 {
     DataGrid *grid = shownGrid();
     const int row = grid ? grid->currentRowIndex() : -1;
-    if (!hasRows(ADOList) || row < 0)
+    if (!hasRows() || row < 0)
         return;
     const ReportBasis &b = m_report.bases[m_basis];
     const QString key = grid->value(row, dimensionKeyField(b.dimension)).toString();
+    // A balance row hands its party or goods item on by code, with the name.
+    const QString nameField = readOnDemand() ? dimensionNameField(b.dimension) : QString();
+    const QString name = nameField.isEmpty() ? QString() : grid->value(row, nameField).toString();
     // A detail refused in the menu stays refused here.
     if (!CheckRight(m_report.detailCaption, QStringLiteral("isRun")))
         return;
-    ShowReport(m_report.detailCaption, objectName(), detailConditions(conditions(), b.dimension, key));
+    ShowReport(m_report.detailCaption, objectName(), detailConditions(conditions(), b.dimension, key, name));
 }
 
 bool TSummaryfrm::BprintClick()
 {
     if (!TBaseMdifindfrm::BprintClick())
         return false;
-    if (!hasRows(ADOList)) {
+    if (!hasRows()) {
         ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
         return true;
     }
@@ -345,7 +369,7 @@ bool TSummaryfrm::BoutClick()
 {
     if (!CheckRight(caption(), QStringLiteral("isOut")))
         return false;
-    if (ADOList.isActive())
+    if (resultOpen())
         ExportGridToExcel(shownGrid(), m_report.exportUnderBasisTitle ? Label2->text() : caption(),
                           QStringLiteral("日期:") + CurrentDate().toString(QStringLiteral("yyyy-MM-dd")),
                           QStringLiteral("内容"));

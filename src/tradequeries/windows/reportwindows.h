@@ -78,8 +78,10 @@ private:
     bool m_linesOpen = false;
 };
 
-// Shape S2: the grouped summary, one grid per basis; a row opens the
-// detail report filtered to it.
+// Shape S2: the grouped summary, one grid per basis, read whole; a row
+// opens the detail report filtered to it. A balance at a date shows here
+// with its one basis, read on demand as a line list is (it lists every
+// master row): the first block painted, the count and footers after.
 class TSummaryfrm : public TReportfrm
 {
     Q_OBJECT
@@ -100,8 +102,12 @@ public slots:
 
 protected:
     void FormClose() override;
+    bool resultOpen() const override { return ADOList.isActive() || m_rowsOpen; }
 
 private:
+    bool readOnDemand() const { return m_report.shape == ReportShape::Balance; }
+    bool hasRows() const;
+    bool m_rowsOpen = false; // read on demand and not failed
     QVector<bool> m_layoutChanged;
     QVector<bool> m_layoutLoaded; // a basis's layout is loaded once, and after the column editor saved it
     int m_basis = 0;
