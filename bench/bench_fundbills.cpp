@@ -26,6 +26,7 @@
 #include "stockfundbills/fundadjust.h"
 #include "stockfundbills/fundmoney.h"
 #include "stockfundbills/fundtransfer.h"
+#include "stockfundbills/otherbills.h"
 #include "stockfundbills/receiptbills.h"
 #include "stockfundbills/sourcebills.h"
 #include "stockfundbills/writeoffbills.h"
@@ -471,14 +472,17 @@ Measured otherPayment(Context &c)
         return ls;
     };
     std::function<void()> rules;
-    // writer call goes here: once the other payment's writer is there, set
-    //     rules = [lines] {
-    //         <the other payment bill> b;  // billdate Day, khnum Party, account A01,
-    //                                      // one line per lines() item and amount
-    //         if (!<its writer>(<the other payment's description>, b, QStringLiteral("新增")))
-    //             qFatal("other payment save failed");
-    //     };
-    // and it is measured against the bare inserts below, at 1x and 10x.
+    rules = [lines] {
+        OtherBill b;
+        b.billdate = Day;
+        b.khnum = Party;
+        b.account = accountCode(1);
+        b.accountName = accountName(1);
+        for (const Line &l : lines())
+            b.lines.append({l.item, l.amount, QString()});
+        if (!WriteOtherBill(otherPaymentKind(), b, QStringLiteral("新增")))
+            qFatal("other payment save failed");
+    };
     if (!tableExists(*c.shop, QStringLiteral("B_Othpay")) || !tableExists(*c.shop, QStringLiteral("B_othPaylist")))
         return {"10-line other payment", rules, {}};
     const Statement header = prepare(
