@@ -33,9 +33,8 @@ CREATE TABLE FirstStockpile (
   FirSum      REAL DEFAULT 0,
   Rem         TEXT COLLATE NOCASE DEFAULT ''
 );
--- With the quantity and amount, stock at a date reads the opening from the index alone.
-CREATE INDEX FirstStockpile_Goodsnum_cknum ON FirstStockpile (Goodsnum, cknum, FirQuantity, FirSum);
-CREATE INDEX FirstStockpile_cknum ON FirstStockpile (cknum, FirQuantity, FirSum);
+CREATE INDEX FirstStockpile_Goodsnum_cknum ON FirstStockpile (Goodsnum, cknum);
+CREATE INDEX FirstStockpile_cknum ON FirstStockpile (cknum);
 
 -- ---------------------------------------------------------------------------
 -- ledgers: completion and the engine's indexes

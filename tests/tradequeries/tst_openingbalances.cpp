@@ -262,8 +262,8 @@ void tst_OpeningBalances::readsCoveringIndex()
     const QString plan = planOf(statement);
     QVERIFY2(plan.contains(QStringLiteral("COVERING INDEX ") + index), qPrintable(plan));
     for (const QString &line : plan.split(u'\n')) {
-        const bool ledger = line.contains(QStringLiteral("V_GoodsAllList")) || line.contains(QStringLiteral("V_BankAllList"))
-                            || line.contains(QStringLiteral("FirstStockpile"));
+        // The opening stock holds one row per pair and is read by its own index.
+        const bool ledger = line.contains(QStringLiteral("V_GoodsAllList")) || line.contains(QStringLiteral("V_BankAllList"));
         if (ledger && (line.startsWith(QStringLiteral("SCAN")) || line.startsWith(QStringLiteral("SEARCH"))))
             QVERIFY2(line.contains(QStringLiteral("COVERING INDEX")), qPrintable(plan));
     }
@@ -278,11 +278,8 @@ void tst_OpeningBalances::olderSetGetsTheLayout()
     const QStringList drops = {
         "drop view Q_GoodsAlllist", "drop view Q_BankAlllist", "drop view Q_FirstStockpile",
         "drop table Tempckiomx", "drop table Tempbanklist", "drop table Tempwldz", "drop table TempwldzMx",
-        "drop table TempZcfz", "drop index FirstStockpile_Goodsnum_cknum", "drop index FirstStockpile_cknum",
-        "drop index V_GoodsAllList_pair_date",
+        "drop table TempZcfz", "drop index V_GoodsAllList_pair_date",
         "drop index V_BankAllList_khnum", "drop index V_BankAllList_gysnum", "drop index V_BankAllList_banknum_sums",
-        "create index FirstStockpile_Goodsnum_cknum on FirstStockpile (Goodsnum, cknum)",
-        "create index FirstStockpile_cknum on FirstStockpile (cknum)",
         "create index V_GoodsAllList_pair_date on V_GoodsAllList (Goodsnum, Cknum, Billdate, Indate, Rownum)",
         "create index V_BankAllList_khnum on V_BankAllList (khnum, NoAccount)",
         "create index V_BankAllList_gysnum on V_BankAllList (gysnum, NoAccount)",
@@ -298,7 +295,6 @@ void tst_OpeningBalances::olderSetGetsTheLayout()
                              "Tempwldz", "TempwldzMx", "TempZcfz"})
         QCOMPARE(f.scalar("select count(*) from sqlite_master where name=?", {QString::fromLatin1(name)}).toInt(), 1);
     QVERIFY(f.scalar("select sql from sqlite_master where name='V_GoodsAllList_pair_date'").toString().contains("Outcbsum"));
-    QVERIFY(f.scalar("select sql from sqlite_master where name='FirstStockpile_cknum'").toString().contains("FirSum"));
     QVERIFY(f.scalar("select sql from sqlite_master where name='V_BankAllList_khnum'").toString().contains("yhsum"));
     QVERIFY(f.scalar("select sql from sqlite_master where name='V_BankAllList_gysnum'").toString().contains("yhsum"));
     QVERIFY(f.scalar("select sql from sqlite_master where name='V_BankAllList_banknum_sums'").toString().contains("Billdate"));
