@@ -43,16 +43,20 @@ CREATE INDEX FirstStockpile_cknum ON FirstStockpile (cknum);
 -- Line number of the writing bill, as the goods ledger has it.
 ALTER TABLE V_BankAllList ADD COLUMN Rownum INTEGER DEFAULT 0;
 
--- Replay of one pair in its costing order (Autoid, the rowid, ends every index).
+-- Replay of one pair in its costing order (Autoid, the rowid, ends every index);
+-- with the quantities and cost amounts, stock at a date reads the index alone.
 CREATE INDEX IF NOT EXISTS V_GoodsAllList_pair_date
-  ON V_GoodsAllList (Goodsnum, Cknum, Billdate, Indate, Rownum);
+  ON V_GoodsAllList (Goodsnum, Cknum, Billdate, Indate, Rownum, InQuantity, Incbsum, OutQuantity, Outcbsum);
 CREATE INDEX IF NOT EXISTS V_GoodsAllList_Billnum ON V_GoodsAllList (Billnum, Rownum);
 -- A return names its sale here; the sale looks it up before an edit or delete.
 CREATE INDEX IF NOT EXISTS V_GoodsAllList_OldBillnum ON V_GoodsAllList (OldBillnum, OldRownum);
 
--- Party and account balances sum one party's or one account's rows.
-CREATE INDEX IF NOT EXISTS V_BankAllList_khnum ON V_BankAllList (khnum, NoAccount);
-CREATE INDEX IF NOT EXISTS V_BankAllList_gysnum ON V_BankAllList (gysnum, NoAccount);
+-- Party and account balances sum one party's or one account's rows; a
+-- party's balance at a date and its movements in a range read these alone.
+CREATE INDEX IF NOT EXISTS V_BankAllList_khnum
+  ON V_BankAllList (khnum, NoAccount, Billdate, Billnum, Paysum, Getsum, yhsum);
+CREATE INDEX IF NOT EXISTS V_BankAllList_gysnum
+  ON V_BankAllList (gysnum, NoAccount, Billdate, Billnum, Paysum, Getsum, yhsum);
 CREATE INDEX IF NOT EXISTS V_BankAllList_Billnum ON V_BankAllList (Billnum);
 
 -- ---------------------------------------------------------------------------

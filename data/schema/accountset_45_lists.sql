@@ -11,5 +11,6 @@ CREATE INDEX IF NOT EXISTS V_BankAllList_khnum_sums
   ON V_BankAllList (khnum, NoAccount, billtype, PayGettype, Paysum, Getsum, yhsum);
 CREATE INDEX IF NOT EXISTS V_BankAllList_gysnum_sums
   ON V_BankAllList (gysnum, NoAccount, billtype, PayGettype, Paysum, Getsum, yhsum);
--- An account's balance after every bill that moves money through it.
-CREATE INDEX IF NOT EXISTS V_BankAllList_banknum_sums ON V_BankAllList (banknum, Getsum, Paysum);
+-- An account's balance after every bill that moves money through it, and
+-- at a date.
+CREATE INDEX IF NOT EXISTS V_BankAllList_banknum_sums ON V_BankAllList (banknum, Billdate, Getsum, Paysum);

@@ -1,0 +1,201 @@
+#include "tradequeries/openingbalances.h"
+
+namespace {
+
+QString balanceDay(const QDate &d) { return d.toString(Qt::ISODate); }
+
+// Write-off bills, as a range of bill numbers (their code is the first four
+// characters).
+const QString LeavingOutWriteOffs = QStringLiteral(" and not (Billnum>='ZJHX' and Billnum<'ZJHY')");
+
+} // namespace
+
+BalanceStatement stockBalanceStatement(const StockBalanceQuery &query)
+{
+    QString opening = QStringLiteral("select sum(FirQuantity) as q, sum(FirSum) as s from FirstStockpile where 1=1");
+    QVariantList openingParams;
+    // A range on the date would draw the planner to the date index and its
+    // table reads; the pair index holds every column summed, so the date is
+    // only a filter there unless the pair is fixed.
+    const bool onePair = !query.goods.isEmpty() && !query.warehouse.isEmpty();
+    QString ledger = QStringLiteral(
+                         "select sum(case when Billdate<? then InQuantity end) as biq, "
+                         "sum(case when Billdate<? then Incbsum end) as bis, "
+                         "sum(case when Billdate<? then OutQuantity end) as boq, "
+                         "sum(case when Billdate<? then Outcbsum end) as bos, "
+                         "sum(case when Billdate>=? then InQuantity end) as iq, "
+                         "sum(case when Billdate>=? then Incbsum end) as ins, "
+                         "sum(case when Billdate>=? then OutQuantity end) as oq, "
+                         "sum(case when Billdate>=? then Outcbsum end) as os "
+                         "from V_GoodsAllList where %1Billdate<=?")
+                         .arg(onePair ? QString() : QStringLiteral("+"));
+    const QString start = balanceDay(query.start);
+    QVariantList ledgerParams;
+    for (int i = 0; i < 8; ++i)
+        ledgerParams << start;
+    ledgerParams << balanceDay(query.end);
+    if (!query.goods.isEmpty()) {
+        opening += QStringLiteral(" and Goodsnum=?");
+        openingParams << query.goods;
+        ledger += QStringLiteral(" and Goodsnum=?");
+        ledgerParams << query.goods;
+    }
+    if (!query.warehouse.isEmpty()) {
+        opening += QStringLiteral(" and cknum=?");
+        openingParams << query.warehouse;
+        ledger += QStringLiteral(" and Cknum=?");
+        ledgerParams << query.warehouse;
+    }
+    BalanceStatement st;
+    st.sql = QStringLiteral("select coalesce(F.q,0) as FirQuan, coalesce(F.s,0) as Firsums, coalesce(L.biq,0) as FirInQ, "
+                            "coalesce(L.bis,0) as FirInS, coalesce(L.boq,0) as FirOutQ, coalesce(L.bos,0) as FirOutS, "
+                            "coalesce(L.iq,0) as InQ, coalesce(L.ins,0) as InS, coalesce(L.oq,0) as OutQ, "
+                            "coalesce(L.os,0) as OutS from (%1) F, (%2) L")
+                 .arg(opening, ledger);
+    st.params = openingParams + ledgerParams;
+    return st;
+}
+
+StockBalance StockBalanceAt(const StockBalanceQuery &query, const QString &connectionName)
+{
+    const BalanceStatement st = stockBalanceStatement(query);
+    SqlQuery q(connectionName);
+    StockBalance b;
+    b.read = readFirstRow(q, st.sql, st.params);
+    if (b.read != ReadResult::Found) {
+        b.error = q.lastError();
+        return b;
+    }
+    b.openingQuantity = q.number(QStringLiteral("FirQuan")) + q.number(QStringLiteral("FirInQ"))
+                        - q.number(QStringLiteral("FirOutQ"));
+    b.openingAmount = q.number(QStringLiteral("Firsums")) + q.number(QStringLiteral("FirInS"))
+                      - q.number(QStringLiteral("FirOutS"));
+    b.inQuantity = q.number(QStringLiteral("InQ"));
+    b.inAmount = q.number(QStringLiteral("InS"));
+    b.outQuantity = q.number(QStringLiteral("OutQ"));
+    b.outAmount = q.number(QStringLiteral("OutS"));
+    return b;
+}
+
+BalanceStatement partyBalanceStatement(const PartyBalanceQuery &query)
+{
+    const bool supplier = query.side == PartySide::Supplier;
+    const QString code = supplier ? QStringLiteral("gysnum") : QStringLiteral("khnum");
+    // What raises the balance, and what lowers it with the discount counted.
+    const QString raise = supplier ? QStringLiteral("Getsum") : QStringLiteral("Paysum");
+    const QString lower = supplier ? QStringLiteral("Paysum+coalesce(yhsum,0)")
+                                   : QStringLiteral("Getsum+coalesce(yhsum,0)");
+    const QString master = supplier ? QStringLiteral("coalesce(M.Qcyf,0)-coalesce(M.Qcyuf,0)")
+                                    : QStringLiteral("coalesce(M.Qcys,0)-coalesce(M.Qcyus,0)");
+    const QString table = supplier ? QStringLiteral("T_gys") : QStringLiteral("T_kh");
+    const bool one = !query.party.isEmpty();
+    const QString start = balanceDay(query.start);
+
+    QString ledger = QStringLiteral("select %1, sum(case when Billdate<? then %2 end) as rb, "
+                                    "sum(case when Billdate<? then %3 end) as lb, "
+                                    "sum(case when Billdate>=? then %2 end) as r, "
+                                    "sum(case when Billdate>=? then %3 end) as l "
+                                    "from V_BankAllList where ")
+                         .arg(code, raise, lower);
+    QVariantList params = {start, start, start, start};
+    // One party walks its own index range up to the end date; every party
+    // is one pass over that index in party order.
+    if (one) {
+        ledger += code + QStringLiteral("=? and NoAccount=0 and Billdate<=?");
+        params << query.party << balanceDay(query.end);
+    } else {
+        ledger += QStringLiteral("NoAccount=0 and +Billdate<=?");
+        params << balanceDay(query.end);
+    }
+    if (query.leaveOutWriteOffs)
+        ledger += LeavingOutWriteOffs;
+    ledger += QStringLiteral(" group by ") + code;
+
+    BalanceStatement st;
+    st.sql = QStringLiteral("select sum(%1) as master, coalesce(sum(L.rb),0) as rb, coalesce(sum(L.lb),0) as lb, "
+                            "coalesce(sum(L.r),0) as r, coalesce(sum(L.l),0) as l, count(*) as parties "
+                            "from %2 M left join (%3) L on L.%4=M.%4")
+                 .arg(master, table, ledger, code);
+    st.params = params;
+    if (one) {
+        st.sql += QStringLiteral(" where M.%1=?").arg(code);
+        st.params << query.party;
+    }
+    return st;
+}
+
+PartyBalance PartyBalanceAt(const PartyBalanceQuery &query, const QString &connectionName)
+{
+    const BalanceStatement st = partyBalanceStatement(query);
+    SqlQuery q(connectionName);
+    PartyBalance b;
+    b.read = readFirstRow(q, st.sql, st.params);
+    if (b.read != ReadResult::Found) {
+        b.error = q.lastError();
+        return b;
+    }
+    // An aggregate always answers one row: a code without a master row
+    // counts no party.
+    if (!query.party.isEmpty() && q.integer(QStringLiteral("parties")) == 0) {
+        b.read = ReadResult::NotFound;
+        return b;
+    }
+    b.masterOpening = q.number(QStringLiteral("master"));
+    b.raisedBefore = q.number(QStringLiteral("rb"));
+    b.loweredBefore = q.number(QStringLiteral("lb"));
+    b.raised = q.number(QStringLiteral("r"));
+    b.lowered = q.number(QStringLiteral("l"));
+    return b;
+}
+
+BalanceStatement accountBalanceStatement(const AccountBalanceQuery &query)
+{
+    const QString start = balanceDay(query.start);
+    QString ledger = QStringLiteral("select sum(case when Billdate<? then Getsum end) as ib, "
+                                    "sum(case when Billdate<? then Paysum end) as ob, "
+                                    "sum(case when Billdate>=? then Getsum end) as i, "
+                                    "sum(case when Billdate>=? then Paysum end) as o "
+                                    "from V_BankAllList where ");
+    QVariantList params = {start, start, start, start};
+    BalanceStatement st;
+    if (query.account.isEmpty()) {
+        // Every row that names an account, whether or not its account still
+        // exists.
+        ledger += QStringLiteral("banknum>'' and +Billdate<=?");
+        params << balanceDay(query.end);
+        st.sql = QStringLiteral("select (select sum(orgbalance) from T_bankkey) as master, 1 as accounts, "
+                                "L.ib, L.ob, L.i, L.o from (%1) L")
+                     .arg(ledger);
+    } else {
+        ledger += QStringLiteral("banknum=? and Billdate<=?");
+        params << query.account << balanceDay(query.end);
+        st.sql = QStringLiteral("select A.master, count(A.num) as accounts, L.ib, L.ob, L.i, L.o from "
+                                "(select num, orgbalance as master from T_bankkey where num=?) A, (%1) L")
+                     .arg(ledger);
+        params.prepend(query.account);
+    }
+    st.params = params;
+    return st;
+}
+
+AccountBalance AccountBalanceAt(const AccountBalanceQuery &query, const QString &connectionName)
+{
+    const BalanceStatement st = accountBalanceStatement(query);
+    SqlQuery q(connectionName);
+    AccountBalance b;
+    b.read = readFirstRow(q, st.sql, st.params);
+    if (b.read != ReadResult::Found) {
+        b.error = q.lastError();
+        return b;
+    }
+    if (q.integer(QStringLiteral("accounts")) == 0) {
+        b.read = ReadResult::NotFound;
+        return b;
+    }
+    b.masterOpening = q.number(QStringLiteral("master"));
+    b.inBefore = q.number(QStringLiteral("ib"));
+    b.outBefore = q.number(QStringLiteral("ob"));
+    b.in = q.number(QStringLiteral("i"));
+    b.out = q.number(QStringLiteral("o"));
+    return b;
+}
