@@ -14,6 +14,7 @@
 #include "tradebills/windows/tradebillcommands.h"
 #include "stockfundbills/windows/stockfundbillcommands.h"
 #include "tradequeries/windows/querycommands.h"
+#include "analysis/windows/analysiscommands.h"
 #include "tradebills/balances.h"
 #include "tradebills/openbill.h"
 #include "tradebills/recostdb.h"
@@ -32,6 +33,7 @@ void registerSubsystemCommands()
     registerStockFundBillCommands();
     registerPeriodCommands();
     registerQueryCommands();
+    registerAnalysisCommands();
     billNumberOpener() = OpenBillByNumber;
 }
 } // namespace

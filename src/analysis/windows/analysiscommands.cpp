@@ -1,0 +1,5 @@
+#include "analysis/windows/analysiscommands.h"
+
+void registerAnalysisCommands()
+{
+}
