@@ -2,6 +2,7 @@
 // payable, account, stock and partner statements; the write that replaces
 // the scratch rows all at once; the report registries; and the window base
 // run offscreen, its frame rows painted.
+#include "analysis/goodsreports.h"
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -33,31 +34,6 @@ private slots:
 };
 
 namespace {
-
-// A stock statement as the goods in/out detail builds it: every figure
-// written only when not 0, balances rounded to the amount decimals.
-StatementDescription stockStatement()
-{
-    StatementDescription d;
-    d.caption = QStringLiteral("stock");
-    d.table = QStringLiteral("Tempckiomx");
-    d.columns = {"billdate", "billtype", "zy",       "inquan",   "inprice",   "insums",  "outquan",
-                 "outprice", "outsums",  "Lastquan", "lastprice", "lastsums", "billnum"};
-    auto nz = [](const char *column, const char *figure) {
-        return StatementTake{column, figure, 1, true, {}, 0};
-    };
-    d.figureFields = {"InQuantity", "Incbprice", "Incbsum", "OutQuantity", "Outcbprice", "Outcbsum"};
-    d.classifier.otherwise = {nz("inquan", "InQuantity"),   nz("inprice", "Incbprice"),   nz("insums", "Incbsum"),
-                              nz("outquan", "OutQuantity"), nz("outprice", "Outcbprice"), nz("outsums", "Outcbsum")};
-    d.balance = {"lastsums", "Incbsum", "OutCbsum", Rounding::Amount, "Lastquan", "InQuantity", "OutQuantity",
-                 Rounding::Amount, "lastprice", Rounding::Price};
-    d.totals = {{"inquan", Rounding::None}, {"insums", Rounding::None}, {"outquan", Rounding::None},
-                {"outsums", Rounding::None}};
-    d.closingPrices = {{"inprice", "insums", "inquan", Rounding::Price},
-                       {"outprice", "outsums", "outquan", Rounding::Price}};
-    d.frame = {"billtype", "billdate", false, "期初结存", "期末结存"};
-    return d;
-}
 
 // The partner statement of a customer: increase and decrease always written,
 // the balance not rounded, the closing totals rounded.
@@ -325,13 +301,13 @@ void tst_StatementBuilder::registries()
 
     for (const QString &caption : {StatementReport::Receivables, StatementReport::Payables, StatementReport::Account})
         QCOMPARE(findStatement(caption)->caption, caption);
-    QVERIFY(!findStatement("stock"));
+    QVERIFY(!findStatement(GoodsReport::Detail));
     registerStatementFamily("analysis", [] { return QList<StatementDescription>{stockStatement()}; });
-    const StatementDescription *stock = findStatement("stock");
+    const StatementDescription *stock = findStatement(GoodsReport::Detail);
     QVERIFY(stock);
     registerStatementFamily("analysis", [] { return QList<StatementDescription>{partnerStatement()}; });
     QVERIFY(!findStatement("partner"));
-    QCOMPARE(findStatement("stock"), stock); // earlier descriptions stay where they are
+    QCOMPARE(findStatement(GoodsReport::Detail), stock); // earlier descriptions stay where they are
 }
 
 void tst_StatementBuilder::rowBackgroundRules()

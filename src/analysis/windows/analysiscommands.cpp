@@ -1,5 +1,14 @@
 #include "analysis/windows/analysiscommands.h"
 
+#include "analysis/windows/goodsreportwindows.h"
+#include "shell/commands.h"
+
 void registerAnalysisCommands()
 {
+    // Goods in/out detail and summary.
+    registerGoodsReportWindows();
+    registerCommand(QStringLiteral("N114"), [] {
+        ShowGoodsInOutDetailReport(QStringLiteral("mainfrm"), {}, {}, {}, {}, {}, {}, 0);
+    });
+    registerCommand(QStringLiteral("N113"), [] { ShowGoodsInOutSummaryQuery(QStringLiteral("mainfrm")); });
 }
