@@ -32,6 +32,8 @@ private slots:
     void summaryRows();
     void summaryAgreesWithWarehousesAndDetail_data();
     void summaryAgreesWithWarehousesAndDetail();
+    void movementsSearchOneGoodsItem_data();
+    void movementsSearchOneGoodsItem();
     void detailChecksConditions_data();
     void detailChecksConditions();
     void detailKeepsPickedCode();
@@ -273,6 +275,25 @@ void tst_GoodsReports::summaryAgreesWithWarehousesAndDetail()
         }
     }
     QVERIFY(f->exec("delete from V_GoodsAllList where Billnum in ('CGRK-009','XSCK-009')"));
+}
+
+void tst_GoodsReports::movementsSearchOneGoodsItem_data()
+{
+    QTest::addColumn<QString>("warehouse");
+    QTest::newRow("one warehouse") << "CK01";
+    QTest::newRow("every warehouse") << "";
+}
+
+void tst_GoodsReports::movementsSearchOneGoodsItem()
+{
+    // The movements read the goods item's own index entries, never the whole month.
+    QFETCH(QString, warehouse);
+    const ReportStatement st =
+        stockMovementStatement("G001", warehouse, QDate(2026, 3, 1), QDate(2026, 3, 31), {2, 2, 2});
+    const QStringList plan = rowsOf("explain query plan " + st.sql, st.params);
+    QVERIFY2(plan.filter(QRegularExpression("SEARCH V_GoodsAllList USING (COVERING )?INDEX \\S+ \\(Goodsnum=\\?"))
+                     .size() == 1,
+             qPrintable(plan.join('\n')));
 }
 
 void tst_GoodsReports::detailChecksConditions_data()
