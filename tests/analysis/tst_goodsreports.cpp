@@ -4,8 +4,10 @@
 // warehouses; the detail's checks and its failure sweep; and the summary's
 // drill-down into the detail, offscreen.
 #include "analysis/goodsreports.h"
+#include "analysis/windows/analysiscommands.h"
 #include "analysis/windows/goodsreportwindows.h"
 #include "platform/windows/datagrid.h"
+#include "shell/commands.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "support/fixture.h"
@@ -40,6 +42,7 @@ private slots:
     void detailFailureKeepsPreviousRows();
     void summaryDrillsDownToQueriedDetail();
     void drillDownRefusedWithoutRunRight();
+    void menuOpensDetailWithoutQuery();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -455,6 +458,21 @@ void tst_GoodsReports::drillDownRefusedWithoutRunRight()
     QCOMPARE(shownMessages(p), QStringList{"您无权操作该功能！"});
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname='商品收发明细表'"));
     w->close();
+}
+
+void tst_GoodsReports::menuOpensDetailWithoutQuery()
+{
+    ScriptedPrompter p;
+    registerAnalysisCommands();
+    QVERIFY(RunCommand("N114"));
+    TFindck_ckiomxlistfrm *w = openGoodsInOutDetail();
+    QVERIFY(w);
+    QCOMPARE(w->sDate->date().day(), 1);
+    QCOMPARE(w->firstEdit->text(), QString());
+    QCOMPARE(w->DBGridEh1->rowCount(), 0);
+    QCOMPARE(w->SpeedButton1->text(), QString("重算成本"));
+    QCOMPARE(shownMessages(p), QStringList{});
+    closeDetail();
 }
 
 QTEST_MAIN(tst_GoodsReports)
