@@ -11,7 +11,6 @@
 #include "platform/windows/gridprinter.h"
 #include "shell/windows/printers.h"
 #include "tradebills/recostdb.h"
-#include "tradequeries/salesreports.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
@@ -63,14 +62,14 @@ QString firstValue(const QString &sql, const QString &value, ReadResult &found)
     return found == ReadResult::Found ? q.valueAt(q.at(), 0).toString().trimmed() : QString();
 }
 
-const ReportDescription &summaryDescription() { return *findReport(GoodsReport::Summary); }
+const ReportDescription &summaryDescription() { return goodsReports().first(); }
 
 } // namespace
 
 // ------------------------------------------------------------------ detail
 
 TFindck_ckiomxlistfrm::TFindck_ckiomxlistfrm(QWidget *parent)
-    : TStatementfrm(*findStatement(GoodsReport::Detail),
+    : TStatementfrm(stockStatement(),
                     {QStringLiteral("goods"), QStringLiteral("商品名称："), QStringLiteral("btgoods"),
                      QStringLiteral("选择商品"), QStringLiteral("必须选择一种商品！")},
                     {QStringLiteral("ck"), QStringLiteral("仓  库："), QStringLiteral("btck"), QStringLiteral("选择仓库"),
