@@ -428,10 +428,11 @@ void tst_GoodsReports::summaryDrillsDownToQueriedDetail()
     QCOMPARE(d->startText(), QString("2026-03-01"));
     DataGrid *grid = d->DBGridEh1;
     QTRY_COMPARE(grid->rowCount(), 8);
+    GridModel *m = grid->gridModel();
     QCOMPARE(grid->value(7, "lastsums").toDouble(), 91.0);
     QCOMPARE(grid->value(7, "lastsums").toDouble(), w->shownGrid()->value(0, "lastsums").toDouble());
+    QCOMPARE(m->data(m->index(6, grid->columnOf("lastprice")), Qt::DisplayRole).toString(), QString("5.35"));
     // The frame rows carry their colour, the movements none.
-    GridModel *m = grid->gridModel();
     const QColor frame = delphiColor(12777726);
     for (int col : {0, grid->columnOf("lastsums")}) {
         QCOMPARE(m->data(m->index(0, col), Qt::BackgroundRole).value<QColor>(), frame);

@@ -81,6 +81,13 @@ TFindck_ckiomxlistfrm::TFindck_ckiomxlistfrm(QWidget *parent)
     tools->removeWidget(SpeedButton1);
     tools->insertWidget(tools->indexOf(Selzl) + 1, SpeedButton1);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFindck_ckiomxlistfrm::SpeedButton1Click);
+    // Every figure shows two places, whatever the decimals of the settings.
+    QList<GridColumn> columns = DBGridEh1->gridModel()->columns();
+    for (GridColumn &c : columns) {
+        if (!c.displayFormat.isEmpty())
+            c.displayFormat = QStringLiteral("#0.00");
+    }
+    DBGridEh1->setColumns(columns);
 }
 
 void TFindck_ckiomxlistfrm::FormShow()
