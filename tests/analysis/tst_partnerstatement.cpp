@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -40,6 +41,8 @@ private slots:
     void failedBuildKeepsPreviousRows();
     void dialogChecksPartner();
     void windowShowsOneGridPerForm();
+    void menuDialogThenReport();
+    void shownGridSavesItsOwnLayout();
 
 private:
     std::unique_ptr<QMainWindow> m_main;
@@ -292,6 +295,44 @@ void tst_PartnerStatement::windowShowsOneGridPerForm()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(f->scalar("select count(*) from Tempwldz").toInt(), 0);
     QCOMPARE(f->scalar("select count(*) from TempwldzMx").toInt(), 1);
+}
+
+void tst_PartnerStatement::menuDialogThenReport()
+{
+    ScriptedPrompter p;
+    bool closed = false;
+    whenModal<TFindzj_Wldzcontfrm>([&closed](TFindzj_Wldzcontfrm *dlg) {
+        dlg->kh->setText("一号客户");
+        dlg->KhNum = "K001";
+        dlg->Btent->click();
+        closed = !dlg->isVisible();
+    });
+    QVERIFY(RunCommand("N135"));
+    QVERIFY(closed);
+    auto *w = qobject_cast<TFindzj_WldzListfrm *>(m_area->activeSubWindow()->widget());
+    QVERIFY(w);
+    // Goods lines are the dialog's default.
+    QCOMPARE(w->shownGrid(), w->yskmx);
+    QCOMPARE(w->yskmx->rowCount(), 8);
+    QCOMPARE(w->yskmx->value(7, "Lastsums").toDouble(), -25.0);
+    QCOMPARE(messages(p), QStringList());
+}
+
+void tst_PartnerStatement::shownGridSavesItsOwnLayout()
+{
+    TFindzj_WldzListfrm *w = ShowPartnerStatementReport("mainfrm", "2026-03-01", "2026-03-31", "", "", "S001",
+                                                        "一号供应商", 1, true);
+    QHeaderView *header = w->yfkmx->horizontalHeader();
+    header->moveSection(header->visualIndex(w->yfkmx->columnOf("goodsname")), 0);
+    w->LayoutChanged = true; // the first grid's flag: that grid is not on show
+    w->BcloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f->scalar("select Colkey from TableSetup where Talname = ? order by Colnum limit 1",
+                       {PartnerStatement::Caption + "yfkmx"})
+                 .toString()
+                 .toLower(),
+             QString("goodsname"));
+    QCOMPARE(f->scalar("select count(*) from TableSetup where Talname = ?", {PartnerStatement::Caption}).toInt(), 0);
 }
 
 QTEST_MAIN(tst_PartnerStatement)
