@@ -38,6 +38,7 @@ private slots:
     void cleanup();
     void statement_data();
     void statement();
+    void customerGoodsFormTakesPurchaseRows();
     void failedBuildKeepsPreviousRows();
     void dialogChecksPartner();
     void windowShowsOneGridPerForm();
@@ -176,6 +177,22 @@ void tst_PartnerStatement::statement()
     QCOMPARE(tableRows(*f, q.supplier, q.goodsLines), expected);
     // The other form's table was emptied.
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from %1").arg(q.goodsLines ? "Tempwldz" : "TempwldzMx")).toInt(), 0);
+}
+
+void tst_PartnerStatement::customerGoodsFormTakesPurchaseRows()
+{
+    // A purchase return that names the customer: its line shows, with the
+    // sale side's figures (0), in the customer's goods form only.
+    QVERIFY(f->exec("insert into V_GoodsAllList (Billdate, Billnum, Rownum, Goodsnum, Cknum, InQuantity, Insum, InPrice, "
+                    "Iotype, khnum, gysnum, Indate) values ('2026-03-25','CGTH-001',1,'G001','CK01',-1,-5,5,'采购退货',"
+                    "'K001','S001','2026-03-25 09:00:00')"));
+    QVERIFY(buildPartnerStatement(query(false, "K001", "一号客户", true), {2, 2, 2}));
+    QVERIFY(tableRows(*f, false, true).contains("2026-03-25|CGTH-001|采购退货||G001|0|0|0|0|-20; "));
+    QVERIFY(buildPartnerStatement(query(false, "K001", "一号客户", false), {2, 2, 2}));
+    QVERIFY(!tableRows(*f, false, false).contains("CGTH-001"));
+    // The supplier's goods form takes it as a decrease of the payable.
+    QVERIFY(buildPartnerStatement(query(true, "S001", "一号供应商", true), {2, 2, 2}));
+    QVERIFY(tableRows(*f, true, true).contains("2026-03-25|CGTH-001|采购退货||G001|1|5|0|5|183; "));
 }
 
 void tst_PartnerStatement::failedBuildKeepsPreviousRows()

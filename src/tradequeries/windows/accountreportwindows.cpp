@@ -10,10 +10,8 @@
 #include "shell/sharedfunctions.h"
 #include "shell/windows/printers.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QToolButton>
 
 namespace {
 
@@ -145,7 +143,7 @@ ReportStatement TFind_banklistfrm::movementStatement()
 }
 
 TFind_banklistfrm *ShowAccountDetailReport(const QString &owner, const QDate &start, const QDate &end,
-                                           const QString &account, const QString &accountName_, bool autoQuery)
+                                           const QString &account, const QString &shownName, bool autoQuery)
 {
     const bool open = detailWindow;
     if (!open)
@@ -157,7 +155,7 @@ TFind_banklistfrm *ShowAccountDetailReport(const QString &owner, const QDate &st
     w->autoEnd = end;
     w->firstCode = account;
     // The box shows the given name; a code alone shows its account's name.
-    QString name = accountName_;
+    QString name = shownName;
     if (!account.isEmpty() && name.isEmpty())
         accountName(account, name);
     w->autoFirstName = name;

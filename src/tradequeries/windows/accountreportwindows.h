@@ -39,4 +39,4 @@ TFind_bankhzfrm *ShowAccountBalanceReport(const QString &owner);
 // The detail: stores the conditions; with `autoQuery` the box takes them and
 // the query runs at once. An open window shows again and comes to the front.
 TFind_banklistfrm *ShowAccountDetailReport(const QString &owner, const QDate &start, const QDate &end,
-                                           const QString &account, const QString &accountName, bool autoQuery);
+                                           const QString &account, const QString &shownName, bool autoQuery);
