@@ -3,6 +3,7 @@
 // the scratch rows all at once; the report registries; and the window base
 // run offscreen, its frame rows painted.
 #include "analysis/goodsreports.h"
+#include "analysis/partnerstatement.h"
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -35,22 +36,6 @@ private slots:
 
 namespace {
 
-// The partner statement of a customer: increase and decrease always written,
-// the balance not rounded, the closing totals rounded.
-StatementDescription partnerStatement()
-{
-    StatementDescription d;
-    d.caption = QStringLiteral("partner");
-    d.table = QStringLiteral("Tempwldz");
-    d.columns = {"Billdate", "Billnum", "Paysums", "Yespay", "Lastsums"};
-    d.figureFields = {"Paysum", "Getsum"};
-    d.classifier.otherwise = {StatementTake{"Paysums", "Paysum", 1, false, {}, 0},
-                              StatementTake{"Yespay", "Getsum", 1, false, {}, 0}};
-    d.balance.column = "Lastsums";
-    d.balance.raise = "Paysum";
-    d.balance.lower = "Getsum";
-    d.totals = {{"Paysums", Rounding::Amount}, {"Yespay", Rounding::Amount}};
-    d.frame = {"Billnum", "Billdate", true, "期初应收余额", "期末应收余额"};
     return d;
 }
 
@@ -306,7 +291,7 @@ void tst_StatementBuilder::registries()
     const StatementDescription *stock = findStatement(GoodsReport::Detail);
     QVERIFY(stock);
     registerStatementFamily("analysis", [] { return QList<StatementDescription>{partnerStatement()}; });
-    QVERIFY(!findStatement("partner"));
+    QVERIFY(!findStatement(PartnerStatement::Caption));
     QCOMPARE(findStatement(GoodsReport::Detail), stock); // earlier descriptions stay where they are
 }
 

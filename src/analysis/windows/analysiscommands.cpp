@@ -1,6 +1,7 @@
 #include "analysis/windows/analysiscommands.h"
 
 #include "analysis/windows/goodsreportwindows.h"
+#include "analysis/windows/partnerstatementfrm.h"
 #include "shell/commands.h"
 
 void registerAnalysisCommands()
@@ -11,4 +12,6 @@ void registerAnalysisCommands()
         ShowGoodsInOutDetailReport(QStringLiteral("mainfrm"), {}, {}, {}, {}, {}, {}, 0);
     });
     registerCommand(QStringLiteral("N113"), [] { ShowGoodsInOutSummaryQuery(QStringLiteral("mainfrm")); });
+    // The partner statement opens its condition dialog.
+    registerCommand(QStringLiteral("N135"), [] { ShowPartnerStatementQuery(QStringLiteral("mainfrm")); });
 }

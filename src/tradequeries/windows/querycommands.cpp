@@ -2,6 +2,7 @@
 
 #include "shell/commands.h"
 #include "tradebills/openbill.h"
+#include "tradequeries/windows/accountreportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
@@ -17,4 +18,7 @@ void registerQueryCommands()
     registerCommand(QStringLiteral("N82"), [owner] { ShowSalesOrderExecutionQuery(owner); });
     registerCommand(QStringLiteral("N72"), [owner] { ShowSalesReturnSummaryQuery(owner); });
     registerCommand(QStringLiteral("N92"), [owner] { ShowSalesReturnDetailQuery(owner); });
+    // Settlement accounts: the balance list and the detail with an empty box.
+    registerCommand(QStringLiteral("N129"), [owner] { ShowAccountBalanceReport(owner); });
+    registerCommand(QStringLiteral("N128"), [owner] { ShowAccountDetailReport(owner, {}, {}, {}, {}, false); });
 }
