@@ -36,9 +36,6 @@ private slots:
 
 namespace {
 
-    return d;
-}
-
 StatementDescription described(const QString &name)
 {
     if (name == "receivable")
