@@ -2,6 +2,7 @@
 
 #include "shell/commands.h"
 #include "tradebills/openbill.h"
+#include "tradequeries/windows/partyreportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
@@ -17,4 +18,11 @@ void registerQueryCommands()
     registerCommand(QStringLiteral("N82"), [owner] { ShowSalesOrderExecutionQuery(owner); });
     registerCommand(QStringLiteral("N72"), [owner] { ShowSalesReturnSummaryQuery(owner); });
     registerCommand(QStringLiteral("N92"), [owner] { ShowSalesReturnDetailQuery(owner); });
+
+    // Receivables and payables.
+    registerPartyReportWindows();
+    registerCommand(QStringLiteral("N130"), [owner] { ShowReceivableSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N131"), [owner] { ShowReceivableDetailReport(owner, {}, {}, {}, {}, false); });
+    registerCommand(QStringLiteral("N132"), [owner] { ShowPayableSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N133"), [owner] { ShowPayableDetailReport(owner, {}, {}, {}, {}, false); });
 }
