@@ -5,6 +5,7 @@
 // refused without its right, the frame rows painted.
 #include "balancefixture.h"
 #include "platform/windows/datagrid.h"
+#include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/windows/basewindows.h"
 #include "support/fixture.h"
@@ -30,6 +31,9 @@ private slots:
     void summaryAndStatementAgree_data();
     void summaryAndStatementAgree();
     void advanceRefundRaisesReceivable();
+    void ledgerReadThroughIndex_data();
+    void ledgerReadThroughIndex();
+    void failedBuildKeepsPreviousRows();
     void typedNameKeepsPickedCode();
     void doubleClickOpensQueriedStatement();
 
@@ -219,6 +223,72 @@ void tst_PartyReports::advanceRefundRaisesReceivable()
                           "期末余额 2026-04-30 0 40 0 15"}));
     QCOMPARE(summaryRow(false, "K001", start, end), QString("K001 -25 40 0 15"));
     QVERIFY(f->exec("delete from V_BankAllList where Billnum = 'XSSK-003'"));
+}
+
+void tst_PartyReports::ledgerReadThroughIndex_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("params");
+    QTest::addColumn<QString>("index");
+    const ReportConditions march = range(marchFirst, marchLast);
+    ReportConditions byName = march;
+    byName.customerName = "一号客户";
+    const ReportStatement all = reportStatement(*findReport(PartyReport::ReceivableSummary), march, {2, 2, 2});
+    const ReportStatement one = reportStatement(*findReport(PartyReport::ReceivableSummary), byName, {2, 2, 2});
+    const ReportStatement suppliers = reportStatement(*findReport(PartyReport::PayableSummary), march, {2, 2, 2});
+    const ReportStatement customerRows = partyMovementStatement(false, "K001", marchFirst, marchLast, 2);
+    const ReportStatement supplierRows = partyMovementStatement(true, "S001", marchFirst, marchLast, 2);
+    QTest::newRow("every customer's balance") << all.sql << all.params << "COVERING INDEX V_BankAllList_khnum";
+    QTest::newRow("one customer's balance") << one.sql << one.params << "COVERING INDEX V_BankAllList_khnum";
+    QTest::newRow("every supplier's balance")
+        << suppliers.sql << suppliers.params << "COVERING INDEX V_BankAllList_gysnum";
+    QTest::newRow("a customer's rows") << customerRows.sql << customerRows.params << "INDEX V_BankAllList_khnum";
+    QTest::newRow("a supplier's rows") << supplierRows.sql << supplierRows.params << "INDEX V_BankAllList_gysnum";
+}
+
+void tst_PartyReports::ledgerReadThroughIndex()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, params);
+    QFETCH(QString, index);
+    SqlQuery q;
+    QVERIFY2(q.open("explain query plan " + sql, params), qPrintable(q.lastError()));
+    QStringList plan;
+    for (int r = 0; r < q.recordCount(); ++r)
+        plan << q.value(r, "detail").toString();
+    // The ledger is read through the party's index, never row by row.
+    QVERIFY2(plan.filter(index).size() == 1, qPrintable(plan.join('\n')));
+    QVERIFY2(plan.filter(QRegularExpression("^SCAN (V_BankAllList|B)$")).isEmpty(), qPrintable(plan.join('\n')));
+}
+
+void tst_PartyReports::failedBuildKeepsPreviousRows()
+{
+    // Each statement of a query failing in turn: the message, and the rows
+    // of the query before, until the query goes through.
+    ScriptedPrompter p;
+    TPartyStatementfrm *w = ShowReceivableDetailReport("mainfrm", marchFirst, marchLast, "K001", "一号客户", true);
+    const QString before = f->rows("select * from TempYsklist order by Autoid");
+    QCOMPARE(w->DBGridEh1->rowCount(), 8);
+    w->firstCode = "K002";
+    w->firstEdit->setText("二号客户");
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 50, "the query never goes through");
+        p.clear();
+        setFailAtStatement(n);
+        const bool ok = w->btfindClick();
+        setFailAtStatement(0);
+        if (ok && messages(p).isEmpty())
+            break;
+        QCOMPARE(messages(p).last(), QString("数据库连接错误！请重新登录！"));
+        // Written, and only showing the rows failed: nothing to keep.
+        if (!ok)
+            QCOMPARE(f->rows("select * from TempYsklist order by Autoid"), before);
+    }
+    QCOMPARE(f->rows("select billnum, Balancesum from TempYsklist order by Autoid"),
+             QString("客户：二号客户|NULL; 期初余额|10; 期末余额|10"));
+    QCOMPARE(w->DBGridEh1->rowCount(), 3);
+    m_area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_PartyReports::typedNameKeepsPickedCode()
