@@ -6,6 +6,7 @@
 #include "balancefixture.h"
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
+#include "shell/commands.h"
 #include "shell/logincontext.h"
 #include "shell/windows/basewindows.h"
 #include "support/fixture.h"
@@ -14,6 +15,7 @@
 #include "tradequeries/partyreports.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/partyreportwindows.h"
+#include "tradequeries/windows/querycommands.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -36,6 +38,7 @@ private slots:
     void failedBuildKeepsPreviousRows();
     void typedNameKeepsPickedCode();
     void doubleClickOpensQueriedStatement();
+    void menuOpensTheWindows();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -373,6 +376,38 @@ void tst_PartyReports::doubleClickOpensQueriedStatement()
     QCOMPARE(rows->rowCount(), 3);
     QCOMPARE(rows->value(0, "billnum").toString(), QString("客户：二号客户"));
     QCOMPARE(messages(p), QStringList{"您无权操作该功能！"});
+    m_area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_PartyReports::menuOpensTheWindows()
+{
+    ScriptedPrompter p;
+    registerQueryCommands();
+    // The statements open empty, for the month so far.
+    for (const QString command : {QString("N131"), QString("N133")}) {
+        QVERIFY(RunCommand(command));
+        auto *w = qobject_cast<TPartyStatementfrm *>(m_area->activeSubWindow()->widget());
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), command == "N131" ? QString("应收账款明细表") : QString("应付账款明细表"));
+        QCOMPARE(w->firstEdit->text(), QString());
+        QCOMPARE(w->DBGridEh1->rowCount(), 0);
+    }
+    // The payables summary asks for the dates and a supplier only.
+    bool panels = false;
+    whenModal<TFind_YfkHzContfrm>([&panels](TFind_YfkHzContfrm *dlg) {
+        panels = dlg->Pgys->isVisible() && !dlg->Pkh->isVisible() && !dlg->PGoods->isVisible();
+        dlg->sDate->setDate(marchFirst);
+        dlg->eDate->setDate(marchLast);
+        dlg->Btent->click();
+    });
+    QVERIFY(RunCommand("N132"));
+    QVERIFY(panels);
+    auto *summary = static_cast<TSummaryfrm *>(openReportWindow(PartyReport::PayableSummary));
+    QVERIFY(summary);
+    QTRY_COMPARE(summary->shownGrid()->rowCount(), 1);
+    QCOMPARE(summary->shownGrid()->value(0, "balsum").toDouble(), 188.0);
+    QCOMPARE(messages(p), QStringList());
     m_area->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
