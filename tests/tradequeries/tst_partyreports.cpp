@@ -385,7 +385,7 @@ void tst_PartyReports::menuOpensTheWindows()
     ScriptedPrompter p;
     registerQueryCommands();
     // The statements open empty, for the month so far.
-    for (const QString command : {QString("N131"), QString("N133")}) {
+    for (const QString &command : {QString("N131"), QString("N133")}) {
         QVERIFY(RunCommand(command));
         auto *w = qobject_cast<TPartyStatementfrm *>(m_area->activeSubWindow()->widget());
         QVERIFY(w);
