@@ -70,7 +70,7 @@ ReportDescription partySummary(bool supplier)
     b.keys = {m.key, m.name, party + QStringLiteral("sortnum"), party + QStringLiteral("sort"), QStringLiteral("lxman"),
               QStringLiteral("Tel"), QStringLiteral("\"add\"")};
     b.order = m.key;
-    b.title = r.caption;
+    b.title = r.caption + QLatin1Char(' '); // the print title ends in a blank
     b.gridName = QStringLiteral("DBGridEh1");
     if (supplier) {
         b.figures = {partyFigure("FirstSum", QStringLiteral("Round(Opening + FirGet - FirPay, {n})")),

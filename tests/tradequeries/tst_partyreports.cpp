@@ -334,6 +334,7 @@ void tst_PartyReports::doubleClickOpensQueriedStatement()
     QVERIFY(summary);
     DataGrid *grid = summary->shownGrid();
     QTRY_COMPARE(grid->rowCount(), 2);
+    QVERIFY(summary->Panel3->isHidden());
     QCOMPARE(grid->gridModel()->data(grid->gridModel()->index(0, grid->columnOf("Balsum")), Qt::BackgroundRole)
                  .value<QColor>(),
              delphiColor(13498618));

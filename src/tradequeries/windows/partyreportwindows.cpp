@@ -121,6 +121,7 @@ TPartySummaryfrm::TPartySummaryfrm(const ReportDescription &report, QWidget *par
             c.background = delphiColor(13498618);
     }
     DBGridEh1->setColumns(columns);
+    Panel3->hide();
 }
 
 void TPartySummaryfrm::SelzlClick()
