@@ -3,6 +3,7 @@
 #include "shell/commands.h"
 #include "tradebills/openbill.h"
 #include "tradequeries/windows/accountreportwindows.h"
+#include "tradequeries/windows/partyreportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
@@ -21,4 +22,11 @@ void registerQueryCommands()
     // Settlement accounts: the balance list and the detail with an empty box.
     registerCommand(QStringLiteral("N129"), [owner] { ShowAccountBalanceReport(owner); });
     registerCommand(QStringLiteral("N128"), [owner] { ShowAccountDetailReport(owner, {}, {}, {}, {}, false); });
+
+    // Receivables and payables.
+    registerPartyReportWindows();
+    registerCommand(QStringLiteral("N130"), [owner] { ShowReceivableSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N131"), [owner] { ShowReceivableDetailReport(owner, {}, {}, {}, {}, false); });
+    registerCommand(QStringLiteral("N132"), [owner] { ShowPayableSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N133"), [owner] { ShowPayableDetailReport(owner, {}, {}, {}, {}, false); });
 }
