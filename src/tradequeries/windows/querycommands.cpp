@@ -3,6 +3,7 @@
 #include "shell/commands.h"
 #include "tradebills/openbill.h"
 #include "tradequeries/windows/accountreportwindows.h"
+#include "tradequeries/windows/statementwindow.h"
 #include "tradequeries/windows/partyreportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
@@ -22,6 +23,11 @@ void registerQueryCommands()
     // Settlement accounts: the balance list and the detail with an empty box.
     registerCommand(QStringLiteral("N129"), [owner] { ShowAccountBalanceReport(owner); });
     registerCommand(QStringLiteral("N128"), [owner] { ShowAccountDetailReport(owner, {}, {}, {}, {}, false); });
+    // Another report's row opens the detail for its account, queried at once.
+    registerStatementOpener(AccountReport::Detail, [](const QString &from, const QDate &start, const QDate &end,
+                                                      const QString &code, const QString &name) {
+        ShowAccountDetailReport(from, start, end, code, name, true);
+    });
 
     // Receivables and payables.
     registerPartyReportWindows();

@@ -11,6 +11,7 @@
 #include "tradebills/openbill.h"
 
 #include <QDateEdit>
+#include <QHash>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -232,4 +233,29 @@ void TStatementfrm::FormClose()
     DBGridEh1->setRows({}, {});
     m_rowsOpen = false;
     clearStatement(m_statement);
+}
+
+// ------------------------------------------------------------------ openers
+
+namespace {
+QHash<QString, StatementOpener> &statementOpeners()
+{
+    static QHash<QString, StatementOpener> openers;
+    return openers;
+}
+} // namespace
+
+void registerStatementOpener(const QString &caption, StatementOpener opener)
+{
+    statementOpeners()[caption] = std::move(opener);
+}
+
+bool ShowStatement(const QString &caption, const QString &owner, const QDate &start, const QDate &end,
+                   const QString &firstCode, const QString &firstName)
+{
+    const StatementOpener opener = statementOpeners().value(caption);
+    if (!opener)
+        return false;
+    opener(owner, start, end, firstCode, firstName);
+    return true;
 }

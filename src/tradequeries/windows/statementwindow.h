@@ -84,3 +84,13 @@ private:
     StatementEdit m_first, m_second;
     bool m_rowsOpen = false;
 };
+
+// A statement opened from another report's row: the range, the first
+// edit's code and name, the query run on show. Each statement window
+// registers its opener under its caption (it keeps its own single window).
+using StatementOpener = std::function<void(const QString &owner, const QDate &start, const QDate &end,
+                                           const QString &firstCode, const QString &firstName)>;
+void registerStatementOpener(const QString &caption, StatementOpener opener);
+// False when no opener is registered under the caption.
+bool ShowStatement(const QString &caption, const QString &owner, const QDate &start, const QDate &end,
+                   const QString &firstCode, const QString &firstName);

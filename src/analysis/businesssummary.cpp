@@ -1,0 +1,167 @@
+#include "analysis/businesssummary.h"
+
+namespace {
+
+ReportFigure rounded(const QString &name, const QString &expression)
+{
+    // Quantities too are rounded to the amount decimals.
+    return {name, QStringLiteral("Round(") + expression + QStringLiteral(", {n})"), Rounding::Amount};
+}
+
+ReportColumn figureColumn(const char *field, const char *title)
+{
+    return {QString::fromLatin1(field), QString::fromUtf8(title), 80, Rounding::Amount, true};
+}
+
+ReportColumn textColumn(const char *field, const char *title, int width = 80)
+{
+    return {QString::fromLatin1(field), QString::fromUtf8(title), width, Rounding::None, false};
+}
+
+struct Kind
+{
+    const char *name;     // column stem: <name>quan, <name>sums
+    const char *only;     // the ledger rows of the kind
+    bool receiving;       // summed from the receipt columns, else from the issue columns
+    bool quantity = true; // the price adjustment moves an amount only
+};
+
+// Returns are stored as negative movements in the direction of the bill they
+// reverse, so each return column is summed from that direction and shows
+// negative. The transfer bill writes its type after a "-", hence the prefix.
+const Kind kinds[] = {
+    {"cgin", "Iotype = '采购入库'", true},
+    {"cgback", "Iotype = '采购退货'", true},
+    {"xsout", "Iotype = '销售出库'", false},
+    {"xsback", "Iotype = '销售退货'", false},
+    {"qtin", "Iotype = '其他入库'", true},
+    {"pdin", "Iotype = '库存盘点' and OthIotype = '盘盈'", true},
+    {"dbin", "Iotype like '调拨入库-%'", true},
+    {"qtout", "Iotype = '其他出库'", false},
+    {"pdout", "Iotype = '库存盘点' and OthIotype = '盘亏'", false},
+    {"dbout", "Iotype like '调拨出库-%'", false},
+    {"tj", "Iotype = '商品调价'", true, false},
+};
+
+ReportDescription describe()
+{
+    ReportDescription r;
+    r.caption = BusinessSummary::Caption;
+    r.windowClass = QStringLiteral("TFindck_ioywhzlistfrm");
+    r.dialogClass = QStringLiteral("TFindCk_ioywhzcontfrm");
+    r.shape = ReportShape::Balance;
+    r.conditions = {ConditionKind::GoodsCode, ConditionKind::GoodsName, ConditionKind::GoodsClass, ConditionKind::Spec,
+                    ConditionKind::Warehouse};
+    r.panels.goods = true;
+    r.panels.spec = true;
+    r.panels.warehouse = true;
+    r.balance.master = {QStringLiteral("T_Goods"),
+                        QStringLiteral("Goodsnum"),
+                        QStringLiteral("Goodsname"),
+                        QStringLiteral("snum"),
+                        QStringLiteral("T_GoodsSort"),
+                        {QStringLiteral("M.Goodsnum as goodsnum"), QStringLiteral("M.Goodsname as goodsname"),
+                         QStringLiteral("M.spec as spec"), QStringLiteral("M.units as units"),
+                         QStringLiteral("C.Sortname as goodssort"), QStringLiteral("M.Bar as bar"),
+                         QStringLiteral("M.candi as candi")}};
+
+    BalanceSource opening{QStringLiteral("FirstStockpile"),
+                          QStringLiteral("Goodsnum"),
+                          {},
+                          false,
+                          QStringLiteral("cknum"),
+                          {{QStringLiteral("FirQ"), QStringLiteral("FirQuantity"), BalanceSpan::Whole, {}},
+                           {QStringLiteral("FirS"), QStringLiteral("FirSum"), BalanceSpan::Whole, {}}}};
+    BalanceSource ledger{QStringLiteral("V_GoodsAllList"),
+                         QStringLiteral("Goodsnum"),
+                         {},
+                         true,
+                         QStringLiteral("Cknum"),
+                         {{QStringLiteral("FirInQ"), QStringLiteral("InQuantity"), BalanceSpan::BeforeStart, {}},
+                          {QStringLiteral("FirInS"), QStringLiteral("Incbsum"), BalanceSpan::BeforeStart, {}},
+                          {QStringLiteral("FirOutQ"), QStringLiteral("OutQuantity"), BalanceSpan::BeforeStart, {}},
+                          {QStringLiteral("FirOutS"), QStringLiteral("Outcbsum"), BalanceSpan::BeforeStart, {}},
+                          {QStringLiteral("InQ"), QStringLiteral("InQuantity"), BalanceSpan::InRange, {}},
+                          {QStringLiteral("InS"), QStringLiteral("Incbsum"), BalanceSpan::InRange, {}},
+                          {QStringLiteral("OutQ"), QStringLiteral("OutQuantity"), BalanceSpan::InRange, {}},
+                          {QStringLiteral("OutS"), QStringLiteral("Outcbsum"), BalanceSpan::InRange, {}}}};
+
+    ReportBasis b;
+    b.dimension = Dimension::Goods;
+    b.keys = {QStringLiteral("goodsnum"), QStringLiteral("goodsname"), QStringLiteral("spec"), QStringLiteral("units"),
+              QStringLiteral("goodssort"), QStringLiteral("bar"), QStringLiteral("candi")};
+    b.order = QStringLiteral("goodsnum");
+    b.title = BusinessSummary::Caption;
+    b.gridName = QStringLiteral("DBGridEh1");
+    b.figures = {rounded("firquan", "FirQ + FirInQ - FirOutQ"),
+                 rounded("firsums", "FirS + FirInS - FirOutS"),
+                 rounded("inquan", "InQ"),
+                 rounded("insums", "InS"),
+                 rounded("outquan", "OutQ"),
+                 rounded("outsums", "OutS"),
+                 rounded("lastquan", "FirQ + FirInQ - FirOutQ + InQ - OutQ"),
+                 rounded("lastsums", "FirS + FirInS - FirOutS + InS - OutS")};
+    for (const Kind &k : kinds) {
+        const QString stem = QString::fromLatin1(k.name);
+        const QString only = QString::fromUtf8(k.only);
+        const QString q = stem + QStringLiteral("quan"), s = stem + QStringLiteral("sums");
+        if (k.quantity) {
+            ledger.sums.append({q, k.receiving ? QStringLiteral("InQuantity") : QStringLiteral("OutQuantity"),
+                                BalanceSpan::InRange, only});
+            b.figures << rounded(q, q);
+        }
+        ledger.sums.append(
+            {s, k.receiving ? QStringLiteral("Incbsum") : QStringLiteral("Outcbsum"), BalanceSpan::InRange, only});
+        b.figures << rounded(s, s);
+    }
+    r.balance.sources = {opening, ledger};
+
+    b.columns = {textColumn("goodsnum", "商品编码"),
+                 textColumn("goodsname", "商品名称", 120),
+                 textColumn("spec", "规格型号"),
+                 textColumn("units", "单位", 40),
+                 textColumn("goodssort", "类别"),
+                 figureColumn("firquan", "期初结存|数量"),
+                 figureColumn("firsums", "期初结存|金额"),
+                 figureColumn("cginquan", "采购入库|数量"),
+                 figureColumn("cginsums", "采购入库|金额"),
+                 figureColumn("xsbackquan", "销售退货|数量"),
+                 figureColumn("xsbacksums", "销售退货|金额"),
+                 figureColumn("qtinquan", "其它入库|数量"),
+                 figureColumn("qtinsums", "其它入库|金额"),
+                 figureColumn("pdinquan", "盘盈入库|数量"),
+                 figureColumn("pdinsums", "盘盈入库|金额"),
+                 figureColumn("dbinquan", "调拨入库|数量"),
+                 figureColumn("dbinsums", "调拨入库|金额"),
+                 figureColumn("inquan", "入库合计|数量"),
+                 figureColumn("insums", "入库合计|金额"),
+                 figureColumn("xsoutquan", "销售出库|数量"),
+                 figureColumn("xsoutsums", "销售出库|金额"),
+                 figureColumn("cgbackquan", "采购退货|数量"),
+                 figureColumn("cgbacksums", "采购退货|金额"),
+                 figureColumn("qtoutquan", "其它出库|数量"),
+                 figureColumn("qtoutsums", "其它出库|金额"),
+                 figureColumn("pdoutquan", "盘点出库|数量"),
+                 figureColumn("pdoutsums", "盘点出库|金额"),
+                 figureColumn("dboutquan", "调拨出库|数量"),
+                 figureColumn("dboutsums", "调拨出库|金额"),
+                 figureColumn("outquan", "出库合计|数量"),
+                 figureColumn("outsums", "出库合计|金额"),
+                 figureColumn("tjsums", "商品调价|金额"),
+                 figureColumn("lastquan", "期末结存|数量"),
+                 figureColumn("lastsums", "期末结存|金额"),
+                 textColumn("bar", "条码"),
+                 textColumn("candi", "产地")};
+    r.bases = {b};
+    return r;
+}
+
+} // namespace
+
+const QList<ReportDescription> &businessSummaryReports()
+{
+    static const QList<ReportDescription> reports{describe()};
+    return reports;
+}
+
+const ReportDescription &businessSummaryReport() { return businessSummaryReports().first(); }
