@@ -17,7 +17,7 @@ StatementTake always(const char *column, const char *figure)
 }
 
 // A bill kind as a range of bill numbers, so the bill-number index serves.
-QString kinds(const QStringList &codes)
+QString billKindRanges(const QStringList &codes)
 {
     QStringList ranges;
     for (const QString &c : codes) {
@@ -113,23 +113,23 @@ ReportStatement partnerMovementStatement(const PartnerStatementQuery &query, con
     QVariantList params;
     if (query.supplier) {
         sql = goods.arg(QStringLiteral("Round(InQuantity,?)"), QStringLiteral("InPrice"), QStringLiteral("0"),
-                        QStringLiteral("Round(Insum,?)"), party, kinds({QStringLiteral("CGRK")}))
+                        QStringLiteral("Round(Insum,?)"), party, billKindRanges({QStringLiteral("CGRK")}))
               + QStringLiteral(" union all ")
               + goods.arg(QStringLiteral("-Round(InQuantity,?)"), QStringLiteral("InPrice"),
-                          QStringLiteral("-Round(Insum,?)"), QStringLiteral("0"), party, kinds({QStringLiteral("CGTH")}))
+                          QStringLiteral("-Round(Insum,?)"), QStringLiteral("0"), party, billKindRanges({QStringLiteral("CGTH")}))
               + QStringLiteral(" union all ")
-              + cash.arg(money, party, kinds({QStringLiteral("JHFK"), QStringLiteral("YFTZ")}));
+              + cash.arg(money, party, billKindRanges({QStringLiteral("JHFK"), QStringLiteral("YFTZ")}));
     } else {
         // The customer's form also takes purchase rows that name the customer.
         sql = goods.arg(QStringLiteral("Round(OutQuantity,?)"), QStringLiteral("OutPrice"), QStringLiteral("Round(Outsum,?)"),
                         QStringLiteral("0"), party,
-                        kinds({QStringLiteral("XSCK"), QStringLiteral("CGRK"), QStringLiteral("CGTH")}))
+                        billKindRanges({QStringLiteral("XSCK"), QStringLiteral("CGRK"), QStringLiteral("CGTH")}))
               + QStringLiteral(" union all ")
               + goods.arg(QStringLiteral("-Round(OutQuantity,?)"), QStringLiteral("OutPrice"), QStringLiteral("0"),
-                          QStringLiteral("-Round(Outsum,?)"), party, kinds({QStringLiteral("XSTH")}))
+                          QStringLiteral("-Round(Outsum,?)"), party, billKindRanges({QStringLiteral("XSTH")}))
               + QStringLiteral(" union all ")
               + cash.arg(money, party,
-                         kinds({QStringLiteral("XSSK"), QStringLiteral("JHFK"), QStringLiteral("YSTZ"),
+                         billKindRanges({QStringLiteral("XSSK"), QStringLiteral("JHFK"), QStringLiteral("YSTZ"),
                                 QStringLiteral("YFTZ")}));
     }
     sql += QStringLiteral(" order by Billdate, Billnum, part, line");
