@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -79,6 +80,9 @@ private slots:
     void feeBillSavedAndOpenedByNumber();
     void paymentAmountIsFreeText();
     void remarkTakesASummaryPhrase();
+    void leavingGridGoesToFirstLineOfItem();
+    void headerHoldsItsEditsOnly_data();
+    void headerHoldsItsEditsOnly();
 };
 
 void tst_OtherBillWindow::cleanup()
@@ -219,6 +223,104 @@ void tst_OtherBillWindow::remarkTakesASummaryPhrase()
     QCOMPARE(s.f.rows("select PayGettype, Getsum, zy, NoAccount from V_BankAllList"),
              QStringLiteral("租金收入|800|三月房租|1"));
     QVERIFY(p.calls().isEmpty());
+}
+
+// The cursor last moved to the second 房租 line, whose amount is being
+// typed: leaving the grid takes the figure over and moves to the first 房租
+// line. A locked grid keeps its cursor.
+void tst_OtherBillWindow::leavingGridGoesToFirstLineOfItem()
+{
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBill_othpayfrm> w = ShowOtherPaymentBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    typeAndLeave(w->sfkzh, QStringLiteral("A"));
+    typeLine(w, QStringLiteral("房租"), 500.0);
+    typeLine(w, QStringLiteral("水费"), 80.0);
+    typeLine(w, QStringLiteral("房租"), 20.0);
+    DataGrid *g = w->DBGridEh1;
+    g->setFocus();
+    g->setCurrentRowIndex(0);
+    g->setCurrentIndex(g->model()->index(2, columnOf(w, QStringLiteral("outunitsum"))));
+    g->edit(g->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(g->inPlaceEditor());
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("25"));
+    w->zy->setFocus();
+    QCOMPARE(g->currentRowIndex(), 0);
+    QCOMPARE(g->value(2, QStringLiteral("outunitsum")).toDouble(), 25.0);
+
+    // A line whose item was changed after the cursor came: no line holds the
+    // item it came to, so the cursor stays.
+    g->setFocus();
+    g->setCurrentRowIndex(1);
+    g->setValue(1, QStringLiteral("outtype"), QStringLiteral("电费"));
+    w->zy->setFocus();
+    QCOMPARE(g->currentRowIndex(), 1);
+
+    QVERIFY(w->BsaveClick());
+    QCOMPARE(s.f.rows("select outtype, Outunitsum from B_othPaylist order by Rownum"),
+             QStringLiteral("房租|500; 电费|80; 房租|25"));
+    g->setFocus();
+    g->setCurrentRowIndex(1);
+    g->setCurrentRowIndex(2);
+    w->Billnum->setFocus();
+    QCOMPARE(g->currentRowIndex(), 2);
+    QVERIFY(p.calls().isEmpty());
+}
+
+void tst_OtherBillWindow::headerHoldsItsEditsOnly_data()
+{
+    QTest::addColumn<int>("bill");
+    QTest::newRow("其他收款单, both parties") << 0;
+    QTest::newRow("其他付款单, both parties") << 1;
+    QTest::newRow("费用支出单, no party") << 2;
+}
+
+// The header is as tall as its rows of edits (a bill without parties has no
+// empty party row) at any window size; the grid takes what the window gains.
+void tst_OtherBillWindow::headerHoldsItsEditsOnly()
+{
+    QFETCH(int, bill);
+    Shop s;
+    ScriptedPrompter p;
+    OtherBillWindow *w = nullptr;
+    if (bill == 0)
+        w = ShowOtherReceiptBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    else if (bill == 1)
+        w = ShowOtherPaymentBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    else
+        w = ShowFeeBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const auto editsSpan = [w] {
+        int top = INT_MAX, bottom = 0;
+        for (QWidget *e : w->Panel2->findChildren<QWidget *>()) {
+            if (!e->isVisibleTo(w->Panel2) || !(qobject_cast<QLineEdit *>(e) || qobject_cast<QToolButton *>(e)))
+                continue;
+            const QRect r(e->mapTo(w->Panel2, QPoint(0, 0)), e->size());
+            top = std::min(top, r.top());
+            bottom = std::max(bottom, r.bottom() + 1);
+        }
+        return std::make_pair(top, bottom);
+    };
+    int gridBefore = -1;
+    for (const QSize size : {QSize(818, 530), QSize(818, 380), QSize(1000, 700)}) {
+        w->resize(size);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(w->height(), size.height());
+        const auto [top, bottom] = editsSpan();
+        QVERIFY2(top <= 3, qPrintable(QString::number(top)));
+        QVERIFY2(w->Panel2->height() - bottom <= 3, qPrintable(QString::number(w->Panel2->height() - bottom)));
+        if (gridBefore >= 0 && size.height() == 700)
+            QCOMPARE(w->DBGridEh1->height() - gridBefore, 700 - 380);
+        gridBefore = w->DBGridEh1->height();
+    }
+    QCOMPARE(w->Panel5->isVisible(), bill != 2);
 }
 
 QTEST_MAIN(tst_OtherBillWindow)

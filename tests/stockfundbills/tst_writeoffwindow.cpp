@@ -82,6 +82,7 @@ private slots:
     void kindRelabelsBothGrids();
     void onlyTheMenuOpensIt();
     void pickerFillsFocusedGridThenSaveLocksAndDeleteFrees();
+    void leavingGridOrAmountGoesBackToSourceLine();
 };
 
 void tst_WriteOffWindow::cleanup()
@@ -232,6 +233,78 @@ void tst_WriteOffWindow::pickerFillsFocusedGridThenSaveLocksAndDeleteFrees()
     QVERIFY(CheckReceiptChange(receiptSide(), advance.billnum, FundWrite::Edit));
     QVERIFY(CheckSalesOutChange(sale1));
     QVERIFY(p.calls().isEmpty());
+}
+
+// Leaving either grid, or its 本次核销 column, puts the cursor back on the
+// line of CurrentSourceNumber when that grid holds it. Grid 1's refused
+// line keeps that number on the line the cursor went back to, and leaving
+// grid 1 for grid 2 runs its line rule.
+void tst_WriteOffWindow::leavingGridOrAmountGoesBackToSourceLine()
+{
+    SalesShop s;
+    ScriptedPrompter p;
+    QPointer<TBill_othhxfrm> w = openActive();
+    QVERIFY(w);
+    typeInto(w->kh, QStringLiteral("K1"));
+    QCOMPARE(w->KhNum, QStringLiteral("K1"));
+    const auto line = [](const char *number, double open) {
+        return FundBillLine{QString::fromLatin1(number), {}, {}, open, 0, 0, open, 0, {}};
+    };
+    w->setAdvanceLines({line("XSSK1", 100), line("XSSK2", 50)});
+    w->setItemLines({line("XSCK1", 80), line("XSCK2", 200)});
+    const auto cell = [](DataGrid *g, int row, const char *field) {
+        return g->model()->index(row, g->columnOf(QString::fromLatin1(field)));
+    };
+
+    for (DataGrid *g : {w->DBGridEh1, w->DBGridEh2}) {
+        QCOMPARE(g->rowCount(), 2);
+        const QString first = g->value(0, QStringLiteral("oldbillnum")).toString();
+        g->setFocus();
+        g->setCurrentIndex(cell(g, 1, "thissum"));
+        QCOMPARE(w->CurrentSourceNumber, g->value(1, QStringLiteral("oldbillnum")).toString());
+        // The cursor last moved to line 1, as after a refused entry.
+        w->CurrentSourceNumber = first;
+        g->setCurrentIndex(cell(g, 1, "rem"));
+        QCOMPARE(g->currentIndex(), cell(g, 0, "rem"));
+        // Another column than 本次核销 left: the cursor stays.
+        g->setCurrentIndex(cell(g, 1, "rem"));
+        w->CurrentSourceNumber = first;
+        g->setCurrentIndex(cell(g, 1, "thissum"));
+        QCOMPARE(g->currentRowIndex(), 1);
+        w->zy->setFocus();
+        QCOMPARE(g->currentRowIndex(), 0);
+        // A number of the other grid moves nothing.
+        g->setFocus();
+        g->setCurrentRowIndex(1);
+        w->CurrentSourceNumber = QStringLiteral("XSSK9");
+        w->zy->setFocus();
+        QCOMPARE(g->currentRowIndex(), 1);
+    }
+    QVERIFY(p.calls().isEmpty());
+
+    // Grid 1: 150 on an advance with 100 open is refused on leaving the line;
+    // the cursor is back on it and so is the number, so leaving the grid keeps it there.
+    DataGrid *g1 = w->DBGridEh2;
+    QVERIFY(!g1->isGridReadOnly()); // a new write-off from the menu takes typed amounts in grid 1
+    g1->setFocus();
+    g1->setCurrentRowIndex(0);
+    g1->setValue(0, QStringLiteral("thissum"), 150.0);
+    g1->setCurrentRowIndex(1);
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("本次核销金额不能大于未核销金额！")});
+    QCOMPARE(g1->currentRowIndex(), 0);
+    QCOMPARE(w->CurrentSourceNumber, QStringLiteral("XSSK1"));
+    QCOMPARE(g1->value(0, QStringLiteral("thissum")).toDouble(), 0.0);
+    w->zy->setFocus();
+    QCOMPARE(g1->currentRowIndex(), 0);
+    p.clear();
+
+    // Straight from grid 1 into grid 2, the line rule runs too.
+    g1->setFocus();
+    g1->setValue(0, QStringLiteral("thissum"), -5.0);
+    w->DBGridEh1->setFocus();
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("核销金额与未核销金额的正负值必需相同！")});
+    QCOMPARE(g1->value(0, QStringLiteral("thissum")).toDouble(), 0.0);
+    QVERIFY(w->btre->isEnabled());
 }
 
 QTEST_MAIN(tst_WriteOffWindow)

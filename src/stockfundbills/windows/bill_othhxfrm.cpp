@@ -99,6 +99,13 @@ bool isSourceColumn(const DataGrid *grid, int column)
     return column >= 0 && grid->column(column).field.compare(SourceField, Qt::CaseInsensitive) == 0;
 }
 
+// The cursor moved out of the thissum column to another column.
+bool leftAmountColumn(const DataGrid *grid, const QModelIndex &current, const QModelIndex &previous)
+{
+    return previous.isValid() && current.isValid() && current.column() != previous.column()
+           && grid->column(previous.column()).field.compare(ThisField, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace bill_othhx
 
 const BillKind &TBill_othhxfrm::kind()
@@ -135,6 +142,8 @@ TBill_othhxfrm::TBill_othhxfrm(QWidget *parent) : TBasemdibillcwfrm(kind(), pare
     btsk->setText(QStringLiteral("自动分配"));
     btsk->show();
     buildAdvanceGrid();
+    // The frame's show step opened grid 2 for a new bill before grid 1 existed.
+    DBGridEh2->setGridReadOnly(DBGridEh1->isGridReadOnly());
     if (const int c = DBGridEh1->columnOf(bill_othhx::SourceField); c >= 0)
         DBGridEh1->column(c).ellipsis = true;
 
@@ -154,6 +163,11 @@ TBill_othhxfrm::TBill_othhxfrm(QWidget *parent) : TBasemdibillcwfrm(kind(), pare
         if (index.isValid() && EditState != BillBrowse && bill_othhx::isSourceColumn(DBGridEh1, index.column()))
             pickSourcesFor(DBGridEh1);
     });
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (DBGridEh1->currentIndex() == current && bill_othhx::leftAmountColumn(DBGridEh1, current, previous))
+                    backToCurrentSource(DBGridEh1);
+            });
     // 选源单 serves the grid that has the focus, and only while one has it.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
     btre->installEventFilter(this);
@@ -228,11 +242,14 @@ void TBill_othhxfrm::buildAdvanceGrid()
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (previous.isValid() && current.row() != previous.row())
                     checkAdvanceLine(previous.row());
-                if (current.isValid()) {
-                    AdvanceGridColumn = DBGridEh2->column(current.column()).field.toLower();
-                    if (current.row() != previous.row())
-                        CurrentSourceNumber = DBGridEh2->value(current.row(), bill_othhx::SourceField).toString();
-                }
+                // The line rule has sent the cursor back: that move has set the state.
+                if (DBGridEh2->currentIndex() != current || !current.isValid())
+                    return;
+                AdvanceGridColumn = DBGridEh2->column(current.column()).field.toLower();
+                if (current.row() != previous.row())
+                    CurrentSourceNumber = DBGridEh2->value(current.row(), bill_othhx::SourceField).toString();
+                if (bill_othhx::leftAmountColumn(DBGridEh2, current, previous))
+                    backToCurrentSource(DBGridEh2);
             });
 }
 
@@ -399,19 +416,28 @@ void TBill_othhxfrm::focusMoved(QWidget *now)
     // A grid's own pop-up menu takes the focus for a moment only.
     if (now && (now == Pop1 || now == Pop2 || qobject_cast<QMenu *>(now)))
         return;
-    if (DataGrid *g = gridOf(now)) {
-        m_lastGrid = g;
-        btre->setEnabled(true);
+    DataGrid *g = gridOf(now);
+    if (!g && now && now->window() != window())
         return;
+    // Leaving a grid, also for the other grid: grid 1 finishes the line being
+    // typed, and either goes back to the line the cursor last moved to.
+    if (m_lastGrid && g != m_lastGrid && !m_loading) {
+        if (m_lastGrid == DBGridEh2)
+            checkAdvanceLine(DBGridEh2->currentRowIndex());
+        backToCurrentSource(m_lastGrid);
     }
-    if (now && now->window() != window())
-        return;
-    if (m_lastGrid == DBGridEh2 && !m_loading) {
-        // Leaving grid 1 finishes the line being typed.
-        checkAdvanceLine(DBGridEh2->currentRowIndex());
-    }
-    m_lastGrid = nullptr;
-    btre->setEnabled(false);
+    m_lastGrid = g;
+    btre->setEnabled(g != nullptr);
+}
+
+void TBill_othhxfrm::backToCurrentSource(DataGrid *grid)
+{
+    // The number is shared by both grids: one the grid does not hold moves nothing.
+    const int row = CurrentSourceNumber.isEmpty()
+                        ? -1
+                        : grid->gridModel()->locate(bill_othhx::SourceField, CurrentSourceNumber);
+    if (!m_loading && row >= 0 && row != grid->currentRowIndex())
+        grid->setCurrentRowIndex(row);
 }
 
 bool TBill_othhxfrm::eventFilter(QObject *watched, QEvent *event)
@@ -447,6 +473,13 @@ bool TBill_othhxfrm::eventFilter(QObject *watched, QEvent *event)
     if (inAdvances)
         return QObject::eventFilter(watched, event);
     return TBasemdibillcwfrm::eventFilter(watched, event);
+}
+
+void TBill_othhxfrm::finishSourceLineEntry()
+{
+    // Grid 2's exit before a save: the cell taken over, then back to the source line.
+    TBasemdibillcwfrm::finishSourceLineEntry();
+    backToCurrentSource(DBGridEh1);
 }
 
 bool TBill_othhxfrm::btreClick()
@@ -677,6 +710,7 @@ bool TBill_othhxfrm::BsaveClick()
     if (QWidget *editor = DBGridEh2->inPlaceEditor())
         QMetaObject::invokeMethod(DBGridEh2, "commitData", Q_ARG(QWidget *, editor));
     checkAdvanceLine(DBGridEh2->currentRowIndex());
+    backToCurrentSource(DBGridEh2);
 
     WriteOffBill bill;
     bill.billnum = EditState == BillNew ? QString() : Billnum->text().trimmed();

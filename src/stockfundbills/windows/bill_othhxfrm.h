@@ -69,6 +69,7 @@ protected:
     void setGridEditable(bool editable) override;
     void partyEditLeft(QLineEdit *edit) override;
     void AddListClick() override;
+    void finishSourceLineEntry() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -83,7 +84,11 @@ private:
     // The advance line rule before the cursor leaves a line of grid 1.
     void checkAdvanceLine(int row);
     void addAdvanceLine();
+    // Leaving a grid: grid 1's line rule, then both back to the source line.
     void focusMoved(QWidget *now);
+    // Leaving a grid or its thissum column: the cursor goes back to the line
+    // of CurrentSourceNumber when the grid holds it.
+    void backToCurrentSource(DataGrid *grid);
     DataGrid *gridOf(QWidget *w) const;
     void applyAdvanceFormats();
     void showLayouts();

@@ -9,8 +9,11 @@
 #include "shell/windows/help.h"
 #include "tradebills/windows/tradebillparts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -81,8 +84,26 @@ OtherBillWindow::OtherBillWindow(const OtherBillKind &other, QWidget *parent)
         if (index.isValid() && EditState != BillBrowse && isItemColumn(index.column()))
             pickItem();
     });
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (current.isValid() && (!previous.isValid() || current.row() != previous.row()))
+                    m_scrolledItem = DBGridEh1->value(current.row(), m_other.itemColumn).toString();
+            });
+    // A picker the grid opens is another window: only a widget of this one leaves the grid.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inGrid = [this](QWidget *w) { return w && (w == DBGridEh1 || DBGridEh1->isAncestorOf(w)); };
+        if (inGrid(old) && !inGrid(now) && now && isAncestorOf(now))
+            gridLeft();
+    });
     arrangeFocusOrder();
     resize(818, 530);
+    fitHeader();
+}
+
+OtherBillWindow::~OtherBillWindow()
+{
+    // The grid goes before this object's connections do.
+    disconnect(m_focusWatch);
 }
 
 bool OtherBillWindow::isItemColumn(int logical) const
@@ -206,6 +227,37 @@ bool OtherBillWindow::gridKeyFiltered(QChar ch, QLineEdit *editor)
         return true;
     }
     return TBasemdibillcwfrm::gridKeyFiltered(ch, editor);
+}
+
+void OtherBillWindow::gridLeft()
+{
+    if (!linesOpen || DBGridEh1->isGridReadOnly())
+        return;
+    if (QWidget *editor = DBGridEh1->inPlaceEditor())
+        QMetaObject::invokeMethod(DBGridEh1, "commitData", Q_ARG(QWidget *, editor));
+    // The first line of that item, which is not always the line it came from.
+    const int row = m_scrolledItem.isEmpty() ? -1 : DBGridEh1->gridModel()->locate(m_other.itemColumn, m_scrolledItem);
+    if (row >= 0 && row != DBGridEh1->currentRowIndex())
+        DBGridEh1->setCurrentRowIndex(row);
+}
+
+void OtherBillWindow::finishSourceLineEntry()
+{
+    TBasemdibillcwfrm::finishSourceLineEntry();
+    gridLeft();
+}
+
+void OtherBillWindow::fitHeader()
+{
+    // Without parties the party row takes no room.
+    Panel5->setVisible(m_other.parties);
+    Panel2->setFixedHeight(Panel2->sizeHint().height());
+}
+
+void OtherBillWindow::resizeEvent(QResizeEvent *event)
+{
+    TBasemdibillcwfrm::resizeEvent(event);
+    fitHeader();
 }
 
 void OtherBillWindow::AddListClick()

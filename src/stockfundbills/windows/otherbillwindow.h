@@ -13,6 +13,7 @@ class OtherBillWindow : public TBasemdibillcwfrm
 {
     Q_OBJECT
 public:
+    ~OtherBillWindow() override;
     const OtherBillKind &otherKind() const { return m_other; }
 
     // The grid's lines in order (amounts as the cells read), and back.
@@ -41,13 +42,24 @@ protected:
     bool showBill(const QString &number) override;
     QWidget *openingFocus() override;
     bool gridKeyFiltered(QChar ch, QLineEdit *editor) override;
+    // The grid's exit before a save: the cell taken over, then back to the item line.
+    void finishSourceLineEntry() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Leaving the editable grid: the cell being typed is taken over and the
+    // cursor goes to the first line of the item it last moved to.
+    void gridLeft();
+    // The header holds its edits and nothing more, however the window is sized.
+    void fitHeader();
     // The ellipsis of a line in browse state: refused with the bill's text, or nothing.
     bool browseRefused();
     bool isItemColumn(int logical) const;
 
     const OtherBillKind &m_other;
+    // The item of the line the cursor last moved to.
+    QString m_scrolledItem;
+    QMetaObject::Connection m_focusWatch;
 };
 
 // "其他收款单" (QTSK).
