@@ -1,5 +1,7 @@
 #include "analysis/businesssummary.h"
 
+#include "analysis/goodsreports.h"
+
 namespace {
 
 ReportFigure rounded(const QString &name, const QString &expression)
@@ -55,41 +57,12 @@ ReportDescription describe()
     r.panels.goods = true;
     r.panels.spec = true;
     r.panels.warehouse = true;
-    r.balance.master = {QStringLiteral("T_Goods"),
-                        QStringLiteral("Goodsnum"),
-                        QStringLiteral("Goodsname"),
-                        QStringLiteral("snum"),
-                        QStringLiteral("T_GoodsSort"),
-                        {QStringLiteral("M.Goodsnum as goodsnum"), QStringLiteral("M.Goodsname as goodsname"),
-                         QStringLiteral("M.spec as spec"), QStringLiteral("M.units as units"),
-                         QStringLiteral("C.Sortname as goodssort"), QStringLiteral("M.Bar as bar"),
-                         QStringLiteral("M.candi as candi")}};
-
-    BalanceSource opening{QStringLiteral("FirstStockpile"),
-                          QStringLiteral("Goodsnum"),
-                          {},
-                          false,
-                          QStringLiteral("cknum"),
-                          {{QStringLiteral("FirQ"), QStringLiteral("FirQuantity"), BalanceSpan::Whole, {}},
-                           {QStringLiteral("FirS"), QStringLiteral("FirSum"), BalanceSpan::Whole, {}}}};
-    BalanceSource ledger{QStringLiteral("V_GoodsAllList"),
-                         QStringLiteral("Goodsnum"),
-                         {},
-                         true,
-                         QStringLiteral("Cknum"),
-                         {{QStringLiteral("FirInQ"), QStringLiteral("InQuantity"), BalanceSpan::BeforeStart, {}},
-                          {QStringLiteral("FirInS"), QStringLiteral("Incbsum"), BalanceSpan::BeforeStart, {}},
-                          {QStringLiteral("FirOutQ"), QStringLiteral("OutQuantity"), BalanceSpan::BeforeStart, {}},
-                          {QStringLiteral("FirOutS"), QStringLiteral("Outcbsum"), BalanceSpan::BeforeStart, {}},
-                          {QStringLiteral("InQ"), QStringLiteral("InQuantity"), BalanceSpan::InRange, {}},
-                          {QStringLiteral("InS"), QStringLiteral("Incbsum"), BalanceSpan::InRange, {}},
-                          {QStringLiteral("OutQ"), QStringLiteral("OutQuantity"), BalanceSpan::InRange, {}},
-                          {QStringLiteral("OutS"), QStringLiteral("Outcbsum"), BalanceSpan::InRange, {}}}};
+    r.balance = goodsStockBalance();
+    BalanceSource &ledger = r.balance.sources[1];
 
     ReportBasis b;
     b.dimension = Dimension::Goods;
-    b.keys = {QStringLiteral("goodsnum"), QStringLiteral("goodsname"), QStringLiteral("spec"), QStringLiteral("units"),
-              QStringLiteral("goodssort"), QStringLiteral("bar"), QStringLiteral("candi")};
+    b.keys = goodsStockKeys();
     b.order = QStringLiteral("goodsnum");
     b.title = BusinessSummary::Caption;
     b.gridName = QStringLiteral("DBGridEh1");
@@ -114,7 +87,6 @@ ReportDescription describe()
             {s, k.receiving ? QStringLiteral("Incbsum") : QStringLiteral("Outcbsum"), BalanceSpan::InRange, only});
         b.figures << rounded(s, s);
     }
-    r.balance.sources = {opening, ledger};
 
     b.columns = {textColumn("goodsnum", "商品编码"),
                  textColumn("goodsname", "商品名称", 120),

@@ -39,42 +39,10 @@ ReportDescription goodsSummary()
     r.rowAction = RowAction::OpenDetail;
     r.detailCaption = GoodsReport::Detail;
     r.actionButton = QStringLiteral("收发明细");
-    r.balance.master = {QStringLiteral("T_Goods"),
-                        QStringLiteral("Goodsnum"),
-                        QStringLiteral("Goodsname"),
-                        QStringLiteral("snum"),
-                        QStringLiteral("T_GoodsSort"),
-                        {QStringLiteral("M.Goodsnum as goodsnum"), QStringLiteral("M.Goodsname as goodsname"),
-                         QStringLiteral("M.spec as spec"), QStringLiteral("M.units as units"),
-                         QStringLiteral("C.Sortname as goodssort"), QStringLiteral("M.Bar as bar"),
-                         QStringLiteral("M.candi as candi")}};
-    // The opening stock has no date; the ledger up to the end day is read
-    // once, split into before the start and the range.
-    r.balance.sources = {
-        {QStringLiteral("FirstStockpile"),
-         QStringLiteral("Goodsnum"),
-         {},
-         false,
-         QStringLiteral("cknum"),
-         {{QStringLiteral("FirQ"), QStringLiteral("FirQuantity"), BalanceSpan::Whole, {}},
-          {QStringLiteral("FirS"), QStringLiteral("FirSum"), BalanceSpan::Whole, {}}}},
-        {QStringLiteral("V_GoodsAllList"),
-         QStringLiteral("Goodsnum"),
-         {},
-         true,
-         QStringLiteral("Cknum"),
-         {{QStringLiteral("FirInQ"), QStringLiteral("InQuantity"), BalanceSpan::BeforeStart, {}},
-          {QStringLiteral("FirInS"), QStringLiteral("Incbsum"), BalanceSpan::BeforeStart, {}},
-          {QStringLiteral("FirOutQ"), QStringLiteral("OutQuantity"), BalanceSpan::BeforeStart, {}},
-          {QStringLiteral("FirOutS"), QStringLiteral("Outcbsum"), BalanceSpan::BeforeStart, {}},
-          {QStringLiteral("InQ"), QStringLiteral("InQuantity"), BalanceSpan::InRange, {}},
-          {QStringLiteral("InS"), QStringLiteral("Incbsum"), BalanceSpan::InRange, {}},
-          {QStringLiteral("OutQ"), QStringLiteral("OutQuantity"), BalanceSpan::InRange, {}},
-          {QStringLiteral("OutS"), QStringLiteral("Outcbsum"), BalanceSpan::InRange, {}}}}};
+    r.balance = goodsStockBalance();
     ReportBasis b;
     b.dimension = Dimension::Goods;
-    b.keys = {QStringLiteral("goodsnum"), QStringLiteral("goodsname"), QStringLiteral("spec"), QStringLiteral("units"),
-              QStringLiteral("goodssort"), QStringLiteral("bar"), QStringLiteral("candi")};
+    b.keys = goodsStockKeys();
     b.order = QStringLiteral("goodsnum");
     b.title = GoodsReport::Summary;
     b.gridName = QStringLiteral("DBGridEh1");
@@ -192,4 +160,48 @@ void registerGoodsReports()
 {
     registerReportFamily(QStringLiteral("goodsreports"), &goodsReports);
     registerStatementFamily(QStringLiteral("goodsreports"), [] { return QList<StatementDescription>{stockStatement()}; });
+}
+
+BalanceDescription goodsStockBalance()
+{
+    BalanceDescription d;
+    d.master = {QStringLiteral("T_Goods"),
+                QStringLiteral("Goodsnum"),
+                QStringLiteral("Goodsname"),
+                QStringLiteral("snum"),
+                QStringLiteral("T_GoodsSort"),
+                {QStringLiteral("M.Goodsnum as goodsnum"), QStringLiteral("M.Goodsname as goodsname"),
+                 QStringLiteral("M.spec as spec"), QStringLiteral("M.units as units"),
+                 QStringLiteral("C.Sortname as goodssort"), QStringLiteral("M.Bar as bar"),
+                 QStringLiteral("M.candi as candi")}};
+    // The opening stock has no date; the ledger up to the end day is read
+    // once, split into before the start and the range.
+    d.sources = {
+        {QStringLiteral("FirstStockpile"),
+         QStringLiteral("Goodsnum"),
+         {},
+         false,
+         QStringLiteral("cknum"),
+         {{QStringLiteral("FirQ"), QStringLiteral("FirQuantity"), BalanceSpan::Whole, {}},
+          {QStringLiteral("FirS"), QStringLiteral("FirSum"), BalanceSpan::Whole, {}}}},
+        {QStringLiteral("V_GoodsAllList"),
+         QStringLiteral("Goodsnum"),
+         {},
+         true,
+         QStringLiteral("Cknum"),
+         {{QStringLiteral("FirInQ"), QStringLiteral("InQuantity"), BalanceSpan::BeforeStart, {}},
+          {QStringLiteral("FirInS"), QStringLiteral("Incbsum"), BalanceSpan::BeforeStart, {}},
+          {QStringLiteral("FirOutQ"), QStringLiteral("OutQuantity"), BalanceSpan::BeforeStart, {}},
+          {QStringLiteral("FirOutS"), QStringLiteral("Outcbsum"), BalanceSpan::BeforeStart, {}},
+          {QStringLiteral("InQ"), QStringLiteral("InQuantity"), BalanceSpan::InRange, {}},
+          {QStringLiteral("InS"), QStringLiteral("Incbsum"), BalanceSpan::InRange, {}},
+          {QStringLiteral("OutQ"), QStringLiteral("OutQuantity"), BalanceSpan::InRange, {}},
+          {QStringLiteral("OutS"), QStringLiteral("Outcbsum"), BalanceSpan::InRange, {}}}}};
+    return d;
+}
+
+QStringList goodsStockKeys()
+{
+    return {QStringLiteral("goodsnum"), QStringLiteral("goodsname"), QStringLiteral("spec"), QStringLiteral("units"),
+            QStringLiteral("goodssort"), QStringLiteral("bar"), QStringLiteral("candi")};
 }

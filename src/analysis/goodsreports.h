@@ -31,5 +31,13 @@ ReportStatement stockMovementStatement(const QString &goods, const QString &ware
 // decimals, quantities too.
 const QList<ReportDescription> &goodsReports();
 
+// Every goods item with its category, its opening stock and one pass over
+// the goods ledger up to the end day, split into before the start (FirQ,
+// FirS, FirInQ, FirInS, FirOutQ, FirOutS) and the range (InQ, InS, OutQ,
+// OutS); the ledger is the second source, for a report's own sums.
+BalanceDescription goodsStockBalance();
+// The goods columns a row of such a report shows and is grouped by.
+QStringList goodsStockKeys();
+
 // Puts both descriptions in the report and statement registries (once).
 void registerGoodsReports();
