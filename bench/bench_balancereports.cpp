@@ -1,0 +1,463 @@
+// The balance reports over 1,000,000 goods-ledger rows of 24 months in
+// 5,000 goods-and-warehouse pairs (2,500 goods in two warehouses) and
+// 200,000 money rows over 1,000 customers, 200 suppliers and 10 accounts,
+// the re-costing queue empty. Each report's first screen in its open
+// window (its query as 查询 or 刷新 runs it, then the paint of the grid) ÷
+// its statements read through QSqlQuery with a forward-only cursor plus a
+// bare QTableView over a QStandardItemModel painting the same first screen,
+// both in the same run:
+//   商品收发汇总表, the last month over every warehouse;
+//   商品收发明细表, one goods item over one month;
+//   应收账款汇总表 and 应收账款明细表 (one customer), the last month;
+//   资产负债分析表, one month.
+// Then ten times the history (nine times the rows again, in the years
+// before) and 商品收发汇总表 and 应收账款明细表 once more: both sizes printed.
+
+#include "benchsupport.h"
+
+#include "analysis/goodsreports.h"
+#include "analysis/windows/assetsanalysisfrm.h"
+#include "analysis/windows/goodsreportwindows.h"
+#include "platform/clock.h"
+#include "platform/windows/datagrid.h"
+#include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "tradequeries/openingbalances.h"
+#include "tradequeries/partyreports.h"
+#include "tradequeries/salesreports.h"
+#include "tradequeries/windows/partyreportwindows.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+// A statement read through Qt's own driver, forward only, every column of
+// its first `rows` rows (all of them when -1).
+template <typename Statement>
+void qtRead(const Statement &st, int rows = -1)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(st.sql))
+        qFatal("baseline prepare failed: %s", qPrintable(q.lastError().text()));
+    for (const QVariant &v : st.params)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("baseline read failed: %s", qPrintable(q.lastError().text()));
+    const int columns = q.record().count();
+    QVariant sink;
+    for (int row = 0; row != rows && q.next(); ++row)
+        for (int c = 0; c < columns; ++c)
+            sink = q.value(c);
+}
+
+void qtRead(const QString &sql) { qtRead(BalanceStatement{sql, {}}); }
+
+// The first screen of a grid as texts: what a plain view would hold.
+struct Screen
+{
+    QStringList titles;
+    QList<int> widths;
+    QList<QStringList> rows;
+};
+
+Screen firstScreen(DataGrid *grid)
+{
+    Screen s;
+    QAbstractItemModel *m = grid->model();
+    const int visible = grid->rowAt(grid->viewport()->height() - 1);
+    const int rows = visible < 0 ? m->rowCount() : visible + 1;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        s.titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        s.widths << grid->columnWidth(c);
+    }
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->data(m->index(r, c), Qt::DisplayRole).toString();
+        s.rows << cells;
+    }
+    return s;
+}
+
+// A bare QTableView of the grid's size over a QStandardItemModel holding the
+// screen's texts: filled, given its model and painted (the view is shown
+// before the clock starts).
+class BareView
+{
+public:
+    explicit BareView(const QSize &size)
+    {
+        m_view.resize(size);
+        m_view.show();
+        bench::settle();
+    }
+    void paint(const Screen &s)
+    {
+        auto *model = new QStandardItemModel(int(s.rows.size()), int(s.titles.size()), &m_view);
+        model->setHorizontalHeaderLabels(s.titles);
+        for (int r = 0; r < s.rows.size(); ++r)
+            for (int c = 0; c < s.rows[r].size(); ++c)
+                model->setItem(r, c, new QStandardItem(s.rows[r][c]));
+        QAbstractItemModel *old = m_view.model();
+        m_view.setModel(model);
+        delete old;
+        for (int c = 0; c < s.widths.size(); ++c)
+            m_view.setColumnWidth(c, s.widths[c]);
+        m_view.viewport()->repaint();
+    }
+
+private:
+    QTableView m_view;
+};
+
+// One report: `query` runs its query in the open window, `grid` is the grid
+// it shows, `statements` reads its statements as a bare program would
+// (`screenRows` rows of a listing statement: what the first screen shows).
+struct Measured
+{
+    bench::Timing t;
+    int screenRows = 0;
+};
+
+Measured measure(int runs, const std::function<void()> &query, DataGrid *grid,
+                 const std::function<void(int screenRows)> &statements)
+{
+    query();
+    bench::settle();
+    const Screen screen = firstScreen(grid);
+    if (screen.rows.isEmpty())
+        qFatal("the report shows no rows");
+    BareView bare(grid->size());
+    Measured m;
+    m.screenRows = int(screen.rows.size());
+    m.t = bench::timePair(
+        runs,
+        [&] {
+            query();
+            grid->viewport()->repaint();
+        },
+        [&] {
+            statements(m.screenRows);
+            bare.paint(screen);
+        });
+    return m;
+}
+
+void printLine(const char *name, const Measured &m)
+{
+    bench::report(name, m.t.engineMs, m.t.baselineMs, 1.5);
+    std::printf("    %d rows on the first screen\n", m.screenRows);
+}
+
+// A report that writes its rows to a scratch table commits them: the same
+// with the commit's flush off, what the flush of the disk adds.
+void printFlushOff(const Measured &m)
+{
+    std::printf("    the same with the commit's flush off: engine %.3f ms, ratio %.2f\n", m.t.engineMs, m.t.ratio());
+    std::fflush(stdout);
+}
+
+// Goods-ledger rows numbered from `first`, spread evenly over `days` days
+// from `from`, over `pairs` goods-and-warehouse pairs: receipts of 10 at 5
+// and issues of 5 at cost 25 in turn, each pair's stock growing.
+void addGoodsRows(bench::Shop &shop, int rows, qint64 first, const QString &from, int days, int pairs)
+{
+    QSqlDatabase db = shop.db();
+    db.transaction();
+    shop.run(QStringLiteral(
+                 "with recursive c(n) as (select 0 union all select n+1 from c where n<@rows-1) "
+                 "insert into V_GoodsAllList (Billdate, Billnum, Rownum, Goodsnum, Cknum, InQuantity, Insum, InPrice, "
+                 "Incbsum, IncbPrice, OutQuantity, Outsum, OutPrice, Outcbsum, OutcbPrice, Iotype, OthIotype, Colum1, "
+                 "khnum, gysnum, zy, Indate, ygnum, bmnum, czy) "
+                 "select d, case when s then printf('XSCK%010d', n+@first) else printf('CGRK%010d', n+@first) end, 1, "
+                 "printf('SP%05d', (n%@pairs)/2+1), printf('CK%02d', n%2+1), "
+                 "case when s then 0 else 10 end, case when s then 0 else 50 end, case when s then 0 else 5 end, "
+                 "case when s then 0 else 50 end, case when s then 0 else 5 end, "
+                 "case when s then 5 else 0 end, case when s then 40 else 0 end, case when s then 8 else 0 end, "
+                 "case when s then 25 else 0 end, case when s then 5 else 0 end, "
+                 "case when s then '销售出库' else '采购入库' end, '', '', "
+                 "case when s then printf('KH%04d', n%1000+1) else '' end, "
+                 "case when s then '' else printf('GY%03d', n%200+1) end, '', d||' 09:00:00', '', '', 'Admin' "
+                 "from (select n, date('@from', '+'||(n*@days/@rows)||' days') as d, (n/@pairs)%2 = 1 as s from c)")
+                 .replace(QStringLiteral("@rows"), QString::number(rows))
+                 .replace(QStringLiteral("@first"), QString::number(first))
+                 .replace(QStringLiteral("@from"), from)
+                 .replace(QStringLiteral("@days"), QString::number(days))
+                 .replace(QStringLiteral("@pairs"), QString::number(pairs)));
+    db.commit();
+}
+
+// Money rows in turn: a sale raising a customer's receivable, its receipt
+// into an account with a discount, a purchase raising a supplier's payable,
+// its payment from an account with a discount.
+void addMoneyRows(bench::Shop &shop, int rows, qint64 first, const QString &from, int days)
+{
+    QSqlDatabase db = shop.db();
+    db.transaction();
+    shop.run(QStringLiteral(
+                 "with recursive c(n) as (select 0 union all select n+1 from c where n<@rows-1) "
+                 "insert into V_BankAllList (Billdate, Billnum, Rownum, banknum, billtype, PayGettype, Getsum, Paysum, "
+                 "yhsum, khnum, gysnum, NoAccount, Iogoods, Indate, zy, pjnum, ygnum, bmnum, czy) "
+                 "select d, printf('%s%010d', case k when 0 then 'XSCK' when 1 then 'XSSK' when 2 then 'CGRK' "
+                 "else 'JHFK' end, n+@first), case when k in (0, 2) then 0 else 1 end, "
+                 "case when k in (1, 3) then printf('YH%02d', n%10+1) else '' end, "
+                 "case k when 0 then '销售出库' when 1 then '收款单' when 2 then '采购入库' else '付款单' end, "
+                 "case k when 1 then '销售收款' when 3 then '采购付款' else '' end, "
+                 "case k when 1 then 90 when 2 then 80 else 0 end, case k when 0 then 100 when 3 then 75 else 0 end, "
+                 "case k when 1 then 2 when 3 then 1 else 0 end, "
+                 "case when k in (0, 1) then printf('KH%04d', (n/4)%1000+1) else '' end, "
+                 "case when k in (2, 3) then printf('GY%03d', (n/4)%200+1) else '' end, "
+                 "0, case when k in (0, 2) then 1 else 0 end, d||' 10:00:00', '', '', '', '', 'Admin' "
+                 "from (select n, n%4 as k, date('@from', '+'||(n*@days/@rows)||' days') as d from c)")
+                 .replace(QStringLiteral("@rows"), QString::number(rows))
+                 .replace(QStringLiteral("@first"), QString::number(first))
+                 .replace(QStringLiteral("@from"), from)
+                 .replace(QStringLiteral("@days"), QString::number(days)));
+    db.commit();
+}
+
+void buildMasters(bench::Shop &shop, int goods)
+{
+    QSqlDatabase db = shop.db();
+    db.transaction();
+    shop.run(QStringLiteral("insert into T_GoodsSort (Snum, Pnum, Sortname) values ('01','0','类别一'), ('02','0','类别二')"));
+    shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
+                            "insert into T_Goods (Goodsnum, Goodsname, spec, units, snum, sortname) "
+                            "select printf('SP%05d',n), '商品'||n, '规格'||(n%7), '个', printf('%02d', n%2+1), "
+                            "'类别'||case n%2 when 0 then '一' else '二' end from c")
+                 .arg(goods));
+    shop.run(QStringLiteral("insert into T_Storage (cknum, ckname) values ('CK01','主仓库'), ('CK02','分仓库')"));
+    shop.run(QStringLiteral("insert into FirstStockpile (Goodsnum, cknum, FirQuantity, FirPrice, FirSum) "
+                            "select Goodsnum, cknum, 20, 5, 100 from T_Goods, T_Storage"));
+    shop.run(QStringLiteral("insert into T_khsort (Snum, Pnum, Sortname) values ('01','0','批发'), ('02','0','零售')"));
+    shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<1000) "
+                            "insert into T_kh (khnum, khname, snum, sortname, Qcys, Qcyus) "
+                            "select printf('KH%04d',n), '客户'||n, printf('%02d', n%2+1), "
+                            "case n%2 when 0 then '批发' else '零售' end, n%50*10, n%7 from c"));
+    shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<200) "
+                            "insert into T_gys (gysnum, gysname, Qcyf, Qcyuf) "
+                            "select printf('GY%03d',n), '供应商'||n, n%40*10, n%3 from c"));
+    shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<10) "
+                            "insert into T_bankkey (num, Bankkey, orgbalance) "
+                            "select printf('YH%02d',n), '账户'||n, 1000*n from c"));
+    db.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bench::Options o = bench::options(app.arguments(), 7);
+    bench::Shop shop;
+    const QDate today(2026, 12, 31);
+    setClockOverride([today] { return QDateTime(today, QTime(10, 0)); });
+    OpenSettingsRow();
+    loginContext().QtyDecimals = 2;
+    loginContext().PriceDecimals = 2;
+    loginContext().AmountDecimals = 2;
+    const ReportDecimals decimals{2, 2, 2};
+
+    const int goodsRows = bench::scaled(o, 1000000, 2000);
+    const int moneyRows = bench::scaled(o, 200000, 400);
+    const int pairs = bench::scaled(o, 5000, 20) / 2 * 2;
+    const int goods = pairs / 2;
+    const QString historyStart = QStringLiteral("2025-01-01");
+    const int historyDays = int(QDate(2025, 1, 1).daysTo(today)) + 1;
+    buildMasters(shop, goods);
+    addGoodsRows(shop, goodsRows, 0, historyStart, historyDays, pairs);
+    addMoneyRows(shop, moneyRows, 0, historyStart, historyDays);
+    shop.run(QStringLiteral("analyze"));
+    if (shop.number(QStringLiteral("select count(*) from Oth_GoodsEdit")) != 0)
+        qFatal("the re-costing queue is not empty");
+    std::printf("balance reports: %d goods-ledger rows over %d pairs (%d goods), %d money rows, "
+                "1000 customers, 200 suppliers, 10 accounts\n",
+                goodsRows, pairs, goods, moneyRows);
+
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1200, 800);
+    setMainMdiArea(area);
+    main.show();
+    registerGoodsReportWindows();
+    registerPartyReportWindows();
+    registerAssetsAnalysis();
+    bench::settle();
+
+    const QDate start(2026, 12, 1), end(2026, 12, 31);
+    ReportConditions month;
+    month.start = start;
+    month.end = end;
+    // A goods item and a customer that moved in that month, whatever the size.
+    SqlQuery pick;
+    pick.open(QStringLiteral("select Goodsnum from V_GoodsAllList where Billdate >= '2026-12-01' order by Autoid limit 1"));
+    const QString goodsCode = pick.text(QStringLiteral("Goodsnum"));
+    pick.open(QStringLiteral("select khnum from V_BankAllList where Billdate >= '2026-12-01' and khnum <> '' "
+                             "order by rowid limit 1"));
+    const QString customerCode = pick.text(QStringLiteral("khnum"));
+    const auto nameOf = [&](const QString &sql, const QString &code) {
+        SqlQuery q;
+        q.open(sql, {code});
+        return q.text(QStringLiteral("name"));
+    };
+    const QString goodsName = nameOf(QStringLiteral("select Goodsname as name from T_Goods where Goodsnum=?"), goodsCode);
+    const QString customerName = nameOf(QStringLiteral("select khname as name from T_kh where khnum=?"), customerCode);
+
+    // 商品收发汇总表: every goods item, read on demand; its first screen.
+    auto *goodsSummary = static_cast<TSummaryfrm *>(ShowGoodsInOutSummaryReport(QStringLiteral("mainfrm"), month));
+    const auto goodsSummaryCase = [&] {
+        const ReportStatement st = reportStatement(goodsReports().first(), month, decimals);
+        return measure(o.runs, [&] { goodsSummary->FormShow(); }, goodsSummary->shownGrid(),
+                       [&](int rows) { qtRead(st, rows); });
+    };
+    const Measured goodsSummary1x = goodsSummaryCase();
+    printLine("商品收发汇总表, last month, every warehouse", goodsSummary1x);
+
+    // 商品收发明细表: one goods item in every warehouse, one month.
+    {
+        TFindck_ckiomxlistfrm *w = ShowGoodsInOutDetailReport(QStringLiteral("mainfrm"), start.toString(Qt::ISODate),
+                                                              end.toString(Qt::ISODate), goodsCode, goodsName, {}, {}, 1);
+        const BalanceStatement opening = stockBalanceStatement({start, end, goodsCode, {}});
+        const ReportStatement movements = stockMovementStatement(goodsCode, {}, start, end, decimals);
+        const auto run = [&] { return measure(
+            o.runs,
+            [&] {
+                if (!w->btfindClick())
+                    qFatal("商品收发明细表 failed");
+            },
+            w->DBGridEh1,
+            [&](int) {
+                qtRead(opening);
+                qtRead(movements);
+            }); };
+        printLine("商品收发明细表, one goods item, one month", run());
+        {
+            bench::FlushOff off(shop.db());
+            printFlushOff(run());
+        }
+        w->close();
+    }
+
+    // 应收账款汇总表: every customer at the end of the last month.
+    {
+        auto *w = static_cast<TSummaryfrm *>(ShowReceivableSummaryReport(QStringLiteral("mainfrm"), month));
+        const ReportStatement st = reportStatement(*findReport(PartyReport::ReceivableSummary), month, decimals);
+        const Measured m = measure(o.runs, [&] { w->FormShow(); }, w->shownGrid(), [&](int rows) { qtRead(st, rows); });
+        printLine("应收账款汇总表, last month", m);
+        w->close();
+    }
+
+    // 应收账款明细表: one customer, the last month.
+    TPartyStatementfrm *receivable =
+        ShowReceivableDetailReport(QStringLiteral("mainfrm"), start, end, customerCode, customerName, true);
+    const auto receivableCase = [&] {
+        PartyBalanceQuery q;
+        q.side = PartySide::Customer;
+        q.start = start;
+        q.end = end;
+        q.party = customerCode;
+        const BalanceStatement opening = partyBalanceStatement(q);
+        const ReportStatement movements = partyMovementStatement(false, customerCode, start, end, decimals.amount);
+        return measure(
+            o.runs,
+            [&] {
+                if (!receivable->btfindClick())
+                    qFatal("应收账款明细表 failed");
+            },
+            receivable->DBGridEh1,
+            [&](int) {
+                qtRead(opening);
+                qtRead(movements);
+            });
+    };
+    const Measured receivable1x = receivableCase();
+    printLine("应收账款明细表, one customer, last month", receivable1x);
+    {
+        bench::FlushOff off(shop.db());
+        printFlushOff(receivableCase());
+    }
+
+    // 资产负债分析表: stock, accounts, receivables and payables, one month.
+    {
+        TFindTj_zcfzfrm *w = ShowAssetsLiabilitiesReport(QStringLiteral("mainfrm"));
+        w->sDate->setDate(start);
+        w->eDate->setDate(end);
+        QList<BalanceStatement> statements;
+        statements << stockBalanceStatement({start, end, {}, {}});
+        for (const QString &ck : {QStringLiteral("CK01"), QStringLiteral("CK02")})
+            statements << stockBalanceStatement({start, end, {}, ck});
+        statements << accountBalanceStatement({start, end, {}});
+        for (int n = 1; n <= 10; ++n)
+            statements << accountBalanceStatement({start, end, QStringLiteral("YH%1").arg(n, 2, 10, QLatin1Char('0'))});
+        for (PartySide side : {PartySide::Customer, PartySide::Supplier}) {
+            PartyBalanceQuery q;
+            q.side = side;
+            q.start = start;
+            q.end = end;
+            statements << partyBalanceStatement(q);
+        }
+        const auto run = [&] { return measure(
+            o.runs,
+            [&] {
+                if (!w->btfindClick())
+                    qFatal("资产负债分析表 failed");
+            },
+            w->DBGridEh1,
+            [&](int) {
+                qtRead(QStringLiteral("select Cknum as code, Ckname as name from T_Storage order by Cknum"));
+                qtRead(QStringLiteral("select num as code, Bankkey as name from T_bankkey order by num"));
+                for (const BalanceStatement &st : statements)
+                    qtRead(st);
+                qtRead(QStringLiteral("select itemsname, Qcsums, Addsums, Qmsums, Say, SayMx, Autoid from TempZcfz "
+                                      "order by Autoid"));
+            }); };
+        printLine("资产负债分析表, one month", run());
+        {
+            bench::FlushOff off(shop.db());
+            printFlushOff(run());
+        }
+        w->close();
+    }
+
+    // Ten times the history: nine times the rows again, in the years before.
+    const int historyDays9 = 9 * historyDays;
+    const QString olderStart = QDate(2025, 1, 1).addDays(-historyDays9).toString(Qt::ISODate);
+    addGoodsRows(shop, 9 * goodsRows, goodsRows, olderStart, historyDays9, pairs);
+    addMoneyRows(shop, 9 * moneyRows, moneyRows, olderStart, historyDays9);
+    shop.run(QStringLiteral("analyze"));
+    std::printf("ten times the history: %.0f goods-ledger rows, %.0f money rows from %s\n",
+                shop.number(QStringLiteral("select count(*) from V_GoodsAllList")),
+                shop.number(QStringLiteral("select count(*) from V_BankAllList")), qPrintable(olderStart));
+    const Measured goodsSummary10x = goodsSummaryCase();
+    printLine("商品收发汇总表, ten times the history", goodsSummary10x);
+    const Measured receivable10x = receivableCase();
+    printLine("应收账款明细表, ten times the history", receivable10x);
+    {
+        bench::FlushOff off(shop.db());
+        printFlushOff(receivableCase());
+    }
+    std::printf("growth  %-28s %12s %12s %12s %12s\n", "", "1x ms", "10x ms", "1x bare ms", "10x bare ms");
+    std::printf("        %-28s %12.3f %12.3f %12.3f %12.3f\n", "商品收发汇总表", goodsSummary1x.t.engineMs,
+                goodsSummary10x.t.engineMs, goodsSummary1x.t.baselineMs, goodsSummary10x.t.baselineMs);
+    std::printf("        %-28s %12.3f %12.3f %12.3f %12.3f\n", "应收账款明细表", receivable1x.t.engineMs,
+                receivable10x.t.engineMs, receivable1x.t.baselineMs, receivable10x.t.baselineMs);
+    std::fflush(stdout);
+
+    receivable->close();
+    goodsSummary->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setMainMdiArea(nullptr);
+    setClockOverride({});
+    return 0;
+}
