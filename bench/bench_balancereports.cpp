@@ -157,6 +157,24 @@ void printLine(const char *name, const Measured &m)
     std::printf("    %d rows on the first screen\n", m.screenRows);
 }
 
+// The plan of a statement, one line per step: printed beside a missed
+// target, with the statement itself.
+template <typename Statement>
+void printPlan(const char *what, const Statement &st)
+{
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("explain query plan ") + st.sql);
+    for (const QVariant &v : st.params)
+        q.addBindValue(v);
+    std::printf("    %s: %s\n", what, qPrintable(st.sql.simplified()));
+    if (!q.exec())
+        std::printf("      (no plan: %s)\n", qPrintable(q.lastError().text()));
+    while (q.next())
+        std::printf("      plan: %s\n", qPrintable(q.value(3).toString()));
+}
+
+bool missed(const Measured &m) { return bench::fullSize() && m.t.ratio() > 1.5; }
+
 // A report that writes its rows to a scratch table commits them: the same
 // with the commit's flush off, what the flush of the disk adds.
 void printFlushOff(const Measured &m)
@@ -323,6 +341,8 @@ int main(int argc, char **argv)
     };
     const Measured goodsSummary1x = goodsSummaryCase();
     printLine("商品收发汇总表, last month, every warehouse", goodsSummary1x);
+    if (missed(goodsSummary1x))
+        printPlan("summary", reportStatement(goodsReports().first(), month, decimals));
 
     // 商品收发明细表: one goods item in every warehouse, one month.
     {
@@ -341,7 +361,12 @@ int main(int argc, char **argv)
                 qtRead(opening);
                 qtRead(movements);
             }); };
-        printLine("商品收发明细表, one goods item, one month", run());
+        const Measured m = run();
+        printLine("商品收发明细表, one goods item, one month", m);
+        if (missed(m)) {
+            printPlan("opening", opening);
+            printPlan("movements", movements);
+        }
         {
             bench::FlushOff off(shop.db());
             printFlushOff(run());
@@ -383,6 +408,17 @@ int main(int argc, char **argv)
     };
     const Measured receivable1x = receivableCase();
     printLine("应收账款明细表, one customer, last month", receivable1x);
+    const auto receivablePlans = [&] {
+        PartyBalanceQuery q;
+        q.side = PartySide::Customer;
+        q.start = start;
+        q.end = end;
+        q.party = customerCode;
+        printPlan("opening", partyBalanceStatement(q));
+        printPlan("movements", partyMovementStatement(false, customerCode, start, end, decimals.amount));
+    };
+    if (missed(receivable1x))
+        receivablePlans();
     {
         bench::FlushOff off(shop.db());
         printFlushOff(receivableCase());
@@ -441,8 +477,12 @@ int main(int argc, char **argv)
                 shop.number(QStringLiteral("select count(*) from V_BankAllList")), qPrintable(olderStart));
     const Measured goodsSummary10x = goodsSummaryCase();
     printLine("商品收发汇总表, ten times the history", goodsSummary10x);
+    if (missed(goodsSummary10x))
+        printPlan("summary", reportStatement(goodsReports().first(), month, decimals));
     const Measured receivable10x = receivableCase();
     printLine("应收账款明细表, ten times the history", receivable10x);
+    if (missed(receivable10x))
+        receivablePlans();
     {
         bench::FlushOff off(shop.db());
         printFlushOff(receivableCase());
