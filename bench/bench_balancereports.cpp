@@ -13,6 +13,7 @@
 // Then ten times the history (nine times the rows again, in the years
 // before) and 商品收发汇总表 and 应收账款明细表 once more: both sizes printed.
 
+#include "benchgrid.h"
 #include "benchsupport.h"
 
 #include "analysis/goodsreports.h"
@@ -38,6 +39,10 @@
 
 namespace {
 
+using bench::BareView;
+using bench::Screen;
+using bench::firstScreen;
+
 // A statement read through Qt's own driver, forward only, every column of
 // its first `rows` rows (all of them when -1).
 template <typename Statement>
@@ -59,64 +64,6 @@ void qtRead(const Statement &st, int rows = -1)
 }
 
 void qtRead(const QString &sql) { qtRead(BalanceStatement{sql, {}}); }
-
-// The first screen of a grid as texts: what a plain view would hold.
-struct Screen
-{
-    QStringList titles;
-    QList<int> widths;
-    QList<QStringList> rows;
-};
-
-Screen firstScreen(DataGrid *grid)
-{
-    Screen s;
-    QAbstractItemModel *m = grid->model();
-    const int visible = grid->rowAt(grid->viewport()->height() - 1);
-    const int rows = visible < 0 ? m->rowCount() : visible + 1;
-    for (int c = 0; c < m->columnCount(); ++c) {
-        s.titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        s.widths << grid->columnWidth(c);
-    }
-    for (int r = 0; r < rows; ++r) {
-        QStringList cells;
-        for (int c = 0; c < m->columnCount(); ++c)
-            cells << m->data(m->index(r, c), Qt::DisplayRole).toString();
-        s.rows << cells;
-    }
-    return s;
-}
-
-// A bare QTableView of the grid's size over a QStandardItemModel holding the
-// screen's texts: filled, given its model and painted (the view is shown
-// before the clock starts).
-class BareView
-{
-public:
-    explicit BareView(const QSize &size)
-    {
-        m_view.resize(size);
-        m_view.show();
-        bench::settle();
-    }
-    void paint(const Screen &s)
-    {
-        auto *model = new QStandardItemModel(int(s.rows.size()), int(s.titles.size()), &m_view);
-        model->setHorizontalHeaderLabels(s.titles);
-        for (int r = 0; r < s.rows.size(); ++r)
-            for (int c = 0; c < s.rows[r].size(); ++c)
-                model->setItem(r, c, new QStandardItem(s.rows[r][c]));
-        QAbstractItemModel *old = m_view.model();
-        m_view.setModel(model);
-        delete old;
-        for (int c = 0; c < s.widths.size(); ++c)
-            m_view.setColumnWidth(c, s.widths[c]);
-        m_view.viewport()->repaint();
-    }
-
-private:
-    QTableView m_view;
-};
 
 // One report: `query` runs its query in the open window, `grid` is the grid
 // it shows, `statements` reads its statements as a bare program would

@@ -20,6 +20,7 @@
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size and layout.
 
+#include "benchgrid.h"
 #include "benchsupport.h"
 
 #include "platform/clock.h"
@@ -47,6 +48,10 @@
 #include <sqlite3.h>
 
 namespace {
+
+using bench::BareView;
+using bench::Screen;
+using bench::firstScreen;
 
 sqlite3 *rawHandle()
 {
@@ -104,52 +109,11 @@ void qtRead(const ReportStatement &st, int rows = -1)
             sink = q.value(c);
 }
 
-// The first screen of a grid as texts: what a plain view would hold.
-struct Screen
-{
-    QStringList titles;
-    QList<int> widths;
-    QList<QStringList> rows;
-};
-
-Screen firstScreen(DataGrid *grid)
-{
-    Screen s;
-    QAbstractItemModel *m = grid->model();
-    const int visible = grid->rowAt(grid->viewport()->height() - 1);
-    const int rows = visible < 0 ? m->rowCount() : visible + 1;
-    for (int c = 0; c < m->columnCount(); ++c) {
-        s.titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        s.widths << grid->columnWidth(c);
-    }
-    for (int r = 0; r < rows; ++r) {
-        QStringList cells;
-        for (int c = 0; c < m->columnCount(); ++c)
-            cells << m->data(m->index(r, c), Qt::DisplayRole).toString();
-        s.rows << cells;
-    }
-    return s;
-}
-
-// A bare QTableView of the grid's size over a QStandardItemModel holding
-// the screen's texts: filled, given its model and painted.
+// A bare QTableView of the grid's size painting the screen's texts.
 double paintBareView(const Screen &s, const QSize &size)
 {
-    QTableView view;
-    view.resize(size);
-    view.show();
-    bench::settle();
-    return bench::timed([&] {
-        auto *model = new QStandardItemModel(int(s.rows.size()), int(s.titles.size()), &view);
-        model->setHorizontalHeaderLabels(s.titles);
-        for (int r = 0; r < s.rows.size(); ++r)
-            for (int c = 0; c < s.rows[r].size(); ++c)
-                model->setItem(r, c, new QStandardItem(s.rows[r][c]));
-        view.setModel(model);
-        for (int c = 0; c < s.widths.size(); ++c)
-            view.setColumnWidth(c, s.widths[c]);
-        view.viewport()->repaint();
-    });
+    BareView view(size);
+    return bench::timed([&] { view.paint(s); });
 }
 
 // Footers of every summed column, as the grid shows them.

@@ -1,0 +1,72 @@
+#pragma once
+// The first screen of a report's grid, and a bare view painting the same
+// texts: the baseline a report window's first paint is measured against.
+#include "benchsupport.h"
+#include "platform/windows/datagrid.h"
+
+#include <QAbstractItemModel>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QTableView>
+
+namespace bench {
+
+// The first screen of a grid as texts: what a plain view would hold.
+struct Screen
+{
+    QStringList titles;
+    QList<int> widths;
+    QList<QStringList> rows;
+};
+
+inline Screen firstScreen(DataGrid *grid)
+{
+    Screen s;
+    QAbstractItemModel *m = grid->model();
+    const int visible = grid->rowAt(grid->viewport()->height() - 1);
+    const int rows = visible < 0 ? m->rowCount() : visible + 1;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        s.titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        s.widths << grid->columnWidth(c);
+    }
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->data(m->index(r, c), Qt::DisplayRole).toString();
+        s.rows << cells;
+    }
+    return s;
+}
+
+// A bare QTableView of the grid's size over a QStandardItemModel holding the
+// screen's texts: filled, given its model and painted (the view is shown
+// before the clock starts).
+class BareView
+{
+public:
+    explicit BareView(const QSize &size)
+    {
+        m_view.resize(size);
+        m_view.show();
+        bench::settle();
+    }
+    void paint(const Screen &s)
+    {
+        auto *model = new QStandardItemModel(int(s.rows.size()), int(s.titles.size()), &m_view);
+        model->setHorizontalHeaderLabels(s.titles);
+        for (int r = 0; r < s.rows.size(); ++r)
+            for (int c = 0; c < s.rows[r].size(); ++c)
+                model->setItem(r, c, new QStandardItem(s.rows[r][c]));
+        QAbstractItemModel *old = m_view.model();
+        m_view.setModel(model);
+        delete old;
+        for (int c = 0; c < s.widths.size(); ++c)
+            m_view.setColumnWidth(c, s.widths[c]);
+        m_view.viewport()->repaint();
+    }
+
+private:
+    QTableView m_view;
+};
+
+} // namespace bench
