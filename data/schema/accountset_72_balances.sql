@@ -126,3 +126,7 @@ CREATE TABLE TempZcfz (
   Say       TEXT COLLATE NOCASE DEFAULT '',    -- CKZZ, CKMX, ZJZZ, ZJMX, YSZZ, YFZZ
   SayMx     TEXT COLLATE NOCASE DEFAULT ''     -- warehouse or account code of a detail row
 );
+
+-- One goods item's movements over a date range in every warehouse, in date
+-- and entry order (the rowid ends the index): no sort, no other day's rows.
+CREATE INDEX IF NOT EXISTS V_GoodsAllList_goods_date ON V_GoodsAllList (Goodsnum, Billdate, Indate);

@@ -58,7 +58,11 @@ ReportDescription describe()
     r.panels.spec = true;
     r.panels.warehouse = true;
     r.balance = goodsStockBalance();
-    BalanceSource &ledger = r.balance.sources[1];
+    // The kind columns sum the range alone: their own pass reads the range's
+    // rows, while the balance pass keeps to its covering index.
+    BalanceSource kindPass = r.balance.sources[1];
+    kindPass.rangeOnly = true;
+    kindPass.sums.clear();
 
     ReportBasis b;
     b.dimension = Dimension::Goods;
@@ -79,15 +83,16 @@ ReportDescription describe()
         const QString only = QString::fromUtf8(k.only);
         const QString q = stem + QStringLiteral("quan"), s = stem + QStringLiteral("sums");
         if (k.quantity) {
-            ledger.sums.append({q, k.receiving ? QStringLiteral("InQuantity") : QStringLiteral("OutQuantity"),
+            kindPass.sums.append({q, k.receiving ? QStringLiteral("InQuantity") : QStringLiteral("OutQuantity"),
                                 BalanceSpan::InRange, only});
             b.figures << rounded(q, q);
         }
-        ledger.sums.append(
+        kindPass.sums.append(
             {s, k.receiving ? QStringLiteral("Incbsum") : QStringLiteral("Outcbsum"), BalanceSpan::InRange, only});
         b.figures << rounded(s, s);
     }
 
+    r.balance.sources.append(kindPass);
     b.columns = {textColumn("goodsnum", "商品编码"),
                  textColumn("goodsname", "商品名称", 120),
                  textColumn("spec", "规格型号"),

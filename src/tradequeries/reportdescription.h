@@ -107,6 +107,9 @@ struct BalanceSource
     bool dated = true;       // rows up to the end date by Billdate
     QString warehouseColumn; // the warehouse code a warehouse name selects; empty: none
     QList<BalanceSum> sums;
+    // Dated rows of the range alone (start to end day): for sums that all
+    // fall in the range, so the history before the start is never read.
+    bool rangeOnly = false;
 };
 
 // The master rows, every one listed. Its table reads as M, its class table

@@ -154,7 +154,7 @@ QString balanceSource(const ReportDescription &r, const BalanceSource &s, const 
         QStringList when;
         if (s.dated && sum.span == BalanceSpan::BeforeStart)
             when << QStringLiteral("Billdate < ?");
-        else if (s.dated && sum.span == BalanceSpan::InRange)
+        else if (s.dated && !s.rangeOnly && sum.span == BalanceSpan::InRange)
             when << QStringLiteral("Billdate >= ?");
         if (!sum.only.isEmpty())
             when << QLatin1Char('(') + sum.only + QLatin1Char(')');
@@ -169,7 +169,9 @@ QString balanceSource(const ReportDescription &r, const BalanceSource &s, const 
     }
     FindConditions where;
     // One range up to the end day: the opening and the range in one pass.
-    if (s.dated)
+    if (s.dated && s.rangeOnly)
+        where.add(QStringLiteral("Billdate >= ? and Billdate <= ?"), {start, isoDate(c.end)});
+    else if (s.dated)
         where.add(QStringLiteral("Billdate <= ?"), {isoDate(c.end)});
     if (!s.filter.isEmpty())
         where.add(QLatin1Char('(') + s.filter + QLatin1Char(')'));

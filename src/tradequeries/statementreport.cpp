@@ -3,6 +3,8 @@
 #include "shell/dataaccess.h"
 #include "shell/sharedfunctions.h"
 
+#include <QRegularExpression>
+
 #include <list>
 
 namespace {
@@ -134,8 +136,38 @@ bool readMovements(const StatementDescription &d, const QString &sql, const QVar
     return true;
 }
 
+namespace {
+
+// A statement's rows are rebuilt at every query and belong to the user who
+// asked: they go to this connection's own copy of the scratch table, which
+// shadows the file's. Writing them then flushes nothing to the books' disk,
+// and two users of one file never see each other's rows.
+bool useSessionScratch(const QString &table)
+{
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select count(*) as n from sqlite_temp_master where type='table' and name=?"), {table}))
+        return false;
+    if (q.value(QStringLiteral("n")).toInt() > 0)
+        return true;
+    if (!q.open(QStringLiteral("select sql from main.sqlite_master where type='table' and name=?"), {table})
+        || q.isEmpty())
+        return false;
+    static const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString ddl = q.text(QStringLiteral("sql"));
+    if (!createTable.match(ddl).hasMatch())
+        return false;
+    // The template's own definition: the table's name and columns as the file has them.
+    ddl.replace(createTable, QStringLiteral("CREATE TEMP TABLE "));
+    return execStatement(MainConnectionName, ddl);
+}
+
+} // namespace
+
 bool writeStatement(const StatementDescription &d, const QList<StatementRow> &rows)
 {
+    if (!useSessionScratch(d.table))
+        return false;
     QStringList marks;
     for (int i = 0; i < d.columns.size(); ++i)
         marks << QStringLiteral("?");

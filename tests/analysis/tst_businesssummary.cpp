@@ -28,6 +28,7 @@ private slots:
     void kindColumns_data();
     void kindColumns();
     void unknownKindCountsInTotalsOnly();
+    void kindColumnsReadTheRangeAlone();
     void windowShowsBalanceColumnsWithoutDrillDown();
 
 private:
@@ -130,6 +131,26 @@ void tst_BusinessSummary::kindColumns()
     QFETCH(ReportConditions, conditions);
     QFETCH(QStringList, rows);
     QCOMPARE(rowsOf(conditions, {3, 2, 2}), rows);
+}
+
+void tst_BusinessSummary::kindColumnsReadTheRangeAlone()
+{
+    // The balance pass keeps to its covering index; the kind columns, which
+    // read the kind texts from the rows, walk the range's days only.
+    const ReportStatement st = reportStatement(businessSummaryReport(), range(QDate(2026, 3, 1)), {3, 2, 2});
+    SqlQuery q;
+    QVERIFY(q.open("explain query plan " + st.sql, st.params));
+    QStringList ledger;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        const QString step = q.value(r, "detail").toString();
+        if (step.contains("V_GoodsAllList"))
+            ledger << step;
+    }
+    QCOMPARE(ledger.size(), 2);
+    QVERIFY2(ledger.filter("USING COVERING INDEX").size() == 1, qPrintable(ledger.join('\n')));
+    QVERIFY2(ledger.filter(QRegularExpression("SEARCH V_GoodsAllList USING INDEX \\S+ \\(Billdate>\\? AND Billdate<\\?\\)"))
+                     .size() == 1,
+             qPrintable(ledger.join('\n')));
 }
 
 void tst_BusinessSummary::unknownKindCountsInTotalsOnly()

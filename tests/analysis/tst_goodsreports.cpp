@@ -289,14 +289,17 @@ void tst_GoodsReports::movementsSearchOneGoodsItem_data()
 
 void tst_GoodsReports::movementsSearchOneGoodsItem()
 {
-    // The movements read the goods item's own index entries, never the whole month.
+    // The movements read the goods item's index entries of the range alone,
+    // never the whole month nor the item's whole history, and need no sort.
     QFETCH(QString, warehouse);
     const ReportStatement st =
         stockMovementStatement("G001", warehouse, QDate(2026, 3, 1), QDate(2026, 3, 31), {2, 2, 2});
     const QStringList plan = rowsOf("explain query plan " + st.sql, st.params);
-    QVERIFY2(plan.filter(QRegularExpression("SEARCH V_GoodsAllList USING (COVERING )?INDEX \\S+ \\(Goodsnum=\\?"))
+    QVERIFY2(plan.filter(QRegularExpression("SEARCH V_GoodsAllList USING (COVERING )?INDEX \\S+ "
+                                            "\\(Goodsnum=\\?.*Billdate>\\?"))
                      .size() == 1,
              qPrintable(plan.join('\n')));
+    QVERIFY2(plan.filter("TEMP B-TREE FOR ORDER BY").isEmpty(), qPrintable(plan.join('\n')));
 }
 
 void tst_GoodsReports::detailChecksConditions_data()

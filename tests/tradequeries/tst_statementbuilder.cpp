@@ -213,6 +213,8 @@ void tst_StatementBuilder::writeKeepsPreviousRowsOnFailure()
     QVERIFY(failures >= next.size()); // the delete and every insert were failed once
     QCOMPARE(f.rows("select billnum, Decsum, Balancesum from TempYsklist order by Autoid"),
              QString("客户：甲|NULL|NULL; 期初余额|NULL|100; XSCK000002|NULL|105; XSSK000001|20|85; 期末余额|20|85"));
+    // The rows are this session's own: the books' file keeps none of them.
+    QCOMPARE(f.scalar("select count(*) from main.TempYsklist").toInt(), 0);
 }
 
 void tst_StatementBuilder::writeLeavesEmptyCellsNull()
