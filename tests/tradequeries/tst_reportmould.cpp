@@ -215,7 +215,8 @@ void tst_ReportMould::conditionsSelect()
     for (const QString &s : set) {
         const QString value = s.section('=', 1);
         if (!s.startsWith("index=") && !(s.startsWith("kind=") && setup == "subkind")) {
-            QVERIFY(st.params.contains(value));
+            if (!s.startsWith("gyssort=")) // a class is bound as its prefix range
+                QVERIFY(st.params.contains(value));
             QVERIFY2(!st.sql.contains("'" + value + "'"), qPrintable(st.sql));
         }
     }
