@@ -1,9 +1,12 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <functional>
 
 // A report is data over one of the report shapes: a filtered line list, a
 // grouped summary with a basis switch, or every master row with its
@@ -27,6 +30,13 @@ enum class ConditionKind {
     Operator,
     SupplierName,
     SupplierClass, // class code: the class and its sub-classes
+    // The report's own combos: `kind` on the description's kindField and
+    // `subKind` on its subKindField, each compared with "=" when both the
+    // field and the text are set (a field left empty only keeps its text
+    // for the window's titles and columns); then the description's
+    // kindFilters term at `kindIndex`, when there is one.
+    Kind,
+    BillNumberOnly, // bill number alone, exactly (no document number)
 };
 
 // The values a report window keeps (they outlive the window); empty = all.
@@ -43,6 +53,10 @@ struct ReportConditions
     // A party by code: what a balance row hands to its party's statement.
     QString customerCode;
     QString supplierName, supplierClass, supplierCode;
+    // The report's own combos (ConditionKind::Kind): texts, empty = all;
+    // an index into the description's kindFilters, -1 = no term.
+    QString kind, subKind;
+    int kindIndex = -1;
 };
 
 struct ReportColumn
@@ -52,9 +66,16 @@ struct ReportColumn
     int width = 80;
     Rounding rounding = Rounding::None; // display decimals of a number
     bool sum = false;       // sum footer
+    // Shown only while this holds for the conditions queried (checked at
+    // each query); unset: always shown, as the layout has it.
+    std::function<bool(const ReportConditions &)> visibleWhen = nullptr;
 };
 
-// A computed column: expression with %1 for the decimals of its rounding.
+// A computed column: an expression over the source, with {n} for the
+// decimals of its rounding and {Q}, {P}, {A} for the quantity, price and
+// amount decimals. A figure may name a report total as ":name" (see
+// ReportDescription::totals): the total's value is bound there, never
+// written into the text.
 struct ReportFigure
 {
     QString name;
@@ -63,8 +84,9 @@ struct ReportFigure
 };
 
 // A summary's dimension: what a row of its grid stands for.
-// CustomerCode and SupplierCode: a party by code, its name beside it.
-enum class Dimension { Goods, Customer, Warehouse, Handler, Department, CustomerCode, SupplierCode };
+// CustomerCode and SupplierCode: a party by code, its name beside it;
+// Supplier: a supplier by name (gysname), as Customer is by khname.
+enum class Dimension { Goods, Customer, Warehouse, Handler, Department, CustomerCode, SupplierCode, Supplier };
 
 struct ReportBasis
 {
@@ -72,11 +94,14 @@ struct ReportBasis
     Dimension dimension = Dimension::Goods;
     QStringList keys;    // selected and grouped by
     QString order;       // ordered by
-    QString title;       // Label2 and the print title
+    QString title;       // Label2 and the print title; empty: the report's title
     QString layoutSuffix; // appended to the caption for the layout key
     QString gridName;
     QList<ReportFigure> figures;
     QList<ReportColumn> columns;
+    // The field holding a row's bill number, for a summary whose rows open
+    // their bill (RowAction::OpenBill); empty: rows open detailCaption.
+    QString billField;
 };
 
 // ---- Balance at a date: every master row (customers, suppliers, goods)
@@ -170,12 +195,48 @@ struct ReportDescription
     QList<ReportBasis> bases;      // summary; a balance has one
     BalanceDescription balance;    // balance at a date
     DialogPanels panels;
+    // A line list's rows open their bill (Billnum). A summary's rows open
+    // the report of detailCaption, or, with OpenBill and a basis naming its
+    // billField, the bill of that field, as a line list does.
     RowAction rowAction = RowAction::OpenBill;
     QString detailCaption;         // a summary row opens this report
     QString actionButton = QStringLiteral("明细数据");
     bool exportUnderBasisTitle = false;
     QString queryFailure = QStringLiteral("数据库连接错误，请关闭程序重新进入！");
+
+    // Label2 and the condition dialog's caption when they differ from the
+    // window caption; empty: the caption. A summary's basis title comes first.
+    QString title;
+    // The count label, "%1" for the rows; empty: "共计：%1 条数据".
+    QString countText;
+    // The print title; empty: the Label2 text.
+    QString printTitle;
+    // A term without values ANDed into every statement, e.g. "ygnum <> ''".
+    QString fixedFilter;
+    // ConditionKind::Kind: the columns compared with the conditions' kind and
+    // subKind, and the terms (without values) chosen by its kindIndex.
+    QString kindField, subKindField;
+    QStringList kindFilters;
+    // The source's own name of a column the conditions and the date range
+    // read, keyed by the name used here in lower case ("billdate",
+    // "billnum", "pjnum", "khname", "khsortnum", "gysname", "gyssortnum",
+    // "goodsnum", "goodsname", "snum", "spec", "ckname", "ygname", "bmname",
+    // "czy"); a name not listed is read as it is.
+    QHash<QString, QString> conditionColumns;
+    // Goods costs re-computed (RecostAllGoods "edit") before each query; a
+    // failed re-cost shows its failure and the report does not query.
+    bool recostFirst = false;
+    // Report totals: one row read before the report, over the same source,
+    // conditions and fixed filter, each "expression as name" (sums in SQL; {A}
+    // etc. as in a figure). A figure names a total as ":name"; its value is
+    // bound there (0 when the read gives no row or NULL).
+    QList<ReportFigure> totals;
 };
+
+// The title shown in Label2 and on the condition dialog: title, else caption.
+inline QString reportTitle(const ReportDescription &r) { return r.title.isEmpty() ? r.caption : r.title; }
+// The count label for a number of rows.
+QString reportCountText(const ReportDescription &r, int rows);
 
 // The ten report windows that keep more than one grid manage their layouts
 // themselves; the frame loads, saves and edits none for them.
@@ -199,7 +260,15 @@ struct ReportStatement
 // groups by the keys of the basis in `conditions.basis`; a balance lists
 // every master row the conditions select, its sums from one grouped pass per
 // source over the rows up to the end date.
+// `totals` holds the values read by the totals statement, by name; a
+// total a figure names and the map lacks is bound as 0.
+using ReportTotals = QHash<QString, double>;
 ReportStatement reportStatement(const ReportDescription &report, const ReportConditions &conditions,
+                                const ReportDecimals &decimals, const ReportTotals &totals = {});
+// The report totals' statement: one row of the description's totals over
+// its source, conditions and fixed filter (no grouping, no order); an
+// empty statement when the description has no totals.
+ReportStatement totalsStatement(const ReportDescription &report, const ReportConditions &conditions,
                                 const ReportDecimals &decimals);
 // The same with every condition set, for checking that a description prepares.
 ReportConditions everyConditionSet();

@@ -1,7 +1,10 @@
 #include "masterdata/quickfind.h"
 #include "tradequeries/reportdescription.h"
 
+#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 bool isMultiGridCaption(const QString &caption)
 {
@@ -31,26 +34,70 @@ int ReportDecimals::of(Rounding r) const
 
 namespace {
 
-QString figureTerm(const ReportFigure &f, const ReportDecimals &d)
+QString expand(const ReportFigure &f, const ReportDecimals &d)
 {
     QString e = f.expression;
     e.replace(QStringLiteral("{n}"), QString::number(d.of(f.rounding)));
     e.replace(QStringLiteral("{Q}"), QString::number(d.quantity));
     e.replace(QStringLiteral("{P}"), QString::number(d.price));
     e.replace(QStringLiteral("{A}"), QString::number(d.amount));
-    return e + QStringLiteral(" as ") + f.name;
+    return e;
 }
 
-void addCondition(FindConditions &w, ConditionKind kind, const ReportConditions &c)
+QString figureTerm(const ReportFigure &f, const ReportDecimals &d) { return expand(f, d) + QStringLiteral(" as ") + f.name; }
+
+// A figure's term with each ":name" of a report total turned into a bound
+// value, appended to `params` in the order the placeholders appear.
+QString boundFigureTerm(const ReportDescription &r, const ReportFigure &f, const ReportDecimals &d,
+                        const ReportTotals &totals, QVariantList &params)
 {
-    auto equal = [&w](const char *field, const QString &value) {
+    QString e = figureTerm(f, d);
+    if (r.totals.isEmpty())
+        return e;
+    static const QRegularExpression placeholder(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = placeholder.globalMatch(e); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1);
+        const auto total = std::find_if(r.totals.cbegin(), r.totals.cend(), [&name](const ReportFigure &t) {
+            return t.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (total == r.totals.cend())
+            continue;
+        out += e.mid(from, m.capturedStart() - from) + QLatin1Char('?');
+        double value = 0;
+        for (auto v = totals.cbegin(); v != totals.cend(); ++v)
+            if (v.key().compare(name, Qt::CaseInsensitive) == 0)
+                value = v.value();
+        params << value;
+        from = m.capturedEnd();
+    }
+    return out + e.mid(from);
+}
+
+// The source's name of a column the conditions read.
+QString columnOf(const ReportDescription &r, const QString &name)
+{
+    return r.conditionColumns.value(name.toLower(), name);
+}
+
+void addCondition(FindConditions &w, const ReportDescription &r, ConditionKind kind, const ReportConditions &c)
+{
+    auto column = [&r](const char *name) { return columnOf(r, QLatin1String(name)); };
+    auto equal = [&](const char *field, const QString &value) {
         if (!value.isEmpty())
-            w.add(QLatin1String(field) + QStringLiteral(" = ?"), {value});
+            w.add(column(field) + QStringLiteral(" = ?"), {value});
     };
     switch (kind) {
     case ConditionKind::BillNumber:
         if (!c.billNumber.isEmpty())
-            w.add(QStringLiteral("(Billnum = ? or pjnum = ?)"), {c.billNumber, c.billNumber});
+            w.add(QStringLiteral("(") + column("Billnum") + QStringLiteral(" = ? or ") + column("pjnum")
+                      + QStringLiteral(" = ?)"),
+                  {c.billNumber, c.billNumber});
+        break;
+    case ConditionKind::BillNumberOnly:
+        equal("Billnum", c.billNumber);
         break;
     case ConditionKind::GoodsCode:
         equal("goodsnum", c.goodsCode);
@@ -60,7 +107,7 @@ void addCondition(FindConditions &w, ConditionKind kind, const ReportConditions 
         break;
     case ConditionKind::GoodsClass:
         if (!c.goodsClass.isEmpty())
-            w.startsWith(QStringLiteral("Snum"), c.goodsClass);
+            w.startsWith(column("Snum"), c.goodsClass);
         break;
     case ConditionKind::Spec:
         equal("spec", c.spec);
@@ -70,7 +117,7 @@ void addCondition(FindConditions &w, ConditionKind kind, const ReportConditions 
         break;
     case ConditionKind::CustomerClass:
         if (!c.customerClass.isEmpty())
-            w.startsWith(QStringLiteral("khsortnum"), c.customerClass);
+            w.startsWith(column("khsortnum"), c.customerClass);
         break;
     case ConditionKind::Warehouse:
         equal("ckname", c.warehouse);
@@ -89,7 +136,15 @@ void addCondition(FindConditions &w, ConditionKind kind, const ReportConditions 
         break;
     case ConditionKind::SupplierClass:
         if (!c.supplierClass.isEmpty())
-            w.startsWith(QStringLiteral("gyssortnum"), c.supplierClass);
+            w.startsWith(column("gyssortnum"), c.supplierClass);
+        break;
+    case ConditionKind::Kind:
+        if (!r.kindField.isEmpty() && !c.kind.isEmpty())
+            w.add(r.kindField + QStringLiteral(" = ?"), {c.kind});
+        if (!r.subKindField.isEmpty() && !c.subKind.isEmpty())
+            w.add(r.subKindField + QStringLiteral(" = ?"), {c.subKind});
+        if (c.kindIndex >= 0 && c.kindIndex < r.kindFilters.size() && !r.kindFilters[c.kindIndex].isEmpty())
+            w.add(QLatin1Char('(') + r.kindFilters[c.kindIndex] + QLatin1Char(')'));
         break;
     }
 }
@@ -225,22 +280,39 @@ ReportStatement balanceStatement(const ReportDescription &r, const ReportConditi
 
 } // namespace
 
-ReportStatement reportStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d)
+namespace {
+
+// Every condition of a line list or a summary: the report's conditions, its
+// fixed filter, then the date range.
+FindConditions reportWhere(const ReportDescription &r, const ReportConditions &c)
+{
+    FindConditions where;
+    for (ConditionKind kind : r.conditions)
+        addCondition(where, r, kind, c);
+    if (!r.fixedFilter.isEmpty())
+        where.add(QLatin1Char('(') + r.fixedFilter + QLatin1Char(')'));
+    // A range of ISO text walks the Billdate index; both end days count.
+    const QString date = columnOf(r, QStringLiteral("Billdate"));
+    where.add(date + QStringLiteral(" >= ? and ") + date + QStringLiteral(" <= ?"), {isoDate(c.start), isoDate(c.end)});
+    return where;
+}
+
+} // namespace
+
+ReportStatement reportStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d,
+                                const ReportTotals &totals)
 {
     if (r.shape == ReportShape::Balance)
         return balanceStatement(r, c, d);
-    FindConditions where;
-    for (ConditionKind kind : r.conditions)
-        addCondition(where, kind, c);
-    // A range of ISO text walks the Billdate index; both end days count.
-    where.add(QStringLiteral("Billdate >= ? and Billdate <= ?"), {isoDate(c.start), isoDate(c.end)});
+    const FindConditions where = reportWhere(r, c);
 
     QStringList terms;
+    QVariantList params; // the totals bound in the select list come first
     QString tail;
     if (r.shape == ReportShape::LineList) {
         terms = r.plainColumns;
         for (const ReportFigure &f : r.figures)
-            terms << figureTerm(f, d);
+            terms << boundFigureTerm(r, f, d, totals, params);
         // Order columns the grid does not list are read as hidden last
         // columns: the row source keeps far blocks by the order's values.
         QStringList order;
@@ -258,7 +330,7 @@ ReportStatement reportStatement(const ReportDescription &r, const ReportConditio
         const ReportBasis &b = r.bases.value(qBound(0, c.basis, int(r.bases.size()) - 1));
         terms = b.keys;
         for (const ReportFigure &f : b.figures)
-            terms << figureTerm(f, d);
+            terms << boundFigureTerm(r, f, d, totals, params);
         // "+" keeps the planner on the Billdate range: an index that yields the
         // group order would walk every bill of the party or goods instead.
         QStringList groups;
@@ -266,9 +338,29 @@ ReportStatement reportStatement(const ReportDescription &r, const ReportConditio
             groups << QLatin1Char('+') + k;
         tail = QStringLiteral(" group by ") + groups.join(QLatin1Char(',')) + QStringLiteral(" order by +") + b.order;
     }
+    params << where.params();
     return {QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from ") + r.source + where.where()
                 + tail,
+            params};
+}
+
+ReportStatement totalsStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d)
+{
+    if (r.totals.isEmpty() || r.shape == ReportShape::Balance)
+        return {};
+    QStringList terms;
+    for (const ReportFigure &t : r.totals)
+        terms << figureTerm(t, d);
+    const FindConditions where = reportWhere(r, c);
+    return {QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from ") + r.source
+                + where.where(),
             where.params()};
+}
+
+QString reportCountText(const ReportDescription &r, int rows)
+{
+    const QString format = r.countText.isEmpty() ? QStringLiteral("共计：%1 条数据") : r.countText;
+    return format.arg(rows);
 }
 
 ReportConditions everyConditionSet()
@@ -291,6 +383,9 @@ ReportConditions everyConditionSet()
     c.supplierName = QStringLiteral("V");
     c.supplierClass = QStringLiteral("01");
     c.supplierCode = QStringLiteral("V1");
+    c.kind = QStringLiteral("K");
+    c.subKind = QStringLiteral("S");
+    c.kindIndex = 0;
     return c;
 }
 
@@ -311,6 +406,8 @@ QString dimensionKeyField(Dimension dimension)
         return QStringLiteral("khnum");
     case Dimension::SupplierCode:
         return QStringLiteral("gysnum");
+    case Dimension::Supplier:
+        return QStringLiteral("gysname");
     }
     return {};
 }
@@ -363,6 +460,10 @@ ReportConditions detailConditions(const ReportConditions &summary, Dimension dim
     case Dimension::SupplierCode:
         c.supplierCode = key;
         c.supplierName = name;
+        c.supplierClass.clear();
+        break;
+    case Dimension::Supplier:
+        c.supplierName = key;
         c.supplierClass.clear();
         break;
     }

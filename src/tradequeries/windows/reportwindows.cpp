@@ -12,6 +12,7 @@
 #include "shell/windows/excelexport.h"
 #include "shell/windows/gridlayout.h"
 #include "shell/windows/printers.h"
+#include "tradebills/recostdb.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,9 +36,7 @@ ReportDecimals currentDecimals()
     return {ctx.QtyDecimals, ctx.PriceDecimals, ctx.AmountDecimals};
 }
 
-QString countText(int rows) { return QStringLiteral("共计：") + QString::number(rows) + QStringLiteral(" 条数据"); }
-
-QString countText(const SqlQuery &q) { return countText(q.isActive() ? q.recordCount() : 0); }
+int rowsOf(const SqlQuery &q) { return q.isActive() ? q.recordCount() : 0; }
 
 bool queryHasRows(const SqlQuery &q) { return q.isActive() && !q.isEmpty(); }
 
@@ -69,7 +68,7 @@ TReportCondfrm::TReportCondfrm(const ReportDescription &report, QWidget *parent)
     : TBaseModfindcondfrm(parent), m_report(report)
 {
     setObjectName(report.dialogClass);
-    setWindowTitle(report.caption);
+    setWindowTitle(reportTitle(report));
     const DialogPanels &p = report.panels;
     PBillnum->setVisible(p.billNumber);
     PGoods->setVisible(p.goods);
@@ -139,7 +138,7 @@ TReportfrm::TReportfrm(const ReportDescription &report, QWidget *parent) : TBase
     setObjectName(report.windowClass);
     setWindowTitle(report.caption);
     Selzl->setText(report.actionButton);
-    Label2->setText(report.caption);
+    Label2->setText(reportTitle(report));
 }
 
 ReportConditions TReportfrm::conditions() const { return storedConditions(m_report.caption); }
@@ -210,12 +209,53 @@ QList<GridColumn> TReportfrm::gridColumns(const QList<ReportColumn> &columns) co
     return out;
 }
 
+QString TReportfrm::printTextLine() const { return Label1->text(); }
+
+QString TReportfrm::printTitleText() const
+{
+    return m_report.printTitle.isEmpty() ? Label2->text() : m_report.printTitle;
+}
+
+bool TReportfrm::prepareQuery(const ReportConditions &conditions, ReportTotals &totals)
+{
+    totals.clear();
+    // Costs first, so the figures read are current; a re-cost that failed
+    // has shown its message and its costs are not to be shown.
+    if (m_report.recostFirst && RecostAllGoods(QStringLiteral("edit")) == RecostOutcome::Failed)
+        return false;
+    const ReportStatement st = totalsStatement(m_report, conditions, currentDecimals());
+    if (st.sql.isEmpty())
+        return true;
+    SqlQuery q(MainConnectionName);
+    const ReadResult read = readFirstRow(q, st.sql, st.params);
+    if (read == ReadResult::Failed) {
+        ShowReadFailure(q);
+        ShowMsg(3, 1, m_report.queryFailure);
+        return false;
+    }
+    for (const ReportFigure &t : m_report.totals)
+        totals.insert(t.name, read == ReadResult::Found ? q.number(t.name) : 0.0);
+    return true;
+}
+
+void TReportfrm::applyColumnVisibility(DataGrid *grid, const QList<ReportColumn> &columns,
+                                       const ReportConditions &conditions)
+{
+    for (const ReportColumn &rc : columns) {
+        if (!rc.visibleWhen)
+            continue;
+        const int logical = grid->columnOf(rc.field);
+        if (logical >= 0)
+            grid->setColumnVisible(logical, rc.visibleWhen(conditions));
+    }
+}
+
 void TReportfrm::printGrid(DataGrid *grid, const QString &title)
 {
     (void)grid->rowCount(); // the pages cover every row, counted or not yet
     GridPrinter &printer = PrintFind();
     printer.setGrid(grid);
-    printer.setTextLines({Label1->text()});
+    printer.setTextLines({printTextLine()});
     printer.setTitle(title);
     printer.preview(this);
 }
@@ -227,18 +267,27 @@ TLineListfrm::TLineListfrm(const ReportDescription &report, QWidget *parent) : T
     DBGridEh1->setColumns(gridColumns(report.columns));
     // A whole year of lines shows its first rows at once; the count follows.
     DBGridEh1->setCountAfterFirstPaint(true);
-    connect(DBGridEh1, &DataGrid::rowCountKnown, this, [this](int rows) { Label3->setText(countText(rows)); });
+    connect(DBGridEh1, &DataGrid::rowCountKnown, this,
+            [this](int rows) { Label3->setText(reportCountText(m_report, rows)); });
 }
 
 void TLineListfrm::FormShow()
 {
     frameShow();
     Label1->setText(dateRangeText());
-    const ReportStatement st = reportStatement(m_report, conditions(), currentDecimals());
+    const ReportConditions c = conditions();
+    applyColumnVisibility(DBGridEh1, m_report.columns, c);
     Label3->clear();
-    m_linesOpen = openReportRows(DBGridEh1, st.sql, st.params, m_report.queryFailure);
+    m_linesOpen = false;
+    ReportTotals totals;
+    if (prepareQuery(c, totals)) {
+        const ReportStatement st = reportStatement(m_report, c, currentDecimals(), totals);
+        m_linesOpen = openReportRows(DBGridEh1, st.sql, st.params, m_report.queryFailure);
+    } else {
+        DBGridEh1->setRows({}, {});
+    }
     if (!m_linesOpen)
-        Label3->setText(countText(0));
+        Label3->setText(reportCountText(m_report, 0));
 }
 
 bool TLineListfrm::hasLines() const { return m_linesOpen && DBGridEh1->gridModel()->rowCount() > 0; }
@@ -262,7 +311,7 @@ bool TLineListfrm::BprintClick()
         ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
         return true;
     }
-    printGrid(DBGridEh1, Label2->text());
+    printGrid(DBGridEh1, printTitleText());
     return true;
 }
 
@@ -287,7 +336,8 @@ TSummaryfrm::TSummaryfrm(const ReportDescription &report, QWidget *parent) : TRe
     }
     if (readOnDemand() && !grids.isEmpty()) {
         grids[0]->setCountAfterFirstPaint(true);
-        connect(grids[0], &DataGrid::rowCountKnown, this, [this](int rows) { Label3->setText(countText(rows)); });
+        connect(grids[0], &DataGrid::rowCountKnown, this,
+                [this](int rows) { Label3->setText(reportCountText(m_report, rows)); });
     }
 }
 
@@ -314,18 +364,23 @@ void TSummaryfrm::FormShow()
     m_basis = qBound(0, c.basis, int(grids.size()) - 1);
     DataGrid *grid = grids[m_basis];
     grid->show();
-    Label2->setText(m_report.bases[m_basis].title);
-    const ReportStatement st = reportStatement(m_report, c, currentDecimals());
-    if (readOnDemand()) {
+    const QString &basisTitle = m_report.bases[m_basis].title;
+    Label2->setText(basisTitle.isEmpty() ? reportTitle(m_report) : basisTitle);
+    ReportTotals totals;
+    if (!prepareQuery(c, totals)) {
+        Label3->setText(reportCountText(m_report, 0));
+    } else if (readOnDemand()) {
+        const ReportStatement st = reportStatement(m_report, c, currentDecimals(), totals);
         Label3->clear();
         m_rowsOpen = openReportRows(grid, st.sql, st.params, m_report.queryFailure);
         if (!m_rowsOpen)
-            Label3->setText(countText(0));
+            Label3->setText(reportCountText(m_report, 0));
     } else {
         // A summary has a row per key at most: one grouping pass read whole
         // beats grouping again for the count, the footers and each block.
+        const ReportStatement st = reportStatement(m_report, c, currentDecimals(), totals);
         openReportQuery(ADOList, grid, st.sql, st.params, m_report.queryFailure, SqlQuery::Rows::Whole);
-        Label3->setText(countText(ADOList));
+        Label3->setText(reportCountText(m_report, rowsOf(ADOList)));
     }
     grid->setFocus();
     if (!m_layoutLoaded[m_basis]) {
@@ -334,6 +389,8 @@ void TSummaryfrm::FormShow()
         m_layoutChanged[m_basis] = false;
         m_layoutLoaded[m_basis] = true;
     }
+    // After the layout: the conditions decide these columns at each query.
+    applyColumnVisibility(grid, m_report.bases[m_basis].columns, c);
 }
 
 void TSummaryfrm::SelzlClick()
@@ -343,6 +400,13 @@ void TSummaryfrm::SelzlClick()
     if (!hasRows() || row < 0)
         return;
     const ReportBasis &b = m_report.bases[m_basis];
+    if (m_report.rowAction == RowAction::OpenBill && !b.billField.isEmpty()) {
+        // As a line list: the bill window checks its own run right.
+        const QString number = grid->value(row, b.billField).toString().trimmed();
+        if (billOpener() && !number.isEmpty())
+            billOpener()(objectName(), number);
+        return;
+    }
     const QString key = grid->value(row, dimensionKeyField(b.dimension)).toString();
     // A balance row hands its party or goods item on by code, with the name.
     const QString nameField = readOnDemand() ? dimensionNameField(b.dimension) : QString();
@@ -361,7 +425,7 @@ bool TSummaryfrm::BprintClick()
         ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
         return true;
     }
-    printGrid(shownGrid(), Label2->text());
+    printGrid(shownGrid(), printTitleText());
     return true;
 }
 

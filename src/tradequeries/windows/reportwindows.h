@@ -22,8 +22,10 @@ public:
     QFrame *Phzyj = nullptr;
     QComboBox *hzyj = nullptr;
 
-    // The conditions the controls and fields stand for.
-    ReportConditions conditions() const;
+    // The conditions the controls and fields stand for. A report's own
+    // dialog extends it with its combos (kind, subKind, kindIndex), calling
+    // this first.
+    virtual ReportConditions conditions() const;
     const ReportDescription &report() const { return m_report; }
 
 public slots:
@@ -53,8 +55,20 @@ protected:
     // Grid columns of a description's columns, "合计：" under the first.
     QList<GridColumn> gridColumns(const QList<ReportColumn> &columns) const;
     QString dateRangeText() const;
-    // Grid printer preview: the condition line above the grid, the print title.
+    // The line printed above the grid: the Label1 text; a report window
+    // with more header text overrides it.
+    virtual QString printTextLine() const;
+    // The print title: the description's printTitle, else the Label2 text.
+    QString printTitleText() const;
+    // Grid printer preview: printTextLine() above the grid, the print title.
     void printGrid(DataGrid *grid, const QString &title);
+    // What runs before a query: the re-costing (recostFirst), then the
+    // totals read into `totals`. False when either failed (its failure
+    // shown); the report then shows no rows.
+    bool prepareQuery(const ReportConditions &conditions, ReportTotals &totals);
+    // Shows or hides the columns that carry visibleWhen, for the conditions.
+    static void applyColumnVisibility(DataGrid *grid, const QList<ReportColumn> &columns,
+                                      const ReportConditions &conditions);
     const ReportDescription &m_report;
 };
 
@@ -79,7 +93,8 @@ private:
 };
 
 // Shape S2: the grouped summary, one grid per basis, read whole; a row
-// opens the detail report filtered to it. A balance at a date shows here
+// opens the detail report filtered to it, or with RowAction::OpenBill the
+// bill its billField names. A balance at a date shows here
 // with its one basis, read on demand as a line list is (it lists every
 // master row): the first block painted, the count and footers after.
 class TSummaryfrm : public TReportfrm
