@@ -15,9 +15,12 @@ CREATE INDEX IF NOT EXISTS B_Cwyfkchange_Billdate ON B_Cwyfkchange (Billdate);
 -- text (the fee bill is "费用单", the account adjustment "资金调整"), a party
 -- the kind does not have as ''. Write-offs are the last arm. UNION ALL keeps
 -- every row without a sort: bill numbers never repeat across the arms.
+-- A column's collation is its first arm's: the empty texts there compare
+-- without regard to case, as the names of the other arms do.
 CREATE VIEW Q_FindAllbill AS
 SELECT Billdate AS FBilldate, Billnum AS Fbillnum,
-       '' AS Fkhnum, '' AS Fkh, '' AS Fkhsortnum, '' AS fkhsort,
+       '' COLLATE NOCASE AS Fkhnum, '' COLLATE NOCASE AS Fkh, '' COLLATE NOCASE AS Fkhsortnum,
+       '' COLLATE NOCASE AS fkhsort,
        gysnum AS Fgysnum, gysname AS Fgys, gyssortnum AS fgyssortnum, gyssort AS Fgyssort,
        '采购订单' AS Fbilltype, '' AS Flisttype, Totsum AS Fsum,
        zy AS Fzy, ygname AS Fyg, bmname AS Fbm, czy AS Fczy, pjnum AS Fpjnum, Indate AS indate

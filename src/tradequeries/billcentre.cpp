@@ -50,9 +50,9 @@ QStringList billCentreKinds(const QString &category)
 BillCentreParties billCentreParties(const QString &category, const QString &kind)
 {
     // Sales and purchase decide by category, whatever the kind.
-    if (category == QLatin1String("销售管理"))
+    if (category == QStringLiteral("销售管理"))
         return {true, false};
-    if (category == QLatin1String("采购管理"))
+    if (category == QStringLiteral("采购管理"))
         return {false, true};
     static const QStringList neither = {QStringLiteral("库存盘点单"), QStringLiteral("仓库调拨单"),
                                         QStringLiteral("商品调价单"), QStringLiteral("费用单"),
