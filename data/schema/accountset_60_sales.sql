@@ -59,7 +59,9 @@ CREATE INDEX B_Goodsout_Billdate ON B_Goodsout (Billdate);
 CREATE INDEX B_Goodsout_khnum ON B_Goodsout (khnum);
 
 CREATE VIEW Q_Goutorder AS
-SELECT H.*, K.khname, S.sortname AS khsort, Y.ygname, D.bmname, A.bankkey
+SELECT H.*, K.khname, S.sortname AS khsort, Y.ygname, D.bmname, A.bankkey,
+       -- the customer's class code, for the class conditions of the reports
+       K.snum AS khsortnum
 FROM B_Goutorder H
 LEFT JOIN T_kh K ON K.khnum = H.khnum
 LEFT JOIN T_khsort S ON S.snum = K.snum
@@ -85,7 +87,9 @@ LEFT JOIN T_Dept D ON D.bmnum = H.bmnum
 LEFT JOIN T_khsort KS ON KS.snum = K.snum;
 
 CREATE VIEW Q_Goodsout AS
-SELECT H.*, K.khname, S.sortname AS khsort, C.ckname, Y.ygname, D.bmname, A.bankkey
+SELECT H.*, K.khname, S.sortname AS khsort, C.ckname, Y.ygname, D.bmname, A.bankkey,
+       -- the customer's class code, for the class conditions of the reports
+       K.snum AS khsortnum
 FROM B_Goodsout H
 LEFT JOIN T_kh K ON K.khnum = H.khnum
 LEFT JOIN T_khsort S ON S.snum = K.snum
@@ -102,7 +106,9 @@ SELECT L.*, G.Goodsname AS goodsname, G.spec, G.units, G.snum, G.sortname, G.Bar
        KS.sortname AS khsort, K.snum AS khsortnum, Y.ygname, D.bmname,
        -- the bill's own key: a report ordered by date, bill and row reads it
        -- straight off the date index, with no sort of a day's lines
-       H.Autoid AS BillAutoid
+       H.Autoid AS BillAutoid,
+       -- the bill's total and discount, for the staff performance
+       H.Totsum, H.yhje
 FROM B_GoodsOutList L
 LEFT JOIN B_Goodsout H ON H.Billnum = L.Billnum
 LEFT JOIN T_Goods G ON G.Goodsnum = L.goodsnum

@@ -5,7 +5,9 @@
 -- join, so a missing name never hides a bill.
 
 CREATE VIEW Q_Goutback AS
-SELECT H.*, K.khname, S.sortname AS khsort, C.ckname, Y.ygname, D.bmname, A.bankkey
+SELECT H.*, K.khname, S.sortname AS khsort, C.ckname, Y.ygname, D.bmname, A.bankkey,
+       -- the customer's class code, for the class conditions of the reports
+       K.snum AS khsortnum
 FROM B_Goutback H
 LEFT JOIN T_kh K ON K.khnum = H.khnum
 LEFT JOIN T_khsort S ON S.snum = K.snum
@@ -81,7 +83,9 @@ CREATE INDEX B_GinbackList_Billnum_Rownum ON B_GinbackList (Billnum, Rownum);
 CREATE INDEX B_GinbackList_oldBillnum ON B_GinbackList (oldBillnum, oldbillrow);
 
 CREATE VIEW Q_Ginback AS
-SELECT H.*, P.gysname, S.sortname AS gyssort, C.ckname, Y.ygname, D.bmname, A.bankkey
+SELECT H.*, P.gysname, S.sortname AS gyssort, C.ckname, Y.ygname, D.bmname, A.bankkey,
+       -- the supplier's class code, for the class conditions of the reports
+       P.snum AS gyssortnum
 FROM B_Ginback H
 LEFT JOIN T_gys P ON P.gysnum = H.gysnum
 LEFT JOIN T_gyssort S ON S.snum = P.snum
@@ -93,11 +97,14 @@ LEFT JOIN T_bankkey A ON A.num = H.Banknum;
 CREATE VIEW Q_Ginbacklist AS
 SELECT L.*, G.Goodsname AS goodsname, G.spec, G.units, G.snum, G.sortname, G.Bar AS bar, G.candi, G.hw,
        C.ckname, H.Billdate, H.gysnum, P.gysname, H.lxmode, H.ygnum, Y.ygname, H.bmnum, D.bmname, H.pjnum, H.zy,
-       H.czy, 0 AS Selects
+       H.czy, 0 AS Selects,
+       -- the supplier's class and the refund's payment bill, for the return reports
+       P.snum AS gyssortnum, PS.sortname AS gyssort, H.Billpaynum
 FROM B_GinbackList L
 LEFT JOIN B_Ginback H ON H.Billnum = L.Billnum
 LEFT JOIN T_Goods G ON G.Goodsnum = L.goodsnum
 LEFT JOIN T_Storage C ON C.cknum = L.cknum
 LEFT JOIN T_gys P ON P.gysnum = H.gysnum
+LEFT JOIN T_gysSort PS ON PS.snum = P.snum
 LEFT JOIN T_Employee Y ON Y.ygnum = H.ygnum
 LEFT JOIN T_Dept D ON D.bmnum = H.bmnum;

@@ -49,7 +49,9 @@ CREATE INDEX B_othGoodsoutlist_goodsnum ON B_othGoodsoutlist (goodsnum);
 -- Headers with the names the window, the lookup and the print formats show;
 -- either party may be missing, so every name is a left join.
 CREATE VIEW Q_othGoodsin AS
-SELECT H.*, K.khname, KS.sortname AS khsort, S.gysname, SS.sortname AS gyssort, C.ckname, Y.ygname, D.bmname
+SELECT H.*, K.khname, KS.sortname AS khsort, S.gysname, SS.sortname AS gyssort, C.ckname, Y.ygname, D.bmname,
+       -- both parties' class codes, for the class conditions of the bill query centre
+       K.snum AS khsortnum, S.snum AS gyssortnum
 FROM B_othGoodsin H
 LEFT JOIN T_kh K ON K.khnum = H.khnum
 LEFT JOIN T_khsort KS ON KS.snum = K.snum
@@ -60,7 +62,9 @@ LEFT JOIN T_Employee Y ON Y.ygnum = H.ygnum
 LEFT JOIN T_Dept D ON D.bmnum = H.bmnum;
 
 CREATE VIEW Q_othGoodsout AS
-SELECT H.*, K.khname, KS.sortname AS khsort, S.gysname, SS.sortname AS gyssort, C.ckname, Y.ygname, D.bmname
+SELECT H.*, K.khname, KS.sortname AS khsort, S.gysname, SS.sortname AS gyssort, C.ckname, Y.ygname, D.bmname,
+       -- both parties' class codes, for the class conditions of the bill query centre
+       K.snum AS khsortnum, S.snum AS gyssortnum
 FROM B_othGoodsout H
 LEFT JOIN T_kh K ON K.khnum = H.khnum
 LEFT JOIN T_khsort KS ON KS.snum = K.snum
