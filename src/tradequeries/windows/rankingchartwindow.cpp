@@ -109,6 +109,7 @@ void TOth_Txfrm::redraw()
     series->attachAxis(keys);
     auto *scale = new QValueAxis;
     scale->setRange(low, high > low ? high : low + 1);
+    scale->applyNiceNumbers();
     chart->addAxis(scale, Qt::AlignLeft);
     series->attachAxis(scale);
 }
