@@ -5,6 +5,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6printsupport6
   qt6-charts-dev libqt6charts6 qt6-image-formats-plugins qt6-qpa-plugins
+  libqt6opengl6-dev  # Qt Charts' CMake package looks for Qt OpenGL's
   libgl-dev libvulkan-dev
   libsqlite3-dev sqlite3
   libxlsxwriter-dev libminizip-dev zlib1g-dev libjpeg-dev libsodium-dev
