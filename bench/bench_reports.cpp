@@ -21,10 +21,10 @@
 // used again by later runs of the same size and layout.
 
 #include "benchgrid.h"
+#include "benchsales.h"
 #include "benchsupport.h"
 
 #include "platform/clock.h"
-#include "platform/programfolder.h"
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -33,9 +33,6 @@
 #include "tradequeries/windows/salesreportwindows.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSqlDriver>
@@ -147,68 +144,6 @@ Figure timeWindow(TReportfrm *w, DataGrid *grid)
     return f;
 }
 
-// Names the template's layout, so a cached set is rebuilt when a table,
-// view or index changes.
-QString schemaKey(bench::Shop &shop)
-{
-    QSqlQuery q(shop.db());
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!q.exec(QStringLiteral("select coalesce(sql,'') from sqlite_master order by type, name")))
-        qFatal("cannot read the layout");
-    while (q.next())
-        hash.addData(q.value(0).toString().toUtf8());
-    return QString::fromLatin1(hash.result().toHex().left(12));
-}
-
-// Sales-out bills numbered from `first`, spread evenly over `days` days
-// from `from`, ten lines each.
-void addBills(bench::Shop &shop, int bills, int first, const QString &from, int days, int goods)
-{
-    QSqlDatabase db = shop.db();
-    db.transaction();
-    const qint64 before = qint64(shop.number(QStringLiteral("select coalesce(max(Autoid), 0) from B_Goodsout")));
-    shop.run(QStringLiteral("with recursive c(n) as (select 0 union all select n+1 from c where n<@bills-1) "
-                            "insert into B_Goodsout(Billnum,Billdate,khnum,cknum,ygnum,czy) "
-                            "select printf('XSCK%08d',n+@first), date('@from', '+'||(n*@days/@bills)||' days'), "
-                            "printf('KH%04d', n%500+1), printf('CK%02d', n%3+1), printf('YG%02d', n%20+1), 'Admin' from c")
-                 .replace(QStringLiteral("@bills"), QString::number(bills))
-                 .replace(QStringLiteral("@first"), QString::number(first))
-                 .replace(QStringLiteral("@from"), from)
-                 .replace(QStringLiteral("@days"), QString::number(days)));
-    shop.run(QStringLiteral("with recursive k(r) as (select 1 union all select r+1 from k where r<10) "
-                            "insert into B_GoodsOutList(Billnum,Rownum,goodsnum,cknum,Quantity,Price,Unitsum,Rebate,"
-                            "Rebatesum,Tax,Taxsum,Untread,Unsums) "
-                            "select B.Billnum, k.r, printf('SP%05d', (B.Autoid*7+k.r*13) % @goods + 1), B.cknum, "
-                            "(B.Autoid+k.r)%9+1, 2.5, ((B.Autoid+k.r)%9+1)*2.5, 100, 0, 13, 0.325, 0, 0 "
-                            "from B_Goodsout B, k where B.Autoid > @before")
-                 .replace(QStringLiteral("@goods"), QString::number(goods))
-                 .replace(QStringLiteral("@before"), QString::number(before)));
-    db.commit();
-}
-
-// The customers, goods, warehouses, handlers and sales-out bills, their
-// lines spread evenly over the 24 months before today.
-void buildSales(bench::Shop &shop, int lines, int goods, int customers)
-{
-    QSqlDatabase db = shop.db();
-    db.transaction();
-    shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
-                            "insert into T_kh(khnum,khname,snum) select printf('KH%04d',n), '客户'||n, "
-                            "printf('%02d', n%5+1) from c")
-                 .arg(customers));
-    shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<%1) "
-                            "insert into T_Goods(Goodsnum,Goodsname,spec,units,snum,sortname,hw) "
-                            "select printf('SP%05d',n), '商品'||n, '规格'||(n%7), '个', printf('%02d', n%9+1), "
-                            "'类别'||(n%9+1), 'HW'||(n%3) from c")
-                 .arg(goods));
-    shop.run(QStringLiteral("insert into T_Storage(cknum,ckname) values('CK01','主仓库'),('CK02','分仓库'),('CK03','门店')"));
-    shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<20) "
-                            "insert into T_Employee(ygnum,ygname) select printf('YG%02d',n), '员工'||n from c"));
-    db.commit();
-    addBills(shop, lines / 10, 0, QStringLiteral("2025-01-01"), 730, goods);
-    shop.run(QStringLiteral("analyze"));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -229,28 +164,10 @@ int main(int argc, char **argv)
     const int bills = lines / 10;
     const int goods = bench::scaled(o, 5000, 50);
     const int customers = 500; // the customer code below takes n%500
-    // OLMET_BENCH_CACHE names a folder that keeps the built set between
-    // runs: building a full-size set takes longer than timing it.
-    const QString cacheFolder = qEnvironmentVariable("OLMET_BENCH_CACHE");
-    const QString cached = cacheFolder.isEmpty() ? QString()
-                                                 : QDir(cacheFolder).filePath(QStringLiteral("reports-%1-%2.qdb")
-                                                                                  .arg(lines)
-                                                                                  .arg(schemaKey(shop)));
-    if (!cached.isEmpty() && QFile::exists(cached)) {
-        closeAllConnections();
-        const QString set = resolveProgramPath(loginContext().AccountSetPath);
-        QFile::remove(set);
-        if (!QFile::copy(cached, set) || !QFile(set).setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-            || !ConnectAccountSet())
-            qFatal("cannot use the cached set %s", qPrintable(cached));
+    const QString cached = bench::buildOrReuse(shop, QStringLiteral("reports-%1").arg(lines),
+                                               [&] { bench::buildSales(shop, lines, goods, customers); });
+    if (!cached.isEmpty())
         std::printf("sales reports: the set cached in %s\n", qPrintable(cached));
-    } else {
-        buildSales(shop, lines, goods, customers);
-        if (!cached.isEmpty()) {
-            QDir().mkpath(cacheFolder);
-            shop.run(QStringLiteral("vacuum into '%1'").arg(QString(cached).replace(QLatin1Char('\''), QStringLiteral("''"))));
-        }
-    }
     std::printf("sales reports: %d sales-out lines, %d bills, %d goods, %d customers\n", lines, bills, goods, customers);
 
     QMainWindow main;
@@ -405,7 +322,7 @@ int main(int argc, char **argv)
     farBlocks("a year", year);
     // The year grows to four times its lines: 1,500,000 more of them.
     const int more = bench::scaled(o, 1500000, 6000);
-    addBills(shop, more / 10, bills, QStringLiteral("2026-01-01"), 365, goods);
+    bench::addSalesBills(shop, more / 10, bills, QStringLiteral("2026-01-01"), 365, goods);
     shop.run(QStringLiteral("analyze"));
     farBlocks("a year of four times the lines", year);
     setMainMdiArea(nullptr);
