@@ -5,6 +5,7 @@
 #include "tradequeries/windows/accountreportwindows.h"
 #include "tradequeries/windows/statementwindow.h"
 #include "tradequeries/windows/partyreportwindows.h"
+#include "tradequeries/windows/profitreportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
@@ -35,4 +36,10 @@ void registerQueryCommands()
     registerCommand(QStringLiteral("N131"), [owner] { ShowReceivableDetailReport(owner, {}, {}, {}, {}, false); });
     registerCommand(QStringLiteral("N132"), [owner] { ShowPayableSummaryQuery(owner); });
     registerCommand(QStringLiteral("N133"), [owner] { ShowPayableDetailReport(owner, {}, {}, {}, {}, false); });
+
+    // Gross profit and staff performance.
+    registerProfitReportWindows();
+    registerCommand(QStringLiteral("N86"), [owner] { ShowGrossProfitDetailQuery(owner); });
+    registerCommand(QStringLiteral("N87"), [owner] { ShowGrossProfitSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N78"), [owner] { ShowStaffPerformanceQuery(owner); });
 }
