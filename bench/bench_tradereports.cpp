@@ -24,8 +24,10 @@
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "tradequeries/profitreports.h"
 #include "tradequeries/reportdescription.h"
 #include "tradequeries/salesreports.h"
+#include "tradequeries/windows/profitreportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 
 #include <QApplication>
@@ -378,6 +380,35 @@ void growTenfold(bench::Shop &shop, const Sizes &s)
     shop.run(QStringLiteral("analyze"));
 }
 
+// One report in its window, opened as the menu's opener opens it with
+// `conditions`: its first screen against the bare reads and view, printed;
+// a missed target prints the statements and their plans.
+Measured runCase(int runs, const QString &name, const QString &caption, const ReportConditions &conditions)
+{
+    const ReportDescription *r = findReport(caption);
+    if (!r)
+        qFatal("no report %s", qPrintable(caption));
+    const ReportDecimals decimals{2, 2, 2};
+    TReportfrm *w = ShowReport(caption, QStringLiteral("mainfrm"), conditions);
+    if (!w)
+        qFatal("%s did not open", qPrintable(caption));
+    const auto grid = [w] {
+        auto *summary = qobject_cast<TSummaryfrm *>(w);
+        return summary ? summary->shownGrid() : w->DBGridEh1;
+    };
+    const Measured m = measure(
+        runs, [w] { w->FormShow(); }, grid,
+        [&](int rows) { readStatements(*r, conditions, decimals, rows); });
+    printLine(name, m);
+    if (missed(m)) {
+        printPlan("totals", totalsStatement(*r, conditions, decimals));
+        printPlan("rows", reportStatement(*r, conditions, decimals));
+    }
+    w->BcloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -417,6 +448,19 @@ int main(int argc, char **argv)
     setMainMdiArea(area);
     main.show();
     bench::settle();
+
+    registerProfitReportWindows();
+    bench::settle();
+
+    ReportConditions month;
+    month.start = QDate(2026, 12, 1);
+    month.end = today;
+    ReportConditions year;
+    year.start = QDate(2026, 1, 1);
+    year.end = today;
+
+    runCase(o.runs, QStringLiteral("销售毛利汇总表, goods, last month"), ProfitReport::GrossProfitSummary, month);
+    runCase(o.runs, QStringLiteral("业务员业绩分析, last month"), ProfitReport::StaffPerformance, month);
 
     growTenfold(shop, sizes);
     std::printf("ten times the history: %.0f sales-out lines, %.0f purchase-in lines\n",
