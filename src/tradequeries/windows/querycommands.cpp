@@ -5,6 +5,7 @@
 #include "tradequeries/windows/accountreportwindows.h"
 #include "tradequeries/windows/statementwindow.h"
 #include "tradequeries/windows/partyreportwindows.h"
+#include "tradequeries/windows/purchasereportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
@@ -35,4 +36,14 @@ void registerQueryCommands()
     registerCommand(QStringLiteral("N131"), [owner] { ShowReceivableDetailReport(owner, {}, {}, {}, {}, false); });
     registerCommand(QStringLiteral("N132"), [owner] { ShowPayableSummaryQuery(owner); });
     registerCommand(QStringLiteral("N133"), [owner] { ShowPayableDetailReport(owner, {}, {}, {}, {}, false); });
+
+    // Purchase reports.
+    registerPurchaseReportWindows();
+    registerCommand(QStringLiteral("N99"), [owner] { ShowPurchaseInDetailQuery(owner); });
+    registerCommand(QStringLiteral("N100"), [owner] { ShowPurchaseInSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N105"), [owner] { ShowPurchaseOrderSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N106"), [owner] { ShowPurchaseOrderDetailQuery(owner); });
+    registerCommand(QStringLiteral("N17"), [owner] { ShowPurchaseOrderExecutionQuery(owner); });
+    registerCommand(QStringLiteral("N108"), [owner] { ShowPurchaseReturnSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N109"), [owner] { ShowPurchaseReturnDetailQuery(owner); });
 }
