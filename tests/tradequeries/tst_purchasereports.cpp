@@ -4,7 +4,8 @@
 // exactly their rows; the order execution floors the outstanding; the
 // average prices (0 at a zero quantity sum) and the order summary's fixed
 // places; the supplier rows' returns come from the purchase-in lines;
-// offscreen, a supplier row opens the detail only with its run right.
+// offscreen, a supplier row opens the detail only with its run right, and
+// the summary dialog's reset puts back what it showed on opening.
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -16,7 +17,12 @@
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/purchasereportwindows.h"
 
+#include <QDateEdit>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSet>
@@ -47,6 +53,7 @@ private slots:
     void summaryFigures_data();
     void summaryFigures();
     void supplierRowOpensDetailWithItsRight();
+    void resetPutsBackTheOpeningConditions();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -374,6 +381,38 @@ void tst_PurchaseReports::supplierRowOpensDetailWithItsRight()
     QCOMPARE(detail->DBGridEh1->value(0, "Billnum").toString(), QString("CGRK-002"));
     QCOMPARE(detail->DBGridEh1->value(0, "Quantity").toDouble(), 5.0);
     QCOMPARE(messages(p).size(), 1);
+    // Columns kept for the column editor start hidden.
+    const DataGrid *g = detail->DBGridEh1;
+    QVERIFY(!g->column(g->columnOf("gysnum")).visible);
+    QVERIFY(g->column(g->columnOf("Gysname")).visible);
+}
+
+void tst_PurchaseReports::resetPutsBackTheOpeningConditions()
+{
+    ScriptedPrompter p;
+    TFindcg_goodsinhzcontfrm dialog;
+    dialog.show();
+    QVERIFY(dialog.Btreset->isVisible());
+    const QDate start = dialog.sDate->date();
+    dialog.sDate->setDate(start.addYears(-1));
+    dialog.rbgoodssort->setChecked(true);
+    dialog.goods->setText("01");
+    dialog.GoodsSortNum = "01";
+    dialog.ck->setText("主仓库");
+    dialog.hzyj->setCurrentIndex(1);
+
+    dialog.Btreset->click();
+    QCOMPARE(dialog.sDate->date(), start);
+    QVERIFY(dialog.rbgoods->isChecked());
+    QCOMPARE(dialog.goods->text(), QString());
+    QCOMPARE(dialog.ck->text(), QString());
+    QCOMPARE(dialog.hzyj->currentIndex(), 0);
+    const ReportConditions c = dialog.conditions();
+    QVERIFY(c.goodsClass.isEmpty());
+    QVERIFY(c.warehouse.isEmpty());
+    // It does not query.
+    QVERIFY(dialog.isVisible());
+    QVERIFY(messages(p).isEmpty());
 }
 
 QTEST_MAIN(tst_PurchaseReports)

@@ -1,5 +1,18 @@
 #include "tradequeries/windows/purchasereportwindows.h"
 
+#include "shell/windows/basewindows.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <tuple>
+
 namespace {
 const ReportDescription &purchaseDescribed(const QString &caption)
 {
@@ -21,7 +34,74 @@ TReportfrm *ShowPurchaseInDetailReport(const QString &owner, const ReportConditi
     return ShowReport(PurchaseReport::InDetail, owner, conditions);
 }
 
-TFindcg_goodsinhzcontfrm::TFindcg_goodsinhzcontfrm(QWidget *parent) : TReportCondfrm(purchaseDescribed(PurchaseReport::InSummary), parent) {}
+// What the dialog's own controls showed when it opened.
+struct TFindcg_goodsinhzcontfrm::Opening
+{
+    QueryConditionFields fields;
+    QList<QPair<QDateEdit *, QDate>> dates;
+    QList<std::tuple<QLineEdit *, QString, bool>> edits;
+    QList<QPair<QLabel *, QString>> labels;
+    QList<QPair<QRadioButton *, bool>> radios;
+    QList<QPair<QComboBox *, int>> combos;
+};
+
+TFindcg_goodsinhzcontfrm::TFindcg_goodsinhzcontfrm(QWidget *parent)
+    : TReportCondfrm(purchaseDescribed(PurchaseReport::InSummary), parent)
+{
+    Btreset = makeButton(Panel2, QStringLiteral("条件重置"), "Btreset", QSize(80, 26));
+    static_cast<QBoxLayout *>(Panel2->layout())->insertWidget(Panel2->layout()->indexOf(Btent) + 1, Btreset);
+    connect(Btreset, &QPushButton::clicked, this, &TFindcg_goodsinhzcontfrm::BtresetClick);
+}
+
+TFindcg_goodsinhzcontfrm::~TFindcg_goodsinhzcontfrm() = default;
+
+void TFindcg_goodsinhzcontfrm::showEvent(QShowEvent *event)
+{
+    TReportCondfrm::showEvent(event);
+    if (m_opening)
+        return;
+    m_opening = std::make_unique<Opening>();
+    m_opening->fields = *this;
+    for (QDateEdit *d : findChildren<QDateEdit *>())
+        m_opening->dates.append({d, d->date()});
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        if (!qobject_cast<QDateEdit *>(e->parent()) && !qobject_cast<QComboBox *>(e->parent()))
+            m_opening->edits.append({e, e->text(), e->isReadOnly()});
+    }
+    for (QLabel *l : {khLabel, gysLabel, goodsLabel, ygLabel})
+        m_opening->labels.append({l, l->text()});
+    for (QRadioButton *r : findChildren<QRadioButton *>())
+        m_opening->radios.append({r, r->isChecked()});
+    for (QComboBox *c : findChildren<QComboBox *>())
+        m_opening->combos.append({c, c->currentIndex()});
+}
+
+void TFindcg_goodsinhzcontfrm::BtresetClick()
+{
+    if (!m_opening)
+        return;
+    // The mode switches first, unheard: their handlers would rewrite the
+    // fields put back after them.
+    for (const auto &[radio, checked] : std::as_const(m_opening->radios))
+        radio->blockSignals(true);
+    for (const auto &[radio, checked] : std::as_const(m_opening->radios)) {
+        if (checked)
+            radio->setChecked(true);
+    }
+    for (const auto &[radio, checked] : std::as_const(m_opening->radios))
+        radio->blockSignals(false);
+    for (const auto &[date, value] : std::as_const(m_opening->dates))
+        date->setDate(value);
+    for (const auto &[edit, text, readOnly] : std::as_const(m_opening->edits)) {
+        edit->setText(text);
+        edit->setReadOnly(readOnly);
+    }
+    for (const auto &[label, text] : std::as_const(m_opening->labels))
+        label->setText(text);
+    for (const auto &[combo, index] : std::as_const(m_opening->combos))
+        combo->setCurrentIndex(index);
+    static_cast<QueryConditionFields &>(*this) = m_opening->fields;
+}
 TFindcg_goodsinhzlistfrm::TFindcg_goodsinhzlistfrm(QWidget *parent) : TSummaryfrm(purchaseDescribed(PurchaseReport::InSummary), parent) {}
 bool ShowPurchaseInSummaryQuery(const QString &owner)
 {

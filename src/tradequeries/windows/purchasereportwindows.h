@@ -2,6 +2,10 @@
 #include "tradequeries/purchasereports.h"
 #include "tradequeries/windows/reportwindows.h"
 
+#include <memory>
+
+class QPushButton;
+
 // The purchase reports' windows and dialogs: each names its description.
 
 class TFindCg_GoodsInmxContfrm : public TReportCondfrm
@@ -18,11 +22,26 @@ public:
     explicit TFindCg_GoodsInmxListfrm(QWidget *parent = nullptr);
 };
 
+// Its second button puts back the conditions the dialog showed on opening,
+// without querying.
 class TFindcg_goodsinhzcontfrm : public TReportCondfrm
 {
     Q_OBJECT
 public:
     explicit TFindcg_goodsinhzcontfrm(QWidget *parent = nullptr);
+    ~TFindcg_goodsinhzcontfrm() override;
+
+    QPushButton *Btreset = nullptr;
+
+public slots:
+    void BtresetClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Opening;
+    std::unique_ptr<Opening> m_opening;
 };
 
 class TFindcg_goodsinhzlistfrm : public TSummaryfrm
