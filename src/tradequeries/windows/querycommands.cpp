@@ -3,6 +3,7 @@
 #include "shell/commands.h"
 #include "tradebills/openbill.h"
 #include "tradequeries/windows/accountreportwindows.h"
+#include "tradequeries/windows/billcentrewindows.h"
 #include "tradequeries/windows/statementwindow.h"
 #include "tradequeries/windows/partyreportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
@@ -35,4 +36,8 @@ void registerQueryCommands()
     registerCommand(QStringLiteral("N131"), [owner] { ShowReceivableDetailReport(owner, {}, {}, {}, {}, false); });
     registerCommand(QStringLiteral("N132"), [owner] { ShowPayableSummaryQuery(owner); });
     registerCommand(QStringLiteral("N133"), [owner] { ShowPayableDetailReport(owner, {}, {}, {}, {}, false); });
+
+    // The bill query centre.
+    registerBillCentreWindows();
+    registerCommand(QStringLiteral("N62"), [owner] { ShowBillCentreQuery(owner); });
 }
