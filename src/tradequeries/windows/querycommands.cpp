@@ -3,6 +3,7 @@
 #include "shell/commands.h"
 #include "tradebills/openbill.h"
 #include "tradequeries/windows/accountreportwindows.h"
+#include "tradequeries/windows/billcentrewindows.h"
 #include "tradequeries/windows/statementwindow.h"
 #include "tradequeries/windows/partyreportwindows.h"
 #include "tradequeries/windows/profitreportwindows.h"
@@ -53,4 +54,8 @@ void registerQueryCommands()
     registerCommand(QStringLiteral("N17"), [owner] { ShowPurchaseOrderExecutionQuery(owner); });
     registerCommand(QStringLiteral("N108"), [owner] { ShowPurchaseReturnSummaryQuery(owner); });
     registerCommand(QStringLiteral("N109"), [owner] { ShowPurchaseReturnDetailQuery(owner); });
+
+    // The bill query centre.
+    registerBillCentreWindows();
+    registerCommand(QStringLiteral("N62"), [owner] { ShowBillCentreQuery(owner); });
 }
