@@ -78,11 +78,6 @@ QString billCentreQueryTypeText(const QString &category, const QString &kind)
     return text;
 }
 
-QString billCentreCountText(qint64 rows)
-{
-    return QStringLiteral("共计：") + QString::number(rows) + QStringLiteral("张单据");
-}
-
 QString billCentreBeforeGridLine(const QString &dateRangeText, const QString &queryTypeText)
 {
     return dateRangeText + QString(10, QLatin1Char(' ')) + queryTypeText;
@@ -109,59 +104,3 @@ QList<ReportColumn> billCentreColumns()
 }
 
 QStringList billCentreHiddenFields() { return {QStringLiteral("fkhsort"), QStringLiteral("fgyssort")}; }
-
-FindConditions billCentreWhere(const BillCentreConditions &c)
-{
-    FindConditions w;
-    if (!c.category.isEmpty() && c.category != BillCentreAllCategories) {
-        const QStringList kinds = billCentreKinds(c.category);
-        if (!c.kind.isEmpty() || kinds.isEmpty()) {
-            w.add(QStringLiteral("Fbilltype = ?"), {c.kind});
-        } else {
-            // A category on its own stands for all of its kinds.
-            QStringList marks;
-            QVariantList params;
-            for (const QString &k : kinds) {
-                marks << QStringLiteral("?");
-                params << k;
-            }
-            w.add(QStringLiteral("Fbilltype in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
-        }
-    } else if (!c.kind.isEmpty()) {
-        w.add(QStringLiteral("Fbilltype = ?"), {c.kind});
-    }
-    if (!c.billNumber.isEmpty())
-        w.add(QStringLiteral("(Fbillnum = ? or Fpjnum = ?)"), {c.billNumber, c.billNumber});
-    if (!c.customerName.isEmpty())
-        w.add(QStringLiteral("Fkh = ?"), {c.customerName});
-    // A member without a customer has '' here, which no class prefix matches.
-    if (!c.customerClass.isEmpty())
-        w.startsWith(QStringLiteral("Fkhsortnum"), c.customerClass);
-    if (!c.supplierName.isEmpty())
-        w.add(QStringLiteral("Fgys = ?"), {c.supplierName});
-    if (!c.supplierClass.isEmpty())
-        w.startsWith(QStringLiteral("fgyssortnum"), c.supplierClass);
-    if (!c.handler.isEmpty())
-        w.add(QStringLiteral("Fyg = ?"), {c.handler});
-    if (!c.department.isEmpty())
-        w.add(QStringLiteral("Fbm = ?"), {c.department});
-    if (!c.operatorName.isEmpty())
-        w.add(QStringLiteral("Fczy = ?"), {c.operatorName});
-    // The range reaches every arm of the union, each on its own date index.
-    if (c.start.isValid())
-        w.add(QStringLiteral("FBilldate >= ?"), {c.start.toString(QStringLiteral("yyyy-MM-dd"))});
-    if (c.end.isValid())
-        w.add(QStringLiteral("FBilldate <= ?"), {c.end.toString(QStringLiteral("yyyy-MM-dd"))});
-    return w;
-}
-
-ReportStatement billCentreStatement(const BillCentreConditions &c, int amountDecimals)
-{
-    const FindConditions w = billCentreWhere(c);
-    const QString sql =
-        QStringLiteral("select FBilldate, Fbillnum, Fkhnum, Fkh, Fkhsortnum, fkhsort, Fgysnum, Fgys, fgyssortnum, "
-                       "Fgyssort, Fbilltype, Flisttype, Round(Fsum, %1) as Fsum, Fzy, Fyg, Fbm, Fczy, Fpjnum, indate "
-                       "from %2%3 order by indate desc, Fbillnum desc")
-            .arg(QString::number(amountDecimals), BillCentreView, w.where());
-    return {sql, w.params()};
-}

@@ -69,6 +69,8 @@ struct ReportColumn
     // Shown only while this holds for the conditions queried (checked at
     // each query); unset: always shown, as the layout has it.
     std::function<bool(const ReportConditions &)> visibleWhen = nullptr;
+    // Left out of the default layout; the column editor can show it.
+    bool hidden = false;
 };
 
 // A computed column: an expression over the source, with {n} for the

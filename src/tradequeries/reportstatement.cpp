@@ -321,8 +321,10 @@ ReportStatement reportStatement(const ReportDescription &r, const ReportConditio
         if (!r.rowKey.isEmpty())
             order << r.rowKey;
         for (const QString &term : std::as_const(order)) {
-            if (!r.plainColumns.contains(term, Qt::CaseInsensitive) && !terms.contains(term, Qt::CaseInsensitive))
-                terms << term;
+            // A term's direction ("indate desc") is not part of the column read.
+            const QString column = term.section(QLatin1Char(' '), 0, 0);
+            if (!r.plainColumns.contains(column, Qt::CaseInsensitive) && !terms.contains(column, Qt::CaseInsensitive))
+                terms << column;
         }
         if (!order.isEmpty())
             tail = QStringLiteral(" order by ") + order.join(QStringLiteral(", "));

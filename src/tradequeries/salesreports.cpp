@@ -183,18 +183,10 @@ ReportDescription orderExecution()
     r.source = QStringLiteral("Q_Goutorderlist");
     r.plainColumns = QStringList{"Billdate", "Billnum", "khnum", "khname", "goodsnum", "goodsname", "spec",
                                  "sortname", "units",   "bar",   "candi",  "ygname",   "bmname",    "czy"};
-    // Outstanding never goes below 0; an undelivered line counts 0 delivered.
-    r.figures = {rounded("Quantity", R::Quantity), rounded("price", R::Price), rounded("Unitsum", R::Amount),
-                 {QStringLiteral("Outquan"), QStringLiteral("Round(coalesce(OutQuantity, 0), {n})"), R::Quantity},
-                 {QStringLiteral("outsums"), QStringLiteral("Round(coalesce(OutSums, 0), {n})"), R::Amount},
-                 {QStringLiteral("NotQuan"),
-                  QStringLiteral("Round(case when Quantity - coalesce(OutQuantity, 0) < 0 then 0 "
-                                 "else Quantity - coalesce(OutQuantity, 0) end, {n})"),
-                  R::Quantity},
-                 {QStringLiteral("Notsums"),
-                  QStringLiteral("Round(case when Unitsum - coalesce(OutSums, 0) < 0 then 0 "
-                                 "else Unitsum - coalesce(OutSums, 0) end, {n})"),
-                  R::Amount}};
+    r.figures = QList<ReportFigure>{rounded("Quantity", R::Quantity), rounded("price", R::Price),
+                                    rounded("Unitsum", R::Amount)}
+                + orderExecutionFigures(QStringLiteral("OutQuantity"), QStringLiteral("OutSums"),
+                                        QStringLiteral("Outquan"), QStringLiteral("outsums"));
     r.conditions = lineConditions(false);
     r.order = lineOrder();
     r.columns = {col("Billdate", "日期"),      col("Billnum", "单据编号", 110), col("khnum", "客户编码"),
@@ -330,6 +322,21 @@ const QList<ReportDescription> &salesReports()
     static const QList<ReportDescription> reports = {orderDetail(),    orderSummary(),  outDetail(),    outSummary(),
                                                      orderExecution(), returnDetail(), returnSummary()};
     return reports;
+}
+
+QList<ReportFigure> orderExecutionFigures(const QString &doneQuantity, const QString &doneAmount,
+                                          const QString &doneQuantityName, const QString &doneAmountName)
+{
+    // Outstanding never goes below 0; a line with nothing done counts 0 done.
+    const QString q = QStringLiteral("coalesce(%1, 0)").arg(doneQuantity);
+    const QString a = QStringLiteral("coalesce(%1, 0)").arg(doneAmount);
+    return {{doneQuantityName, QStringLiteral("Round(%1, {n})").arg(q), R::Quantity},
+            {doneAmountName, QStringLiteral("Round(%1, {n})").arg(a), R::Amount},
+            {QStringLiteral("NotQuan"),
+             QStringLiteral("Round(case when Quantity - %1 < 0 then 0 else Quantity - %1 end, {n})").arg(q),
+             R::Quantity},
+            {QStringLiteral("Notsums"),
+             QStringLiteral("Round(case when Unitsum - %1 < 0 then 0 else Unitsum - %1 end, {n})").arg(a), R::Amount}};
 }
 
 namespace {

@@ -12,6 +12,13 @@ const ReportDescription *findReport(const QString &caption);
 using ReportFamily = const QList<ReportDescription> &(*)();
 void registerReportFamily(const QString &name, ReportFamily family);
 
+// An order line's execution, shared by the sales and purchase orders: the
+// done quantity and amount under the given names (0 for a line with nothing
+// done yet) and the outstanding NotQuan and Notsums, ordered minus done,
+// never below 0.
+QList<ReportFigure> orderExecutionFigures(const QString &doneQuantity, const QString &doneAmount,
+                                          const QString &doneQuantityName, const QString &doneAmountName);
+
 // Captions of the sales reports.
 namespace SalesReport {
 inline const QString OrderDetail = QStringLiteral("销售订单明细表");

@@ -6,6 +6,7 @@
 #include "shell/logincontext.h"
 #include "support/fixture.h"
 #include "tradequeries/billcentre.h"
+#include "tradequeries/billcentrereport.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -13,7 +14,7 @@
 
 #include <functional>
 
-using CentreSetter = std::function<void(BillCentreConditions &)>;
+using CentreSetter = std::function<void(ReportConditions &)>;
 Q_DECLARE_METATYPE(CentreSetter)
 Q_DECLARE_METATYPE(BillCentreParties)
 
@@ -138,19 +139,29 @@ bool addBills(Fixture &f)
                      "('XSSK-2','2026-04-01','2026-04-02 01:00:00','K001',2)");
 }
 
-BillCentreConditions march()
+ReportConditions march()
 {
-    BillCentreConditions c;
+    ReportConditions c;
     c.start = QDate(2026, 3, 1);
     c.end = QDate(2026, 3, 31);
-    c.category = BillCentreAllCategories;
+    c.kind = BillCentreAllCategories;
     return c;
 }
 
 // The bill numbers the statement lists, in its order.
-QStringList billsOf(const BillCentreConditions &c)
+// The window's values go through the window's own mapping to the report's
+// conditions (a category without a kind takes its kinds).
+ReportStatement statementOf(const ReportConditions &w)
 {
-    const ReportStatement st = billCentreStatement(c, 2);
+    const ReportConditions c =
+        billCentreConditions(w.start, w.end, w.kind, w.subKind, w.billNumber, w.customerName, w.supplierName,
+                             w.customerClass, w.supplierClass, w.handler, w.department, w.operatorName);
+    return reportStatement(billCentreReport(), c, {2, 2, 2});
+}
+
+QStringList billsOf(const ReportConditions &c)
+{
+    const ReportStatement st = statementOf(c);
     SqlQuery q;
     if (!q.open(st.sql, st.params))
         return {"failed: " + q.lastError()};
@@ -254,9 +265,9 @@ void tst_BillCentre::everyMemberMapsItsColumns()
 {
     QFETCH(QString, bill);
     QFETCH(QString, expected);
-    BillCentreConditions c = march();
+    ReportConditions c = march();
     c.billNumber = bill;
-    const ReportStatement st = billCentreStatement(c, 2);
+    const ReportStatement st = statementOf(c);
     SqlQuery q;
     QVERIFY2(q.open(st.sql, st.params), qPrintable(q.lastError()));
     QCOMPARE(q.recordCount(), 1);
@@ -270,20 +281,20 @@ void tst_BillCentre::conditionsFindTheirBills_data()
 {
     QTest::addColumn<CentreSetter>("set");
     QTest::addColumn<QStringList>("expected"); // in any order
-    using C = BillCentreConditions &;
+    using C = ReportConditions &;
     QStringList all;
     for (const Bill &b : bills())
         all << b.number;
     QTest::newRow("all kinds, both end days, nothing beyond") << CentreSetter([](C) {}) << all;
     QTest::newRow("one category without a kind: all of its kinds")
-        << CentreSetter([](C c) { c.category = "销售管理"; }) << QStringList{"XSDD-1", "XSCK-1", "XSTH-1"};
+        << CentreSetter([](C c) { c.kind = "销售管理"; }) << QStringList{"XSDD-1", "XSCK-1", "XSTH-1"};
     QTest::newRow("one kind") << CentreSetter([](C c) {
-        c.category = "销售管理";
-        c.kind = "销售出库单";
+        c.kind = "销售管理";
+        c.subKind = "销售出库单";
     }) << QStringList{"XSCK-1"};
     QTest::newRow("write-off") << CentreSetter([](C c) {
-        c.category = "资金管理";
-        c.kind = "核销单";
+        c.kind = "资金管理";
+        c.subKind = "核销单";
     }) << QStringList{"ZJHX-1"};
     QTest::newRow("document number") << CentreSetter([](C c) { c.billNumber = "PJ-77"; }) << QStringList{"CGRK-1"};
     QTest::newRow("bill number, case aside") << CentreSetter([](C c) { c.billNumber = "xsck-1"; })
@@ -309,8 +320,8 @@ void tst_BillCentre::conditionsFindTheirBills_data()
     }) << QStringList{"XSCK-1", "CKPD-1"};
     QTest::newRow("operator") << CentreSetter([](C c) { c.operatorName = "王五"; }) << QStringList{"QTSK-1"};
     QTest::newRow("kind and customer class together") << CentreSetter([](C c) {
-        c.category = "仓库管理";
-        c.kind = "其他入库单";
+        c.kind = "仓库管理";
+        c.subKind = "其他入库单";
         c.customerClass = "01";
     }) << QStringList{};
     QTest::newRow("one day") << CentreSetter([](C c) { c.start = c.end = QDate(2026, 3, 21); })
@@ -321,7 +332,7 @@ void tst_BillCentre::conditionsFindTheirBills()
 {
     QFETCH(CentreSetter, set);
     QFETCH(QStringList, expected);
-    BillCentreConditions c = march();
+    ReportConditions c = march();
     set(c);
     QStringList found = billsOf(c);
     found.sort();
@@ -336,9 +347,9 @@ void tst_BillCentre::everyOfferedKindFindsItsBill()
     QSet<QString> seen;
     for (const QString &category : billCentreCategories()) {
         for (const QString &kind : billCentreKinds(category)) {
-            BillCentreConditions c = march();
-            c.category = category;
-            c.kind = kind;
+            ReportConditions c = march();
+            c.kind = category;
+            c.subKind = kind;
             const QStringList found = billsOf(c);
             QVERIFY2(found.size() == 1, qPrintable(kind + ": " + found.join(',')));
             QVERIFY2(!seen.contains(found.first()), qPrintable(kind));
@@ -360,10 +371,10 @@ void tst_BillCentre::newestEnteredFirst()
 // header table is searched through its own date index, none is scanned.
 void tst_BillCentre::monthSearchesEachDateIndex()
 {
-    BillCentreConditions c = march();
+    ReportConditions c = march();
     c.customerClass = "01";
     c.billNumber = "X";
-    const ReportStatement st = billCentreStatement(c, 2);
+    const ReportStatement st = statementOf(c);
     SqlQuery plan;
     QVERIFY2(plan.open("explain query plan " + st.sql, st.params), qPrintable(plan.lastError()));
     QStringList details;
@@ -439,11 +450,11 @@ void tst_BillCentre::texts()
     QCOMPARE(billCentreKinds("资金管理").size(), 10);
     QCOMPARE(billCentreQueryTypeText("所有类别", ""), QString("查询类型：所有类别"));
     QCOMPARE(billCentreQueryTypeText("资金管理", "费用单"), QString("查询类型：资金管理 -> 费用单"));
-    QCOMPARE(billCentreCountText(0), QString("共计：0张单据"));
-    QCOMPARE(billCentreCountText(21), QString("共计：21张单据"));
+    QCOMPARE(reportCountText(billCentreReport(), 0), QString("共计：0张单据"));
+    QCOMPARE(reportCountText(billCentreReport(), 21), QString("共计：21张单据"));
     QCOMPARE(billCentreBeforeGridLine("日期范围：2026-03-01至2026-03-31", "查询类型：所有类别"),
              QString("日期范围：2026-03-01至2026-03-31          查询类型：所有类别"));
-    QCOMPARE(BillCentrePrintTitle, QString("单 据 查 询 "));
+    QCOMPARE(billCentreReport().printTitle, QString("单 据 查 询 "));
 }
 
 QTEST_MAIN(tst_BillCentre)

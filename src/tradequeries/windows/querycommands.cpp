@@ -3,9 +3,11 @@
 #include "shell/commands.h"
 #include "tradebills/openbill.h"
 #include "tradequeries/windows/accountreportwindows.h"
+#include "tradequeries/windows/billcentrewindows.h"
 #include "tradequeries/windows/statementwindow.h"
 #include "tradequeries/windows/partyreportwindows.h"
 #include "tradequeries/windows/profitreportwindows.h"
+#include "tradequeries/windows/purchasereportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
@@ -42,4 +44,18 @@ void registerQueryCommands()
     registerCommand(QStringLiteral("N86"), [owner] { ShowGrossProfitDetailQuery(owner); });
     registerCommand(QStringLiteral("N87"), [owner] { ShowGrossProfitSummaryQuery(owner); });
     registerCommand(QStringLiteral("N78"), [owner] { ShowStaffPerformanceQuery(owner); });
+
+    // Purchase reports.
+    registerPurchaseReportWindows();
+    registerCommand(QStringLiteral("N99"), [owner] { ShowPurchaseInDetailQuery(owner); });
+    registerCommand(QStringLiteral("N100"), [owner] { ShowPurchaseInSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N105"), [owner] { ShowPurchaseOrderSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N106"), [owner] { ShowPurchaseOrderDetailQuery(owner); });
+    registerCommand(QStringLiteral("N17"), [owner] { ShowPurchaseOrderExecutionQuery(owner); });
+    registerCommand(QStringLiteral("N108"), [owner] { ShowPurchaseReturnSummaryQuery(owner); });
+    registerCommand(QStringLiteral("N109"), [owner] { ShowPurchaseReturnDetailQuery(owner); });
+
+    // The bill query centre.
+    registerBillCentreWindows();
+    registerCommand(QStringLiteral("N62"), [owner] { ShowBillCentreQuery(owner); });
 }

@@ -192,6 +192,7 @@ QList<GridColumn> TReportfrm::gridColumns(const QList<ReportColumn> &columns) co
         c.title = QString(rc.title).replace(QLatin1Char('|'), QLatin1Char('\n'));
         c.width = rc.width;
         c.readOnly = true;
+        c.visible = !rc.hidden;
         if (rc.rounding != Rounding::None) {
             c.displayFormat = MakeDisplayFormat(decimals.of(rc.rounding));
             c.alignment = Qt::AlignRight | Qt::AlignVCenter;
