@@ -24,10 +24,14 @@
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "tradequeries/billcentrereport.h"
 #include "tradequeries/profitreports.h"
+#include "tradequeries/purchasereports.h"
 #include "tradequeries/reportdescription.h"
 #include "tradequeries/salesreports.h"
+#include "tradequeries/windows/billcentrewindows.h"
 #include "tradequeries/windows/profitreportwindows.h"
+#include "tradequeries/windows/purchasereportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 
 #include <QApplication>
@@ -449,6 +453,8 @@ int main(int argc, char **argv)
     main.show();
     bench::settle();
 
+    registerBillCentreWindows();
+    registerPurchaseReportWindows();
     registerProfitReportWindows();
     bench::settle();
 
@@ -459,6 +465,20 @@ int main(int argc, char **argv)
     year.start = QDate(2026, 1, 1);
     year.end = today;
 
+    // A supplier with purchases in that month, whatever the size.
+    SqlQuery pick;
+    pick.open(QStringLiteral("select gysname from Q_Goodsin where Billdate >= '2026-12-01' order by Billdate limit 1"));
+    ReportConditions supplierMonth = month;
+    supplierMonth.supplierName = pick.text(QStringLiteral("gysname"));
+    ReportConditions goodsYear = year;
+    goodsYear.basis = 0;
+
+    const ReportConditions centreMonth =
+        billCentreConditions(month.start, month.end, BillCentreAllCategories, {}, {}, {}, {}, {}, {}, {}, {}, {});
+    const Measured centre1x =
+        runCase(o.runs, QStringLiteral("单据查询中心, last month, all categories"), BillCentreCaption, centreMonth);
+    runCase(o.runs, QStringLiteral("采购入库明细表, last month, one supplier"), PurchaseReport::InDetail, supplierMonth);
+    runCase(o.runs, QStringLiteral("采购入库汇总表, goods, one year"), PurchaseReport::InSummary, goodsYear);
     runCase(o.runs, QStringLiteral("销售毛利汇总表, goods, last month"), ProfitReport::GrossProfitSummary, month);
     runCase(o.runs, QStringLiteral("业务员业绩分析, last month"), ProfitReport::StaffPerformance, month);
 
@@ -466,6 +486,15 @@ int main(int argc, char **argv)
     std::printf("ten times the history: %.0f sales-out lines, %.0f purchase-in lines\n",
                 shop.number(QStringLiteral("select count(*) from B_GoodsOutList")),
                 shop.number(QStringLiteral("select count(*) from B_Goodsinlist")));
+    std::fflush(stdout);
+    const Measured centre10x =
+        runCase(o.runs, QStringLiteral("单据查询中心, ten times the history"), BillCentreCaption, centreMonth);
+    std::printf("growth  %-28s %12s %12s %12s %12s\n", "", "1x ms", "10x ms", "1x bare ms", "10x bare ms");
+    const auto growthLine = [](const char *name, const Measured &a, const Measured &b) {
+        std::printf("        %-28s %12.3f %12.3f %12.3f %12.3f\n", name, a.t.engineMs, b.t.engineMs, a.t.baselineMs,
+                    b.t.baselineMs);
+    };
+    growthLine("单据查询中心", centre1x, centre10x);
     std::fflush(stdout);
 
     setMainMdiArea(nullptr);
