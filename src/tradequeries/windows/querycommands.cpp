@@ -7,6 +7,8 @@
 #include "tradequeries/windows/partyreportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
+#include "tradequeries/windows/rankingreportwindows.h"
+#include "tradequeries/windows/overviewreportwindows.h"
 
 void registerQueryCommands()
 {
@@ -35,4 +37,11 @@ void registerQueryCommands()
     registerCommand(QStringLiteral("N131"), [owner] { ShowReceivableDetailReport(owner, {}, {}, {}, {}, false); });
     registerCommand(QStringLiteral("N132"), [owner] { ShowPayableSummaryQuery(owner); });
     registerCommand(QStringLiteral("N133"), [owner] { ShowPayableDetailReport(owner, {}, {}, {}, {}, false); });
+
+    // The sales ranking and the receipt and payment overviews.
+    registerRankingReportWindows();
+    registerOverviewReportWindows();
+    registerCommand(QStringLiteral("N76"), [owner] { ShowSalesRankingQuery(owner); });
+    registerCommand(QStringLiteral("N80"), [owner] { ShowSalesReceiptOverviewQuery(owner); });
+    registerCommand(QStringLiteral("N36"), [owner] { ShowPurchasePaymentOverviewQuery(owner); });
 }
