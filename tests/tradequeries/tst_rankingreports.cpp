@@ -8,6 +8,7 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "support/fixture.h"
+#include "support/scriptedprompter.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/rankingreportwindows.h"
 
@@ -235,6 +236,29 @@ void tst_RankingReports::windowAndDialog()
     QCOMPARE(w->chartRows().value(0).label(3), QString("销售部"));
     w->SelzlClick(); // no drill-down: nothing opens
     QCOMPARE(static_cast<QMdiArea *>(m_main->centralWidget())->subWindowList().size(), 1);
+
+    // Each statement of a refresh fails once: the re-cost shows its own
+    // failure; the totals and the ranking show the ranking's and no rows.
+    ScriptedPrompter p;
+    int ours = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 60, "the query never succeeded");
+        p.clear();
+        setFailAtStatement(n);
+        w->BrefClick();
+        setFailAtStatement(0);
+        bool failed = false, rankingMessage = false;
+        for (const ScriptedPrompter::Call &call : p.calls()) {
+            failed = failed || call.function == "ShowMsg";
+            rankingMessage = rankingMessage || call.text == "数据库连接出现问题，请重新登陆再试！";
+        }
+        if (!failed)
+            break;
+        QCOMPARE(w->shownGrid()->rowCount(), 0);
+        ours += rankingMessage;
+    }
+    QCOMPARE(ours, 2);
+    QCOMPARE(w->shownGrid()->rowCount(), 1);
 
     TFindxs_outphcontfrm dialog;
     QCOMPARE(dialog.windowTitle(), QString("销售排行榜"));
