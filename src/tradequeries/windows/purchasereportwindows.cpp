@@ -1,6 +1,7 @@
 #include "tradequeries/windows/purchasereportwindows.h"
 
 #include "shell/windows/basewindows.h"
+#include "tradequeries/salesreports.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

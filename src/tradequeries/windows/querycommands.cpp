@@ -10,6 +10,8 @@
 #include "tradequeries/windows/purchasereportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
+#include "tradequeries/windows/rankingreportwindows.h"
+#include "tradequeries/windows/overviewreportwindows.h"
 
 void registerQueryCommands()
 {
@@ -58,4 +60,11 @@ void registerQueryCommands()
     // The bill query centre.
     registerBillCentreWindows();
     registerCommand(QStringLiteral("N62"), [owner] { ShowBillCentreQuery(owner); });
+
+    // The sales ranking and the receipt and payment overviews.
+    registerRankingReportWindows();
+    registerOverviewReportWindows();
+    registerCommand(QStringLiteral("N76"), [owner] { ShowSalesRankingQuery(owner); });
+    registerCommand(QStringLiteral("N80"), [owner] { ShowSalesReceiptOverviewQuery(owner); });
+    registerCommand(QStringLiteral("N36"), [owner] { ShowPurchasePaymentOverviewQuery(owner); });
 }
