@@ -26,12 +26,16 @@
 #include "shell/logincontext.h"
 #include "tradequeries/billcentrereport.h"
 #include "tradequeries/profitreports.h"
+#include "tradequeries/overviewreports.h"
 #include "tradequeries/purchasereports.h"
+#include "tradequeries/rankingreports.h"
 #include "tradequeries/reportdescription.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/billcentrewindows.h"
 #include "tradequeries/windows/profitreportwindows.h"
+#include "tradequeries/windows/overviewreportwindows.h"
 #include "tradequeries/windows/purchasereportwindows.h"
+#include "tradequeries/windows/rankingreportwindows.h"
 #include "tradequeries/windows/reportwindows.h"
 
 #include <QApplication>
@@ -456,6 +460,8 @@ int main(int argc, char **argv)
     registerBillCentreWindows();
     registerPurchaseReportWindows();
     registerProfitReportWindows();
+    registerRankingReportWindows();
+    registerOverviewReportWindows();
     bench::settle();
 
     ReportConditions month;
@@ -472,6 +478,8 @@ int main(int argc, char **argv)
     supplierMonth.supplierName = pick.text(QStringLiteral("gysname"));
     ReportConditions goodsYear = year;
     goodsYear.basis = 0;
+    ReportConditions goodsMonth = month;
+    goodsMonth.basis = 0;
 
     const ReportConditions centreMonth =
         billCentreConditions(month.start, month.end, BillCentreAllCategories, {}, {}, {}, {}, {}, {}, {}, {}, {});
@@ -479,7 +487,10 @@ int main(int argc, char **argv)
         runCase(o.runs, QStringLiteral("单据查询中心, last month, all categories"), BillCentreCaption, centreMonth);
     runCase(o.runs, QStringLiteral("采购入库明细表, last month, one supplier"), PurchaseReport::InDetail, supplierMonth);
     runCase(o.runs, QStringLiteral("采购入库汇总表, goods, one year"), PurchaseReport::InSummary, goodsYear);
-    runCase(o.runs, QStringLiteral("销售毛利汇总表, goods, last month"), ProfitReport::GrossProfitSummary, month);
+    const Measured ranking1x =
+        runCase(o.runs, QStringLiteral("销售排行榜, goods, last month"), RankingReport::SalesRanking, goodsMonth);
+    runCase(o.runs, QStringLiteral("销售毛利汇总表, goods, last month"), ProfitReport::GrossProfitSummary, goodsMonth);
+    runCase(o.runs, QStringLiteral("销售收款一览表, last month"), OverviewReport::SalesReceipts, month);
     runCase(o.runs, QStringLiteral("业务员业绩分析, last month"), ProfitReport::StaffPerformance, month);
 
     growTenfold(shop, sizes);
@@ -489,12 +500,15 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     const Measured centre10x =
         runCase(o.runs, QStringLiteral("单据查询中心, ten times the history"), BillCentreCaption, centreMonth);
+    const Measured ranking10x =
+        runCase(o.runs, QStringLiteral("销售排行榜, ten times the history"), RankingReport::SalesRanking, goodsMonth);
     std::printf("growth  %-28s %12s %12s %12s %12s\n", "", "1x ms", "10x ms", "1x bare ms", "10x bare ms");
     const auto growthLine = [](const char *name, const Measured &a, const Measured &b) {
         std::printf("        %-28s %12.3f %12.3f %12.3f %12.3f\n", name, a.t.engineMs, b.t.engineMs, a.t.baselineMs,
                     b.t.baselineMs);
     };
     growthLine("单据查询中心", centre1x, centre10x);
+    growthLine("销售排行榜", ranking1x, ranking10x);
     std::fflush(stdout);
 
     setMainMdiArea(nullptr);
