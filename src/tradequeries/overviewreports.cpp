@@ -1,12 +1,8 @@
 #include "tradequeries/overviewreports.h"
 
-namespace {
+#include "tradequeries/reportparts.h"
 
-ReportColumn overviewCol(const char *field, const char *title, int width = 80, Rounding rounding = Rounding::None, bool sum = false)
-{
-    return {QString::fromUtf8(field), QString::fromUtf8(title), width, rounding, sum};
-}
-ReportColumn overviewAmount(const char *field, const char *title) { return overviewCol(field, title, 90, Rounding::Amount, true); }
+namespace {
 
 ReportFigure overviewRounded(const QString &name, const QString &term)
 {
@@ -57,19 +53,19 @@ ReportDescription overviewOf(const OverviewSide &s, bool customer)
                      QStringLiteral("billtype = '%1'").arg(second)};
     r.order = QStringLiteral("billdate");
     r.rowKey = QStringLiteral("billnum"); // one row per bill
-    r.columns = {overviewCol("billdate", s.dateTitle),
-                 overviewCol("billnum", "单据编号", 110),
-                 overviewCol("billtype", "单据类型"),
-                 overviewCol(s.party, s.partyTitle),
-                 overviewCol(s.partyName, s.partyNameTitle, 120),
-                 overviewAmount(s.valueAlias, s.valueTitle),
-                 overviewAmount("yhsums", "优惠金额"),
-                 overviewAmount(s.settledAlias, s.settledTitle),
-                 overviewAmount("yesums", s.openTitle),
-                 overviewCol("ygname", "经办人"),
-                 overviewCol("bmname", "部门"),
-                 overviewCol("rem", "摘要", 120),
-                 overviewCol("czy", "操作员")};
+    r.columns = {reportparts::col("billdate", s.dateTitle),
+                 reportparts::col("billnum", "单据编号", 110),
+                 reportparts::col("billtype", "单据类型"),
+                 reportparts::col(s.party, s.partyTitle),
+                 reportparts::col(s.partyName, s.partyNameTitle, 120),
+                 reportparts::amount(s.valueAlias, s.valueTitle),
+                 reportparts::amount("yhsums", "优惠金额"),
+                 reportparts::amount(s.settledAlias, s.settledTitle),
+                 reportparts::amount("yesums", s.openTitle),
+                 reportparts::col("ygname", "经办人"),
+                 reportparts::col("bmname", "部门"),
+                 reportparts::col("rem", "摘要", 120),
+                 reportparts::col("czy", "操作员")};
     r.panels.billNumber = r.panels.handler = r.panels.operatorList = true;
     r.panels.customer = customer;
     r.panels.supplier = !customer;

@@ -1,4 +1,5 @@
 #include "tradequeries/profitreports.h"
+#include "tradequeries/reportparts.h"
 #include "tradequeries/salesreports.h"
 
 // Own names: a unity build may put this file beside the sales reports.
@@ -7,12 +8,10 @@ namespace {
 
 using R = Rounding;
 
-ReportColumn col(const char *field, const char *title, int width = 80, Rounding rounding = R::None, bool sum = false)
-{
-    return {QString::fromUtf8(field), QString::fromUtf8(title), width, rounding, sum};
-}
-ReportColumn qty(const char *field, const char *title) { return col(field, title, 80, R::Quantity, true); }
-ReportColumn amount(const char *field, const char *title) { return col(field, title, 90, R::Amount, true); }
+using reportparts::amount;
+using reportparts::col;
+using reportparts::qty;
+
 ReportColumn price(const char *field, const char *title) { return col(field, title, 80, R::Price); }
 
 ReportFigure figure(const char *name, const char *expression, Rounding r = R::None)
@@ -119,14 +118,7 @@ ReportBasis basis(const char *item, Dimension dimension, const char *keys, const
                   const char *suffix, const char *grid, const QList<ReportColumn> &keyColumns)
 {
     const bool department = dimension == Dimension::Department;
-    ReportBasis b;
-    b.item = QString::fromUtf8(item);
-    b.dimension = dimension;
-    b.keys = QString::fromLatin1(keys).split(QLatin1Char(','));
-    b.order = QString::fromLatin1(order);
-    b.title = QString::fromUtf8(title);
-    b.layoutSuffix = QString::fromLatin1(suffix);
-    b.gridName = QString::fromLatin1(grid);
+    ReportBasis b = reportparts::basisHead(item, dimension, keys, order, title, suffix, grid);
     b.figures = summaryFigures(department);
     b.columns = keyColumns + summaryColumns(department);
     if (dimension == Dimension::Goods)

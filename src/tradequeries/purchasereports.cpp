@@ -1,5 +1,6 @@
 #include "tradequeries/purchasereports.h"
 
+#include "tradequeries/reportparts.h"
 #include "tradequeries/salesreports.h"
 
 // Named inside: these short helper names are also used by other report
@@ -9,34 +10,12 @@ namespace purchase {
 
 using R = Rounding;
 
-ReportColumn col(const char *field, const char *title, int width = 80, Rounding rounding = R::None, bool sum = false)
-{
-    return {QString::fromUtf8(field), QString::fromUtf8(title), width, rounding, sum};
-}
-ReportColumn qty(const char *field, const char *title) { return col(field, title, 80, R::Quantity, true); }
-ReportColumn amount(const char *field, const char *title) { return col(field, title, 90, R::Amount, true); }
-// Read and listed, but left out of the default layout.
-ReportColumn hidden(const char *field, const char *title, int width = 80)
-{
-    ReportColumn c = col(field, title, width);
-    c.hidden = true;
-    return c;
-}
-
-ReportFigure rounded(const char *column, Rounding r)
-{
-    const QString c = QString::fromLatin1(column);
-    return {c, QStringLiteral("Round(") + c + QStringLiteral(", {n})"), r};
-}
-
-// A rounded sum; a missing sum counts 0. `places` >= 0 fixes the decimals
-// whatever the settings are.
-ReportFigure summed(const char *name, const char *column, Rounding r, int places = -1)
-{
-    const QString digits = places < 0 ? QStringLiteral("{n}") : QString::number(places);
-    return {QString::fromLatin1(name),
-            QStringLiteral("Round(coalesce(sum(%1), 0), %2)").arg(QLatin1String(column), digits), r};
-}
+using reportparts::amount;
+using reportparts::col;
+using reportparts::hidden;
+using reportparts::qty;
+using reportparts::rounded;
+using reportparts::summed;
 
 // Average price, 0 where the key's quantity sums to 0 (as shown), instead of
 // a division that would fail the whole statement. The purchase-in price is
@@ -187,14 +166,7 @@ ReportBasis basis(const char *item, Dimension dimension, const char *keys, const
                   const char *suffix, const char *grid, const QList<ReportColumn> &columns,
                   const QList<ReportFigure> &figures)
 {
-    ReportBasis b;
-    b.item = QString::fromUtf8(item);
-    b.dimension = dimension;
-    b.keys = QString::fromLatin1(keys).split(QLatin1Char(','));
-    b.order = QString::fromLatin1(order);
-    b.title = QString::fromUtf8(title);
-    b.layoutSuffix = QString::fromLatin1(suffix);
-    b.gridName = QString::fromLatin1(grid);
+    ReportBasis b = reportparts::basisHead(item, dimension, keys, order, title, suffix, grid);
     b.figures = figures;
     b.columns = columns;
     return b;

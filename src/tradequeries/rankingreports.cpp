@@ -1,11 +1,8 @@
 #include "tradequeries/rankingreports.h"
 
-namespace {
+#include "tradequeries/reportparts.h"
 
-ReportColumn rankCol(const char *field, const char *title, int width = 80, Rounding rounding = Rounding::None, bool sum = false)
-{
-    return {QString::fromUtf8(field), QString::fromUtf8(title), width, rounding, sum};
-}
+namespace {
 
 // The net figures of a key: sales less returns. The view carries a sales
 // line's figures in xs*/xscb and a return line's in back*, the other side 0.
@@ -43,23 +40,16 @@ QList<ReportFigure> rankingFigures(bool goods)
 
 QList<ReportColumn> figureColumns()
 {
-    return {rankCol("xsQuan", "销售数量", 80, Rounding::Quantity, true), rankCol("xssums", "销售金额", 90, Rounding::Amount, true),
-            rankCol("cbsums", "成本金额", 90, Rounding::Amount, true),   rankCol("xslr", "销售利润", 90, Rounding::Amount, true),
-            rankCol("xsb", "销售比率%", 70),                       rankCol("lrl", "利润率%", 70),
-            rankCol("lrb", "利润比率%", 70)};
+    return {reportparts::col("xsQuan", "销售数量", 80, Rounding::Quantity, true), reportparts::col("xssums", "销售金额", 90, Rounding::Amount, true),
+            reportparts::col("cbsums", "成本金额", 90, Rounding::Amount, true),   reportparts::col("xslr", "销售利润", 90, Rounding::Amount, true),
+            reportparts::col("xsb", "销售比率%", 70),                       reportparts::col("lrl", "利润率%", 70),
+            reportparts::col("lrb", "利润比率%", 70)};
 }
 
 ReportBasis rankBasis(const char *item, Dimension dimension, const char *keys, const char *order, const char *title,
                   const char *suffix, const char *grid, const QList<ReportColumn> &columns)
 {
-    ReportBasis b;
-    b.item = QString::fromUtf8(item);
-    b.dimension = dimension;
-    b.keys = QString::fromLatin1(keys).split(QLatin1Char(','));
-    b.order = QString::fromLatin1(order);
-    b.title = QString::fromUtf8(title);
-    b.layoutSuffix = QString::fromLatin1(suffix);
-    b.gridName = QString::fromLatin1(grid);
+    ReportBasis b = reportparts::basisHead(item, dimension, keys, order, title, suffix, grid);
     b.figures = rankingFigures(dimension == Dimension::Goods);
     b.columns = columns;
     return b;
@@ -94,18 +84,18 @@ ReportDescription salesRanking()
     r.bases = {
         rankBasis("商品销售排行", Dimension::Goods, "Goodsnum,goodsname,spec,Units,bar,candi", "goodsnum", "商品销售排行榜",
               "", "DBGridEh1",
-              QList<ReportColumn>{rankCol("goodsnum", "商品编码"), rankCol("goodsname", "商品名称", 120),
-                                  rankCol("spec", "规格型号"), rankCol("Units", "单位", 50)}
-                  + figures + QList<ReportColumn>{rankCol("candi", "产地"), rankCol("bar", "条码")}),
+              QList<ReportColumn>{reportparts::col("goodsnum", "商品编码"), reportparts::col("goodsname", "商品名称", 120),
+                                  reportparts::col("spec", "规格型号"), reportparts::col("Units", "单位", 50)}
+                  + figures + QList<ReportColumn>{reportparts::col("candi", "产地"), reportparts::col("bar", "条码")}),
         rankBasis("客户销售排行", Dimension::Customer, "khnum,khname,khsort", "khnum", "客户销售排行榜", "kh", "DBGridkh",
-              QList<ReportColumn>{rankCol("khnum", "客户编码"), rankCol("khname", "客户名称", 120), rankCol("khsort", "客户类别")}
+              QList<ReportColumn>{reportparts::col("khnum", "客户编码"), reportparts::col("khname", "客户名称", 120), reportparts::col("khsort", "客户类别")}
                   + figures),
         rankBasis("经办人销售排行", Dimension::Handler, "ygnum,ygname,bmname", "ygnum", "经办人销售排行榜", "yg",
               "DBGridyg",
-              QList<ReportColumn>{rankCol("ygnum", "员工编码"), rankCol("ygname", "经办人"), rankCol("bmname", "所属部门")}
+              QList<ReportColumn>{reportparts::col("ygnum", "员工编码"), reportparts::col("ygname", "经办人"), reportparts::col("bmname", "所属部门")}
                   + figures),
         rankBasis("部门销售排行", Dimension::Department, "bmnum,bmname", "bmnum", "部门销售排行榜", "bm", "DBGridbm",
-              QList<ReportColumn>{rankCol("bmnum", "部门编码"), rankCol("bmname", "部门名称")} + figures),
+              QList<ReportColumn>{reportparts::col("bmnum", "部门编码"), reportparts::col("bmname", "部门名称")} + figures),
     };
     return r;
 }

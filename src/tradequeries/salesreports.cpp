@@ -1,27 +1,16 @@
 #include "tradequeries/salesreports.h"
 
+#include "tradequeries/reportparts.h"
+
 namespace {
 
 using R = Rounding;
 
-ReportColumn col(const char *field, const char *title, int width = 80, Rounding rounding = R::None, bool sum = false)
-{
-    return {QString::fromUtf8(field), QString::fromUtf8(title), width, rounding, sum};
-}
-ReportColumn qty(const char *field, const char *title) { return col(field, title, 80, R::Quantity, true); }
-ReportColumn amount(const char *field, const char *title) { return col(field, title, 90, R::Amount, true); }
-
-ReportFigure rounded(const char *column, Rounding r, const char *name = nullptr)
-{
-    const QString c = QString::fromLatin1(column);
-    return {name ? QString::fromLatin1(name) : c, QStringLiteral("Round(") + c + QStringLiteral(", {n})"), r};
-}
-
-// A rounded sum; a missing sum counts 0.
-ReportFigure summed(const char *name, const char *column, Rounding r)
-{
-    return {QString::fromLatin1(name), QStringLiteral("Round(coalesce(sum(%1), 0), {n})").arg(QLatin1String(column)), r};
-}
+using reportparts::amount;
+using reportparts::col;
+using reportparts::qty;
+using reportparts::rounded;
+using reportparts::summed;
 
 // Average price: divides only by a quantity that is not 0 once rounded.
 ReportFigure averagePrice(const char *name)
@@ -69,14 +58,7 @@ ReportBasis basis(const char *item, Dimension dimension, const char *keys, const
                   const char *suffix, const char *grid, QList<ReportColumn> keyColumns, const QList<ReportFigure> &figures,
                   const QList<ReportColumn> &figureColumns)
 {
-    ReportBasis b;
-    b.item = QString::fromUtf8(item);
-    b.dimension = dimension;
-    b.keys = QString::fromLatin1(keys).split(QLatin1Char(','));
-    b.order = QString::fromLatin1(order);
-    b.title = QString::fromUtf8(title);
-    b.layoutSuffix = QString::fromLatin1(suffix);
-    b.gridName = QString::fromLatin1(grid);
+    ReportBasis b = reportparts::basisHead(item, dimension, keys, order, title, suffix, grid);
     b.figures = figures;
     b.columns = keyColumns + figureColumns;
     if (dimension == Dimension::Goods)
