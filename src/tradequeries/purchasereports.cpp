@@ -16,6 +16,7 @@ using reportparts::hidden;
 using reportparts::qty;
 using reportparts::rounded;
 using reportparts::summed;
+using reportparts::TradeParty;
 
 // Average price, 0 where the key's quantity sums to 0 (as shown), instead of
 // a division that would fail the whole statement. The purchase-in price is
@@ -30,32 +31,12 @@ ReportFigure averagePrice(bool purchaseIn)
             purchaseIn ? R::Quantity : R::Amount};
 }
 
-QList<ConditionKind> lineConditions(bool warehouse)
-{
-    QList<ConditionKind> c = {ConditionKind::BillNumber,   ConditionKind::GoodsCode, ConditionKind::GoodsName,
-                              ConditionKind::GoodsClass,   ConditionKind::Spec,      ConditionKind::SupplierName,
-                              ConditionKind::SupplierClass};
-    if (warehouse)
-        c << ConditionKind::Warehouse;
-    c << ConditionKind::Handler << ConditionKind::Department << ConditionKind::Operator;
-    return c;
-}
-
+QList<ConditionKind> lineConditions(bool warehouse) { return reportparts::lineConditions(TradeParty::Supplier, warehouse); }
 QList<ConditionKind> summaryConditions(bool warehouse)
 {
-    QList<ConditionKind> c = lineConditions(warehouse);
-    c.removeAll(ConditionKind::BillNumber);
-    return c;
+    return reportparts::summaryConditions(TradeParty::Supplier, warehouse);
 }
-
-DialogPanels panels(bool billNumber, bool warehouse)
-{
-    DialogPanels p;
-    p.billNumber = billNumber;
-    p.goods = p.spec = p.supplier = p.handler = p.operatorList = true;
-    p.warehouse = warehouse;
-    return p;
-}
+DialogPanels panels(bool billNumber, bool warehouse) { return reportparts::tradePanels(TradeParty::Supplier, billNumber, warehouse); }
 
 // The purchase views carry no entry order of their bills: date, then line.
 QString lineOrder() { return QStringLiteral("Billdate"); }

@@ -45,4 +45,38 @@ ReportBasis basisHead(const char *item, Dimension dimension, const char *keys, c
     return b;
 }
 
+QList<ConditionKind> lineConditions(TradeParty party, bool warehouse)
+{
+    const bool supplier = party == TradeParty::Supplier;
+    QList<ConditionKind> c = {ConditionKind::BillNumber,
+                              ConditionKind::GoodsCode,
+                              ConditionKind::GoodsName,
+                              ConditionKind::GoodsClass,
+                              ConditionKind::Spec,
+                              supplier ? ConditionKind::SupplierName : ConditionKind::CustomerName,
+                              supplier ? ConditionKind::SupplierClass : ConditionKind::CustomerClass};
+    if (warehouse)
+        c << ConditionKind::Warehouse;
+    c << ConditionKind::Handler << ConditionKind::Department << ConditionKind::Operator;
+    return c;
+}
+
+QList<ConditionKind> summaryConditions(TradeParty party, bool warehouse)
+{
+    QList<ConditionKind> c = lineConditions(party, warehouse);
+    c.removeAll(ConditionKind::BillNumber);
+    return c;
+}
+
+DialogPanels tradePanels(TradeParty party, bool billNumber, bool warehouse)
+{
+    DialogPanels p;
+    p.billNumber = billNumber;
+    p.goods = p.spec = p.handler = p.operatorList = true;
+    p.customer = party == TradeParty::Customer;
+    p.supplier = party == TradeParty::Supplier;
+    p.warehouse = warehouse;
+    return p;
+}
+
 } // namespace reportparts

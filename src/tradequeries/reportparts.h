@@ -24,4 +24,15 @@ ReportFigure summed(const char *name, const char *column, Rounding r, int places
 ReportBasis basisHead(const char *item, Dimension dimension, const char *keys, const char *order, const char *title,
                       const char *suffix, const char *grid);
 
+// The party a trade report selects on: the customer or the supplier.
+enum class TradeParty { Customer, Supplier };
+// A trade line list's conditions in the order its statement applies them:
+// bill number, goods, spec, the party, the warehouse when it has one,
+// handler, department, operator. A summary's are the same without the bill
+// number.
+QList<ConditionKind> lineConditions(TradeParty party, bool warehouse);
+QList<ConditionKind> summaryConditions(TradeParty party, bool warehouse);
+// Its dialog's panels: goods, spec, the party, handler and operator always.
+DialogPanels tradePanels(TradeParty party, bool billNumber, bool warehouse);
+
 } // namespace reportparts

@@ -11,6 +11,7 @@ using reportparts::col;
 using reportparts::qty;
 using reportparts::rounded;
 using reportparts::summed;
+using reportparts::TradeParty;
 
 // Average price: divides only by a quantity that is not 0 once rounded.
 ReportFigure averagePrice(const char *name)
@@ -21,32 +22,12 @@ ReportFigure averagePrice(const char *name)
             R::Price};
 }
 
-const QList<ConditionKind> lineConditions(bool warehouse)
-{
-    QList<ConditionKind> c = {ConditionKind::BillNumber,   ConditionKind::GoodsCode,     ConditionKind::GoodsName,
-                              ConditionKind::GoodsClass,   ConditionKind::Spec,          ConditionKind::CustomerName,
-                              ConditionKind::CustomerClass};
-    if (warehouse)
-        c << ConditionKind::Warehouse;
-    c << ConditionKind::Handler << ConditionKind::Department << ConditionKind::Operator;
-    return c;
-}
-
+QList<ConditionKind> lineConditions(bool warehouse) { return reportparts::lineConditions(TradeParty::Customer, warehouse); }
 QList<ConditionKind> summaryConditions(bool warehouse)
 {
-    QList<ConditionKind> c = lineConditions(warehouse);
-    c.removeAll(ConditionKind::BillNumber);
-    return c;
+    return reportparts::summaryConditions(TradeParty::Customer, warehouse);
 }
-
-DialogPanels panels(bool billNumber, bool warehouse)
-{
-    DialogPanels p;
-    p.billNumber = billNumber;
-    p.goods = p.spec = p.customer = p.handler = p.operatorList = true;
-    p.warehouse = warehouse;
-    return p;
-}
+DialogPanels panels(bool billNumber, bool warehouse) { return reportparts::tradePanels(TradeParty::Customer, billNumber, warehouse); }
 
 QList<ReportColumn> goodsKeyColumns()
 {
