@@ -13,7 +13,7 @@
 // Then ten times the history (nine times the rows again, in the years
 // before) and 商品收发汇总表 and 应收账款明细表 once more: both sizes printed.
 
-#include "benchgrid.h"
+#include "benchreports.h"
 #include "benchsupport.h"
 
 #include "analysis/goodsreports.h"
@@ -42,85 +42,14 @@ namespace {
 using bench::BareView;
 using bench::Screen;
 using bench::firstScreen;
+using bench::Measured;
+using bench::measure;
+using bench::missed;
+using bench::printLine;
+using bench::printPlan;
+using bench::qtRead;
 
-// A statement read through Qt's own driver, forward only, every column of
-// its first `rows` rows (all of them when -1).
-template <typename Statement>
-void qtRead(const Statement &st, int rows = -1)
-{
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(st.sql))
-        qFatal("baseline prepare failed: %s", qPrintable(q.lastError().text()));
-    for (const QVariant &v : st.params)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("baseline read failed: %s", qPrintable(q.lastError().text()));
-    const int columns = q.record().count();
-    QVariant sink;
-    for (int row = 0; row != rows && q.next(); ++row)
-        for (int c = 0; c < columns; ++c)
-            sink = q.value(c);
-}
-
-void qtRead(const QString &sql) { qtRead(BalanceStatement{sql, {}}); }
-
-// One report: `query` runs its query in the open window, `grid` is the grid
-// it shows, `statements` reads its statements as a bare program would
-// (`screenRows` rows of a listing statement: what the first screen shows).
-struct Measured
-{
-    bench::Timing t;
-    int screenRows = 0;
-};
-
-Measured measure(int runs, const std::function<void()> &query, DataGrid *grid,
-                 const std::function<void(int screenRows)> &statements)
-{
-    query();
-    bench::settle();
-    const Screen screen = firstScreen(grid);
-    if (screen.rows.isEmpty())
-        qFatal("the report shows no rows");
-    BareView bare(grid->size());
-    Measured m;
-    m.screenRows = int(screen.rows.size());
-    m.t = bench::timePair(
-        runs,
-        [&] {
-            query();
-            grid->viewport()->repaint();
-        },
-        [&] {
-            statements(m.screenRows);
-            bare.paint(screen);
-        });
-    return m;
-}
-
-void printLine(const char *name, const Measured &m)
-{
-    bench::report(name, m.t.engineMs, m.t.baselineMs, 1.5);
-    std::printf("    %d rows on the first screen\n", m.screenRows);
-}
-
-// The plan of a statement, one line per step: printed beside a missed
-// target, with the statement itself.
-template <typename Statement>
-void printPlan(const char *what, const Statement &st)
-{
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("explain query plan ") + st.sql);
-    for (const QVariant &v : st.params)
-        q.addBindValue(v);
-    std::printf("    %s: %s\n", what, qPrintable(st.sql.simplified()));
-    if (!q.exec())
-        std::printf("      (no plan: %s)\n", qPrintable(q.lastError().text()));
-    while (q.next())
-        std::printf("      plan: %s\n", qPrintable(q.value(3).toString()));
-}
-
-bool missed(const Measured &m) { return bench::fullSize() && m.t.ratio() > 1.5; }
+void qtRead(const QString &sql) { bench::qtRead(BalanceStatement{sql, {}}); }
 
 // A report that writes its rows to a scratch table commits them: the same
 // with the commit's flush off, what the flush of the disk adds.

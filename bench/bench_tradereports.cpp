@@ -16,7 +16,7 @@
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size and layout.
 
-#include "benchgrid.h"
+#include "benchreports.h"
 #include "benchsales.h"
 #include "benchsupport.h"
 
@@ -52,31 +52,12 @@ namespace {
 using bench::BareView;
 using bench::Screen;
 using bench::firstScreen;
-
-// A statement read through Qt's own driver, forward only, every column of
-// its first `rows` rows (all of them when -1); the first row's values by
-// column name into `first` when given.
-void qtRead(const ReportStatement &st, int rows = -1, QHash<QString, double> *first = nullptr)
-{
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(st.sql))
-        qFatal("baseline prepare failed: %s", qPrintable(q.lastError().text()));
-    for (const QVariant &v : st.params)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("baseline read failed: %s", qPrintable(q.lastError().text()));
-    const QSqlRecord record = q.record();
-    const int columns = record.count();
-    QVariant sink;
-    for (int row = 0; row != rows && q.next(); ++row) {
-        for (int c = 0; c < columns; ++c) {
-            sink = q.value(c);
-            if (first && row == 0)
-                first->insert(record.fieldName(c), sink.toDouble());
-        }
-    }
-}
+using bench::Measured;
+using bench::measure;
+using bench::missed;
+using bench::printLine;
+using bench::printPlan;
+using bench::qtRead;
 
 // What a bare program reads for the report's first screen: its totals
 // row, then its rows with those totals bound, as the window builds them.
@@ -92,70 +73,6 @@ void readStatements(const ReportDescription &r, const ReportConditions &c, const
     }
     qtRead(reportStatement(r, c, d, totals), rows);
 }
-
-struct Measured
-{
-    bench::Timing t;
-    int screenRows = 0;
-    int rows = 0;
-};
-
-// `query` runs the report's query in its open window, `grid` is the grid it
-// shows; the baseline reads the statements (the screen's rows when the grid
-// reads on demand, else all) and paints the screen in a bare view.
-Measured measure(int runs, const std::function<void()> &query, const std::function<DataGrid *()> &grid,
-                 const std::function<void(int rows)> &statements)
-{
-    query();
-    bench::settle();
-    DataGrid *shown = grid();
-    const Screen screen = firstScreen(shown);
-    if (screen.rows.isEmpty())
-        qFatal("the report shows no rows");
-    BareView bare(shown->size());
-    Measured m;
-    m.screenRows = int(screen.rows.size());
-    const int rows = shown->gridModel()->readsOnDemand() ? m.screenRows : -1;
-    m.t = bench::timePair(
-        runs,
-        [&] {
-            query();
-            grid()->viewport()->repaint();
-        },
-        [&] {
-            statements(rows);
-            bare.paint(screen);
-        });
-    m.rows = grid()->rowCount();
-    return m;
-}
-
-void printLine(const QString &name, const Measured &m)
-{
-    bench::report(qPrintable(name), m.t.engineMs, m.t.baselineMs, 1.5);
-    std::printf("    %d rows, %d on the first screen\n", m.rows, m.screenRows);
-    std::fflush(stdout);
-}
-
-// The plan of a statement, one line per step: printed beside a missed
-// target, with the statement itself.
-void printPlan(const char *what, const ReportStatement &st)
-{
-    if (st.sql.isEmpty())
-        return;
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("explain query plan ") + st.sql);
-    for (const QVariant &v : st.params)
-        q.addBindValue(v);
-    std::printf("    %s: %s\n", what, qPrintable(st.sql.simplified()));
-    if (!q.exec())
-        std::printf("      (no plan: %s)\n", qPrintable(q.lastError().text()));
-    while (q.next())
-        std::printf("      plan: %s\n", qPrintable(q.value(3).toString()));
-    std::fflush(stdout);
-}
-
-bool missed(const Measured &m) { return bench::fullSize() && m.t.ratio() > 1.5; }
 
 // Runs a builder statement with @name placeholders replaced by numbers or
 // texts (builder values only, never typed ones).
