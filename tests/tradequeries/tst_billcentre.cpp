@@ -4,6 +4,7 @@
 // index; the dialog's lists, parties and texts.
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "reportchecks.h"
 #include "support/fixture.h"
 #include "tradequeries/billcentre.h"
 #include "tradequeries/billcentrereport.h"
@@ -222,16 +223,8 @@ void tst_BillCentre::memberViewsHaveTheirColumns()
 {
     QFETCH(QString, view);
     QFETCH(QStringList, columns);
-    SqlQuery q;
-    QVERIFY2(q.open("select * from " + view + " limit 0"), qPrintable(q.lastError()));
-    QSet<QString> names;
-    for (int i = 0; i < q.fieldCount(); ++i) {
-        const QString name = q.fieldName(i).toLower();
-        QVERIFY2(!names.contains(name), qPrintable("two columns named " + name));
-        names.insert(name);
-    }
-    for (const QString &c : columns)
-        QVERIFY2(names.contains(c.toLower()), qPrintable("no column " + c));
+    const QString problem = columnsProblem("select * from " + view + " limit 0", {}, columns);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void tst_BillCentre::everyMemberMapsItsColumns_data()

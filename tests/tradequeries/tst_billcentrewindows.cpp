@@ -6,6 +6,7 @@
 // bill only for a user with the bill window's run right.
 #include "platform/windows/datagrid.h"
 #include "shell/logincontext.h"
+#include "reportchecks.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
 #include "support/scriptedprompter.h"
@@ -132,16 +133,9 @@ void tst_BillCentreWindows::descriptionPrepares()
                              e.customerClass, e.supplierClass, e.handler, e.department, e.operatorName);
     const ReportStatement st = reportStatement(r, c, {2, 2, 2});
     QCOMPARE(st.sql.count('?'), st.params.size());
-    SqlQuery q;
-    QVERIFY2(q.open(st.sql, st.params), qPrintable(q.lastError() + "\n" + st.sql));
     QSet<QString> names;
-    for (int i = 0; i < q.fieldCount(); ++i) {
-        const QString name = q.fieldName(i).toLower();
-        QVERIFY2(!names.contains(name), qPrintable("two columns named " + name));
-        names.insert(name);
-    }
-    for (const QString &field : gridFields(r))
-        QVERIFY2(names.contains(field.toLower()), qPrintable("no grid field " + field));
+    const QString problem = columnsProblem(st, gridFields(r), &names);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void tst_BillCentreWindows::dialogKindsAndParties_data()

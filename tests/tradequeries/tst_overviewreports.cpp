@@ -8,6 +8,7 @@
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "reportchecks.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
 #include "support/scriptedprompter.h"
@@ -131,16 +132,9 @@ void tst_OverviewReports::everyDescriptionPrepares()
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
     const ReportStatement st = reportStatement(*r, may(), {2, 2, 2});
-    SqlQuery q;
-    QVERIFY2(q.open(st.sql, st.params), qPrintable(q.lastError()));
     QSet<QString> names;
-    for (int i = 0; i < q.fieldCount(); ++i) {
-        const QString name = q.fieldName(i).toLower();
-        QVERIFY2(!names.contains(name), qPrintable("two columns named " + name));
-        names.insert(name);
-    }
-    for (const QString &field : gridFields(*r))
-        QVERIFY2(names.contains(field.toLower()), qPrintable("no column for the grid field " + field));
+    const QString problem = columnsProblem(st, gridFields(*r), &names);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     // A month walks both bill headers' date indexes; the settled sums are
     // found per bill through the oldBillnum indexes.

@@ -9,6 +9,7 @@
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "reportchecks.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
 #include "support/scriptedprompter.h"
@@ -174,20 +175,9 @@ void tst_ProfitReports::everyDescriptionPrepares()
     ReportConditions c = everyConditionSet();
     c.basis = basis;
     const ReportStatement st = reportStatement(r, c, {2, 2, 2});
-    QSqlQuery q(connection());
-    QVERIFY2(q.prepare(st.sql), qPrintable(st.sql + "\n" + q.lastError().text()));
-    for (const QVariant &v : st.params)
-        q.addBindValue(v);
-    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    const QSqlRecord rec = q.record();
     QSet<QString> names;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QString name = rec.fieldName(i).toLower();
-        QVERIFY2(!names.contains(name), qPrintable("two columns named " + name));
-        names.insert(name);
-    }
-    for (const QString &field : gridFields(r, basis))
-        QVERIFY2(names.contains(field.toLower()), qPrintable("no column for the grid field " + field));
+    const QString problem = columnsProblem(st, gridFields(r, basis), &names);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(names.contains(r.shape == ReportShape::LineList ? "billnum"
                                                               : dimensionKeyField(r.bases[basis].dimension).toLower()));
 }

@@ -7,6 +7,7 @@
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "reportchecks.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/salesreports.h"
@@ -138,16 +139,8 @@ void tst_RankingReports::everyBasisPrepares()
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
     const ReportStatement st = reportStatement(ranking(), c, {2, 2, 2}, {});
-    SqlQuery q;
-    QVERIFY2(q.open(st.sql, st.params), qPrintable(q.lastError()));
-    QSet<QString> names;
-    for (int i = 0; i < q.fieldCount(); ++i) {
-        const QString name = q.fieldName(i).toLower();
-        QVERIFY2(!names.contains(name), qPrintable("two columns named " + name));
-        names.insert(name);
-    }
-    for (const QString &field : gridFields(ranking(), basis))
-        QVERIFY2(names.contains(field.toLower()), qPrintable("no column for the grid field " + field));
+    const QString problem = columnsProblem(st, gridFields(ranking(), basis));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     // A month with no other condition: both arms walk their header's date index.
     const ReportConditions month = range(QDate(2026, 3, 1), QDate(2026, 3, 31), basis);

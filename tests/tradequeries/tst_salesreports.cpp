@@ -3,6 +3,7 @@
 // grid field; a month walks a Billdate index; the conditions find exactly
 // their rows; the figures round half to even, floor the outstanding and
 // never divide by a zero quantity; the summaries match a reference file.
+#include "reportchecks.h"
 #include "salesfixture.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -111,20 +112,9 @@ void tst_SalesReports::everyDescriptionPrepares()
     ReportConditions c = everyConditionSet();
     c.basis = basis;
     const ReportStatement st = reportStatement(*r, c, {2, 2, 2});
-    QSqlQuery q(connection());
-    QVERIFY2(q.prepare(st.sql), qPrintable(st.sql + "\n" + q.lastError().text()));
-    for (const QVariant &v : st.params)
-        q.addBindValue(v);
-    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    const QSqlRecord rec = q.record();
     QSet<QString> names;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QString name = rec.fieldName(i).toLower();
-        QVERIFY2(!names.contains(name), qPrintable("two columns named " + name));
-        names.insert(name);
-    }
-    for (const QString &field : gridFields(*r, basis))
-        QVERIFY2(names.contains(field.toLower()), qPrintable("no column for the grid field " + field));
+    const QString problem = columnsProblem(st, gridFields(*r, basis), &names);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     if (r->shape == ReportShape::LineList)
         QVERIFY(names.contains("billnum"));
     else
