@@ -47,17 +47,8 @@ const Kind kinds[] = {
 
 ReportDescription describe()
 {
-    ReportDescription r;
-    r.caption = BusinessSummary::Caption;
-    r.windowClass = QStringLiteral("TFindck_ioywhzlistfrm");
-    r.dialogClass = QStringLiteral("TFindCk_ioywhzcontfrm");
-    r.shape = ReportShape::Balance;
-    r.conditions = {ConditionKind::GoodsCode, ConditionKind::GoodsName, ConditionKind::GoodsClass, ConditionKind::Spec,
-                    ConditionKind::Warehouse};
-    r.panels.goods = true;
-    r.panels.spec = true;
-    r.panels.warehouse = true;
-    r.balance = goodsStockBalance();
+    ReportDescription r =
+        goodsBalanceReport(BusinessSummary::Caption, "TFindck_ioywhzlistfrm", "TFindCk_ioywhzcontfrm");
     // The kind columns sum the range alone: their own pass reads the range's
     // rows, while the balance pass keeps to its covering index.
     BalanceSource kindPass = r.balance.sources[1];

@@ -26,20 +26,10 @@ QString day(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 ReportDescription goodsSummary()
 {
-    ReportDescription r;
-    r.caption = GoodsReport::Summary;
-    r.windowClass = QStringLiteral("TFindCk_iohzlistfrm");
-    r.dialogClass = QStringLiteral("TFindCk_iohzcontfrm");
-    r.shape = ReportShape::Balance;
-    r.conditions = {ConditionKind::GoodsCode, ConditionKind::GoodsName, ConditionKind::GoodsClass, ConditionKind::Spec,
-                    ConditionKind::Warehouse};
-    r.panels.goods = true;
-    r.panels.spec = true;
-    r.panels.warehouse = true;
+    ReportDescription r = goodsBalanceReport(GoodsReport::Summary, "TFindCk_iohzlistfrm", "TFindCk_iohzcontfrm");
     r.rowAction = RowAction::OpenDetail;
     r.detailCaption = GoodsReport::Detail;
     r.actionButton = QStringLiteral("收发明细");
-    r.balance = goodsStockBalance();
     ReportBasis b;
     b.dimension = Dimension::Goods;
     b.keys = goodsStockKeys();
@@ -198,6 +188,22 @@ BalanceDescription goodsStockBalance()
           {QStringLiteral("OutQ"), QStringLiteral("OutQuantity"), BalanceSpan::InRange, {}},
           {QStringLiteral("OutS"), QStringLiteral("Outcbsum"), BalanceSpan::InRange, {}}}}};
     return d;
+}
+
+ReportDescription goodsBalanceReport(const QString &caption, const char *windowClass, const char *dialogClass)
+{
+    ReportDescription r;
+    r.caption = caption;
+    r.windowClass = QString::fromLatin1(windowClass);
+    r.dialogClass = QString::fromLatin1(dialogClass);
+    r.shape = ReportShape::Balance;
+    r.conditions = {ConditionKind::GoodsCode, ConditionKind::GoodsName, ConditionKind::GoodsClass, ConditionKind::Spec,
+                    ConditionKind::Warehouse};
+    r.panels.goods = true;
+    r.panels.spec = true;
+    r.panels.warehouse = true;
+    r.balance = goodsStockBalance();
+    return r;
 }
 
 QStringList goodsStockKeys()

@@ -36,6 +36,9 @@ const QList<ReportDescription> &goodsReports();
 // FirS, FirInQ, FirInS, FirOutQ, FirOutS) and the range (InQ, InS, OutQ,
 // OutS); the ledger is the second source, for a report's own sums.
 BalanceDescription goodsStockBalance();
+// A report of every goods item's stock at a date over that balance, with
+// the goods, spec and warehouse conditions and panels.
+ReportDescription goodsBalanceReport(const QString &caption, const char *windowClass, const char *dialogClass);
 // The goods columns a row of such a report shows and is grouped by.
 QStringList goodsStockKeys();
 
