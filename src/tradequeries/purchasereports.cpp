@@ -166,6 +166,7 @@ ReportDescription summary(const QString &caption, const char *windowClass, const
     r.panels = panels(false, warehouse);
     r.rowAction = RowAction::OpenDetail;
     r.detailCaption = detail;
+    r.exportExtraGridsUnderBasisTitle = true;
     return r;
 }
 

@@ -204,6 +204,9 @@ struct ReportDescription
     QString detailCaption;         // a summary row opens this report
     QString actionButton = QStringLiteral("明细数据");
     bool exportUnderBasisTitle = false;
+    // A summary whose extra grids (every basis after the first) export under
+    // the basis title, the first grid under the window caption.
+    bool exportExtraGridsUnderBasisTitle = false;
     QString queryFailure = QStringLiteral("数据库连接错误，请关闭程序重新进入！");
 
     // Label2 and the condition dialog's caption when they differ from the

@@ -10,6 +10,7 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/windows/basewindows.h"
+#include "shell/windows/excelexport.h"
 #include "reportchecks.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
@@ -19,6 +20,7 @@
 #include "tradequeries/windows/purchasereportwindows.h"
 
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +57,8 @@ private slots:
     void summaryFigures();
     void supplierRowOpensDetailWithItsRight();
     void resetPutsBackTheOpeningConditions();
+    void exportTitlePerGrid_data();
+    void exportTitlePerGrid();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -403,6 +407,37 @@ void tst_PurchaseReports::resetPutsBackTheOpeningConditions()
     // It does not query.
     QVERIFY(dialog.isVisible());
     QVERIFY(messages(p).isEmpty());
+}
+
+
+void tst_PurchaseReports::exportTitlePerGrid_data()
+{
+    QTest::addColumn<int>("basis");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("goods grid: the window caption") << 0 << "采购入库汇总表";
+    QTest::newRow("supplier grid: its title") << 1 << "供应商采购汇总表";
+    QTest::newRow("department grid: its title") << 4 << "部门采购汇总表";
+}
+
+void tst_PurchaseReports::exportTitlePerGrid()
+{
+    QFETCH(int, basis);
+    QFETCH(QString, title);
+    ScriptedPrompter p;
+    QStringList asked;
+    // The default file name carries the export title; answering "" exports nothing.
+    setExcelExportPathAsker([&asked](const QString &defaultPath) {
+        asked << QFileInfo(defaultPath).fileName();
+        return QString();
+    });
+    ReportConditions c = march();
+    c.basis = basis;
+    auto *summary = qobject_cast<TSummaryfrm *>(ShowPurchaseInSummaryReport("mainfrm", c));
+    QVERIFY(summary);
+    summary->BoutClick();
+    setExcelExportPathAsker({});
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith(title), qPrintable(asked.first()));
 }
 
 QTEST_MAIN(tst_PurchaseReports)

@@ -434,8 +434,10 @@ bool TSummaryfrm::BoutClick()
 {
     if (!CheckRight(caption(), QStringLiteral("isOut")))
         return false;
+    const bool underBasisTitle =
+        m_report.exportUnderBasisTitle || (m_report.exportExtraGridsUnderBasisTitle && m_basis > 0);
     if (resultOpen())
-        ExportGridToExcel(shownGrid(), m_report.exportUnderBasisTitle ? Label2->text() : caption(),
+        ExportGridToExcel(shownGrid(), underBasisTitle ? Label2->text() : caption(),
                           QStringLiteral("日期:") + CurrentDate().toString(QStringLiteral("yyyy-MM-dd")),
                           QStringLiteral("内容"));
     return true;
