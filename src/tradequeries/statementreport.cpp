@@ -138,10 +138,9 @@ bool readMovements(const StatementDescription &d, const QString &sql, const QVar
 
 namespace {
 
-// A statement's rows are rebuilt at every query and belong to the user who
-// asked: they go to this connection's own copy of the scratch table, which
-// shadows the file's. Writing them then flushes nothing to the books' disk,
-// and two users of one file never see each other's rows.
+// A statement's rows are rebuilt at every query: they go to this
+// connection's own copy of the scratch table, which shadows the file's, so
+// writing them flushes nothing to the books' disk.
 bool useSessionScratch(const QString &table)
 {
     SqlQuery q;
