@@ -158,13 +158,7 @@ void tst_ProfitReports::cleanupTestCase()
 
 void tst_ProfitReports::everyDescriptionPrepares_data()
 {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("basis");
-    for (const ReportDescription &r : profitReports()) {
-        const int bases = r.shape == ReportShape::Summary ? int(r.bases.size()) : 1;
-        for (int b = 0; b < bases; ++b)
-            QTest::newRow(qPrintable(r.caption + QString::number(b))) << r.caption << b;
-    }
+    addDescriptionRows(profitReports());
 }
 
 void tst_ProfitReports::everyDescriptionPrepares()
@@ -172,14 +166,8 @@ void tst_ProfitReports::everyDescriptionPrepares()
     QFETCH(QString, caption);
     QFETCH(int, basis);
     const ReportDescription &r = report(caption);
-    ReportConditions c = everyConditionSet();
-    c.basis = basis;
-    const ReportStatement st = reportStatement(r, c, {2, 2, 2});
-    QSet<QString> names;
-    const QString problem = columnsProblem(st, gridFields(r, basis), &names);
+    const QString problem = descriptionProblem(r, basis, {2, 2, 2});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QVERIFY(names.contains(r.shape == ReportShape::LineList ? "billnum"
-                                                              : dimensionKeyField(r.bases[basis].dimension).toLower()));
 }
 
 void tst_ProfitReports::monthWalksBilldateIndex_data() { everyDescriptionPrepares_data(); }

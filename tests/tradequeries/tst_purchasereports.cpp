@@ -160,13 +160,7 @@ void tst_PurchaseReports::cleanupTestCase()
 
 void tst_PurchaseReports::everyDescriptionPrepares_data()
 {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("basis");
-    for (const ReportDescription &r : purchaseReports()) {
-        const int bases = r.shape == ReportShape::Summary ? int(r.bases.size()) : 1;
-        for (int b = 0; b < bases; ++b)
-            QTest::newRow(qPrintable(r.caption + QString::number(b))) << r.caption << b;
-    }
+    addDescriptionRows(purchaseReports());
 }
 
 void tst_PurchaseReports::everyDescriptionPrepares()
@@ -175,16 +169,9 @@ void tst_PurchaseReports::everyDescriptionPrepares()
     QFETCH(int, basis);
     const ReportDescription *r = findReport(caption);
     QVERIFY(r);
-    ReportConditions c = everyConditionSet();
-    c.basis = basis;
-    const ReportStatement st = reportStatement(*r, c, decimals);
-    QSet<QString> names;
-    const QString problem = columnsProblem(st, gridFields(*r, basis), &names);
+    ReportStatement st;
+    const QString problem = descriptionProblem(*r, basis, decimals, &st);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    if (r->shape == ReportShape::LineList)
-        QVERIFY(names.contains("billnum"));
-    else
-        QVERIFY(names.contains(dimensionKeyField(r->bases[basis].dimension).toLower()));
     // Every condition the dialog can set is applied: one bound value each
     // (two for the bill number, which also matches the document number).
     QVERIFY(!st.params.isEmpty());

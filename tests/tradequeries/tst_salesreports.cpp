@@ -92,13 +92,7 @@ void tst_SalesReports::cleanupTestCase() { m_fixture.reset(); }
 
 void tst_SalesReports::everyDescriptionPrepares_data()
 {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("basis");
-    for (const ReportDescription &r : salesReports()) {
-        const int bases = r.shape == ReportShape::Summary ? int(r.bases.size()) : 1;
-        for (int b = 0; b < bases; ++b)
-            QTest::newRow(qPrintable(r.caption + QString::number(b))) << r.caption << b;
-    }
+    addDescriptionRows(salesReports());
 }
 
 void tst_SalesReports::everyDescriptionPrepares()
@@ -109,16 +103,8 @@ void tst_SalesReports::everyDescriptionPrepares()
     QVERIFY(r);
     if (!viewExists(r->source))
         QSKIP("the report's view is not in this data file yet");
-    ReportConditions c = everyConditionSet();
-    c.basis = basis;
-    const ReportStatement st = reportStatement(*r, c, {2, 2, 2});
-    QSet<QString> names;
-    const QString problem = columnsProblem(st, gridFields(*r, basis), &names);
+    const QString problem = descriptionProblem(*r, basis, {2, 2, 2});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    if (r->shape == ReportShape::LineList)
-        QVERIFY(names.contains("billnum"));
-    else
-        QVERIFY(names.contains(dimensionKeyField(r->bases[basis].dimension).toLower()));
 }
 
 void tst_SalesReports::monthWalksBilldateIndex_data()
