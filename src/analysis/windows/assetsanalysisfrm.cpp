@@ -61,29 +61,13 @@ TFindTj_zcfzfrm::TFindTj_zcfzfrm(QWidget *parent) : TBaseMdifindfrm(parent)
         hidden->hide();
 
     // The conditions sit in the header; there is no condition dialog.
-    Panel2->setFixedHeight(64);
-    FlatGroupBox1 = new QGroupBox(QStringLiteral("查询条件"), Panel2);
-    FlatGroupBox1->setObjectName(QStringLiteral("FlatGroupBox1"));
-    auto *row = new QHBoxLayout(FlatGroupBox1);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->addWidget(new QLabel(QStringLiteral("日期范围："), FlatGroupBox1));
-    sDate = new QDateEdit(FlatGroupBox1);
-    sDate->setObjectName(QStringLiteral("sDate"));
-    eDate = new QDateEdit(FlatGroupBox1);
-    eDate->setObjectName(QStringLiteral("eDate"));
-    for (QDateEdit *d : {sDate, eDate}) {
-        d->setDisplayFormat(DateFormat);
-        d->setCalendarPopup(true);
+    QHBoxLayout *row = addConditionBox(FlatGroupBox1, sDate, eDate);
+    for (QDateEdit *d : {sDate, eDate})
         d->installEventFilter(this);
-    }
-    row->addWidget(sDate);
-    row->addWidget(new QLabel(QStringLiteral("至"), FlatGroupBox1));
-    row->addWidget(eDate);
     btfind = new QPushButton(QStringLiteral("查询"), FlatGroupBox1);
     btfind->setObjectName(QStringLiteral("btfind"));
     row->addWidget(btfind);
     row->addStretch(1);
-    static_cast<QHBoxLayout *>(Panel2->layout())->addWidget(FlatGroupBox1);
     connect(btfind, &QPushButton::clicked, this, [this] { btfindClick(); });
 
     const QString amount = MakeDisplayFormat(loginContext().AmountDecimals);

@@ -12,6 +12,8 @@
 #include "tradequeries/windows/cutcelldelegate.h"
 
 #include <QCloseEvent>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -184,6 +186,29 @@ void TBaseMdifindfrm::closeEvent(QCloseEvent *event)
     // The rows go with the window: no read stays open on the connection.
     ADOList.close();
     TBaseMdiFrm::closeEvent(event);
+}
+
+QHBoxLayout *TBaseMdifindfrm::addConditionBox(QGroupBox *&box, QDateEdit *&start, QDateEdit *&end)
+{
+    Panel2->setFixedHeight(64);
+    box = new QGroupBox(QStringLiteral("查询条件"), Panel2);
+    box->setObjectName(QStringLiteral("FlatGroupBox1"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->addWidget(new QLabel(QStringLiteral("日期范围："), box));
+    start = new QDateEdit(box);
+    start->setObjectName(QStringLiteral("sDate"));
+    end = new QDateEdit(box);
+    end->setObjectName(QStringLiteral("eDate"));
+    for (QDateEdit *d : {start, end}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    row->addWidget(start);
+    row->addWidget(new QLabel(QStringLiteral("至"), box));
+    row->addWidget(end);
+    static_cast<QHBoxLayout *>(Panel2->layout())->addWidget(box);
+    return row;
 }
 
 bool openReportQuery(SqlQuery &query, DataGrid *grid, const QString &sql, const QVariantList &params,

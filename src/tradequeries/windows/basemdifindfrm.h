@@ -2,6 +2,9 @@
 #include "shell/dataaccess.h"
 #include "shell/windows/basewindows.h"
 
+class QDateEdit;
+class QGroupBox;
+class QHBoxLayout;
 class DataGrid;
 class QFrame;
 class QLabel;
@@ -48,6 +51,10 @@ protected:
     virtual bool resultOpen() const { return ADOList.isActive(); }
     // Puts a report grid together: read-only rows, movable columns, cut cells.
     void setUpGrid(DataGrid *grid);
+    // A window that takes its conditions in the header instead of a dialog:
+    // the box "查询条件" in Panel2 with "日期范围：" start "至" end; the
+    // caller adds its own edits and its "查询" to the returned row.
+    QHBoxLayout *addConditionBox(QGroupBox *&box, QDateEdit *&start, QDateEdit *&end);
     virtual void FormClose();
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -60,30 +60,13 @@ TStatementfrm::TStatementfrm(const StatementDescription &statement, const Statem
         hidden->hide();
 
     // The conditions sit in the header instead of a dialog.
-    Panel2->setFixedHeight(64);
-    FlatGroupBox1 = new QGroupBox(QStringLiteral("查询条件"), Panel2);
-    FlatGroupBox1->setObjectName(QStringLiteral("FlatGroupBox1"));
-    auto *row = new QHBoxLayout(FlatGroupBox1);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->addWidget(new QLabel(QStringLiteral("日期范围："), FlatGroupBox1));
-    sDate = new QDateEdit(FlatGroupBox1);
-    sDate->setObjectName(QStringLiteral("sDate"));
-    eDate = new QDateEdit(FlatGroupBox1);
-    eDate->setObjectName(QStringLiteral("eDate"));
-    for (QDateEdit *d : {sDate, eDate}) {
-        d->setDisplayFormat(StatementDateFormat);
-        d->setCalendarPopup(true);
-    }
-    row->addWidget(sDate);
-    row->addWidget(new QLabel(QStringLiteral("至"), FlatGroupBox1));
-    row->addWidget(eDate);
+    QHBoxLayout *row = addConditionBox(FlatGroupBox1, sDate, eDate);
     firstEdit = addStatementEdit(FlatGroupBox1, row, first, &firstButton);
     if (!second.name.isEmpty())
         secondEdit = addStatementEdit(FlatGroupBox1, row, second, &secondButton);
     btfind = new QPushButton(QStringLiteral("查询"), FlatGroupBox1);
     btfind->setObjectName(QStringLiteral("btfind"));
     row->addWidget(btfind);
-    static_cast<QHBoxLayout *>(Panel2->layout())->addWidget(FlatGroupBox1);
 
     connect(btfind, &QPushButton::clicked, this, [this] { btfindClick(); });
     connect(firstButton, &QToolButton::clicked, this, [this] { pickFirst(); });
