@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 #include <functional>
@@ -57,7 +58,28 @@ struct ReportConditions
     // an index into the description's kindFilters, -1 = no term.
     QString kind, subKind;
     int kindIndex = -1;
+    // Values of the description's field conditions, by their name; an
+    // absent or empty value sets no term. `operators` gives the comparison
+    // of a field condition that takes it from the window (op "?").
+    QHash<QString, QVariant> values;
+    QHash<QString, QString> operators;
 };
+
+// A condition on a column the description names, valued from the report's
+// own controls (a type text, a warehouse, an account, a fee item, a
+// quantity compared): `field op ?`, the value always bound.
+struct FieldCondition
+{
+    QString name;  // the key of ReportConditions::values
+    QString field; // the source's column
+    // "=", "<>", ">", ">=", "<", "<="; "?" takes the window's choice from
+    // ReportConditions::operators, which must pass reportComparison.
+    QString op = QStringLiteral("=");
+};
+
+// The comparison a window offers ("=", ">", "=>", ">=", "<", "<=") as SQL;
+// empty for any other text, which then selects no row.
+QString reportComparison(const QString &text);
 
 struct ReportColumn
 {
@@ -236,6 +258,11 @@ struct ReportDescription
     // etc. as in a figure). A figure names a total as ":name"; its value is
     // bound there (0 when the read gives no row or NULL).
     QList<ReportFigure> totals;
+    // Conditions on named columns, after `conditions` and before the fixed
+    // filter.
+    QList<FieldCondition> fieldConditions;
+    // A report over the current state (stock on hand) reads no date range.
+    bool dated = true;
 };
 
 // The title shown in Label2 and on the condition dialog: title, else caption.
@@ -277,6 +304,8 @@ ReportStatement totalsStatement(const ReportDescription &report, const ReportCon
                                 const ReportDecimals &decimals);
 // The same with every condition set, for checking that a description prepares.
 ReportConditions everyConditionSet();
+// The same with a value and "=" for each of the report's field conditions.
+ReportConditions everyConditionSet(const ReportDescription &report);
 
 // The conditions of the detail report a summary row opens: the summary's,
 // without a bill number, the row's key (and name, when given) in place of

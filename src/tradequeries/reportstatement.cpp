@@ -289,8 +289,21 @@ FindConditions reportWhere(const ReportDescription &r, const ReportConditions &c
     FindConditions where;
     for (ConditionKind kind : r.conditions)
         addCondition(where, r, kind, c);
+    for (const FieldCondition &f : r.fieldConditions) {
+        const QVariant value = c.values.value(f.name);
+        if (!value.isValid() || value.isNull() || value.toString().isEmpty())
+            continue;
+        const QString op = f.op == QLatin1String("?") ? reportComparison(c.operators.value(f.name)) : f.op;
+        // An operator outside the list never becomes SQL text: nothing matches.
+        if (op.isEmpty() || (op != QLatin1String("<>") && reportComparison(op).isEmpty()))
+            where.add(QStringLiteral("0 = 1"));
+        else
+            where.add(f.field + QLatin1Char(' ') + op + QStringLiteral(" ?"), {value});
+    }
     if (!r.fixedFilter.isEmpty())
         where.add(QLatin1Char('(') + r.fixedFilter + QLatin1Char(')'));
+    if (!r.dated)
+        return where;
     // A range of ISO text walks the Billdate index; both end days count.
     const QString date = columnOf(r, QStringLiteral("Billdate"));
     where.add(date + QStringLiteral(" >= ? and ") + date + QStringLiteral(" <= ?"), {isoDate(c.start), isoDate(c.end)});
@@ -363,6 +376,27 @@ QString reportCountText(const ReportDescription &r, int rows)
 {
     const QString format = r.countText.isEmpty() ? QStringLiteral("共计：%1 条数据") : r.countText;
     return format.arg(rows);
+}
+
+QString reportComparison(const QString &text)
+{
+    static const QHash<QString, QString> known{{QStringLiteral("="), QStringLiteral("=")},
+                                               {QStringLiteral(">"), QStringLiteral(">")},
+                                               {QStringLiteral("=>"), QStringLiteral(">=")},
+                                               {QStringLiteral(">="), QStringLiteral(">=")},
+                                               {QStringLiteral("<"), QStringLiteral("<")},
+                                               {QStringLiteral("<="), QStringLiteral("<=")}};
+    return known.value(text.trimmed());
+}
+
+ReportConditions everyConditionSet(const ReportDescription &report)
+{
+    ReportConditions c = everyConditionSet();
+    for (const FieldCondition &f : report.fieldConditions) {
+        c.values.insert(f.name, QStringLiteral("X"));
+        c.operators.insert(f.name, QStringLiteral("="));
+    }
+    return c;
 }
 
 ReportConditions everyConditionSet()

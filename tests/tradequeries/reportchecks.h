@@ -57,7 +57,7 @@ inline void addDescriptionRows(const QList<ReportDescription> &reports)
 inline QString descriptionProblem(const ReportDescription &r, int basis, const ReportDecimals &decimals,
                                   ReportStatement *statement = nullptr)
 {
-    ReportConditions c = everyConditionSet();
+    ReportConditions c = everyConditionSet(r);
     c.basis = basis;
     const ReportStatement st = reportStatement(r, c, decimals);
     if (statement)

@@ -168,6 +168,15 @@ void tst_ReportMould::conditionsSelect_data()
     QTest::newRow("own column names") << "renamed" << QStringList{"bill=B1"} << QStringList{"B1", "B2"};
     QTest::newRow("own column names, supplier class")
         << "renamed" << QStringList{"gyssort=0101"} << QStringList{"B2"};
+    QTest::newRow("field condition") << "fields" << QStringList{"type=销售退货单"} << QStringList{"B2"};
+    QTest::newRow("field condition empty: no term") << "fields" << QStringList{"type="} << all;
+    QTest::newRow("chosen comparison, => read as >=")
+        << "fields" << QStringList{"amount=20", "op==>"} << QStringList{"B2", "B3"};
+    QTest::newRow("comparison outside the list selects nothing")
+        << "fields" << QStringList{"amount=20", "op=<>"} << QStringList{};
+    QTest::newRow("comparison text never reaches SQL")
+        << "fields" << QStringList{"amount=20", "op=>0 or 1"} << QStringList{};
+    QTest::newRow("undated: every row") << "undated" << QStringList{} << QStringList{"B1", "B2", "B3", "B4"};
 }
 
 void tst_ReportMould::conditionsSelect()
@@ -187,6 +196,10 @@ void tst_ReportMould::conditionsSelect()
                          "Fbilltype = '销售退货单'"};
     else if (setup == "fixed")
         r.fixedFilter = "ygnum <> ''";
+    else if (setup == "fields")
+        r.fieldConditions = {{"type", "Fbilltype"}, {"amount", "amount", "?"}};
+    else if (setup == "undated")
+        r.dated = false;
     if (setup == "renamed") {
         r.source = "Vm";
         r.plainColumns = {"Fbillnum"};
@@ -209,12 +222,19 @@ void tst_ReportMould::conditionsSelect()
             c.subKind = value;
         else if (key == "index")
             c.kindIndex = value.toInt();
+        else if (key == "type")
+            c.values.insert("type", value);
+        else if (key == "amount")
+            c.values.insert("amount", value.toDouble());
+        else if (key == "op")
+            c.operators.insert("amount", value);
     }
     const ReportStatement st = reportStatement(r, c, {2, 2, 2});
     // Values are bound, never written into the text.
     for (const QString &s : set) {
         const QString value = s.section('=', 1);
-        if (!s.startsWith("index=") && !(s.startsWith("kind=") && setup == "subkind")) {
+        if (!s.startsWith("index=") && !s.startsWith("op=") && !s.startsWith("amount=") && !s.endsWith('=')
+            && !(s.startsWith("kind=") && setup == "subkind")) {
             if (!s.startsWith("gyssort=")) // a class is bound as its prefix range
                 QVERIFY(st.params.contains(value));
             QVERIFY2(!st.sql.contains("'" + value + "'"), qPrintable(st.sql));
