@@ -110,7 +110,12 @@ struct ReportFigure
 // A summary's dimension: what a row of its grid stands for.
 // CustomerCode and SupplierCode: a party by code, its name beside it;
 // Supplier: a supplier by name (gysname), as Customer is by khname.
-enum class Dimension { Goods, Customer, Warehouse, Handler, Department, CustomerCode, SupplierCode, Supplier };
+enum class Dimension {
+    Goods, Customer, Warehouse, Handler, Department, CustomerCode, SupplierCode, Supplier,
+    // A fee item by name (faretype): the detail takes it as the field
+    // condition of that name.
+    FeeType,
+};
 
 struct ReportBasis
 {

@@ -444,6 +444,8 @@ QString dimensionKeyField(Dimension dimension)
         return QStringLiteral("gysnum");
     case Dimension::Supplier:
         return QStringLiteral("gysname");
+    case Dimension::FeeType:
+        return QStringLiteral("faretype");
     }
     return {};
 }
@@ -501,6 +503,9 @@ ReportConditions detailConditions(const ReportConditions &summary, Dimension dim
     case Dimension::Supplier:
         c.supplierName = key;
         c.supplierClass.clear();
+        break;
+    case Dimension::FeeType:
+        c.values.insert(QStringLiteral("faretype"), key);
         break;
     }
     return c;

@@ -2,8 +2,10 @@
 
 #include "analysis/windows/assetsanalysisfrm.h"
 #include "analysis/windows/businesssummaryfrm.h"
+#include "analysis/windows/expensewindows.h"
 #include "analysis/windows/goodsreportwindows.h"
 #include "analysis/windows/partnerstatementfrm.h"
+#include "analysis/windows/stockbilllistwindows.h"
 #include "shell/commands.h"
 
 void registerAnalysisCommands()
@@ -19,4 +21,7 @@ void registerAnalysisCommands()
     // 收发业务汇总表 and 资产负债分析表 with the hidden 月度资产负债表
     registerBusinessSummary();
     registerAssetsAnalysis();
+    // Stock-bill line lists and the expense reports.
+    registerStockBillListCommands();
+    registerExpenseCommands();
 }
