@@ -4,6 +4,7 @@
 #include "analysis/windows/businesssummaryfrm.h"
 #include "analysis/windows/goodsreportwindows.h"
 #include "analysis/windows/partnerstatementfrm.h"
+#include "analysis/windows/stockdistributionfrm.h"
 #include "shell/commands.h"
 
 void registerAnalysisCommands()
@@ -19,4 +20,6 @@ void registerAnalysisCommands()
     // 收发业务汇总表 and 资产负债分析表 with the hidden 月度资产负债表
     registerBusinessSummary();
     registerAssetsAnalysis();
+    // 库存状况分布 (N112) opens its condition dialog.
+    registerStockDistribution();
 }
