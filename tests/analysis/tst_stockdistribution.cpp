@@ -39,6 +39,7 @@ private slots:
     void eightyWarehouses();
     void streamsInGoodsOrder();
     void windowShowsPairsAndRebuildsThem();
+    void failedWarehouseReadShowsNothing();
     void drillOpensDetail();
     void drillRefusedWithoutRunRight();
     void menuOpensDialog();
@@ -307,6 +308,30 @@ void tst_StockDistribution::windowShowsPairsAndRebuildsThem()
     p.clear();
     QVERIFY(empty->BprintClick());
     QCOMPARE(shownMessages(p), QStringList{"没有数据可以打印，请查询后再试！"});
+    closeAll(m_area);
+}
+
+void tst_StockDistribution::failedWarehouseReadShowsNothing()
+{
+    // The warehouse read is the refresh's first statement: failed, the window
+    // says so and shows no rows, no stale pairs; the next refresh recovers.
+    ScriptedPrompter p;
+    auto *w = static_cast<TFindck_StockFBlistfrm *>(ShowStockDistributionReport("mainfrm", {}, {}, {}, {}));
+    QVERIFY(w);
+    QTRY_COMPARE(w->DBGridEh1->rowCount(), 3);
+    p.clear();
+    setFailAtStatement(1);
+    w->BrefClick();
+    setFailAtStatement(0);
+    QVERIFY(shownMessages(p).contains("数据库连接错误，请关闭程序重新进入！"));
+    QCOMPARE(w->DBGridEh1->rowCount(), 0);
+    QCOMPARE(w->DBGridEh1->columnOf("ckquan1"), -1);
+    p.clear();
+    QVERIFY(w->BprintClick());
+    QCOMPARE(shownMessages(p), QStringList{"没有数据可以打印，请查询后再试！"});
+    w->BrefClick();
+    QTRY_COMPARE(w->DBGridEh1->rowCount(), 3);
+    QVERIFY(w->DBGridEh1->columnOf("ckquan3") >= 0);
     closeAll(m_area);
 }
 
