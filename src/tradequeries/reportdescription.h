@@ -204,6 +204,21 @@ struct DialogPanels
     bool operatorList = false;
 };
 
+// What ReportDescription::runtimeColumns gives for one query: the grid
+// columns and their select terms ("?" bound with `params` in order), read
+// over the source with `join` (no values) added once and grouped by
+// `groupBy` (empty: no grouping). `failed`: the read behind them failed and
+// has been shown.
+struct RuntimeColumns
+{
+    QList<ReportColumn> columns;
+    QList<ReportFigure> figures;
+    QVariantList params;
+    QString join;
+    QString groupBy;
+    bool failed = false;
+};
+
 struct ReportDescription
 {
     QString caption;       // window caption: rights, layout and export key
@@ -268,6 +283,11 @@ struct ReportDescription
     QList<FieldCondition> fieldConditions;
     // A report over the current state (stock on hand) reads no date range.
     bool dated = true;
+    // Columns built at each query from the database (a pair per warehouse),
+    // for a line list; unset: none. The window puts their grid columns
+    // before the column `runtimeColumnsBefore` (empty: last).
+    std::function<RuntimeColumns(const ReportConditions &)> runtimeColumns;
+    QString runtimeColumnsBefore;
 };
 
 // The title shown in Label2 and on the condition dialog: title, else caption.
@@ -302,6 +322,10 @@ struct ReportStatement
 using ReportTotals = QHash<QString, double>;
 ReportStatement reportStatement(const ReportDescription &report, const ReportConditions &conditions,
                                 const ReportDecimals &decimals, const ReportTotals &totals = {});
+// A line list's statement with the columns built for this query.
+ReportStatement reportStatement(const ReportDescription &report, const ReportConditions &conditions,
+                                const ReportDecimals &decimals, const ReportTotals &totals,
+                                const RuntimeColumns &runtime);
 // The report totals' statement: one row of the description's totals over
 // its source, conditions and fixed filter (no grouping, no order); an
 // empty statement when the description has no totals.

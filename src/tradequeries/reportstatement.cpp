@@ -315,6 +315,12 @@ FindConditions reportWhere(const ReportDescription &r, const ReportConditions &c
 ReportStatement reportStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d,
                                 const ReportTotals &totals)
 {
+    return reportStatement(r, c, d, totals, RuntimeColumns{});
+}
+
+ReportStatement reportStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d,
+                                const ReportTotals &totals, const RuntimeColumns &runtime)
+{
     if (r.shape == ReportShape::Balance)
         return balanceStatement(r, c, d);
     const FindConditions where = reportWhere(r, c);
@@ -341,6 +347,13 @@ ReportStatement reportStatement(const ReportDescription &r, const ReportConditio
         }
         if (!order.isEmpty())
             tail = QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+        // Columns built for this query: after the description's, so their
+        // values follow the totals bound before them.
+        for (const ReportFigure &f : runtime.figures)
+            terms << figureTerm(f, d);
+        params << runtime.params;
+        if (!runtime.groupBy.isEmpty())
+            tail.prepend(QStringLiteral(" group by ") + runtime.groupBy);
     } else {
         const ReportBasis &b = r.bases.value(qBound(0, c.basis, int(r.bases.size()) - 1));
         terms = b.keys;
@@ -354,8 +367,9 @@ ReportStatement reportStatement(const ReportDescription &r, const ReportConditio
         tail = QStringLiteral(" group by ") + groups.join(QLatin1Char(',')) + QStringLiteral(" order by +") + b.order;
     }
     params << where.params();
-    return {QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from ") + r.source + where.where()
-                + tail,
+    const QString join = runtime.join.isEmpty() ? QString() : QLatin1Char(' ') + runtime.join;
+    return {QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" from ") + r.source + join
+                + where.where() + tail,
             params};
 }
 

@@ -6,6 +6,7 @@
 #include "analysis/windows/goodsreportwindows.h"
 #include "analysis/windows/partnerstatementfrm.h"
 #include "analysis/windows/stockbilllistwindows.h"
+#include "analysis/windows/stockdistributionfrm.h"
 #include "shell/commands.h"
 
 void registerAnalysisCommands()
@@ -24,4 +25,6 @@ void registerAnalysisCommands()
     // Stock-bill line lists and the expense reports.
     registerStockBillListCommands();
     registerExpenseCommands();
+    // 库存状况分布 (N112) opens its condition dialog.
+    registerStockDistribution();
 }

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 ReportDecimals currentDecimals()
@@ -251,6 +253,46 @@ void TReportfrm::applyColumnVisibility(DataGrid *grid, const QList<ReportColumn>
     }
 }
 
+RuntimeColumns TReportfrm::rebuildRuntimeColumns(DataGrid *grid, const ReportConditions &conditions)
+{
+    if (!m_report.runtimeColumns)
+        return {};
+    RuntimeColumns runtime = m_report.runtimeColumns(conditions);
+    // The columns on screen, in their on-screen order, without the last
+    // query's: a warehouse deleted since leaves no column behind.
+    QList<QPair<int, GridColumn>> kept;
+    for (int i = 0; i < grid->columnCount(); ++i) {
+        GridColumn c = grid->column(i);
+        if (m_runtimeFields.contains(c.field, Qt::CaseInsensitive))
+            continue;
+        c.width = grid->columnWidthPx(i);
+        c.visible = grid->isColumnVisible(i);
+        kept.append({grid->visualPosition(i), c});
+    }
+    std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<GridColumn> columns;
+    for (const auto &k : std::as_const(kept))
+        columns << k.second;
+    QList<GridColumn> added = runtime.failed ? QList<GridColumn>{} : gridColumns(runtime.columns);
+    // gridColumns labels its first column "合计："; these sit among others.
+    for (int i = 0; i < qMin(added.size(), runtime.columns.size()); ++i) {
+        added[i].footer = runtime.columns[i].sum ? FooterKind::Sum : FooterKind::None;
+        added[i].footerText.clear();
+    }
+    int at = int(columns.size());
+    for (int i = 0; i < columns.size(); ++i)
+        if (!m_report.runtimeColumnsBefore.isEmpty()
+            && columns[i].field.compare(m_report.runtimeColumnsBefore, Qt::CaseInsensitive) == 0)
+            at = i;
+    m_runtimeFields.clear();
+    for (int i = 0; i < added.size(); ++i) {
+        columns.insert(at + i, added[i]);
+        m_runtimeFields << added[i].field;
+    }
+    grid->setColumns(columns);
+    return runtime;
+}
+
 void TReportfrm::printGrid(DataGrid *grid, const QString &title)
 {
     (void)grid->rowCount(); // the pages cover every row, counted or not yet
@@ -281,8 +323,12 @@ void TLineListfrm::FormShow()
     Label3->clear();
     m_linesOpen = false;
     ReportTotals totals;
-    if (prepareQuery(c, totals)) {
-        const ReportStatement st = reportStatement(m_report, c, currentDecimals(), totals);
+    const RuntimeColumns runtime = rebuildRuntimeColumns(DBGridEh1, c);
+    if (runtime.failed) {
+        ShowMsg(3, 1, m_report.queryFailure);
+        DBGridEh1->setRows({}, {});
+    } else if (prepareQuery(c, totals)) {
+        const ReportStatement st = reportStatement(m_report, c, currentDecimals(), totals, runtime);
         m_linesOpen = openReportRows(DBGridEh1, st.sql, st.params, m_report.queryFailure);
     } else {
         DBGridEh1->setRows({}, {});

@@ -70,6 +70,14 @@ protected:
     static void applyColumnVisibility(DataGrid *grid, const QList<ReportColumn> &columns,
                                       const ReportConditions &conditions);
     const ReportDescription &m_report;
+
+    // The description's runtime columns for this query, put into the grid in
+    // place of the last query's, before its runtimeColumnsBefore column; the
+    // other columns keep their order, widths and titles. None when unset.
+    RuntimeColumns rebuildRuntimeColumns(DataGrid *grid, const ReportConditions &conditions);
+
+private:
+    QStringList m_runtimeFields; // the grid fields the last rebuild added
 };
 
 // Shape S1: the filtered line list. A row opens its bill.
