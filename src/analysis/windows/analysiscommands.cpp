@@ -3,7 +3,9 @@
 #include "analysis/windows/assetsanalysisfrm.h"
 #include "analysis/windows/businesssummaryfrm.h"
 #include "analysis/windows/goodsreportwindows.h"
+#include "analysis/windows/monthlyreportwindows.h"
 #include "analysis/windows/partnerstatementfrm.h"
+#include "analysis/windows/salesstatisticswindows.h"
 #include "shell/commands.h"
 
 void registerAnalysisCommands()
@@ -19,4 +21,7 @@ void registerAnalysisCommands()
     // 收发业务汇总表 and 资产负债分析表 with the hidden 月度资产负债表
     registerBusinessSummary();
     registerAssetsAnalysis();
+    // 年度销售统计表, 月度销售统计表, 月度业务金额表 and 月度经营状况表
+    registerSalesStatistics();
+    registerMonthlyReports();
 }
