@@ -12,42 +12,44 @@ const QString BothLedgers = QStringLiteral(
     "(select Billdate, Billnum, Insum, Incbsum, Outsum, Outcbsum, 0 as Getsum, 0 as Paysum from Q_GoodsAlllist"
     " union all select Billdate, Billnum, 0, 0, 0, 0, Getsum, Paysum from Q_BankAlllist)");
 
-// A bill kind as a Billnum range: "XSCK" reads Billnum >= 'XSCK' and < 'XSCL'.
-QString kindTerm(const QString &kind)
+// A bill kind as a Billnum range: "XSCK" reads Billnum >= 'XSCK' and < 'XSCl'.
+// Billnum compares without case (lower-cased), so the bound steps the
+// lower-case last letter: "YSTZ" ends before 'YST{', never 'YST['.
+QString monthKindTerm(const QString &kind)
 {
     QString next = kind;
-    next[next.size() - 1] = QChar(next.back().unicode() + 1);
+    next[next.size() - 1] = QChar(next.back().toLower().unicode() + 1);
     return QStringLiteral("(Billnum >= '") + kind + QStringLiteral("' and Billnum < '") + next + QStringLiteral("')");
 }
 
-QString anyKind(const QStringList &kinds)
+QString monthAnyKinds(const QStringList &kinds)
 {
     QStringList terms;
     for (const QString &k : kinds)
-        terms << kindTerm(k);
+        terms << monthKindTerm(k);
     return terms.size() == 1 ? terms.first() : QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 // Σ of `expression` over the rows of the kinds ("XSCK XSTH"), each amount
 // missing counting 0 (write the amounts as coalesce(x, 0) in `expression`).
-QString kindSum(const char *kinds, const char *expression)
+QString monthKindSum(const char *kinds, const char *expression)
 {
-    return QStringLiteral("sum(case when ") + anyKind(QString::fromLatin1(kinds).split(QLatin1Char(' ')))
+    return QStringLiteral("sum(case when ") + monthAnyKinds(QString::fromLatin1(kinds).split(QLatin1Char(' ')))
            + QStringLiteral(" then ") + QLatin1String(expression) + QStringLiteral(" else 0 end)");
 }
 
-ReportFigure figure(const char *name, const QStringList &sums)
+ReportFigure monthFigure(const char *name, const QStringList &sums)
 {
     return {QString::fromLatin1(name), QStringLiteral("Round(") + sums.join(QStringLiteral(" + ")) + QStringLiteral(", {A})"),
             Rounding::Amount};
 }
 
-ReportFigure figure(const char *name, const char *kinds, const char *expression)
+ReportFigure monthFigure(const char *name, const char *kinds, const char *expression)
 {
-    return figure(name, QStringList{kindSum(kinds, expression)});
+    return monthFigure(name, QStringList{monthKindSum(kinds, expression)});
 }
 
-ReportDescription monthly(const QString &caption, const char *windowClass)
+ReportDescription monthlyDescription(const QString &caption, const char *windowClass)
 {
     ReportDescription r;
     r.caption = caption;
@@ -69,8 +71,8 @@ ReportDescription monthly(const QString &caption, const char *windowClass)
 
 ReportDescription businessAmounts()
 {
-    ReportDescription r = monthly(MonthlyReport::BusinessAmounts, "TFindTj_MonthYWJEfrm");
-    r.fixedFilter = anyKind({"CGRK", "CGTH", "XSCK", "XSTH", "QTRK", "QTCK", "XSSK", "JHFK", "QTSK", "QTFK",
+    ReportDescription r = monthlyDescription(MonthlyReport::BusinessAmounts, "TFindTj_MonthYWJEfrm");
+    r.fixedFilter = monthAnyKinds({"CGRK", "CGTH", "XSCK", "XSTH", "QTRK", "QTCK", "XSSK", "JHFK", "QTSK", "QTFK",
                              "CKPD", "CKDB", "SPTJ", "FYZC", "YSTZ", "YFTZ", "ZJTZ"});
     ReportBasis &b = r.bases[0];
     const char *in = "coalesce(Insum, 0)", *incb = "coalesce(Incbsum, 0)", *out = "coalesce(Outsum, 0)",
@@ -78,29 +80,29 @@ ReportDescription businessAmounts()
                *getLessPay = "coalesce(Getsum, 0) - coalesce(Paysum, 0)",
                *payLessGet = "coalesce(Paysum, 0) - coalesce(Getsum, 0)";
     b.figures = {
-        figure("InSums", "CGRK", in),
-        figure("inbacksums", "CGTH", in),
-        figure("Outsums", "XSCK", out),
-        figure("OutCbsums", "XSCK", outcb),
-        figure("outbacksums", "XSTH", out),
-        figure("outbackcb", "XSTH", outcb),
+        monthFigure("InSums", "CGRK", in),
+        monthFigure("inbacksums", "CGTH", in),
+        monthFigure("Outsums", "XSCK", out),
+        monthFigure("OutCbsums", "XSCK", outcb),
+        monthFigure("outbacksums", "XSTH", out),
+        monthFigure("outbackcb", "XSTH", outcb),
         // The in-amounts of sales rows are 0 as stored; subtracted as the gross profit defines it.
-        figure("Lrsums", "XSCK XSTH",
+        monthFigure("Lrsums", "XSCK XSTH",
                "coalesce(Outsum, 0) - coalesce(Outcbsum, 0) - (coalesce(Insum, 0) - coalesce(Incbsum, 0))"),
-        figure("OthInsums", "QTRK", incb),
-        figure("OthOutsums", "QTCK", outcb),
-        figure("Getsums", "XSSK", getLessPay),
-        figure("Paysums", "JHFK", payLessGet),
-        figure("OthGetsums", "QTSK", get),
-        figure("OthPaysums", "QTFK", pay),
-        figure("Pdin", "CKPD", incb),
-        figure("pdout", "CKPD", outcb),
-        figure("Dbsums", "CKDB", "coalesce(Incbsum, 0) - coalesce(Outcbsum, 0)"),
-        figure("Tjsums", "SPTJ", incb),
-        figure("Faresums", "FYZC", pay),
-        figure("tzgetsums", "YSTZ", payLessGet),
-        figure("tzpaysums", "YFTZ", getLessPay),
-        figure("tzzjsums", "ZJTZ", getLessPay),
+        monthFigure("OthInsums", "QTRK", incb),
+        monthFigure("OthOutsums", "QTCK", outcb),
+        monthFigure("Getsums", "XSSK", getLessPay),
+        monthFigure("Paysums", "JHFK", payLessGet),
+        monthFigure("OthGetsums", "QTSK", get),
+        monthFigure("OthPaysums", "QTFK", pay),
+        monthFigure("Pdin", "CKPD", incb),
+        monthFigure("pdout", "CKPD", outcb),
+        monthFigure("Dbsums", "CKDB", "coalesce(Incbsum, 0) - coalesce(Outcbsum, 0)"),
+        monthFigure("Tjsums", "SPTJ", incb),
+        monthFigure("Faresums", "FYZC", pay),
+        monthFigure("tzgetsums", "YSTZ", payLessGet),
+        monthFigure("tzpaysums", "YFTZ", getLessPay),
+        monthFigure("tzzjsums", "ZJTZ", getLessPay),
     };
     auto money = [](const char *field, const char *title, bool sum = true) {
         return col(field, title, 90, Rounding::Amount, sum);
@@ -120,37 +122,37 @@ ReportDescription businessAmounts()
 
 ReportDescription operatingStatus()
 {
-    ReportDescription r = monthly(MonthlyReport::OperatingStatus, "TFindTj_MonthJYXKfrm");
-    r.fixedFilter = anyKind({"XSCK", "XSTH", "QTRK", "SPTJ", "CKDB", "CKPD", "QTSK", "YSTZ", "YFTZ", "ZJTZ", "QTCK",
+    ReportDescription r = monthlyDescription(MonthlyReport::OperatingStatus, "TFindTj_MonthJYXKfrm");
+    r.fixedFilter = monthAnyKinds({"XSCK", "XSTH", "QTRK", "SPTJ", "CKDB", "CKPD", "QTSK", "YSTZ", "YFTZ", "ZJTZ", "QTCK",
                              "QTFK", "FYZC"});
     ReportBasis &b = r.bases[0];
     // The sales figures subtract the in-amounts of the sales rows (0 as stored).
-    const QString xssr = kindSum("XSCK XSTH", "coalesce(Outsum, 0) - coalesce(Insum, 0)");
-    const QString xscb = kindSum("XSCK XSTH", "coalesce(Outcbsum, 0) - coalesce(Incbsum, 0)");
-    const QString stockIn = kindSum("QTRK SPTJ CKPD", "coalesce(Incbsum, 0)") + QStringLiteral(" + ")
-                            + kindSum("CKDB", "coalesce(Incbsum, 0) - coalesce(Outcbsum, 0)");
-    const QString othGet = kindSum("QTSK", "coalesce(Getsum, 0)");
+    const QString xssr = monthKindSum("XSCK XSTH", "coalesce(Outsum, 0) - coalesce(Insum, 0)");
+    const QString xscb = monthKindSum("XSCK XSTH", "coalesce(Outcbsum, 0) - coalesce(Incbsum, 0)");
+    const QString stockIn = monthKindSum("QTRK SPTJ CKPD", "coalesce(Incbsum, 0)") + QStringLiteral(" + ")
+                            + monthKindSum("CKDB", "coalesce(Incbsum, 0) - coalesce(Outcbsum, 0)");
+    const QString othGet = monthKindSum("QTSK", "coalesce(Getsum, 0)");
     const QString adjustIn =
-        kindSum("YSTZ YFTZ", "coalesce(Paysum, 0)") + QStringLiteral(" + ") + kindSum("ZJTZ", "coalesce(Getsum, 0)");
-    const QString stockOut = kindSum("QTCK CKPD", "coalesce(Outcbsum, 0)");
-    const QString othPay = kindSum("QTFK", "coalesce(Paysum, 0)");
-    const QString fare = kindSum("FYZC", "coalesce(Paysum, 0)");
+        monthKindSum("YSTZ YFTZ", "coalesce(Paysum, 0)") + QStringLiteral(" + ") + monthKindSum("ZJTZ", "coalesce(Getsum, 0)");
+    const QString stockOut = monthKindSum("QTCK CKPD", "coalesce(Outcbsum, 0)");
+    const QString othPay = monthKindSum("QTFK", "coalesce(Paysum, 0)");
+    const QString fare = monthKindSum("FYZC", "coalesce(Paysum, 0)");
     const QString adjustOut =
-        kindSum("YSTZ YFTZ", "coalesce(Getsum, 0)") + QStringLiteral(" + ") + kindSum("ZJTZ", "coalesce(Paysum, 0)");
+        monthKindSum("YSTZ YFTZ", "coalesce(Getsum, 0)") + QStringLiteral(" + ") + monthKindSum("ZJTZ", "coalesce(Paysum, 0)");
     b.figures = {
-        figure("xssr", {xssr}),
-        figure("Ckin", {stockIn}),
-        figure("othGet", {othGet}),
-        figure("cwin", {adjustIn}),
-        figure("Allin", {xssr, stockIn, othGet, adjustIn}),
-        figure("xscb", {xscb}),
-        figure("ckout", {stockOut}),
-        figure("othpay", {othPay}),
-        figure("fareout", {fare}),
-        figure("cwout", {adjustOut}),
+        monthFigure("xssr", {xssr}),
+        monthFigure("Ckin", {stockIn}),
+        monthFigure("othGet", {othGet}),
+        monthFigure("cwin", {adjustIn}),
+        monthFigure("Allin", {xssr, stockIn, othGet, adjustIn}),
+        monthFigure("xscb", {xscb}),
+        monthFigure("ckout", {stockOut}),
+        monthFigure("othpay", {othPay}),
+        monthFigure("fareout", {fare}),
+        monthFigure("cwout", {adjustOut}),
         // The expense total leaves the adjustments out, as the window always has.
-        figure("Allout", {xscb, stockOut, othPay, fare}),
-        figure("lr", {xssr, QStringLiteral("-(") + xscb + QLatin1Char(')')}),
+        monthFigure("Allout", {xscb, stockOut, othPay, fare}),
+        monthFigure("lr", {xssr, QStringLiteral("-(") + xscb + QLatin1Char(')')}),
     };
     auto money = [](const char *field, const char *title) { return col(field, title, 90, Rounding::Amount, true); };
     b.columns << money("xssr", "收入类|销售收入") << money("Ckin", "收入类|库存其它收入")

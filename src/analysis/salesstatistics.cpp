@@ -8,11 +8,11 @@ using namespace reportparts;
 namespace {
 
 // Bill kinds as Billnum ranges, so no function runs on the column.
-const QString Sales = QStringLiteral("(Billnum >= 'XSCK' and Billnum < 'XSCL')");
-const QString Returns = QStringLiteral("(Billnum >= 'XSTH' and Billnum < 'XSTI')");
+const QString SalesKind = QStringLiteral("(Billnum >= 'XSCK' and Billnum < 'XSCL')");
+const QString ReturnsKind = QStringLiteral("(Billnum >= 'XSTH' and Billnum < 'XSTI')");
 
 // The rounded sum of `column` over the rows of one kind; a missing amount counts 0.
-ReportFigure kindSum(const char *name, const QString &kind, const char *column)
+ReportFigure salesKindSum(const char *name, const QString &kind, const char *column)
 {
     return {QString::fromLatin1(name),
             QStringLiteral("Round(sum(case when ") + kind + QStringLiteral(" then coalesce(") + QLatin1String(column)
@@ -20,7 +20,7 @@ ReportFigure kindSum(const char *name, const QString &kind, const char *column)
             Rounding::Amount};
 }
 
-ReportColumn figureColumn(const char *field, const char *title, bool red = false)
+ReportColumn statisticColumn(const char *field, const char *title, bool red = false)
 {
     ReportColumn c = col(field, title, 90, Rounding::Amount, true);
     if (red)
@@ -28,7 +28,7 @@ ReportColumn figureColumn(const char *field, const char *title, bool red = false
     return c;
 }
 
-ReportDescription statistic(bool yearly)
+ReportDescription salesStatistic(bool yearly)
 {
     ReportDescription r;
     r.caption = yearly ? SalesStatistics::Yearly : SalesStatistics::Monthly;
@@ -40,7 +40,7 @@ ReportDescription statistic(bool yearly)
                     ConditionKind::Spec,         ConditionKind::CustomerName,  ConditionKind::CustomerClass,
                     ConditionKind::Warehouse,    ConditionKind::Handler,       ConditionKind::Department};
     r.panels.goods = r.panels.spec = r.panels.customer = r.panels.warehouse = r.panels.handler = true;
-    r.fixedFilter = Sales + QStringLiteral(" or ") + Returns;
+    r.fixedFilter = SalesKind + QStringLiteral(" or ") + ReturnsKind;
     r.recostFirst = true;
 
     ReportBasis b;
@@ -48,15 +48,15 @@ ReportDescription statistic(bool yearly)
     b.gridName = QStringLiteral("DBGridEh1");
     b.period = yearly ? ReportPeriod::Month : ReportPeriod::Day;
     // A period with returns but no sales is not listed.
-    b.having = QStringLiteral("sum(case when ") + Sales + QStringLiteral(" then 1 else 0 end) > 0");
+    b.having = QStringLiteral("sum(case when ") + SalesKind + QStringLiteral(" then 1 else 0 end) > 0");
     if (yearly)
         b.keys = {QStringLiteral("cast(substr(Billdate, 1, 4) as integer) as Years"),
                   QStringLiteral("cast(substr(Billdate, 6, 2) as integer) as dates")};
     else
         b.keys = {QStringLiteral("substr(Billdate, 1, 10) as dates")};
-    b.figures = {kindSum("xsquan", Sales, "OutQuantity"), kindSum("xssums", Sales, "Outsum"),
-                 kindSum("xscbsums", Sales, "Outcbsum"),  kindSum("thquan", Returns, "OutQuantity"),
-                 kindSum("thsums", Returns, "Outsum"),    kindSum("thcbsums", Returns, "Outcbsum"),
+    b.figures = {salesKindSum("xsquan", SalesKind, "OutQuantity"), salesKindSum("xssums", SalesKind, "Outsum"),
+                 salesKindSum("xscbsums", SalesKind, "Outcbsum"),  salesKindSum("thquan", ReturnsKind, "OutQuantity"),
+                 salesKindSum("thsums", ReturnsKind, "Outsum"),    salesKindSum("thcbsums", ReturnsKind, "Outcbsum"),
                  {QStringLiteral("sjsums"), QStringLiteral("Round(sum(coalesce(Outsum, 0)), {A})"), Rounding::Amount},
                  {QStringLiteral("sjcbsums"), QStringLiteral("Round(sum(coalesce(Outcbsum, 0)), {A})"), Rounding::Amount},
                  {QStringLiteral("lrsums"),
@@ -66,13 +66,13 @@ ReportDescription statistic(bool yearly)
         b.columns = {col("Years", "年度", 60), col("dates", "月度", 60)};
     else
         b.columns = {col("dates", "日期", 90)};
-    b.columns << figureColumn("xsquan", "销售数量") << figureColumn("xssums", "销售金额")
-              << figureColumn("xscbsums", "销售成本") << figureColumn("thquan", "退货数量", true)
-              << figureColumn("thsums", "退货金额", true) << figureColumn("thcbsums", "退货成本", true)
-              << figureColumn("sjsums", "实际销售金额");
+    b.columns << statisticColumn("xsquan", "销售数量") << statisticColumn("xssums", "销售金额")
+              << statisticColumn("xscbsums", "销售成本") << statisticColumn("thquan", "退货数量", true)
+              << statisticColumn("thsums", "退货金额", true) << statisticColumn("thcbsums", "退货成本", true)
+              << statisticColumn("sjsums", "实际销售金额");
     if (!yearly)
-        b.columns << figureColumn("sjcbsums", "实际销售成本");
-    b.columns << figureColumn("lrsums", "毛利金额");
+        b.columns << statisticColumn("sjcbsums", "实际销售成本");
+    b.columns << statisticColumn("lrsums", "毛利金额");
     r.bases = {b};
     return r;
 }
@@ -81,7 +81,7 @@ ReportDescription statistic(bool yearly)
 
 const QList<ReportDescription> &salesStatisticsReports()
 {
-    static const QList<ReportDescription> reports{statistic(true), statistic(false)};
+    static const QList<ReportDescription> reports{salesStatistic(true), salesStatistic(false)};
     return reports;
 }
 

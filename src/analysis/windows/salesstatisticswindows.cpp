@@ -16,7 +16,7 @@
 
 namespace {
 
-const ReportDescription &statistic(const QString &caption) { return *findReport(caption); }
+const ReportDescription &salesStatisticReport(const QString &caption) { return *findReport(caption); }
 
 TReportfrm *showStatistic(const QString &caption, const QString &owner, const QString &year, const QString &month,
                           ReportConditions c)
@@ -24,7 +24,7 @@ TReportfrm *showStatistic(const QString &caption, const QString &owner, const QS
     // A year or month that is no whole number never reaches a statement.
     if ((caption == SalesStatistics::Monthly && month.trimmed().isEmpty())
         || !setSalesStatisticsPeriod(c, year, month)) {
-        ShowMsg(3, 1, statistic(caption).queryFailure);
+        ShowMsg(3, 1, salesStatisticReport(caption).queryFailure);
         return nullptr;
     }
     return ShowReport(caption, owner, c);
@@ -112,12 +112,12 @@ bool TSalesStatisticsCondfrm::BtentClick()
 }
 
 TFindTj_YeasXSContfrm::TFindTj_YeasXSContfrm(QWidget *parent)
-    : TSalesStatisticsCondfrm(statistic(SalesStatistics::Yearly), false, parent)
+    : TSalesStatisticsCondfrm(salesStatisticReport(SalesStatistics::Yearly), false, parent)
 {
 }
 
 TFindTj_MonthXSTjContfrm::TFindTj_MonthXSTjContfrm(QWidget *parent)
-    : TSalesStatisticsCondfrm(statistic(SalesStatistics::Monthly), true, parent)
+    : TSalesStatisticsCondfrm(salesStatisticReport(SalesStatistics::Monthly), true, parent)
 {
 }
 
@@ -141,12 +141,12 @@ void TSalesStatisticsfrm::FormShow()
                         + c.values.value(SalesStatistics::MonthValue).toString());
 }
 
-TFindTj_YeasXSfrm::TFindTj_YeasXSfrm(QWidget *parent) : TSalesStatisticsfrm(statistic(SalesStatistics::Yearly), parent)
+TFindTj_YeasXSfrm::TFindTj_YeasXSfrm(QWidget *parent) : TSalesStatisticsfrm(salesStatisticReport(SalesStatistics::Yearly), parent)
 {
 }
 
 TFindTj_MonthXSTjfrm::TFindTj_MonthXSTjfrm(QWidget *parent)
-    : TSalesStatisticsfrm(statistic(SalesStatistics::Monthly), parent)
+    : TSalesStatisticsfrm(salesStatisticReport(SalesStatistics::Monthly), parent)
 {
 }
 
