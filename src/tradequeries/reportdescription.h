@@ -93,6 +93,9 @@ struct ReportColumn
     std::function<bool(const ReportConditions &)> visibleWhen = nullptr;
     // Left out of the default layout; the column editor can show it.
     bool hidden = false;
+    // The text colour of its cells and footer, a colour name ("red");
+    // empty: the grid's.
+    QString textColor = QString();
 };
 
 // A computed column: an expression over the source, with {n} for the
@@ -110,6 +113,9 @@ struct ReportFigure
 // A summary's dimension: what a row of its grid stands for.
 // CustomerCode and SupplierCode: a party by code, its name beside it;
 // Supplier: a supplier by name (gysname), as Customer is by khname.
+// A summary whose rows are periods of Billdate (ReportBasis::period).
+enum class ReportPeriod { None, Month, Day };
+
 enum class Dimension {
     Goods, Customer, Warehouse, Handler, Department, CustomerCode, SupplierCode, Supplier,
     // A fee item by name (faretype): the detail takes it as the field
@@ -131,6 +137,12 @@ struct ReportBasis
     // The field holding a row's bill number, for a summary whose rows open
     // their bill (RowAction::OpenBill); empty: rows open detailCaption.
     QString billField;
+    // Rows per month or per day of Billdate, grouped and ordered by a
+    // substr of its ISO text (the range stays on the index, no Year() or
+    // Month()); the keys are then terms over the period. None: per key.
+    ReportPeriod period = ReportPeriod::None;
+    // A term on each group, e.g. only the periods with sales; empty: none.
+    QString having = QString();
 };
 
 // ---- Balance at a date: every master row (customers, suppliers, goods)
@@ -335,6 +347,14 @@ ReportStatement totalsStatement(const ReportDescription &report, const ReportCon
 ReportConditions everyConditionSet();
 // The same with a value and "=" for each of the report's field conditions.
 ReportConditions everyConditionSet(const ReportDescription &report);
+
+// A year or a month typed as text: the whole number it holds within
+// [min, max], or -1 for anything else, so the query is refused before it runs.
+int periodNumber(const QString &text, int min, int max);
+// The Billdate range of the months `first` to `last` of `year`: the first
+// day of the first, the last day of the last. Months given backwards give
+// a start after the end, a range with no rows.
+void setMonthRange(ReportConditions &conditions, int year, int first, int last);
 
 // The conditions of the detail report a summary row opens: the summary's,
 // without a bill number, the row's key (and name, when given) in place of

@@ -312,6 +312,37 @@ FindConditions reportWhere(const ReportDescription &r, const ReportConditions &c
 
 } // namespace
 
+namespace {
+
+// A period summary's grouping: the month ("yyyy-MM") or the day of the ISO
+// date text, its having term, in period order.
+QString periodTail(const ReportDescription &r, const ReportBasis &b)
+{
+    const QString date = columnOf(r, QStringLiteral("Billdate"));
+    const QString period = QStringLiteral("substr(") + date
+                           + (b.period == ReportPeriod::Month ? QStringLiteral(", 1, 7)") : QStringLiteral(", 1, 10)"));
+    QString tail = QStringLiteral(" group by ") + period;
+    if (!b.having.isEmpty())
+        tail += QStringLiteral(" having ") + b.having;
+    return tail + QStringLiteral(" order by ") + period;
+}
+
+} // namespace
+
+int periodNumber(const QString &text, int min, int max)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n >= min && n <= max ? n : -1;
+}
+
+void setMonthRange(ReportConditions &conditions, int year, int first, int last)
+{
+    conditions.start = QDate(year, first, 1);
+    const QDate lastMonth(year, last, 1);
+    conditions.end = lastMonth.addDays(lastMonth.daysInMonth() - 1);
+}
+
 ReportStatement reportStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d,
                                 const ReportTotals &totals)
 {
@@ -365,6 +396,8 @@ ReportStatement reportStatement(const ReportDescription &r, const ReportConditio
         for (const QString &k : b.keys)
             groups << QLatin1Char('+') + k;
         tail = QStringLiteral(" group by ") + groups.join(QLatin1Char(',')) + QStringLiteral(" order by +") + b.order;
+        if (b.period != ReportPeriod::None)
+            tail = periodTail(r, b);
     }
     params << where.params();
     const QString join = runtime.join.isEmpty() ? QString() : QLatin1Char(' ') + runtime.join;

@@ -4,9 +4,11 @@
 #include "analysis/windows/businesssummaryfrm.h"
 #include "analysis/windows/expensewindows.h"
 #include "analysis/windows/goodsreportwindows.h"
+#include "analysis/windows/monthlyreportwindows.h"
 #include "analysis/windows/partnerstatementfrm.h"
 #include "analysis/windows/stockbilllistwindows.h"
 #include "analysis/windows/stockdistributionfrm.h"
+#include "analysis/windows/salesstatisticswindows.h"
 #include "shell/commands.h"
 
 void registerAnalysisCommands()
@@ -27,4 +29,7 @@ void registerAnalysisCommands()
     registerExpenseCommands();
     // 库存状况分布 (N112) opens its condition dialog.
     registerStockDistribution();
+    // 年度销售统计表, 月度销售统计表, 月度业务金额表 and 月度经营状况表
+    registerSalesStatistics();
+    registerMonthlyReports();
 }

@@ -660,6 +660,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return row;
         return col.background.isValid() ? QVariant(col.background) : QVariant();
     }
+    case Qt::ForegroundRole:
+        return col.textColor.isValid() ? QVariant(col.textColor) : QVariant();
     default:
         return {};
     }
@@ -856,6 +858,7 @@ protected:
             QRect rect;
             QString text;
             Qt::Alignment align;
+            QColor color = QColor();
         };
         QList<Cell> cells;
         for (int v = 0; v < header->count(); ++v) {
@@ -866,7 +869,8 @@ protected:
             // A result still to be counted paints its sums once they are known.
             const bool waiting = m_grid->gridModel()->isCountPending() && m_grid->column(logical).footer == FooterKind::Sum;
             cells.append({rect, waiting ? QString() : m_grid->footerDisplayText(logical),
-                          (m_grid->gridModel()->columns()[logical].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter});
+                          (m_grid->gridModel()->columns()[logical].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                          m_grid->gridModel()->columns()[logical].textColor});
         }
         // "合计：" under a narrow row-number column runs on over the empty footers beside it.
         QList<QRect> textRects;
@@ -885,10 +889,10 @@ protected:
             if (!joined[i])
                 p.drawLine(cells[i].rect.right(), 0, cells[i].rect.right(), height());
         }
-        p.setPen(palette().color(QPalette::ButtonText));
         for (int i = 0; i < cells.size(); ++i) {
             if (cells[i].text.isEmpty() || textRects[i].right() < 0 || textRects[i].left() > width())
                 continue;
+            p.setPen(cells[i].color.isValid() ? cells[i].color : palette().color(QPalette::ButtonText));
             p.drawText(textRects[i], int(cells[i].align),
                        fontMetrics().elidedText(cells[i].text, Qt::ElideRight, textRects[i].width()));
         }

@@ -36,6 +36,7 @@ struct GridColumn
     QString footerText;     // FooterKind::Text
     QColor background;      // invalid: default
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QColor textColor = QColor(); // cells and footer; invalid: default
 };
 
 // A colour stored as a Windows colour value (0x00BBGGRR: blue in the high byte).

@@ -201,6 +201,8 @@ QList<GridColumn> TReportfrm::gridColumns(const QList<ReportColumn> &columns) co
         }
         if (rc.sum)
             c.footer = FooterKind::Sum;
+        if (!rc.textColor.isEmpty())
+            c.textColor = QColor(rc.textColor);
         out << c;
     }
     // Bill numbers, barcodes and figures show whole.
