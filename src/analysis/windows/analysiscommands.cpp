@@ -2,6 +2,7 @@
 
 #include "analysis/windows/assetsanalysisfrm.h"
 #include "analysis/windows/businesssummaryfrm.h"
+#include "analysis/windows/fundbilllistwindows.h"
 #include "analysis/windows/goodsreportwindows.h"
 #include "analysis/windows/partnerstatementfrm.h"
 #include "shell/commands.h"
@@ -19,4 +20,11 @@ void registerAnalysisCommands()
     // 收发业务汇总表 and 资产负债分析表 with the hidden 月度资产负债表
     registerBusinessSummary();
     registerAssetsAnalysis();
+    // Fund bill lists: each opens its condition dialog.
+    registerFundBillListWindows();
+    registerCommand(QStringLiteral("N142"), [] { ShowReceiptOverviewQuery(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N143"), [] { ShowPaymentOverviewQuery(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N144"), [] { ShowOtherIncomeExpenseQuery(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N145"), [] { ShowAccountTransferQuery(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N14"), [] { ShowFinanceAdjustQuery(QStringLiteral("mainfrm")); });
 }
