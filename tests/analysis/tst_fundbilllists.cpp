@@ -19,7 +19,12 @@
 #include "tradequeries/reportchecks.h"
 #include "tradequeries/salesreports.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -44,6 +49,8 @@ private slots:
     void partnerTitleFollowsOthers();
     void otherIncomeExpenseWindow();
     void doubleClickRefusedWithoutBillRight();
+    void adjustmentDialogChoosesKind();
+    void incomeExpenseDialogClearsItem();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -360,6 +367,48 @@ void tst_FundBillLists::doubleClickRefusedWithoutBillRight()
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname='应收款调整'"));
     setBillOpener({});
     w->close();
+}
+
+void tst_FundBillLists::adjustmentDialogChoosesKind()
+{
+    ScriptedPrompter p;
+    QStringList seen;
+    whenModal<TFindzj_zjtzcontfrm>([&seen](TFindzj_zjtzcontfrm *d) {
+        seen << d->windowTitle() << d->tztype->itemText(1);
+        d->ywtype->setCurrentIndex(2);
+        // The fund kind: the account panel alone, its types refilled.
+        seen << QString::number(d->Pkh->isVisibleTo(d)) + QString::number(d->Pgys->isVisibleTo(d))
+                    + QString::number(d->PZh->isVisibleTo(d))
+             << QStringList{d->tztype->itemText(0), d->tztype->itemText(1), d->tztype->itemText(2)}.join(',');
+        d->tztype->setCurrentIndex(2);
+        d->sDate->setDate(QDate(2026, 3, 1));
+        d->eDate->setDate(QDate(2026, 3, 31));
+        d->Btent->click();
+    });
+    QVERIFY(RunCommand("N14"));
+    QCOMPARE(seen, (QStringList{"财务调账查询", "应收款增加", "001", ",资金增加,资金减少"}));
+    auto *w = qobject_cast<TFindzj_zjtzlistfrm *>(openReportWindow(FundBillList::Adjustments));
+    QVERIFY(w);
+    QCOMPARE(w->linesGrid()->objectName(), QString("DbgridZj"));
+    QTRY_COMPARE(w->linesGrid()->rowCount(), 1);
+    QCOMPARE(w->linesGrid()->value(0, "billnum").toString(), QString("ZJTZ-001"));
+    QCOMPARE(shownMessages(p), QStringList());
+    w->close();
+}
+
+void tst_FundBillLists::incomeExpenseDialogClearsItem()
+{
+    ScriptedPrompter p;
+    QStringList seen;
+    whenModal<TFindzj_Othiocontfrm>([&seen](TFindzj_Othiocontfrm *d) {
+        seen << d->windowTitle() << d->Othiotype->currentText();
+        d->othioitems->setText("利息");
+        d->Othiotype->setCurrentIndex(2);
+        seen << d->othioitems->text();
+        d->close();
+    });
+    QVERIFY(RunCommand("N144"));
+    QCOMPARE(seen, (QStringList{"其它收付款查询", "", ""}));
 }
 
 QTEST_MAIN(tst_FundBillLists)
