@@ -63,6 +63,9 @@ struct ReportConditions
     // of a field condition that takes it from the window (op "?").
     QHash<QString, QVariant> values;
     QHash<QString, QString> operators;
+    // The form of a line list with variants (ReportDescription::variants),
+    // an index into them; out of range: the first.
+    int variant = 0;
 };
 
 // A condition on a column the description names, valued from the report's
@@ -197,6 +200,23 @@ struct BalanceDescription
     QList<BalanceSource> sources;
 };
 
+// One form of a line list, chosen at each query by the conditions' variant:
+// its own source, columns read, conditions and grid, shown under its own
+// layout key. Variants naming one grid share it (and its layout); their
+// columns then list the same fields, titles may differ.
+struct ReportVariant
+{
+    QString source;
+    QStringList plainColumns;
+    QList<ReportFigure> figures;
+    QList<ConditionKind> conditions;
+    QList<FieldCondition> fieldConditions;
+    QString rowKey;
+    QList<ReportColumn> columns;
+    QString gridName = QStringLiteral("DBGridEh1");
+    QString layoutSuffix; // appended to the caption for the layout key
+};
+
 // Balance: one basis, whose keys are the master columns and sums shown as
 // read and whose figures are computed over them (each sum already 0 when
 // its rows are missing).
@@ -300,7 +320,15 @@ struct ReportDescription
     // before the column `runtimeColumnsBefore` (empty: last).
     std::function<RuntimeColumns(const ReportConditions &)> runtimeColumns;
     QString runtimeColumnsBefore;
+    // A line list shown in one of several forms (ReportConditions::variant
+    // chooses); empty: the description's own. Each variant replaces the
+    // source, columns read, conditions, row key and grid columns.
+    QList<ReportVariant> variants;
 };
+
+// The description in the form of one of its variants (bounded to the list),
+// without variants; the description itself when it has none.
+ReportDescription reportVariant(const ReportDescription &r, int variant);
 
 // The title shown in Label2 and on the condition dialog: title, else caption.
 inline QString reportTitle(const ReportDescription &r) { return r.title.isEmpty() ? r.caption : r.title; }

@@ -343,6 +343,23 @@ void setMonthRange(ReportConditions &conditions, int year, int first, int last)
     conditions.end = lastMonth.addDays(lastMonth.daysInMonth() - 1);
 }
 
+ReportDescription reportVariant(const ReportDescription &r, int variant)
+{
+    if (r.variants.isEmpty())
+        return r;
+    const ReportVariant &v = r.variants[qBound(0, variant, int(r.variants.size()) - 1)];
+    ReportDescription out = r;
+    out.variants.clear();
+    out.source = v.source;
+    out.plainColumns = v.plainColumns;
+    out.figures = v.figures;
+    out.conditions = v.conditions;
+    out.fieldConditions = v.fieldConditions;
+    out.rowKey = v.rowKey;
+    out.columns = v.columns;
+    return out;
+}
+
 ReportStatement reportStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d,
                                 const ReportTotals &totals)
 {
@@ -352,6 +369,8 @@ ReportStatement reportStatement(const ReportDescription &r, const ReportConditio
 ReportStatement reportStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d,
                                 const ReportTotals &totals, const RuntimeColumns &runtime)
 {
+    if (!r.variants.isEmpty())
+        return reportStatement(reportVariant(r, c.variant), c, d, totals, runtime);
     if (r.shape == ReportShape::Balance)
         return balanceStatement(r, c, d);
     const FindConditions where = reportWhere(r, c);
@@ -408,6 +427,8 @@ ReportStatement reportStatement(const ReportDescription &r, const ReportConditio
 
 ReportStatement totalsStatement(const ReportDescription &r, const ReportConditions &c, const ReportDecimals &d)
 {
+    if (!r.variants.isEmpty())
+        return totalsStatement(reportVariant(r, c.variant), c, d);
     if (r.totals.isEmpty() || r.shape == ReportShape::Balance)
         return {};
     QStringList terms;

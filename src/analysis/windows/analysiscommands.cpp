@@ -3,12 +3,13 @@
 #include "analysis/windows/assetsanalysisfrm.h"
 #include "analysis/windows/businesssummaryfrm.h"
 #include "analysis/windows/expensewindows.h"
+#include "analysis/windows/fundbilllistwindows.h"
 #include "analysis/windows/goodsreportwindows.h"
 #include "analysis/windows/monthlyreportwindows.h"
 #include "analysis/windows/partnerstatementfrm.h"
+#include "analysis/windows/salesstatisticswindows.h"
 #include "analysis/windows/stockbilllistwindows.h"
 #include "analysis/windows/stockdistributionfrm.h"
-#include "analysis/windows/salesstatisticswindows.h"
 #include "shell/commands.h"
 
 void registerAnalysisCommands()
@@ -32,4 +33,11 @@ void registerAnalysisCommands()
     // 年度销售统计表, 月度销售统计表, 月度业务金额表 and 月度经营状况表
     registerSalesStatistics();
     registerMonthlyReports();
+    // Fund bill lists: each opens its condition dialog.
+    registerFundBillListWindows();
+    registerCommand(QStringLiteral("N142"), [] { ShowReceiptOverviewQuery(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N143"), [] { ShowPaymentOverviewQuery(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N144"), [] { ShowOtherIncomeExpenseQuery(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N145"), [] { ShowAccountTransferQuery(QStringLiteral("mainfrm")); });
+    registerCommand(QStringLiteral("N14"), [] { ShowFinanceAdjustQuery(QStringLiteral("mainfrm")); });
 }

@@ -309,11 +309,64 @@ void TReportfrm::printGrid(DataGrid *grid, const QString &title)
 
 TLineListfrm::TLineListfrm(const ReportDescription &report, QWidget *parent) : TReportfrm(report, parent)
 {
-    DBGridEh1->setColumns(gridColumns(report.columns));
+    // Variants: a grid per grid name, the first variant naming it gives its columns.
+    QStringList gridNames;
+    for (const ReportVariant &v : report.variants) {
+        int index = int(gridNames.indexOf(v.gridName));
+        if (index < 0) {
+            DataGrid *grid = DBGridEh1;
+            if (!gridNames.isEmpty()) {
+                grid = new DataGrid(Panel4);
+                setUpGrid(grid);
+                Panel4->layout()->addWidget(grid);
+                grid->hide();
+            }
+            grid->setObjectName(v.gridName);
+            grid->setColumns(gridColumns(v.columns));
+            index = int(gridNames.size());
+            gridNames << v.gridName;
+            m_variantGrids.add(grid, report.caption + v.layoutSuffix);
+        }
+        m_gridOfVariant << index;
+    }
+    if (report.variants.isEmpty())
+        DBGridEh1->setColumns(gridColumns(report.columns));
     // A whole year of lines shows its first rows at once; the count follows.
-    DBGridEh1->setCountAfterFirstPaint(true);
-    connect(DBGridEh1, &DataGrid::rowCountKnown, this,
-            [this](int rows) { Label3->setText(reportCountText(m_report, rows)); });
+    for (int i = 0; i < qMax(1, m_variantGrids.size()); ++i) {
+        DataGrid *grid = m_variantGrids.size() > 0 ? m_variantGrids.grid(i) : DBGridEh1;
+        grid->setCountAfterFirstPaint(true);
+        connect(grid, &DataGrid::rowCountKnown, this,
+                [this](int rows) { Label3->setText(reportCountText(m_report, rows)); });
+    }
+}
+
+DataGrid *TLineListfrm::linesGrid() const
+{
+    return m_variantGrids.size() > 0 ? m_variantGrids.shownGrid() : DBGridEh1;
+}
+
+QString TLineListfrm::variantLayoutKey() const
+{
+    return m_variantGrids.size() > 0 ? m_variantGrids.layoutKey(m_variantGrids.shown()) : caption();
+}
+
+void TLineListfrm::applyVariantTitles(DataGrid *grid) const
+{
+    if (m_report.variants.isEmpty())
+        return;
+    const int shownGrid = m_gridOfVariant[m_variant];
+    for (const ReportColumn &rc : m_report.variants[m_variant].columns) {
+        bool differs = false;
+        for (int v = 0; v < m_report.variants.size() && !differs; ++v) {
+            if (m_gridOfVariant[v] != shownGrid)
+                continue;
+            for (const ReportColumn &other : m_report.variants[v].columns)
+                differs = differs || (other.field == rc.field && other.title != rc.title);
+        }
+        const int logical = grid->columnOf(rc.field);
+        if (differs && logical >= 0)
+            grid->setColumnTitle(logical, QString(rc.title).replace(QLatin1Char('|'), QLatin1Char('\n')));
+    }
 }
 
 void TLineListfrm::FormShow()
@@ -321,32 +374,73 @@ void TLineListfrm::FormShow()
     frameShow();
     Label1->setText(dateRangeText());
     const ReportConditions c = conditions();
-    applyColumnVisibility(DBGridEh1, m_report.columns, c);
+    DataGrid *grid = DBGridEh1;
+    if (!m_report.variants.isEmpty()) {
+        m_variant = qBound(0, c.variant, int(m_report.variants.size()) - 1);
+        grid = m_variantGrids.show(m_gridOfVariant[m_variant]);
+        m_variantGrids.loadLayout();
+        applyVariantTitles(grid);
+    }
+    const ReportDescription shown = reportVariant(m_report, m_variant);
+    applyColumnVisibility(grid, shown.columns, c);
     Label3->clear();
     m_linesOpen = false;
     ReportTotals totals;
-    const RuntimeColumns runtime = rebuildRuntimeColumns(DBGridEh1, c);
+    const RuntimeColumns runtime = rebuildRuntimeColumns(grid, c);
     if (runtime.failed) {
         ShowMsg(3, 1, m_report.queryFailure);
-        DBGridEh1->setRows({}, {});
+        grid->setRows({}, {});
     } else if (prepareQuery(c, totals)) {
         const ReportStatement st = reportStatement(m_report, c, currentDecimals(), totals, runtime);
-        m_linesOpen = openReportRows(DBGridEh1, st.sql, st.params, m_report.queryFailure);
+        m_linesOpen = openReportRows(grid, st.sql, st.params, m_report.queryFailure);
     } else {
-        DBGridEh1->setRows({}, {});
+        grid->setRows({}, {});
     }
     if (!m_linesOpen)
         Label3->setText(reportCountText(m_report, 0));
 }
 
-bool TLineListfrm::hasLines() const { return m_linesOpen && DBGridEh1->gridModel()->rowCount() > 0; }
+bool TLineListfrm::hasLines() const { return m_linesOpen && linesGrid()->gridModel()->rowCount() > 0; }
+
+bool TLineListfrm::BoutClick()
+{
+    if (m_report.variants.isEmpty())
+        return TReportfrm::BoutClick();
+    if (!CheckRight(caption(), QStringLiteral("isOut")))
+        return false;
+    if (resultOpen())
+        ExportGridToExcel(linesGrid(), caption(),
+                          QStringLiteral("日期:") + CurrentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                          QStringLiteral("内容"));
+    return true;
+}
+
+bool TLineListfrm::BtalClick()
+{
+    if (m_report.variants.isEmpty())
+        return TReportfrm::BtalClick();
+    if (!CheckRight(caption(), QStringLiteral("isTabrow")))
+        return false;
+    if (m_variantGrids.editColumns())
+        FormShow();
+    return true;
+}
+
+void TLineListfrm::FormClose()
+{
+    if (m_report.variants.isEmpty())
+        TReportfrm::FormClose();
+    else
+        m_variantGrids.saveChanged();
+}
 
 void TLineListfrm::SelzlClick()
 {
-    const int row = DBGridEh1->currentRowIndex();
+    DataGrid *grid = linesGrid();
+    const int row = grid->currentRowIndex();
     if (!hasLines() || row < 0)
         return;
-    const QString number = DBGridEh1->value(row, QStringLiteral("Billnum")).toString();
+    const QString number = grid->value(row, QStringLiteral("Billnum")).toString();
     // The bill window checks its own run right and shows the bill browsing.
     if (billOpener())
         billOpener()(objectName(), number);
@@ -360,8 +454,62 @@ bool TLineListfrm::BprintClick()
         ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
         return true;
     }
-    printGrid(DBGridEh1, printTitleText());
+    printGrid(linesGrid(), printTitleText());
     return true;
+}
+
+// ---------------------------------------------------------- ReportGridSwitch
+
+void ReportGridSwitch::add(DataGrid *grid, const QString &layoutKey)
+{
+    const int i = int(m_grids.size());
+    m_grids << grid;
+    m_keys << layoutKey;
+    m_changed << false;
+    m_loaded << false;
+    QObject::connect(grid, &DataGrid::columnLayoutChangedByUser, grid, [this, i] { m_changed[i] = true; });
+}
+
+DataGrid *ReportGridSwitch::show(int i)
+{
+    for (DataGrid *g : std::as_const(m_grids)) {
+        g->hide();
+        g->setRows({}, {});
+    }
+    m_shown = qBound(0, i, size() - 1);
+    DataGrid *g = shownGrid();
+    if (g)
+        g->show();
+    return g;
+}
+
+void ReportGridSwitch::loadLayout()
+{
+    DataGrid *g = shownGrid();
+    if (!g || m_loaded[m_shown])
+        return;
+    CreateDefaultGridLayout(m_keys[m_shown], g);
+    LoadGridLayout(m_keys[m_shown], g);
+    m_changed[m_shown] = false;
+    m_loaded[m_shown] = true;
+}
+
+bool ReportGridSwitch::editColumns()
+{
+    DataGrid *g = shownGrid();
+    if (!g)
+        return false;
+    CreateDefaultGridLayout(m_keys[m_shown], g);
+    if (EditGridColumns(m_keys[m_shown], g, 1) != 1)
+        return false;
+    m_loaded[m_shown] = false;
+    return true;
+}
+
+void ReportGridSwitch::saveChanged() const
+{
+    if (DataGrid *g = shownGrid(); g && m_changed[m_shown])
+        SaveGridLayout(m_keys[m_shown], g);
 }
 
 // --------------------------------------------------------------- TSummaryfrm
@@ -379,9 +527,7 @@ TSummaryfrm::TSummaryfrm(const ReportDescription &report, QWidget *parent) : TRe
         grid->setObjectName(report.bases[i].gridName);
         grid->setColumns(gridColumns(report.bases[i].columns));
         grids << grid;
-        m_layoutChanged << false;
-        m_layoutLoaded << false;
-        connect(grid, &DataGrid::columnLayoutChangedByUser, this, [this, i] { m_layoutChanged[i] = true; });
+        m_basisGrids.add(grid, layoutKey(i));
     }
     if (readOnDemand() && !grids.isEmpty()) {
         grids[0]->setCountAfterFirstPaint(true);
@@ -403,16 +549,11 @@ void TSummaryfrm::FormShow()
 {
     frameShow();
     Label1->setText(dateRangeText());
-    for (DataGrid *g : std::as_const(grids)) {
-        g->hide();
-        g->setRows({}, {});
-    }
-    ADOList.close();
-    m_rowsOpen = false;
     const ReportConditions c = conditions();
     m_basis = qBound(0, c.basis, int(grids.size()) - 1);
-    DataGrid *grid = grids[m_basis];
-    grid->show();
+    DataGrid *grid = m_basisGrids.show(m_basis);
+    ADOList.close();
+    m_rowsOpen = false;
     const QString &basisTitle = m_report.bases[m_basis].title;
     Label2->setText(basisTitle.isEmpty() ? reportTitle(m_report) : basisTitle);
     ReportTotals totals;
@@ -432,12 +573,7 @@ void TSummaryfrm::FormShow()
         Label3->setText(reportCountText(m_report, rowsOf(ADOList)));
     }
     grid->setFocus();
-    if (!m_layoutLoaded[m_basis]) {
-        CreateDefaultGridLayout(layoutKey(m_basis), grid);
-        LoadGridLayout(layoutKey(m_basis), grid);
-        m_layoutChanged[m_basis] = false;
-        m_layoutLoaded[m_basis] = true;
-    }
+    m_basisGrids.loadLayout();
     // After the layout: the conditions decide these columns at each query.
     applyColumnVisibility(grid, m_report.bases[m_basis].columns, c);
 }
@@ -495,22 +631,12 @@ bool TSummaryfrm::BtalClick()
 {
     if (!CheckRight(caption(), QStringLiteral("isTabrow")))
         return false;
-    const QString key = layoutKey(m_basis);
-    CreateDefaultGridLayout(key, shownGrid());
-    if (EditGridColumns(key, shownGrid(), 1) == 1) {
-        m_layoutLoaded[m_basis] = false;
+    if (m_basisGrids.editColumns())
         FormShow();
-    }
     return true;
 }
 
-void TSummaryfrm::FormClose()
-{
-    for (int i = 0; i < grids.size(); ++i) {
-        if (!grids[i]->isHidden() && m_layoutChanged[i])
-            SaveGridLayout(layoutKey(i), grids[i]);
-    }
-}
+void TSummaryfrm::FormClose() { m_basisGrids.saveChanged(); }
 
 // ------------------------------------------------------------------ registry
 

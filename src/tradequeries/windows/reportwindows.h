@@ -80,7 +80,41 @@ private:
     QStringList m_runtimeFields; // the grid fields the last rebuild added
 };
 
-// Shape S1: the filtered line list. A row opens its bill.
+// The grids of a report window that shows one of several forms (a
+// summary's bases, a line list's variants), one at a time, each under its
+// own layout key: a grid's layout is loaded at its first showing and again
+// after the column editor saved it, and saved on close when the user
+// changed the shown grid's columns.
+class ReportGridSwitch
+{
+public:
+    // Adds a grid under its layout key; its index is the count before.
+    void add(DataGrid *grid, const QString &layoutKey);
+    int size() const { return int(m_grids.size()); }
+    DataGrid *grid(int i) const { return m_grids.value(i); }
+    QString layoutKey(int i) const { return m_keys.value(i); }
+    int shown() const { return m_shown; }
+    DataGrid *shownGrid() const { return grid(m_shown); }
+    // Hides and empties every grid, then shows the i-th (bounded).
+    DataGrid *show(int i);
+    // The shown grid's layout, unless loaded already.
+    void loadLayout();
+    // The column editor over the shown grid's key; true when it saved (the
+    // layout is loaded again at the next showing).
+    bool editColumns();
+    // On close: the shown grid's layout when the user changed it.
+    void saveChanged() const;
+
+private:
+    QVector<DataGrid *> m_grids;
+    QStringList m_keys;
+    QVector<bool> m_changed, m_loaded;
+    int m_shown = 0;
+};
+
+// Shape S1: the filtered line list. A row opens its bill. A description
+// with variants shows the variant its conditions choose, in that variant's
+// grid under its layout key.
 class TLineListfrm : public TReportfrm
 {
     Q_OBJECT
@@ -88,16 +122,30 @@ public:
     TLineListfrm(const ReportDescription &report, QWidget *parent = nullptr);
     void FormShow() override;
 
+    // The grid showing the lines: DBGridEh1, or the shown variant's.
+    DataGrid *linesGrid() const;
+    // The variant shown (0 without variants) and the layout key of its grid.
+    int shownVariant() const { return m_variant; }
+    QString variantLayoutKey() const;
+
 public slots:
     void SelzlClick() override;
     bool BprintClick() override;
+    bool BoutClick() override;
+    bool BtalClick() override;
 
 protected:
     bool resultOpen() const override { return m_linesOpen; }
+    void FormClose() override;
 
 private:
     bool hasLines() const;
+    // Shared grids show the shown variant's titles where the variants differ.
+    void applyVariantTitles(DataGrid *grid) const;
     bool m_linesOpen = false;
+    ReportGridSwitch m_variantGrids;
+    QVector<int> m_gridOfVariant;
+    int m_variant = 0;
 };
 
 // Shape S2: the grouped summary, one grid per basis, read whole; a row
@@ -131,8 +179,7 @@ private:
     bool readOnDemand() const { return m_report.shape == ReportShape::Balance; }
     bool hasRows() const;
     bool m_rowsOpen = false; // read on demand and not failed
-    QVector<bool> m_layoutChanged;
-    QVector<bool> m_layoutLoaded; // a basis's layout is loaded once, and after the column editor saved it
+    ReportGridSwitch m_basisGrids; // one per basis, in basis order
     int m_basis = 0;
 };
 
