@@ -63,6 +63,18 @@ struct ReportConditions
     // of a field condition that takes it from the window (op "?").
     QHash<QString, QVariant> values;
     QHash<QString, QString> operators;
+    // The quick search beside the grid: an index into the description's
+    // quickSearches (-1 = none) and the typed text, matched anywhere.
+    int quickSearch = -1;
+    QString quickText;
+};
+
+// A quick-search mode: its combo item and the columns whose joined text
+// must contain the typed one (its % and _ matched literally).
+struct QuickSearch
+{
+    QString item;
+    QStringList fields;
 };
 
 // A condition on a column the description names, valued from the report's
@@ -263,6 +275,8 @@ struct ReportDescription
     QList<FieldCondition> fieldConditions;
     // A report over the current state (stock on hand) reads no date range.
     bool dated = true;
+    // The quick-search modes beside the grid, after the field conditions.
+    QList<QuickSearch> quickSearches;
 };
 
 // The title shown in Label2 and on the condition dialog: title, else caption.

@@ -4,6 +4,7 @@
 #include "analysis/windows/businesssummaryfrm.h"
 #include "analysis/windows/goodsreportwindows.h"
 #include "analysis/windows/partnerstatementfrm.h"
+#include "analysis/windows/stockqueryfrm.h"
 #include "shell/commands.h"
 
 void registerAnalysisCommands()
@@ -19,4 +20,6 @@ void registerAnalysisCommands()
     // 收发业务汇总表 and 资产负债分析表 with the hidden 月度资产负债表
     registerBusinessSummary();
     registerAssetsAnalysis();
+    // 即时库存查询 (N110)
+    registerCurrentStockQuery();
 }
