@@ -7,9 +7,13 @@
 #include "analysis/stockquery.h"
 #include "analysis/windows/goodsreportwindows.h"
 #include "analysis/windows/stockqueryfrm.h"
+#include "platform/clock.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/gridprinter.h"
+#include "shell/commands.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
+#include "shell/windows/printers.h"
 #include "shell/windows/sharedwidgets.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
@@ -21,6 +25,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -42,6 +48,9 @@ private slots:
     void treeNarrowsGridAndCounts();
     void drillDownOpensDetail();
     void drillDownRefusedWithoutRunRight();
+    void print_data();
+    void print();
+    void menuQueriesThroughDialog();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -338,6 +347,60 @@ void tst_StockQuery::drillDownRefusedWithoutRunRight()
     QVERIFY(!openGoodsInOutDetail());
     QCOMPARE(shownMessages(p), QStringList{"您无权操作该功能！"});
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname='商品收发明细表'"));
+    closeWindows();
+}
+
+void tst_StockQuery::print_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("goods");
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QString>("title"); // empty: nothing to print
+    QTest::newRow("split, one warehouse") << int(StockQuery::Split) << "" << "分仓" << "即时库存-分仓查询 分仓";
+    QTest::newRow("split, every warehouse") << int(StockQuery::Split) << "" << "" << "即时库存-分仓查询 全部仓库";
+    QTest::newRow("merged") << int(StockQuery::Merged) << "" << "分仓" << "即时库存-合仓查询";
+    QTest::newRow("no rows") << int(StockQuery::Split) << "无此商品" << "" << "";
+}
+
+void tst_StockQuery::print()
+{
+    QFETCH(int, view);
+    QFETCH(QString, goods);
+    QFETCH(QString, warehouse);
+    QFETCH(QString, title);
+    setClockOverride([] { return QDateTime(QDate(2026, 4, 9), QTime(14, 5, 6)); });
+    ScriptedPrompter p;
+    auto *w = qobject_cast<TFindCk_jsStockfrm *>(
+        ShowCurrentStockReport("mainfrm", stockQueryConditions(goods, {}, {}, warehouse, {}, {}, "all", view)));
+    QVERIFY(w);
+    PrintFind().setTitle({});
+    whenModal<QPrintPreviewDialog>([](QPrintPreviewDialog *d) { d->reject(); });
+    QVERIFY(w->BprintClick());
+    setClockOverride({});
+    if (title.isEmpty()) {
+        QCOMPARE(shownMessages(p), QStringList{"没有数据可以打印，请查询后再试！"});
+    } else {
+        QCOMPARE(shownMessages(p), QStringList{});
+        QCOMPARE(PrintFind().title(), title);
+        QCOMPARE(PrintFind().textLines(), QStringList{"查询日期：2026-04-09 14:05:06"});
+    }
+    closeWindows();
+}
+
+void tst_StockQuery::menuQueriesThroughDialog()
+{
+    ScriptedPrompter p;
+    whenModal<TFindCk_jsStockcontfrm>([](TFindCk_jsStockcontfrm *d) {
+        d->findtype->setCurrentIndex(StockQuery::Merged);
+        d->rbsel->setChecked(true);
+        QTest::mouseClick(d->Btent, Qt::LeftButton);
+    });
+    QVERIFY(RunCommand("N110"));
+    TFindCk_jsStockfrm *w = openCurrentStockReport();
+    QVERIFY(w);
+    QCOMPARE(w->Label2->text(), QString("即时库存-合仓查询"));
+    QCOMPARE(gridGoods(w->DBGridEh1), (QStringList{"G1", "G2", "G4"}));
+    QCOMPARE(shownMessages(p), QStringList{});
     closeWindows();
 }
 
