@@ -3,6 +3,7 @@
 #include "analysis/goodsreports.h"
 #include "analysis/stockquery.h"
 #include "analysis/windows/goodsreportwindows.h"
+#include "masterdata/windows/categorytree.h"
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridprinter.h"
@@ -187,7 +188,7 @@ void TFindCk_jsStockfrm::TreeView1Change(QTreeWidgetItem *node)
         const QSignalBlocker blocked(Qfind);
         Qfind->clear();
     }
-    m_category = node->data(0, CategoryCodeRole).toString().trimmed();
+    m_category = categoryCodeOf(node).trimmed();
     query(stockTreeConditions(conditions(), m_category));
 }
 
