@@ -66,6 +66,18 @@ struct ReportConditions
     // The form of a line list with variants (ReportDescription::variants),
     // an index into them; out of range: the first.
     int variant = 0;
+    // The quick search beside the grid: an index into the description's
+    // quickSearches (-1 = none) and the typed text, matched anywhere.
+    int quickSearch = -1;
+    QString quickText;
+};
+
+// A quick-search mode: its combo item and the columns whose joined text
+// must contain the typed one (its % and _ matched literally).
+struct QuickSearch
+{
+    QString item;
+    QStringList fields;
 };
 
 // A condition on a column the description names, valued from the report's
@@ -324,6 +336,8 @@ struct ReportDescription
     // chooses); empty: the description's own. Each variant replaces the
     // source, columns read, conditions, row key and grid columns.
     QList<ReportVariant> variants;
+    // The quick-search modes beside the grid, after the field conditions.
+    QList<QuickSearch> quickSearches;
 };
 
 // The description in the form of one of its variants (bounded to the list),

@@ -300,6 +300,8 @@ FindConditions reportWhere(const ReportDescription &r, const ReportConditions &c
         else
             where.add(f.field + QLatin1Char(' ') + op + QStringLiteral(" ?"), {value});
     }
+    if (c.quickSearch >= 0 && c.quickSearch < r.quickSearches.size())
+        where.contains(r.quickSearches[c.quickSearch].fields, c.quickText);
     if (!r.fixedFilter.isEmpty())
         where.add(QLatin1Char('(') + r.fixedFilter + QLatin1Char(')'));
     if (!r.dated)
@@ -463,6 +465,10 @@ ReportConditions everyConditionSet(const ReportDescription &report)
     for (const FieldCondition &f : report.fieldConditions) {
         c.values.insert(f.name, QStringLiteral("X"));
         c.operators.insert(f.name, QStringLiteral("="));
+    }
+    if (!report.quickSearches.isEmpty()) {
+        c.quickSearch = 0;
+        c.quickText = QStringLiteral("X");
     }
     return c;
 }

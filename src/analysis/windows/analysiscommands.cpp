@@ -10,6 +10,7 @@
 #include "analysis/windows/salesstatisticswindows.h"
 #include "analysis/windows/stockbilllistwindows.h"
 #include "analysis/windows/stockdistributionfrm.h"
+#include "analysis/windows/stockqueryfrm.h"
 #include "shell/commands.h"
 
 void registerAnalysisCommands()
@@ -40,4 +41,6 @@ void registerAnalysisCommands()
     registerCommand(QStringLiteral("N144"), [] { ShowOtherIncomeExpenseQuery(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N145"), [] { ShowAccountTransferQuery(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N14"), [] { ShowFinanceAdjustQuery(QStringLiteral("mainfrm")); });
+    // 即时库存查询 (N110)
+    registerCurrentStockQuery();
 }
