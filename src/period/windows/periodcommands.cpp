@@ -5,6 +5,7 @@
 #include "period/windows/qc_goodsfrm.h"
 #include "period/windows/qc_statrfrm.h"
 #include "period/windows/sysmonthbeoverfrm.h"
+#include "period/windows/sysoverfrm.h"
 #include "shell/commands.h"
 
 void registerPeriodCommands()
@@ -16,4 +17,6 @@ void registerPeriodCommands()
     registerCommand(QStringLiteral("N168"), [] { ShowOpeningAccountBalanceList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N48"), [] { ShowStartOfUse(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N12"), [] { ShowMonthEnd(QStringLiteral("mainfrm")); });
+    // 账套结转
+    registerCommand(QStringLiteral("N32"), [] { ShowAccountSetCarryOver(QStringLiteral("mainfrm")); });
 }
