@@ -1,5 +1,7 @@
 #include "period/backupfiles.h"
 
+#include "period/sharedconnection.h"
+
 #include "platform/fileservices.h"
 #include "platform/inifile.h"
 #include "platform/programexit.h"
@@ -42,27 +44,6 @@ void removeBackupLeftovers(const QString &folder)
     if (!last.isEmpty())
         RemoveLeftoverTempFiles(resolveProgramPath(last));
     RemoveLeftoverTempFiles(resolveProgramPath(QStringLiteral("Backup")));
-}
-
-// The shared connection and the settings query let go of the file.
-void releaseSharedConnection()
-{
-    if (Tfdm *dm = fdm()) {
-        dm->adoTemp.close();
-        dm->ADOTemp2.close();
-        dm->ADOsys.close();
-        dm->connected = false;
-    }
-    closeConnection(MainConnectionName);
-}
-
-// Reconnects and rereads the settings as the operations always did.
-void reconnectShared()
-{
-    if (!ConnectAccountSet())
-        return;
-    if (Tfdm *dm = fdm())
-        OpenSQL(dm->ADOsys, QStringLiteral("select * from syssetup"));
 }
 
 // A plain read-only connection: no lock file or journal is ever written

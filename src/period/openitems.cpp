@@ -1,0 +1,72 @@
+#include "period/openitems.h"
+
+#include "tradebills/balances.h"
+
+namespace {
+
+bool readParties(const QString &sql, int openKind, int advanceKind, bool customers, QVector<OpenItemParty> *out)
+{
+    SqlQuery q;
+    if (!OpenSQL(q, sql))
+        return false;
+    out->reserve(q.recordCount());
+    for (q.first(); !q.eof(); q.next()) {
+        OpenItemParty p;
+        p.autoid = q.value(QStringLiteral("Autoid")).toLongLong();
+        p.code = q.text(QStringLiteral("code"));
+        QString open, advance;
+        const QString customer = customers ? p.code : QString();
+        const QString supplier = customers ? QString() : p.code;
+        if (!GetOpenItemSum(customer, supplier, openKind, open) || !GetOpenItemSum(customer, supplier, advanceKind, advance))
+            return false;
+        p.open = open.toDouble();
+        p.advance = advance.toDouble();
+        out->push_back(p);
+    }
+    return true;
+}
+
+} // namespace
+
+OpenItemOpenings readOpenItemOpenings()
+{
+    OpenItemOpenings o;
+    if (!readParties(QStringLiteral("select Autoid,khnum as code from T_kh order by Autoid"), 1, 3, true, &o.customers)
+        || !readParties(QStringLiteral("select Autoid,gysnum as code from T_gys order by Autoid"), 2, 4, false,
+                        &o.suppliers))
+        return o;
+    SqlQuery q;
+    if (!OpenSQL(q, QStringLiteral("select k.Autoid,k.num,coalesce(k.orgbalance,0)+coalesce(a.g,0)-coalesce(a.p,0) "
+                                   "as BalanceSum from T_bankkey k left join (select banknum,sum(GetSum) as g,"
+                                   "sum(PaySum) as p from V_BankAllList group by banknum) a on k.num=a.banknum "
+                                   "order by k.Autoid")))
+        return o;
+    for (q.first(); !q.eof(); q.next())
+        o.accounts.push_back({q.value(QStringLiteral("Autoid")).toLongLong(), q.text(QStringLiteral("num")),
+                              q.number(QStringLiteral("BalanceSum"))});
+    o.ok = true;
+    return o;
+}
+
+bool writeOpenItemOpenings(const OpenItemOpenings &openings, const QString &connectionName)
+{
+    if (!openings.ok)
+        return false;
+    {
+        SqlStatement kh(QStringLiteral("update T_kh set Qcys=?,Qcyus=?,Balances=? where Autoid=?"), connectionName);
+        for (const OpenItemParty &p : openings.customers)
+            if (!kh.exec({p.open, p.advance, p.balance(), p.autoid}))
+                return false;
+    }
+    {
+        SqlStatement gys(QStringLiteral("update T_gys set Qcyf=?,Qcyuf=?,balances=? where Autoid=?"), connectionName);
+        for (const OpenItemParty &p : openings.suppliers)
+            if (!gys.exec({p.open, p.advance, p.balance(), p.autoid}))
+                return false;
+    }
+    SqlStatement bank(QStringLiteral("update T_bankkey set orgbalance=? where Autoid=?"), connectionName);
+    for (const OpenItemAccount &a : openings.accounts)
+        if (!bank.exec({a.orgBalance, a.autoid}))
+            return false;
+    return true;
+}
