@@ -1,6 +1,7 @@
 #include "period/carryover.h"
 
 #include "period/backupfiles.h"
+#include "period/openitems.h"
 #include "period/sharedconnection.h"
 #include "period/systable.h"
 #include "platform/clock.h"
@@ -13,7 +14,6 @@
 #include "shell/printformats.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
-#include "tradebills/balances.h"
 #include "tradebills/recostdb.h"
 #include "tradebills/sysprint.h"
 
@@ -30,70 +30,6 @@ const QString CarryConfigAlias = QStringLiteral("cfg");
 const QString carryDbsetByCode = QStringLiteral("select id from Dbset where dbnum = ?");
 
 QString carryIsoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
-// The openings of the new set, read on the current one.
-struct CarryPartyOpening
-{
-    qint64 autoid = 0;
-    double open = 0;    // receivables or payables still open
-    double advance = 0; // advances not yet applied
-};
-struct CarryAccountOpening
-{
-    qint64 autoid = 0;
-    double balance = 0;
-};
-struct CarryOpenings
-{
-    QList<CarryPartyOpening> suppliers, customers;
-    QList<CarryAccountOpening> accounts;
-};
-
-bool carryOpenItemSum(const QString &customer, const QString &supplier, int kind, double *out)
-{
-    QString text;
-    if (!GetOpenItemSum(customer, supplier, kind, text))
-        return false;
-    *out = text.toDouble();
-    return true;
-}
-
-bool carryReadParties(const QString &sql, bool customers, QList<CarryPartyOpening> *out)
-{
-    SqlQuery q;
-    if (!q.open(sql))
-        return false;
-    for (int row = 0; row < q.recordCount(); ++row) {
-        CarryPartyOpening p;
-        p.autoid = q.value(row, QStringLiteral("Autoid")).toLongLong();
-        const QString code = q.value(row, QStringLiteral("code")).toString();
-        const bool ok = customers ? carryOpenItemSum(code, QString(), 1, &p.open) && carryOpenItemSum(code, QString(), 3, &p.advance)
-                                  : carryOpenItemSum(QString(), code, 2, &p.open) && carryOpenItemSum(QString(), code, 4, &p.advance);
-        if (!ok)
-            return false;
-        *out << p;
-    }
-    return true;
-}
-
-// The open-item sums, not the current balances, become the openings; an
-// account counts every one of its ledger rows.
-bool carryReadOpenings(CarryOpenings *o)
-{
-    if (!carryReadParties(QStringLiteral("select Autoid, gysnum as code from T_gys order by Autoid"), false, &o->suppliers)
-        || !carryReadParties(QStringLiteral("select Autoid, khnum as code from T_kh order by Autoid"), true, &o->customers))
-        return false;
-    SqlQuery q;
-    if (!q.open(QStringLiteral("select qc.Autoid, coalesce(qc.orgbalance, 0) + coalesce(a.GetSum1, 0) "
-                               "- coalesce(a.PaySum1, 0) as BalanceSum from T_bankkey qc left join "
-                               "(select banknum, sum(GetSum) as GetSum1, sum(PaySum) as PaySum1 from V_BankAllList "
-                               "group by banknum) a on qc.num = a.banknum order by qc.Autoid")))
-        return false;
-    for (int row = 0; row < q.recordCount(); ++row)
-        o->accounts << CarryAccountOpening{q.value(row, QStringLiteral("Autoid")).toLongLong(),
-                                      q.value(row, QStringLiteral("BalanceSum")).toDouble()};
-    return true;
-}
 
 QString carryDataFolder() { return resolveProgramPath(QStringLiteral("data")); }
 QString carryFolderOf(const QString &code) { return resolveProgramPath(QStringLiteral("data/") + code); }
@@ -178,7 +114,7 @@ bool carryEmptyTables(const QStringList &tables)
 }
 
 // Everything the new file changes, in one transaction on its own connection.
-bool carryPrepareNewFile(const QString &code, const CarryOpenings &o, QStringList *templates)
+bool carryPrepareNewFile(const QString &code, const OpenItemOpenings &o, QStringList *templates)
 {
     const QString c = CarryNewConnection;
     const QDate today = CurrentDate();
@@ -193,17 +129,7 @@ bool carryPrepareNewFile(const QString &code, const CarryOpenings &o, QStringLis
                                                           "FirPrice, Firsum, Rem) select Goodsnum, cknum, Quantity, "
                                                           "Price, Unitsum, ? from StockPile order by Autoid"),
                                         {QStringLiteral("帐套结转库存")});
-    if (ok) {
-        SqlStatement gys(QStringLiteral("update T_gys set Qcyf = ?, Qcyuf = ?, Balances = ? where Autoid = ?"), c);
-        for (const CarryPartyOpening &p : o.suppliers)
-            ok = ok && gys.exec({p.open, p.advance, p.open - p.advance, p.autoid});
-        SqlStatement kh(QStringLiteral("update T_kh set Qcys = ?, Qcyus = ?, Balances = ? where Autoid = ?"), c);
-        for (const CarryPartyOpening &p : o.customers)
-            ok = ok && kh.exec({p.open, p.advance, p.open - p.advance, p.autoid});
-        SqlStatement bank(QStringLiteral("update T_bankkey set OrgBalance = ? where Autoid = ?"), c);
-        for (const CarryAccountOpening &a : o.accounts)
-            ok = ok && bank.exec({a.balance, a.autoid});
-    }
+    ok = ok && writeOpenItemOpenings(o, c);
     if (ok) {
         const systable::Listed listed = systable::listedTables(c, QStringLiteral("BM"));
         ok = listed.ok && carryEmptyTables(listed.names)
@@ -416,8 +342,8 @@ CarryOverResult RunAccountSetCarryOver(const QString &typedCode, const QString &
     // into the new set for good.
     if (RecostAllGoods(QStringLiteral("edit")) == RecostOutcome::Failed)
         return CarryOverResult::Failed;
-    CarryOpenings openings;
-    if (!carryReadOpenings(&openings))
+    const OpenItemOpenings openings = readOpenItemOpenings();
+    if (!openings.ok)
         failCarryOver({});
     const CarryDbsetRow row{code, name, SettingText(QStringLiteral("Groupname")).trimmed(),
                           SettingText(QStringLiteral("Tel")).trimmed(), SettingText(QStringLiteral("Add")).trimmed()};
