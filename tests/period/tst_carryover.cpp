@@ -375,6 +375,15 @@ void tst_CarryOver::failingFileStepLeavesNothing()
         if (k > steps.size())
             break;
         const QString at = QStringLiteral("step %1 (%2)").arg(k).arg(failed);
+        if (p.texts().contains(doneText)) {
+            // A step the layer cannot take back once the file is in place
+            // (flushing the folder after the rename) does not stop it.
+            QVERIFY2(ended && failed == QLatin1String("sync folder"), qPrintable(at));
+            closeAllConnections();
+            DeleteFolderTree(folder + "data/NEW1");
+            QFile::remove(folder + "Report/NEW1Goodsout1.rmf");
+            continue;
+        }
         // A refused copy keeps the program running on the current set; a
         // failed compaction of the prepared file ends it.
         const bool copying = k <= steps.indexOf(QStringLiteral("sync folder")) + 1;
@@ -473,6 +482,7 @@ void tst_CarryOver::killedCarryOverIsAllOrNothing()
         }
     }
     QVERIFY(sawBefore > 0);
+    QVERIFY(sawAfter > 0); // killed after the commit
     QVERIFY(f.open("T1"));
 }
 
