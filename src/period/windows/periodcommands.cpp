@@ -5,6 +5,7 @@
 #include "period/windows/qc_goodsfrm.h"
 #include "period/windows/qc_statrfrm.h"
 #include "period/windows/sysmonthbeoverfrm.h"
+#include "period/windows/sysoverfrm.h"
 #include "period/windows/sysrebuildfrm.h"
 #include "shell/commands.h"
 
@@ -19,4 +20,6 @@ void registerPeriodCommands()
     registerCommand(QStringLiteral("N12"), [] { ShowMonthEnd(QStringLiteral("mainfrm")); });
     // System rebuild.
     registerCommand(QStringLiteral("N25"), [] { ShowSystemRebuild(QStringLiteral("mainfrm")); });
+    // 账套结转
+    registerCommand(QStringLiteral("N32"), [] { ShowAccountSetCarryOver(QStringLiteral("mainfrm")); });
 }
