@@ -3,6 +3,7 @@
 #include "analysis/windows/assetsanalysisfrm.h"
 #include "analysis/windows/businesssummaryfrm.h"
 #include "analysis/windows/goodsreportwindows.h"
+#include "analysis/windows/operatinganalysisfrm.h"
 #include "analysis/windows/partnerstatementfrm.h"
 #include "shell/commands.h"
 
@@ -19,4 +20,6 @@ void registerAnalysisCommands()
     // 收发业务汇总表 and 资产负债分析表 with the hidden 月度资产负债表
     registerBusinessSummary();
     registerAssetsAnalysis();
+    // 经营状况分析表 and its detail list 明细账簿
+    registerOperatingAnalysis();
 }
