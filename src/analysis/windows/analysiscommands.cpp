@@ -6,6 +6,7 @@
 #include "analysis/windows/fundbilllistwindows.h"
 #include "analysis/windows/goodsreportwindows.h"
 #include "analysis/windows/monthlyreportwindows.h"
+#include "analysis/windows/operatinganalysisfrm.h"
 #include "analysis/windows/partnerstatementfrm.h"
 #include "analysis/windows/salesstatisticswindows.h"
 #include "analysis/windows/stockbilllistwindows.h"
@@ -43,4 +44,6 @@ void registerAnalysisCommands()
     registerCommand(QStringLiteral("N14"), [] { ShowFinanceAdjustQuery(QStringLiteral("mainfrm")); });
     // 即时库存查询 (N110)
     registerCurrentStockQuery();
+    // 经营状况分析表 and its detail list 明细账簿
+    registerOperatingAnalysis();
 }

@@ -48,13 +48,10 @@ QPointer<TFindTj_MonthZCFZfrm> monthlyWindow;
 
 } // namespace
 
-// ----------------------------------------------------------- TFindTj_zcfzfrm
+// ---------------------------------------------------------- TScratchItemsfrm
 
-TFindTj_zcfzfrm::TFindTj_zcfzfrm(QWidget *parent) : TBaseMdifindfrm(parent)
+TScratchItemsfrm::TScratchItemsfrm(QWidget *parent) : TBaseMdifindfrm(parent)
 {
-    setObjectName(QStringLiteral("TFindTj_zcfzfrm"));
-    setWindowTitle(AssetsAnalysis::Caption);
-    Label2->setText(AssetsAnalysis::Caption);
     for (QWidget *hidden : {static_cast<QWidget *>(Bref), static_cast<QWidget *>(Bfind),
                             static_cast<QWidget *>(Btal), static_cast<QWidget *>(Label1),
                             static_cast<QWidget *>(Panel3)})
@@ -69,6 +66,74 @@ TFindTj_zcfzfrm::TFindTj_zcfzfrm(QWidget *parent) : TBaseMdifindfrm(parent)
     row->addWidget(btfind);
     row->addStretch(1);
     connect(btfind, &QPushButton::clicked, this, [this] { btfindClick(); });
+    DBGridEh1->setFooterVisible(false);
+}
+
+bool TScratchItemsfrm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Backspace would blank a part of the date.
+    if ((watched == sDate || watched == eDate) && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace)
+        return true;
+    return TBaseMdifindfrm::eventFilter(watched, event);
+}
+
+void TScratchItemsfrm::FormShow()
+{
+    frameShow();
+    const QDate today = CurrentDate();
+    sDate->setDate(QDate(today.year(), today.month(), 1));
+    eDate->setDate(today);
+    DBGridEh1->setFocus();
+    btfindClick();
+}
+
+bool TScratchItemsfrm::btfindClick()
+{
+    if (eDate->date() < sDate->date()) {
+        ShowMsg(2, 1, QStringLiteral("查询起始日期不能大于结束日期！"));
+        sDate->setFocus();
+        return false;
+    }
+    m_start = sDate->date();
+    m_end = eDate->date();
+    ShowWait(QStringLiteral("正在查询，请稍后..."), 2);
+    const bool done = runQuery(m_start, m_end);
+    showRows();
+    return done;
+}
+
+bool TScratchItemsfrm::showRows()
+{
+    const ReportStatement st = rowsStatement();
+    m_rowsOpen = openReportQuery(ADOList, DBGridEh1, st.sql, st.params, readFailure(), SqlQuery::Rows::Whole);
+    return m_rowsOpen;
+}
+
+bool TScratchItemsfrm::BprintClick()
+{
+    if (!TBaseMdifindfrm::BprintClick())
+        return false;
+    if (!m_rowsOpen || DBGridEh1->rowCount() == 0) {
+        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
+        return true;
+    }
+    GridPrinter &printer = PrintFind();
+    printer.setGrid(DBGridEh1);
+    printer.setTextLines({QStringLiteral("日期范围：") + m_start.toString(DateFormat) + QStringLiteral("至")
+                          + m_end.toString(DateFormat)});
+    printer.setTitle(printTitle());
+    printer.preview(this);
+    return true;
+}
+
+// ----------------------------------------------------------- TFindTj_zcfzfrm
+
+TFindTj_zcfzfrm::TFindTj_zcfzfrm(QWidget *parent) : TScratchItemsfrm(parent)
+{
+    setObjectName(QStringLiteral("TFindTj_zcfzfrm"));
+    setWindowTitle(AssetsAnalysis::Caption);
+    Label2->setText(AssetsAnalysis::Caption);
 
     const QString amount = MakeDisplayFormat(loginContext().AmountDecimals);
     auto figure = [&](const char *field, const char *title) {
@@ -98,57 +163,24 @@ TFindTj_zcfzfrm::TFindTj_zcfzfrm(QWidget *parent) : TBaseMdifindfrm(parent)
     DBGridEh1->gridModel()->setRowBackgrounds({totals});
 }
 
-bool TFindTj_zcfzfrm::eventFilter(QObject *watched, QEvent *event)
-{
-    // Backspace would blank a part of the date.
-    if ((watched == sDate || watched == eDate) && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace)
-        return true;
-    return TBaseMdifindfrm::eventFilter(watched, event);
-}
+bool TFindTj_zcfzfrm::runQuery(const QDate &start, const QDate &end) { return QueryAssetsLiabilities(start, end); }
 
-void TFindTj_zcfzfrm::FormShow()
-{
-    frameShow();
-    const QDate today = CurrentDate();
-    sDate->setDate(QDate(today.year(), today.month(), 1));
-    eDate->setDate(today);
-    DBGridEh1->setFocus();
-    btfindClick();
-}
+ReportStatement TFindTj_zcfzfrm::rowsStatement() const { return {assetsRowsStatement(), {}}; }
 
-bool TFindTj_zcfzfrm::btfindClick()
-{
-    if (eDate->date() < sDate->date()) {
-        ShowMsg(2, 1, QStringLiteral("查询起始日期不能大于结束日期！"));
-        sDate->setFocus();
-        return false;
-    }
-    m_start = sDate->date();
-    m_end = eDate->date();
-    ShowWait(QStringLiteral("正在查询，请稍后..."), 2);
-    const bool done = QueryAssetsLiabilities(m_start, m_end);
-    showRows();
-    return done;
-}
+QString TFindTj_zcfzfrm::readFailure() const { return AssetsAnalysis::Failure; }
 
-bool TFindTj_zcfzfrm::showRows()
-{
-    m_rowsOpen = openReportQuery(ADOList, DBGridEh1, assetsRowsStatement(), {}, AssetsAnalysis::Failure,
-                                 SqlQuery::Rows::Whole);
-    return m_rowsOpen;
-}
+QString TFindTj_zcfzfrm::printTitle() const { return AssetsAnalysis::Caption + QLatin1Char(' '); }
 
 void TFindTj_zcfzfrm::SelzlClick()
 {
     const int row = DBGridEh1->currentRowIndex();
-    if (!m_rowsOpen || row < 0 || DBGridEh1->rowCount() == 0)
+    if (!resultOpen() || row < 0 || DBGridEh1->rowCount() == 0)
         return;
     const QString say = DBGridEh1->value(row, QStringLiteral("Say")).toString().trimmed().toUpper();
     const QString key = DBGridEh1->value(row, QStringLiteral("SayMx")).toString().trimmed();
     ReportConditions c;
-    c.start = m_start;
-    c.end = m_end;
+    c.start = queriedStart();
+    c.end = queriedEnd();
     QString target;
     if (say == AssetsAnalysis::StockTotal || say == AssetsAnalysis::StockWarehouse)
         target = GoodsSummary;
@@ -177,29 +209,12 @@ void TFindTj_zcfzfrm::SelzlClick()
     }
     bool opened = false;
     if (target == AccountDetail)
-        opened = ShowStatement(target, objectName(), m_start, m_end, key, {});
+        opened = ShowStatement(target, objectName(), queriedStart(), queriedEnd(), key, {});
     else if (target != AccountBalances)
         opened = ShowReport(target, objectName(), c) != nullptr;
     // A report not opened by its conditions opens as the menu opens it.
     if (!opened)
         RunCommand(targetCommands().value(target));
-}
-
-bool TFindTj_zcfzfrm::BprintClick()
-{
-    if (!TBaseMdifindfrm::BprintClick())
-        return false;
-    if (!m_rowsOpen || DBGridEh1->rowCount() == 0) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
-    GridPrinter &printer = PrintFind();
-    printer.setGrid(DBGridEh1);
-    printer.setTextLines({QStringLiteral("日期范围：") + m_start.toString(DateFormat) + QStringLiteral("至")
-                          + m_end.toString(DateFormat)});
-    printer.setTitle(AssetsAnalysis::Caption + QLatin1Char(' '));
-    printer.preview(this);
-    return true;
 }
 
 // ------------------------------------------------------ TFindTj_MonthZCFZfrm
