@@ -12,29 +12,11 @@ const QString BothLedgers = QStringLiteral(
     "(select Billdate, Billnum, Insum, Incbsum, Outsum, Outcbsum, 0 as Getsum, 0 as Paysum from Q_GoodsAlllist"
     " union all select Billdate, Billnum, 0, 0, 0, 0, Getsum, Paysum from Q_BankAlllist)");
 
-// A bill kind as a Billnum range: "XSCK" reads Billnum >= 'XSCK' and < 'XSCl'.
-// Billnum compares without case (lower-cased), so the bound steps the
-// lower-case last letter: "YSTZ" ends before 'YST{', never 'YST['.
-QString monthKindTerm(const QString &kind)
-{
-    QString next = kind;
-    next[next.size() - 1] = QChar(next.back().toLower().unicode() + 1);
-    return QStringLiteral("(Billnum >= '") + kind + QStringLiteral("' and Billnum < '") + next + QStringLiteral("')");
-}
-
-QString monthAnyKinds(const QStringList &kinds)
-{
-    QStringList terms;
-    for (const QString &k : kinds)
-        terms << monthKindTerm(k);
-    return terms.size() == 1 ? terms.first() : QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
-}
-
 // Σ of `expression` over the rows of the kinds ("XSCK XSTH"), each amount
 // missing counting 0 (write the amounts as coalesce(x, 0) in `expression`).
 QString monthKindSum(const char *kinds, const char *expression)
 {
-    return QStringLiteral("sum(case when ") + monthAnyKinds(QString::fromLatin1(kinds).split(QLatin1Char(' ')))
+    return QStringLiteral("sum(case when ") + billKindRanges(QString::fromLatin1(kinds).split(QLatin1Char(' ')))
            + QStringLiteral(" then ") + QLatin1String(expression) + QStringLiteral(" else 0 end)");
 }
 
@@ -72,7 +54,7 @@ ReportDescription monthlyDescription(const QString &caption, const char *windowC
 ReportDescription businessAmounts()
 {
     ReportDescription r = monthlyDescription(MonthlyReport::BusinessAmounts, "TFindTj_MonthYWJEfrm");
-    r.fixedFilter = monthAnyKinds({"CGRK", "CGTH", "XSCK", "XSTH", "QTRK", "QTCK", "XSSK", "JHFK", "QTSK", "QTFK",
+    r.fixedFilter = billKindRanges({"CGRK", "CGTH", "XSCK", "XSTH", "QTRK", "QTCK", "XSSK", "JHFK", "QTSK", "QTFK",
                              "CKPD", "CKDB", "SPTJ", "FYZC", "YSTZ", "YFTZ", "ZJTZ"});
     ReportBasis &b = r.bases[0];
     const char *in = "coalesce(Insum, 0)", *incb = "coalesce(Incbsum, 0)", *out = "coalesce(Outsum, 0)",
@@ -123,7 +105,7 @@ ReportDescription businessAmounts()
 ReportDescription operatingStatus()
 {
     ReportDescription r = monthlyDescription(MonthlyReport::OperatingStatus, "TFindTj_MonthJYXKfrm");
-    r.fixedFilter = monthAnyKinds({"XSCK", "XSTH", "QTRK", "SPTJ", "CKDB", "CKPD", "QTSK", "YSTZ", "YFTZ", "ZJTZ", "QTCK",
+    r.fixedFilter = billKindRanges({"XSCK", "XSTH", "QTRK", "SPTJ", "CKDB", "CKPD", "QTSK", "YSTZ", "YFTZ", "ZJTZ", "QTCK",
                              "QTFK", "FYZC"});
     ReportBasis &b = r.bases[0];
     // The sales figures subtract the in-amounts of the sales rows (0 as stored).

@@ -53,7 +53,7 @@ ReportStatement operatingSumsStatement(const QString &ledger, const QList<Operat
 {
     QStringList terms, columns, kinds;
     for (const OperatingRawSum &s : sums) {
-        const QString kind = billKindTerm(s.kinds);
+        const QString kind = billKindRanges(s.kinds);
         const QString column = QString::fromLatin1(s.column);
         terms << QStringLiteral("coalesce(sum(case when %1 then %2 end),0) as all_%3")
                      .arg(kind, column, QString::fromLatin1(s.name))
@@ -69,7 +69,7 @@ ReportStatement operatingSumsStatement(const QString &ledger, const QList<Operat
     return {QStringLiteral("select ") + terms.join(QStringLiteral(", "))
                 + QStringLiteral(" from (select Billnum, (Billdate>=? and Billdate<=?) as inRange, ")
                 + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + ledger + QStringLiteral(" where ")
-                + billKindTerm(kinds) + QLatin1Char(')'),
+                + billKindRanges(kinds) + QLatin1Char(')'),
             {start.toString(iso), end.toString(iso)}};
 }
 
@@ -90,17 +90,6 @@ bool readOperatingRawSums(const ReportStatement &st, const QList<OperatingRawSum
 }
 
 } // namespace
-
-QString billKindTerm(const QStringList &codes)
-{
-    QStringList ranges;
-    // Billnum compares without case, so the next code after "YSTZ" is not
-    // "YST[" ('[' sorts below the folded 'z'): '~' sorts above every letter
-    // and digit of a bill number in both cases.
-    for (const QString &c : codes)
-        ranges << QStringLiteral("(Billnum>='%1' and Billnum<'%1~')").arg(c);
-    return QLatin1Char('(') + ranges.join(QStringLiteral(" or ")) + QLatin1Char(')');
-}
 
 QList<double> operatingItems(const OperatingSums &s)
 {

@@ -49,10 +49,6 @@ QList<double> operatingItems(const OperatingSums &sums);
 QString operatingItemCode(int index);
 bool operatingItemHasDetail(const QString &code);
 
-// Rows of the given bill kinds as ranges of bill numbers, so the bill-number
-// index serves: "((Billnum>='XSCK' and Billnum<'XSCK~') or ...)".
-QString billKindTerm(const QStringList &codes);
-
 // One statement per ledger reads the raw sums of the range and of every row
 // at once: conditional sums by bill kind (Billnum ranges) and by the range
 // (Billdate, both end days).

@@ -39,7 +39,7 @@ OperatingDetailItem detailItem(const char *code, const char *type, bool goods, c
                  {QStringLiteral("DelSum"), decrease ? QStringLiteral("coalesce(%1,0)").arg(QString::fromLatin1(decrease))
                                                      : QStringLiteral("0")}};
     r.source = goods ? QStringLiteral("Q_GoodsAlllist") : QStringLiteral("Q_BankAlllist");
-    r.fixedFilter = billKindTerm(kinds);
+    r.fixedFilter = billKindRanges(kinds);
     r.order = goods ? QStringLiteral("Billdate") : QStringLiteral("Billdate, Billnum");
     // The money ledger has no row number.
     r.rowKey = goods ? QStringLiteral("Autoid") : QString();

@@ -3,6 +3,7 @@
 #include "shell/dataaccess.h"
 #include "shell/sharedfunctions.h"
 #include "tradequeries/openingbalances.h"
+#include "tradequeries/reportdescription.h"
 
 namespace {
 
@@ -14,18 +15,6 @@ ReportColumn gridColumn(const char *field, const char *title, int width = 80, Ro
 StatementTake always(const char *column, const char *figure)
 {
     return {QString::fromLatin1(column), QString::fromLatin1(figure), 1, false, {}, 0};
-}
-
-// A bill kind as a range of bill numbers, so the bill-number index serves.
-QString billKindRanges(const QStringList &codes)
-{
-    QStringList ranges;
-    for (const QString &c : codes) {
-        QString next = c;
-        next[3] = QChar(next[3].unicode() + 1);
-        ranges << QStringLiteral("(Billnum>='%1' and Billnum<'%2')").arg(c, next);
-    }
-    return QLatin1Char('(') + ranges.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 } // namespace

@@ -8,8 +8,8 @@ using namespace reportparts;
 namespace {
 
 // Bill kinds as Billnum ranges, so no function runs on the column.
-const QString SalesKind = QStringLiteral("(Billnum >= 'XSCK' and Billnum < 'XSCL')");
-const QString ReturnsKind = QStringLiteral("(Billnum >= 'XSTH' and Billnum < 'XSTI')");
+const QString SalesKind = billKindRanges({QStringLiteral("XSCK")});
+const QString ReturnsKind = billKindRanges({QStringLiteral("XSTH")});
 
 // The rounded sum of `column` over the rows of one kind; a missing amount counts 0.
 ReportFigure salesKindSum(const char *name, const QString &kind, const char *column)

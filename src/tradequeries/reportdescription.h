@@ -92,6 +92,13 @@ struct FieldCondition
     QString op = QStringLiteral("=");
 };
 
+// Bill kinds as ranges of bill numbers, so the bill-number index serves:
+// "(Billnum>='XSCK' and Billnum<'XSCK~')" or'ed per code. Billnum compares
+// without case, so the bound is not the next letter ("YSTZ" would end at
+// "YST[", which sorts below the folded 'z'): '~' sorts above every letter
+// and digit of a bill number in both cases.
+QString billKindRanges(const QStringList &codes);
+
 // The comparison a window offers ("=", ">", "=>", ">=", "<", "<=") as SQL;
 // empty for any other text, which then selects no row.
 QString reportComparison(const QString &text);

@@ -448,6 +448,14 @@ QString reportCountText(const ReportDescription &r, int rows)
     return format.arg(rows);
 }
 
+QString billKindRanges(const QStringList &codes)
+{
+    QStringList ranges;
+    for (const QString &c : codes)
+        ranges << QStringLiteral("(Billnum>='%1' and Billnum<'%1~')").arg(c);
+    return ranges.size() == 1 ? ranges.first() : QLatin1Char('(') + ranges.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
 QString reportComparison(const QString &text)
 {
     static const QHash<QString, QString> known{{QStringLiteral("="), QStringLiteral("=")},

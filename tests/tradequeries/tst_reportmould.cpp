@@ -36,6 +36,7 @@ private slots:
     void supplierDrillDown();
     void summaryRowOpensItsBill();
     void titlesCountAndColumnsByConditions();
+    void billKindRangesFoldCase();
     void recostRunsBeforeTheQuery_data();
     void recostRunsBeforeTheQuery();
 
@@ -390,6 +391,18 @@ void tst_ReportMould::titlesCountAndColumnsByConditions()
     QCOMPARE(opened, QList<QString>{"B1"});
     QCOMPARE(messages(p), QStringList());
     setBillOpener({});
+}
+
+// Bill numbers compare without case: a kind ending in Z must still find its
+// bills, in either case, and no other kind's.
+void tst_ReportMould::billKindRangesFoldCase()
+{
+    QVERIFY(f->exec("create table K (Billnum text collate nocase)"));
+    QVERIFY(f->exec("insert into K values ('YSTZ2026-0001'), ('ystz2026-0002'), ('YSTA0001'), ('YSU0001'), "
+                    "('XSCK0001'), ('XSCL0001'), ('ZJTZ0001')"));
+    QCOMPARE(column("select Billnum from K where " + billKindRanges({"YSTZ", "ZJTZ"}) + " order by Billnum", {}),
+             (QStringList{"YSTZ2026-0001", "ystz2026-0002", "ZJTZ0001"}));
+    QCOMPARE(column("select Billnum from K where " + billKindRanges({"XSCK"}), {}), QStringList{"XSCK0001"});
 }
 
 void tst_ReportMould::recostRunsBeforeTheQuery_data()
