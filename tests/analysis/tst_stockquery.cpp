@@ -292,6 +292,12 @@ void tst_StockQuery::treeNarrowsGridAndCounts()
     QCOMPARE(gridGoods(w->DBGridEh1), QStringList{});
     w->Qfind->clear();
     QCOMPARE(gridGoods(w->DBGridEh1), (QStringList{"G2", "G2"}));
+    // Typing goes on in the search box while each key narrows the grid.
+    w->Qfind->setFocus();
+    QTest::keyClicks(w->Qfind, "G2");
+    QCOMPARE(w->Qfind->text(), QString("G2"));
+    QVERIFY(w->Qfind->hasFocus());
+    w->Qfind->clear();
 
     // Merged: no warehouse column or label; a refresh returns to the root.
     ShowCurrentStockReport("mainfrm", stockQueryConditions({}, {}, {}, {}, {}, {}, "all", StockQuery::Merged));

@@ -170,14 +170,16 @@ void TFindCk_jsStockfrm::FormShow()
     query(c);
 }
 
-void TFindCk_jsStockfrm::query(const ReportConditions &c)
+void TFindCk_jsStockfrm::query(const ReportConditions &c, bool keepFocus)
 {
     const ReportStatement st = stockQueryStatement(c, stockDecimals());
     bar1->clear();
     m_open = openReportRows(DBGridEh1, st.sql, st.params, m_report.queryFailure);
     if (!m_open)
         bar1->setText(reportCountText(m_report, 0));
-    TreeView1->setFocus();
+    // Typing in the quick search goes on typing there.
+    if (!keepFocus)
+        TreeView1->setFocus();
 }
 
 void TFindCk_jsStockfrm::TreeView1Change(QTreeWidgetItem *node)
@@ -197,7 +199,8 @@ void TFindCk_jsStockfrm::QfindChange()
     const QTreeWidgetItem *node = TreeView1->currentItem();
     const bool everything = !node || node->text(0).trimmed() == StockAllGoodsCaption;
     query(stockTreeConditions(conditions(), everything ? QStringLiteral("00") : m_category, Findfs->currentIndex(),
-                              Qfind->text()));
+                              Qfind->text()),
+          true);
 }
 
 bool TFindCk_jsStockfrm::hasRows() const { return m_open && DBGridEh1->rowCount() > 0; }

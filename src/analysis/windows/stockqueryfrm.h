@@ -61,7 +61,7 @@ protected:
 
 private:
     int view() const;
-    void query(const ReportConditions &conditions);
+    void query(const ReportConditions &conditions, bool keepFocus = false);
     bool hasRows() const;
     bool m_open = false;
     QString m_category = QStringLiteral("00");
