@@ -233,7 +233,10 @@ QMdiSubWindow *addMdiChild(QWidget *child)
     sub->resize(child->size().expandedTo(QSize(697, 459)));
     child->show();
     sub->show();
-    sub->move(cascadePosition(area, sub));
+    // A window opened while another is maximized opens maximized: moving it
+    // would shift it off the area's edge.
+    if (!sub->isMaximized())
+        sub->move(cascadePosition(area, sub));
     area->setActiveSubWindow(sub);
     focusOpenedChild(child, false);
     return sub;
