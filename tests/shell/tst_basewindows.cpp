@@ -39,6 +39,9 @@ class ChildA : public TBaseMdiFrm
 class ChildB : public TBaseMdiFrm
 {
 };
+class ChildC : public TBaseMdiFrm
+{
+};
 // A child with a control of its own for the focus, behind another one.
 class ChildWithFind : public TBaseMdiFrm
 {
@@ -134,6 +137,28 @@ void tst_BaseWindows::openMdiChildKeepsOneWindow()
     QCOMPARE(area->subWindowList().size(), 2);
     QVERIFY(!first->parentWidget()->isMinimized());
     QCOMPARE(area->activeSubWindow(), first->parentWidget());
+
+    // A window as wide as the area is not stepped past its edge; one opened
+    // beside a maximized window stays maximized where it is.
+    b->resize(area->viewport()->width(), 300);
+    b->parentWidget()->resize(area->viewport()->width(), 300);
+    b->parentWidget()->showMaximized();
+    QPointer<ChildC> c;
+    OpenMdiChild(c);
+    QVERIFY(c->parentWidget()->isMaximized());
+    QCOMPARE(c->parentWidget()->pos(), QPoint(0, 0));
+    c->parentWidget()->showNormal();
+    b->parentWidget()->showNormal();
+    c->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    first->parentWidget()->move(0, 0);
+    b->parentWidget()->setGeometry(0, 0, area->viewport()->width(), 300);
+    QPointer<ChildC> wide;
+    ChildC *w = new ChildC;
+    w->resize(area->viewport()->width(), 300);
+    wide = w;
+    addMdiChild(w);
+    QVERIFY(wide->parentWidget()->geometry().right() < area->viewport()->width());
     setMainMdiArea(nullptr);
 }
 

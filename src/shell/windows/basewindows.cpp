@@ -213,8 +213,10 @@ QPoint cascadePosition(const QMdiArea *area, const QMdiSubWindow *sub)
     const int step = qMax(1, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
     const QPoint next = previous->pos() + QPoint(step, step);
     const QSize room = area->viewport()->size();
-    const int maxX = qMax(room.width() - sub->width(), 4 * step);
-    const int maxY = qMax(room.height() - sub->height(), 4 * step);
+    // A window that fits the area stays inside it; one larger gets a few steps.
+    const auto limit = [step](int room, int size) { return size <= room ? room - size : 4 * step; };
+    const int maxX = limit(room.width(), sub->width());
+    const int maxY = limit(room.height(), sub->height());
     if (next.x() < 0 || next.y() < 0 || next.x() > maxX || next.y() > maxY)
         return QPoint(0, 0);
     return next;
