@@ -91,12 +91,14 @@ inline void buildLedgerMasters(Shop &shop, int goods, int warehouses = 2, int pe
                  .arg(warehouses));
     // The pairs the ledger writes: copy k of goods item g in warehouse
     // k*(warehouses/perGoods) + g % (warehouses/perGoods) + 1.
-    shop.run(QStringLiteral("with recursive k(n) as (select 0 union all select n+1 from k where n<%1-1) "
+    // Tokens, not arg(): the statement's own printf format holds a "%02".
+    shop.run(QStringLiteral("with recursive k(n) as (select 0 union all select n+1 from k where n<@per-1) "
                             "insert into FirstStockpile (Goodsnum, cknum, FirQuantity, FirPrice, FirSum) "
-                            "select G.Goodsnum, printf('CK%02d', k.n*(%2/%1) + (cast(substr(G.Goodsnum,3) as integer)-1)%(%2/%1) + 1), "
+                            "select G.Goodsnum, printf('CK%02d', k.n*(@cks/@per) + "
+                            "(cast(substr(G.Goodsnum,3) as integer)-1)%(@cks/@per) + 1), "
                             "20, 5, 100 from T_Goods G, k")
-                 .arg(perGoods)
-                 .arg(warehouses));
+                 .replace(QStringLiteral("@per"), QString::number(perGoods))
+                 .replace(QStringLiteral("@cks"), QString::number(warehouses)));
     shop.run(QStringLiteral("insert into T_khsort (Snum, Pnum, Sortname) values ('01','0','批发'), ('02','0','零售')"));
     shop.run(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<1000) "
                             "insert into T_kh (khnum, khname, snum, sortname, Qcys, Qcyus) "
