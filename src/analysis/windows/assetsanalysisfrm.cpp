@@ -114,16 +114,9 @@ bool TScratchItemsfrm::BprintClick()
 {
     if (!TBaseMdifindfrm::BprintClick())
         return false;
-    if (!m_rowsOpen || DBGridEh1->rowCount() == 0) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
-    GridPrinter &printer = PrintFind();
-    printer.setGrid(DBGridEh1);
-    printer.setTextLines({QStringLiteral("日期范围：") + m_start.toString(DateFormat) + QStringLiteral("至")
-                          + m_end.toString(DateFormat)});
-    printer.setTitle(printTitle());
-    printer.preview(this);
+    printResult(DBGridEh1, m_rowsOpen && DBGridEh1->rowCount() > 0,
+                {QStringLiteral("日期范围：") + m_start.toString(DateFormat) + QStringLiteral("至") + m_end.toString(DateFormat)},
+                printTitle());
     return true;
 }
 

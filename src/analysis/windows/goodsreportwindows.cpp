@@ -269,16 +269,9 @@ bool TFindCk_iohzlistfrm::BprintClick()
 {
     if (!TBaseMdifindfrm::BprintClick())
         return false;
-    if (!resultOpen() || shownGrid()->rowCount() == 0) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
-    GridPrinter &printer = PrintFind();
-    printer.setGrid(shownGrid());
-    printer.setTextLines({Label1->text() + QStringLiteral("      ") + Label4->text() + QStringLiteral("     ")
-                          + Label5->text()});
-    printer.setTitle(Label2->text());
-    printer.preview(this);
+    printResult(shownGrid(), resultOpen() && shownGrid()->rowCount() > 0,
+                {Label1->text() + QStringLiteral("      ") + Label4->text() + QStringLiteral("     ") + Label5->text()},
+                Label2->text());
     return true;
 }
 

@@ -139,11 +139,7 @@ bool TMonthlyReportfrm::BprintClick()
 {
     if (!TReportfrm::BprintClick())
         return false;
-    if (!resultOpen() || DBGridEh1->rowCount() == 0) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
-    printGrid(DBGridEh1, printTitleText());
+    printGrid(DBGridEh1, resultOpen() && DBGridEh1->rowCount() > 0, printTitleText());
     return true;
 }
 

@@ -80,11 +80,7 @@ bool TFind_MXBillfrm::BprintClick()
 {
     if (!TReportfrm::BprintClick())
         return false;
-    if (!hasLines()) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
-    printGrid(DBGridEh1, printTitleText());
+    printGrid(DBGridEh1, hasLines(), printTitleText());
     return true;
 }
 

@@ -296,15 +296,7 @@ bool TFindzj_WldzListfrm::BprintClick()
 {
     if (!TBaseMdifindfrm::BprintClick())
         return false;
-    if (!hasRows()) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
-    GridPrinter &printer = PrintFind();
-    printer.setGrid(shownGrid());
-    printer.setTextLines({Label1->text() + QStringLiteral("      ") + Label4->text()});
-    printer.setTitle(Label2->text());
-    printer.preview(this);
+    printResult(shownGrid(), hasRows(), {Label1->text() + QStringLiteral("      ") + Label4->text()}, Label2->text());
     return true;
 }
 

@@ -230,16 +230,12 @@ bool TFindCk_jsStockfrm::BprintClick()
 {
     if (!TReportfrm::BprintClick())
         return false;
-    if (!hasRows()) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
     QString title = Label2->text();
     if (view() == StockQuery::Split) {
         const QString warehouse = conditions().warehouse;
         title += warehouse.isEmpty() ? QStringLiteral(" 全部仓库") : QLatin1Char(' ') + warehouse;
     }
-    printGrid(DBGridEh1, title);
+    printGrid(DBGridEh1, hasRows(), title);
     return true;
 }
 

@@ -83,15 +83,7 @@ bool TFind_bankhzfrm::BprintClick()
 {
     if (!TBaseMdifindfrm::BprintClick())
         return false;
-    if (!hasRows()) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
-    GridPrinter &printer = PrintFind();
-    printer.setGrid(DBGridEh1);
-    printer.setTextLines({});
-    printer.setTitle(AccountReport::BalanceList);
-    printer.preview(this);
+    printResult(DBGridEh1, hasRows(), {}, AccountReport::BalanceList);
     return true;
 }
 

@@ -2,12 +2,14 @@
 
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/gridprinter.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
 #include "shell/sqlrowsource.h"
 #include "shell/windows/datasetgrid.h"
 #include "shell/windows/excelexport.h"
 #include "shell/windows/gridlayout.h"
+#include "shell/windows/printers.h"
 #include "tradequeries/reportdescription.h"
 #include "tradequeries/windows/cutcelldelegate.h"
 
@@ -162,6 +164,20 @@ bool TBaseMdifindfrm::BtalClick()
 }
 
 bool TBaseMdifindfrm::BprintClick() { return CheckRight(caption(), QStringLiteral("isPrint")); }
+
+void TBaseMdifindfrm::printResult(DataGrid *grid, bool hasRows, const QStringList &lines, const QString &title)
+{
+    if (!hasRows) {
+        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
+        return;
+    }
+    (void)grid->rowCount(); // the pages cover every row, counted or not yet
+    GridPrinter &printer = PrintFind();
+    printer.setGrid(grid);
+    printer.setTextLines(lines);
+    printer.setTitle(title);
+    printer.preview(this);
+}
 
 bool TBaseMdifindfrm::BoutClick()
 {

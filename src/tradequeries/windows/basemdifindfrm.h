@@ -55,6 +55,10 @@ protected:
     // the box "查询条件" in Panel2 with "日期范围：" start "至" end; the
     // caller adds its own edits and its "查询" to the returned row.
     QHBoxLayout *addConditionBox(QGroupBox *&box, QDateEdit *&start, QDateEdit *&end);
+    // The print of a result grid once its right was checked: with no rows
+    // "没有数据可以打印，请查询后再试！", else the preview of every row with
+    // `lines` over the grid and `title` on each page.
+    void printResult(DataGrid *grid, bool hasRows, const QStringList &lines, const QString &title);
     virtual void FormClose();
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -295,14 +295,9 @@ RuntimeColumns TReportfrm::rebuildRuntimeColumns(DataGrid *grid, const ReportCon
     return runtime;
 }
 
-void TReportfrm::printGrid(DataGrid *grid, const QString &title)
+void TReportfrm::printGrid(DataGrid *grid, bool hasRows, const QString &title)
 {
-    (void)grid->rowCount(); // the pages cover every row, counted or not yet
-    GridPrinter &printer = PrintFind();
-    printer.setGrid(grid);
-    printer.setTextLines({printTextLine()});
-    printer.setTitle(title);
-    printer.preview(this);
+    printResult(grid, hasRows, {printTextLine()}, title);
 }
 
 // -------------------------------------------------------------- TLineListfrm
@@ -450,11 +445,7 @@ bool TLineListfrm::BprintClick()
 {
     if (!TReportfrm::BprintClick())
         return false;
-    if (!hasLines()) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
-    printGrid(linesGrid(), printTitleText());
+    printGrid(linesGrid(), hasLines(), printTitleText());
     return true;
 }
 
@@ -606,11 +597,7 @@ bool TSummaryfrm::BprintClick()
 {
     if (!TBaseMdifindfrm::BprintClick())
         return false;
-    if (!hasRows()) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
-    printGrid(shownGrid(), printTitleText());
+    printGrid(shownGrid(), hasRows(), printTitleText());
     return true;
 }
 

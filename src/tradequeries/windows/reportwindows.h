@@ -61,7 +61,7 @@ protected:
     // The print title: the description's printTitle, else the Label2 text.
     QString printTitleText() const;
     // Grid printer preview: printTextLine() above the grid, the print title.
-    void printGrid(DataGrid *grid, const QString &title);
+    void printGrid(DataGrid *grid, bool hasRows, const QString &title);
     // What runs before a query: the re-costing (recostFirst), then the
     // totals read into `totals`. False when either failed (its failure
     // shown); the report then shows no rows.

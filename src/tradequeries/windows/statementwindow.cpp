@@ -197,15 +197,7 @@ bool TStatementfrm::BprintClick()
 {
     if (!TBaseMdifindfrm::BprintClick())
         return false;
-    if (!m_rowsOpen || DBGridEh1->rowCount() == 0) {
-        ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
-        return true;
-    }
-    GridPrinter &printer = PrintFind();
-    printer.setGrid(DBGridEh1);
-    printer.setTextLines({printConditionText()});
-    printer.setTitle(printTitle());
-    printer.preview(this);
+    printResult(DBGridEh1, m_rowsOpen && DBGridEh1->rowCount() > 0, {printConditionText()}, printTitle());
     return true;
 }
 
