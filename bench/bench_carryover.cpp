@@ -19,10 +19,12 @@
 
 #include "period/backupfiles.h"
 #include "period/carryover.h"
+#include "period/openitems.h"
 #include "period/rebuild.h"
 #include "platform/clock.h"
 #include "platform/fileservices.h"
 #include "platform/programexit.h"
+#include "tradebills/recostdb.h"
 
 #include <stdexcept>
 
@@ -282,6 +284,22 @@ void measure(bench::Shop &shop, const bench::Options &o, int customers, const ch
         b.push_back(baseline());
     }
     setDataFileStepHook({});
+    // What comes before the first file step, alone on the built set: the
+    // re-costing (nothing waits) and the openings read party by party.
+    std::vector<double> recost, openings;
+    restore(f);
+    for (int run = 0; run < o.runs; ++run) {
+        recost.push_back(bench::timed([] {
+            if (RecostAllGoods(QStringLiteral("edit")) == RecostOutcome::Failed)
+                qFatal("re-costing failed");
+        }));
+        openings.push_back(bench::timed([] {
+            if (!readOpenItemOpenings().ok)
+                qFatal("the openings cannot be read");
+        }));
+    }
+    std::printf("    alone: re-costing %.0f ms, openings read %.0f ms (GetOpenItemSum twice for each of %d parties)\n",
+                bench::medianOf(recost), bench::medianOf(openings), customers + 200);
     const QByteArray name = QByteArray(label);
     bench::report(name + " (a) carry-over / VACUUM INTO", bench::medianOf(c), bench::medianOf(b), 3);
     bench::report(name + " (b) rb3 rebuild / VACUUM INTO", bench::medianOf(r), bench::medianOf(b), 3);
