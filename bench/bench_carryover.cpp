@@ -136,12 +136,6 @@ void build(bench::Shop &shop, int goodsRows, int moneyRows, int customers)
 {
     const int goods = 2000;
     bench::buildLedgerMasters(shop, goods);
-    // The opening stock again, one row per pair the ledger uses (each goods
-    // item in CK01 and CK02): the shared builder's warehouse code comes out
-    // as one constant, its "%02d" taken for a placeholder of QString::arg.
-    shop.run(QStringLiteral("delete from FirstStockpile"));
-    shop.run(QStringLiteral("insert into FirstStockpile (Goodsnum, cknum, FirQuantity, FirPrice, FirSum) "
-                            "select G.Goodsnum, W.cknum, 20, 5, 100 from T_Goods G, T_Storage W order by G.Autoid, W.cknum"));
     if (customers > 1000)
         shop.run(QStringLiteral("with recursive c(n) as (select 1001 union all select n+1 from c where n<%1) "
                                 "insert into T_kh (khnum, khname, snum, sortname, Qcys, Qcyus) "

@@ -87,25 +87,6 @@ void printFlushOff(const Measured &m)
     std::fflush(stdout);
 }
 
-// The opening of 20 at 5 in each pair the ledger rows use: copy k of goods
-// item g in warehouse k*(warehouses/perGoods) + (g-1) % (warehouses/perGoods)
-// + 1. Written again here: the shared builder's warehouse code comes out
-// wrong when its counts differ (QString::arg also takes the %02 of printf).
-void fillOpeningStock(bench::Shop &shop, int warehouses, int perGoods)
-{
-    QSqlDatabase db = shop.db();
-    db.transaction();
-    shop.run(QStringLiteral("delete from FirstStockpile"));
-    shop.run(QStringLiteral("with recursive k(n) as (select 0 union all select n+1 from k where n<@per-1) "
-                            "insert into FirstStockpile (Goodsnum, cknum, FirQuantity, FirPrice, FirSum) "
-                            "select G.Goodsnum, printf('CK%02d', k.n*(@cks/@per) "
-                            "+ (cast(substr(G.Goodsnum,3) as integer)-1)%(@cks/@per) + 1), 20, 5, 100 "
-                            "from T_Goods G, k")
-                 .replace(QStringLiteral("@per"), QString::number(perGoods))
-                 .replace(QStringLiteral("@cks"), QString::number(warehouses)));
-    db.commit();
-}
-
 // The stock of each pair as the engine would keep it: the opening plus the
 // ledger's movements, at their moving-average cost.
 void fillStockpile(bench::Shop &shop)
@@ -180,7 +161,6 @@ int main(int argc, char **argv)
     const QString historyStart = QStringLiteral("2025-01-01");
     const int historyDays = int(QDate(2025, 1, 1).daysTo(today)) + 1;
     bench::buildLedgerMasters(shop, goods, warehouses, perGoods);
-    fillOpeningStock(shop, warehouses, perGoods);
     bench::addGoodsRows(shop, goodsRows, 0, historyStart, historyDays, pairs, warehouses, perGoods);
     bench::addMoneyRows(shop, moneyRows, 0, historyStart, historyDays);
     fillStockpile(shop);
