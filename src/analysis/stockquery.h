@@ -4,7 +4,7 @@
 // The current stock as the stock engine keeps it (Q_Stockpile, no date):
 // per goods item and warehouse (split) or per goods item over every
 // warehouse (merged). Both views take the goods name, the category, the
-// specification, a quantity compared, the zero-stock mode and a quick
+// spec, a quantity compared, the zero-stock mode and a quick
 // search; the split view also a warehouse name.
 namespace StockQuery {
 inline const QString Caption = QStringLiteral("即时库存查询");
@@ -26,7 +26,7 @@ ReportConditions stockQueryConditions(const QString &goodsName, const QString &g
 
 // What a tree node or the quick search queries: the dialog's view, mode and
 // warehouse, the node's category (none for the root "00"), and the search;
-// the dialog's goods name, specification, category and quantity are dropped.
+// the dialog's goods name, spec, category and quantity are dropped.
 ReportConditions stockTreeConditions(const ReportConditions &dialog, const QString &categoryCode,
                                      int quickSearch = -1, const QString &quickText = {});
 

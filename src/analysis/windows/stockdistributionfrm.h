@@ -1,7 +1,7 @@
 #pragma once
 #include "tradequeries/windows/reportwindows.h"
 
-// 库存状况分布: the condition dialog (goods and specification only) and the
+// 库存状况分布: the condition dialog (goods and spec only) and the
 // result window, a quantity and amount pair per warehouse rebuilt from the
 // warehouse table at each show; a row opens the goods item's in/out detail
 // over all warehouses for the current month.

@@ -12,7 +12,7 @@ class QTreeWidgetItem;
 // item over every warehouse, narrowed by the dialog, then by a category of
 // the tree and by the quick search; a row opens its 商品收发明细表.
 
-// The condition dialog: the goods, specification and warehouse panels, the
+// The condition dialog: the goods, spec and warehouse panels, the
 // view, the quantity compared and the zero-stock mode.
 class TFindCk_jsStockcontfrm : public TReportCondfrm
 {

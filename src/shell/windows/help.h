@@ -54,7 +54,8 @@ inline const QStringList BillCaptions = {QStringLiteral("销售订单"), QString
 inline const QStringList PeriodCaptions = {QStringLiteral("期初库存"), QStringLiteral("期初应收"),
                                            QStringLiteral("期初应付"), QStringLiteral("期初账户余额"),
                                            QStringLiteral("数据备份"), QStringLiteral("数据恢复"),
-                                           QStringLiteral("数据压缩与修复"), QStringLiteral("月度结账")};
+                                           QStringLiteral("数据压缩与修复"), QStringLiteral("月度结账"),
+                                           QStringLiteral("账套结转"), QStringLiteral("系统重建")};
 
 inline QStringList all()
 {
