@@ -463,15 +463,17 @@ void ReportGridSwitch::add(DataGrid *grid, const QString &layoutKey)
 
 DataGrid *ReportGridSwitch::show(int i)
 {
+    m_shown = qBound(0, i, size() - 1);
+    DataGrid *shown = shownGrid();
+    // The grid shown again stays up: hiding and showing it lays the window out twice.
     for (DataGrid *g : std::as_const(m_grids)) {
-        g->hide();
+        if (g != shown)
+            g->hide();
         g->setRows({}, {});
     }
-    m_shown = qBound(0, i, size() - 1);
-    DataGrid *g = shownGrid();
-    if (g)
-        g->show();
-    return g;
+    if (shown)
+        shown->show();
+    return shown;
 }
 
 void ReportGridSwitch::loadLayout()
