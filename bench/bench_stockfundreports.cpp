@@ -144,6 +144,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bench::Options o = bench::options(app.arguments(), 7);
+    // --only stock,distribution,operating,amounts,yearly,otherout,receipts,growth
+    // runs the chosen lines alone (all when absent).
+    QStringList only;
+    if (const qsizetype i = app.arguments().indexOf(QStringLiteral("--only")); i >= 0 && i + 1 < app.arguments().size())
+        only = app.arguments()[i + 1].split(QLatin1Char(','));
+    const auto chosen = [&only](const char *line) { return only.isEmpty() || only.contains(QLatin1String(line)); };
     bench::Shop shop;
     const QDate today(2026, 12, 31);
     setClockOverride([today] { return QDateTime(today, QTime(10, 0)); });
@@ -194,7 +200,7 @@ int main(int argc, char **argv)
     month.end = end;
 
     // 即时库存查询: every goods item in every warehouse, read on demand.
-    {
+    if (chosen("stock")) {
         const ReportConditions c = stockQueryConditions({}, {}, {}, {}, {}, {}, QStringLiteral("all"), StockQuery::Split);
         auto *w = qobject_cast<TFindCk_jsStockfrm *>(ShowCurrentStockReport(QStringLiteral("mainfrm"), c));
         if (!w)
@@ -208,7 +214,7 @@ int main(int argc, char **argv)
     }
 
     // 库存状况分布: the warehouses read, then one grouped pass with a pair per warehouse.
-    {
+    if (chosen("distribution")) {
         auto *w = qobject_cast<TLineListfrm *>(ShowStockDistributionReport(QStringLiteral("mainfrm"), {}, {}, {}, {}));
         if (!w)
             qFatal("库存状况分布 did not open");
@@ -248,11 +254,13 @@ int main(int argc, char **argv)
         printPlan("goods", operatingGoodsStatement(start, end));
         printPlan("money", operatingMoneyStatement(start, end));
     };
-    const Measured operating1x = operatingCase();
-    printLine("经营状况分析表, one month", operating1x);
-    if (missed(operating1x))
-        operatingPlans();
-    {
+    const bool growth = chosen("growth");
+    Measured operating1x;
+    if (chosen("operating") || growth) {
+        operating1x = operatingCase();
+        printLine("经营状况分析表, one month", operating1x);
+        if (missed(operating1x))
+            operatingPlans();
         bench::FlushOff off(shop.db());
         printFlushOff(operatingCase());
     }
@@ -272,13 +280,16 @@ int main(int argc, char **argv)
             },
             amounts->DBGridEh1, [&](int rows) { readStatements(amountsReport, year, rows); });
     };
-    const Measured amounts1x = amountsCase();
-    printLine("月度业务金额表, one year", amounts1x);
-    if (missed(amounts1x))
-        printStatements(amountsReport, year);
+    Measured amounts1x;
+    if (chosen("amounts") || growth) {
+        amounts1x = amountsCase();
+        printLine("月度业务金额表, one year", amounts1x);
+        if (missed(amounts1x))
+            printStatements(amountsReport, year);
+    }
 
     // 年度销售统计表: the months of the year with sales.
-    {
+    if (chosen("yearly")) {
         auto *w = qobject_cast<TSummaryfrm *>(
             ShowYearlySalesReport(QStringLiteral("mainfrm"), QStringLiteral("2026"), {}, {}, {}, {}, {}, {}, {}, {}, {}));
         if (!w)
@@ -307,39 +318,43 @@ int main(int argc, char **argv)
             printStatements(w->report(), c);
         w->close();
     };
-    lineListCase(QStringLiteral("其它出库查询表, one month"), ShowOtherStockOutReport(QStringLiteral("mainfrm"), month));
-    lineListCase(QStringLiteral("收款一览表, one month"), ShowReceiptOverviewReport(QStringLiteral("mainfrm"), month));
+    if (chosen("otherout"))
+        lineListCase(QStringLiteral("其它出库查询表, one month"), ShowOtherStockOutReport(QStringLiteral("mainfrm"), month));
+    if (chosen("receipts"))
+        lineListCase(QStringLiteral("收款一览表, one month"), ShowReceiptOverviewReport(QStringLiteral("mainfrm"), month));
 
     // Ten times the history: nine times the rows again, in the years before.
-    const int historyDays9 = 9 * historyDays;
-    const QString olderStart = QDate(2025, 1, 1).addDays(-historyDays9).toString(Qt::ISODate);
-    bench::addGoodsRows(shop, 9 * goodsRows, goodsRows, olderStart, historyDays9, pairs, warehouses, perGoods);
-    bench::addMoneyRows(shop, 9 * moneyRows, moneyRows, olderStart, historyDays9);
-    shop.run(QStringLiteral("analyze"));
-    std::printf("ten times the history: %.0f goods-ledger rows, %.0f money rows from %s\n",
-                shop.number(QStringLiteral("select count(*) from V_GoodsAllList")),
-                shop.number(QStringLiteral("select count(*) from V_BankAllList")), qPrintable(olderStart));
-    const Measured operating10x = operatingCase();
-    printLine("经营状况分析表, ten times the history", operating10x);
-    if (missed(operating10x))
-        operatingPlans();
-    {
-        bench::FlushOff off(shop.db());
-        printFlushOff(operatingCase());
-    }
-    const Measured amounts10x = amountsCase();
-    printLine("月度业务金额表, ten times the history", amounts10x);
-    if (missed(amounts10x))
-        printStatements(amountsReport, year);
+    if (growth) {
+        const int historyDays9 = 9 * historyDays;
+        const QString olderStart = QDate(2025, 1, 1).addDays(-historyDays9).toString(Qt::ISODate);
+        bench::addGoodsRows(shop, 9 * goodsRows, goodsRows, olderStart, historyDays9, pairs, warehouses, perGoods);
+        bench::addMoneyRows(shop, 9 * moneyRows, moneyRows, olderStart, historyDays9);
+        shop.run(QStringLiteral("analyze"));
+        std::printf("ten times the history: %.0f goods-ledger rows, %.0f money rows from %s\n",
+                    shop.number(QStringLiteral("select count(*) from V_GoodsAllList")),
+                    shop.number(QStringLiteral("select count(*) from V_BankAllList")), qPrintable(olderStart));
+        const Measured operating10x = operatingCase();
+        printLine("经营状况分析表, ten times the history", operating10x);
+        if (missed(operating10x))
+            operatingPlans();
+        {
+            bench::FlushOff off(shop.db());
+            printFlushOff(operatingCase());
+        }
+        const Measured amounts10x = amountsCase();
+        printLine("月度业务金额表, ten times the history", amounts10x);
+        if (missed(amounts10x))
+            printStatements(amountsReport, year);
 
-    std::printf("growth  %-28s %12s %12s %12s %12s\n", "", "1x ms", "10x ms", "1x bare ms", "10x bare ms");
-    const auto growthLine = [](const char *name, const Measured &a, const Measured &b) {
-        std::printf("        %-28s %12.3f %12.3f %12.3f %12.3f\n", name, a.t.engineMs, b.t.engineMs, a.t.baselineMs,
-                    b.t.baselineMs);
-    };
-    growthLine("经营状况分析表", operating1x, operating10x);
-    growthLine("月度业务金额表", amounts1x, amounts10x);
-    std::fflush(stdout);
+        std::printf("growth  %-28s %12s %12s %12s %12s\n", "", "1x ms", "10x ms", "1x bare ms", "10x bare ms");
+        const auto growthLine = [](const char *name, const Measured &a, const Measured &b) {
+            std::printf("        %-28s %12.3f %12.3f %12.3f %12.3f\n", name, a.t.engineMs, b.t.engineMs, a.t.baselineMs,
+                        b.t.baselineMs);
+        };
+        growthLine("经营状况分析表", operating1x, operating10x);
+        growthLine("月度业务金额表", amounts1x, amounts10x);
+        std::fflush(stdout);
+    }
 
     amounts->close();
     operating->close();

@@ -51,11 +51,13 @@ RuntimeColumns warehousePairColumns(const QList<WarehouseHead> &warehouses)
         const WarehouseHead &w = warehouses[n - 1];
         const QString quantity = QStringLiteral("ckquan") + QString::number(n);
         const QString amount = QStringLiteral("cksums") + QString::number(n);
+        // A filter, not a case inside the sum: the other warehouses' rows
+        // skip the sum's step, which counts with a pair per warehouse.
         runtime.figures << ReportFigure{quantity,
-                                        QStringLiteral("Round(coalesce(sum(case when Cknum = ? then Quantity end),0),{n})"),
+                                        QStringLiteral("Round(coalesce(sum(Quantity) filter (where Cknum = ?),0),{n})"),
                                         Rounding::Quantity}
                         << ReportFigure{amount,
-                                        QStringLiteral("Round(coalesce(sum(case when Cknum = ? then Unitsum end),0),{n})"),
+                                        QStringLiteral("Round(coalesce(sum(Unitsum) filter (where Cknum = ?),0),{n})"),
                                         Rounding::Amount};
         runtime.params << w.code << w.code;
         runtime.columns << ReportColumn{quantity, w.name + QStringLiteral("|数量"), 80, Rounding::Quantity, true}

@@ -1,3 +1,4 @@
+#include "platform/rowsource.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridprinter.h"
 #include "shell/windows/basewindows.h"
@@ -21,6 +22,7 @@ private slots:
     void footerSumsEveryRow_data();
     void footerSumsEveryRow();
     void footerLeavesLastRowReachable();
+    void firstReadIsAboutAScreen();
     void titleSortCycles();
     void titleSortOnMissingFieldReports();
     void editingRespectsReadOnly_data();
@@ -55,6 +57,32 @@ GridColumn rowNumberColumn()
 }
 
 // A bill-like grid: 序号, goodsnum (ellipsis), goodsname, spec (grey, read-only), Quantity.
+// Numbered rows that remember every read asked of them.
+class CountingSource : public RowSource
+{
+public:
+    explicit CountingSource(int rows) : m_rows(rows) {}
+    QList<QPair<int, int>> reads; // offset and limit of each fetch
+    QStringList fields() override { return {QStringLiteral("n")}; }
+    int count() override { return m_rows; }
+    bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) override
+    {
+        reads.append({offset, limit});
+        for (int i = offset; i < qMin(m_rows, offset + limit); ++i)
+            rows.append(QVector<QVariant>{i});
+        return true;
+    }
+    QVector<double> sums(const QStringList &f) override { return QVector<double>(f.size(), 0.0); }
+    bool setOrder(const QString &, Order) override { return false; }
+    int positionOf(const QString &, const QVariant &key) override { return key.toInt(); }
+    void refresh() override {}
+    void release() override {}
+    QString lastError() const override { return {}; }
+
+private:
+    int m_rows;
+};
+
 void billGrid(DataGrid &grid, int rows)
 {
     GridColumn goods = col(QStringLiteral("goodsnum"), QStringLiteral("商品编码*"));
@@ -181,6 +209,30 @@ void tst_DataGrid::footerLeavesLastRowReachable()
     QVERIFY2(last.bottom() < grid.viewport()->height(), "the last row sits under the footer");
     grid.setFooterVisible(false);
     QCOMPARE(grid.viewport()->height(), without);
+}
+
+void tst_DataGrid::firstReadIsAboutAScreen()
+{
+    // A tall screen's rows come in one block, and that block is all the first paint reads.
+    DataGrid grid;
+    grid.setColumns({col(QStringLiteral("n"), QStringLiteral("行"))});
+    grid.setCountAfterFirstPaint(true);
+    grid.resize(500, 900);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int screen = grid.viewport()->height() / grid.verticalHeader()->defaultSectionSize() + 1;
+    QVERIFY2(GridModel::blockRows() >= screen, qPrintable(QString::number(screen)));
+    QVERIFY(GridModel::blockRows() <= 2 * screen);
+    auto source = std::make_shared<CountingSource>(5000);
+    QVERIFY(grid.setRowSource(source));
+    QCOMPARE(source->reads, (QList<QPair<int, int>>{{0, GridModel::blockRows()}}));
+    QCOMPARE(grid.gridModel()->rowCount(), GridModel::blockRows());
+    // The rest is read as it is asked for, after the count.
+    QTRY_VERIFY(!grid.gridModel()->isCountPending());
+    QCOMPARE(grid.rowCount(), 5000);
+    QCOMPARE(grid.value(4999, QStringLiteral("n")).toInt(), 4999);
+    QCOMPARE(grid.value(GridModel::blockRows(), QStringLiteral("n")).toInt(), GridModel::blockRows());
+    QVERIFY(grid.gridModel()->heldRowCount() <= GridModel::cacheRows());
 }
 
 void tst_DataGrid::titleSortCycles()

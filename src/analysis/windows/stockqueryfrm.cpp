@@ -8,6 +8,7 @@
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridprinter.h"
 #include "shell/commands.h"
+#include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
@@ -48,6 +49,19 @@ QFrame *stockDialogPanel(QWidget *parent, const char *name, const QString &text,
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(label);
     return panel;
+}
+
+// The goods categories as the tree is built from them, in one text: the
+// tree is built again only when this changed. Empty when it cannot be read.
+QString goodsCategoriesText()
+{
+    SqlQuery q(MainConnectionName);
+    if (!q.open(QStringLiteral("select group_concat(Autoid || char(9) || coalesce(Snum, '') || char(9) || "
+                               "coalesce(Pnum, '') || char(9) || coalesce(Sortname, ''), char(10)) as shown "
+                               "from (select * from T_GoodsSort order by Autoid)"))
+        || q.isEmpty())
+        return {};
+    return QStringLiteral("#") + q.value(0, QStringLiteral("shown")).toString();
 }
 
 } // namespace
@@ -152,7 +166,18 @@ void TFindCk_jsStockfrm::FormShow()
     frameShow();
     // Costs queued by the bills are brought up to date before any is read.
     RecostAllGoods(QStringLiteral("edit"));
-    fillGoodsCategoryTree(TreeView1);
+    const QString categories = goodsCategoriesText();
+    QTreeWidgetItem *root = TreeView1->topLevelItem(0);
+    if (categories.isEmpty() || categories != m_categoriesShown || !root) {
+        fillGoodsCategoryTree(TreeView1);
+        m_categoriesShown = categories;
+    } else if (TreeView1->currentItem() != root) {
+        // The same categories: back to the root, as a new tree starts.
+        const QSignalBlocker blocked(TreeView1);
+        TreeView1->setCurrentItem(root);
+        root->setExpanded(true);
+        TreeView1->scrollToItem(root);
+    }
     m_category = QStringLiteral("00");
     {
         const QSignalBlocker blocked(Qfind);

@@ -65,6 +65,7 @@ private:
     bool hasRows() const;
     bool m_open = false;
     QString m_category = QStringLiteral("00");
+    QString m_categoriesShown; // the categories the tree was built from
 };
 
 // The menu's opener: the dialog, modally; true when 查询 was confirmed.

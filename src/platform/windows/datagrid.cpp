@@ -134,8 +134,10 @@ bool sortLess(const SortKey &a, const SortKey &b)
 // ---------------------------------------------------------------- GridModel
 
 namespace {
-constexpr int gridBlockRows = 100;   // a screen or two
-constexpr int gridCacheBlocks = 20;  // blocks held of a large result
+// A block is about a tall screen: the first paint reads no more rows than it
+// shows, which counts when each row is costly to make.
+constexpr int gridBlockRows = 40;
+constexpr int gridCacheBlocks = 50;  // blocks held of a large result
 } // namespace
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}

@@ -463,15 +463,20 @@ void ReportGridSwitch::add(DataGrid *grid, const QString &layoutKey)
 
 DataGrid *ReportGridSwitch::show(int i)
 {
+    m_shown = qBound(0, i, size() - 1);
+    DataGrid *shown = shownGrid();
+    // The grid shown again stays up (hiding and showing it lays the window
+    // out twice) and keeps its rows until the query replaces them: the
+    // others hold none once hidden.
     for (DataGrid *g : std::as_const(m_grids)) {
+        if (g == shown)
+            continue;
         g->hide();
         g->setRows({}, {});
     }
-    m_shown = qBound(0, i, size() - 1);
-    DataGrid *g = shownGrid();
-    if (g)
-        g->show();
-    return g;
+    if (shown)
+        shown->show();
+    return shown;
 }
 
 void ReportGridSwitch::loadLayout()
@@ -549,6 +554,7 @@ void TSummaryfrm::FormShow()
     Label2->setText(basisTitle.isEmpty() ? reportTitle(m_report) : basisTitle);
     ReportTotals totals;
     if (!prepareQuery(c, totals)) {
+        grid->setRows({}, {});
         Label3->setText(reportCountText(m_report, 0));
     } else if (readOnDemand()) {
         const ReportStatement st = reportStatement(m_report, c, currentDecimals(), totals);
