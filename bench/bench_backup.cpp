@@ -30,25 +30,6 @@ void plainCopy(const QString &from, const QString &to)
     ::close(fd);
 }
 
-void vacuumInto(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("baseline"));
-        db.setDatabaseName(from);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(from));
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("VACUUM INTO ?"));
-        q.addBindValue(to);
-        if (!q.exec())
-            qFatal("VACUUM INTO failed");
-        q = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("baseline"));
-}
-
 void integrityCheck(const QString &file)
 {
     {
@@ -114,7 +95,7 @@ int main(int argc, char **argv)
     };
     auto backupBaseline = [&] {
         closeConnection(MainConnectionName);
-        vacuumInto(live, baselineVacuum);
+        bench::vacuumInto(live, baselineVacuum);
         plainCopy(baselineVacuum, baselineCopy);
         ConnectAccountSet();
     };

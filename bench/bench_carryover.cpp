@@ -74,25 +74,6 @@ public:
 
 StampingPrompter prompter;
 
-void vacuumInto(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("baseline"));
-        db.setDatabaseName(from);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(from));
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("VACUUM INTO ?"));
-        q.addBindValue(to);
-        if (!q.exec())
-            qFatal("VACUUM INTO failed");
-        q = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("baseline"));
-    QFile::remove(to);
-}
 
 // The bills of the money rows: every sales-out and purchase-in row a header
 // (over `customers` customers), every receipt and payment a header with one
@@ -247,7 +228,10 @@ void measure(bench::Shop &shop, const bench::Options &o, int customers, const ch
     std::fflush(stdout);
 
     const QString baselineFile = f.folder + "baseline-vacuum.qdb";
-    const auto baseline = [&] { return bench::timed([&] { vacuumInto(f.built, baselineFile); }); };
+    const auto baseline = [&] { return bench::timed([&] {
+        bench::vacuumInto(f.built, baselineFile);
+        QFile::remove(baselineFile);
+    }); };
     const auto carryOver = [&] {
         restore(f);
         return untilDone("the carry-over", [] {

@@ -267,4 +267,24 @@ inline void growHistory(const QSqlDatabase &db, std::vector<HistoryRow> &history
     printHistoryTable(title, history);
 }
 
+// The bare baseline of a whole-file copy: SQLite's own VACUUM INTO.
+inline void vacuumInto(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("baseline"));
+        db.setDatabaseName(from);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(from));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("VACUUM INTO ?"));
+        q.addBindValue(to);
+        if (!q.exec())
+            qFatal("VACUUM INTO failed");
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("baseline"));
+}
+
 } // namespace bench
