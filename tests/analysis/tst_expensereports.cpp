@@ -86,15 +86,6 @@ void closeWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QStringList shownMessages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &call : p.calls())
-        if (call.function == "ShowMsg" || call.function == "ShowInfo")
-            out << call.text;
-    return out;
-}
-
 // Three March fee bills and one in April. 房租's lines carry a third decimal:
 // rounded one by one they sum to 0.01 more than their total rounded once.
 bool addFees(Fixture &f)
@@ -287,7 +278,7 @@ void tst_ExpenseReports::summaryRowOpensItsItemsDetail()
         }
         QVERIFY(qAbs(sum - total) <= 0.0100001);
     }
-    QCOMPARE(shownMessages(p), QStringList{});
+    QCOMPARE(p.shownMessages(), QStringList{});
     closeWindows();
 }
 
@@ -305,7 +296,7 @@ void tst_ExpenseReports::drillsRefusedWithoutTheTargetsRunRight()
     QTRY_COMPARE(summary->shownGrid()->rowCount(), 2);
     QVERIFY(f->exec("update UserMod set isRun='ㄨ' where Username='Admin' and Modname=?", {ExpenseReport::Detail}));
     doubleClickRow(summary->shownGrid(), 0);
-    QCOMPARE(shownMessages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.shownMessages(), QStringList{"您无权操作该功能！"});
     QVERIFY(!openReportWindow(ExpenseReport::Detail));
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname=?", {ExpenseReport::Detail}));
 
@@ -316,7 +307,7 @@ void tst_ExpenseReports::drillsRefusedWithoutTheTargetsRunRight()
     QVERIFY(f->exec("update UserMod set isRun='ㄨ' where Username='Admin' and Modname='费用支出单'"));
     p.clear();
     doubleClickRow(detail->DBGridEh1, 4);
-    QCOMPARE(shownMessages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.shownMessages(), QStringList{"您无权操作该功能！"});
     QVERIFY(!Bill_othfarefrm);
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname='费用支出单'"));
     doubleClickRow(detail->DBGridEh1, 4);

@@ -92,15 +92,6 @@ QStringList billsListed(const QString &caption, const ReportConditions &c)
     return bills;
 }
 
-QStringList shownMessages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &call : p.calls())
-        if (call.function == "ShowMsg" || call.function == "ShowInfo")
-            out << call.text;
-    return out;
-}
-
 } // namespace
 
 void tst_FundBillLists::initTestCase()
@@ -313,7 +304,7 @@ void tst_FundBillLists::adjustmentsSwitchGrids()
     }
     QCOMPARE(w->linesGrid()->column(w->linesGrid()->columnOf("bankkey")).title, QString("结束账户"));
     QCOMPARE(w->Label2->text(), QString("财务调账查询表"));
-    QCOMPARE(shownMessages(p), QStringList());
+    QCOMPARE(p.shownMessages(), QStringList());
     w->close();
 }
 
@@ -329,7 +320,7 @@ void tst_FundBillLists::partnerTitleFollowsOthers()
     ShowReceiptOverviewReport("mainfrm", march(WithoutOthers));
     QCOMPARE(w->DBGridEh1->column(partner).title, QString("客户"));
     QTRY_COMPARE(w->Label3->text(), QString("共计：4 条数据"));
-    QCOMPARE(shownMessages(p), QStringList());
+    QCOMPARE(p.shownMessages(), QStringList());
     w->close();
 }
 
@@ -347,7 +338,7 @@ void tst_FundBillLists::otherIncomeExpenseWindow()
     ShowOtherIncomeExpenseReport("mainfrm", march(0));
     QVERIFY(grid->isColumnVisible(grid->columnOf("paysum")));
     QTRY_COMPARE(grid->rowCount(), 3);
-    QCOMPARE(shownMessages(p), QStringList());
+    QCOMPARE(p.shownMessages(), QStringList());
     w->close();
 }
 
@@ -362,7 +353,7 @@ void tst_FundBillLists::doubleClickRefusedWithoutBillRight()
     QTRY_COMPARE(w->linesGrid()->rowCount(), 2);
     const int windows = int(m_area->subWindowList().size());
     doubleClickRow(w->linesGrid(), 0);
-    QCOMPARE(shownMessages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.shownMessages(), QStringList{"您无权操作该功能！"});
     QCOMPARE(int(m_area->subWindowList().size()), windows);
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname='应收款调整'"));
     setBillOpener({});
@@ -392,7 +383,7 @@ void tst_FundBillLists::adjustmentDialogChoosesKind()
     QCOMPARE(w->linesGrid()->objectName(), QString("DbgridZj"));
     QTRY_COMPARE(w->linesGrid()->rowCount(), 1);
     QCOMPARE(w->linesGrid()->value(0, "billnum").toString(), QString("ZJTZ-001"));
-    QCOMPARE(shownMessages(p), QStringList());
+    QCOMPARE(p.shownMessages(), QStringList());
     w->close();
 }
 

@@ -118,15 +118,6 @@ QStringList summaryRowsOf(const QDate &start, const QString &warehouse, const Re
     return lines;
 }
 
-QStringList shownMessages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &call : p.calls())
-        if (call.function == "ShowMsg" || call.function == "ShowInfo")
-            out << call.text;
-    return out;
-}
-
 void closeDetail()
 {
     if (TFindck_ckiomxlistfrm *w = openGoodsInOutDetail()) {
@@ -334,7 +325,7 @@ void tst_GoodsReports::detailChecksConditions()
     w->eDate->setDate(end);
     p.clear();
     QVERIFY(!w->btfindClick());
-    QCOMPARE(shownMessages(p), QStringList{message});
+    QCOMPARE(p.shownMessages(), QStringList{message});
     QCOMPARE(detailTable(), before);
 
     // Re-costing needs a warehouse.
@@ -342,7 +333,7 @@ void tst_GoodsReports::detailChecksConditions()
     w->secondEdit->clear();
     w->secondCode.clear();
     w->SpeedButton1->click();
-    QCOMPARE(shownMessages(p), QStringList{"必须选择仓库！！"});
+    QCOMPARE(p.shownMessages(), QStringList{"必须选择仓库！！"});
     closeDetail();
     QCOMPARE(f->scalar("select count(*) from Tempckiomx").toInt(), 0);
 }
@@ -391,7 +382,7 @@ void tst_GoodsReports::detailFailureKeepsPreviousRows()
             break;
         }
         ++failures;
-        QVERIFY2(shownMessages(p).contains("数据库连接错误！请重新登录！"), qPrintable(QString::number(n)));
+        QVERIFY2(p.shownMessages().contains("数据库连接错误！请重新登录！"), qPrintable(QString::number(n)));
         if (!ok)
             QCOMPARE(detailTable(), before);
         // Back to the first rows for the next statement to fail.
@@ -442,7 +433,7 @@ void tst_GoodsReports::summaryDrillsDownToQueriedDetail()
         QCOMPARE(m->data(m->index(7, col), Qt::BackgroundRole).value<QColor>(), frame);
         QVERIFY(m->data(m->index(3, col), Qt::BackgroundRole).value<QColor>() != frame);
     }
-    QCOMPARE(shownMessages(p), QStringList{});
+    QCOMPARE(p.shownMessages(), QStringList{});
     closeDetail();
     w->close();
 }
@@ -459,7 +450,7 @@ void tst_GoodsReports::drillDownRefusedWithoutRunRight()
     QTRY_COMPARE(w->shownGrid()->rowCount(), 2);
     doubleClickRow(w->shownGrid(), 1);
     QVERIFY(!openGoodsInOutDetail());
-    QCOMPARE(shownMessages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.shownMessages(), QStringList{"您无权操作该功能！"});
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname='商品收发明细表'"));
     w->close();
 }
@@ -475,7 +466,7 @@ void tst_GoodsReports::menuOpensDetailWithoutQuery()
     QCOMPARE(w->firstEdit->text(), QString());
     QCOMPARE(w->DBGridEh1->rowCount(), 0);
     QCOMPARE(w->SpeedButton1->text(), QString("重算成本"));
-    QCOMPARE(shownMessages(p), QStringList{});
+    QCOMPARE(p.shownMessages(), QStringList{});
     closeDetail();
 }
 

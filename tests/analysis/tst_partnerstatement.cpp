@@ -61,15 +61,6 @@ QString tableRows(Fixture &fx, bool supplier, bool goodsLines)
                        .arg(goods, sides, goodsLines ? "TempwldzMx" : "Tempwldz"));
 }
 
-QStringList messages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &c : p.calls())
-        if (c.function != "ShowWait")
-            out << c.text;
-    return out;
-}
-
 PartnerStatementQuery query(bool supplier, const QString &code, const QString &name, bool goodsLines,
                             const char *start = "2026-03-01", const char *end = "2026-03-31")
 {
@@ -232,7 +223,7 @@ void tst_PartnerStatement::dialogChecksPartner()
     QCOMPARE(dlg.wltype->currentText(), QString("客户"));
 
     QVERIFY(!dlg.BtentClick());
-    QCOMPARE(messages(p), QStringList{"必须选择一个客户！"});
+    QCOMPARE(p.messages(), QStringList{"必须选择一个客户！"});
 
     // A customer picked, then 供应商: the customer goes.
     dlg.kh->setText("一号客户");
@@ -244,7 +235,7 @@ void tst_PartnerStatement::dialogChecksPartner()
     QVERIFY(dlg.KhNum.isEmpty());
     p.clear();
     QVERIFY(!dlg.BtentClick());
-    QCOMPARE(messages(p), QStringList{"必须选择一个供应商！"});
+    QCOMPARE(p.messages(), QStringList{"必须选择一个供应商！"});
 
     dlg.gys->setText("一号供应商");
     dlg.GysNum = "S001";
@@ -252,7 +243,7 @@ void tst_PartnerStatement::dialogChecksPartner()
     dlg.sDate->setDate(QDate(2026, 3, 1));
     p.clear();
     QVERIFY(dlg.BtentClick());
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
     auto *w = qobject_cast<TFindzj_WldzListfrm *>(m_area->activeSubWindow()->widget());
     QVERIFY(w);
     QVERIFY(!w->YFK->isHidden());
@@ -294,7 +285,7 @@ void tst_PartnerStatement::windowShowsOneGridPerForm()
     QCOMPARE(grid->columnOf("goodsnum"), grid->columnOf("Listtype") + 1);
     QCOMPARE(grid->value(4, "Quantity").toDouble(), 2.0);
     QCOMPARE(grid->value(4, "Yespay").toDouble(), 20.0);
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
 
     // A double-click on a movement opens its bill; the frame lines open nothing.
     QStringList opened;
@@ -332,7 +323,7 @@ void tst_PartnerStatement::menuDialogThenReport()
     QCOMPARE(w->shownGrid(), w->yskmx);
     QCOMPARE(w->yskmx->rowCount(), 8);
     QCOMPARE(w->yskmx->value(7, "Lastsums").toDouble(), -25.0);
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
 }
 
 void tst_PartnerStatement::shownGridSavesItsOwnLayout()

@@ -114,15 +114,6 @@ void closeWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QStringList shownMessages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &call : p.calls())
-        if (call.function == "ShowMsg" || call.function == "ShowInfo")
-            out << call.text;
-    return out;
-}
-
 // Two goods in two classes, two warehouses, a customer and a supplier in
 // their classes; then one or two bills of each kind, dated in and around March.
 bool addBills(Fixture &f)
@@ -365,7 +356,7 @@ void tst_StockBillLists::dialogsHandTheirControlsOn()
     QCOMPARE(w->DBGridEh1->value(0, "billnum").toString(), QString("CKDB-002"));
     QCOMPARE(w->DBGridEh1->value(0, "outckname").toString(), QString("分仓库"));
     QCOMPARE(w->DBGridEh1->value(0, "inckname").toString(), QString("主仓库"));
-    QCOMPARE(shownMessages(p), QStringList{});
+    QCOMPARE(p.shownMessages(), QStringList{});
     closeWindows();
 }
 
@@ -379,7 +370,7 @@ void tst_StockBillLists::lineOpensItsBillWithTheRunRight()
     registerAnalysisCommands();
     QVERIFY(f->exec("update UserMod set isRun='ㄨ' where Username='Admin' and Modname=?", {StockBillList::OtherOut}));
     QVERIFY(!RunCommand("N118"));
-    QCOMPARE(shownMessages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.shownMessages(), QStringList{"您无权操作该功能！"});
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname=?", {StockBillList::OtherOut}));
 
     TReportfrm *w = ShowOtherStockOutReport("mainfrm", march());
@@ -391,7 +382,7 @@ void tst_StockBillLists::lineOpensItsBillWithTheRunRight()
     QVERIFY(f->exec("update UserMod set isRun='ㄨ' where Username='Admin' and Modname='其他出库单'"));
     p.clear();
     doubleClickRow(w->DBGridEh1, 2);
-    QCOMPARE(shownMessages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.shownMessages(), QStringList{"您无权操作该功能！"});
     QVERIFY(!Bill_Goodsothoutfrm);
 
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname='其他出库单'"));

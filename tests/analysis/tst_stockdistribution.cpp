@@ -79,15 +79,6 @@ QStringList reportRows(const ReportConditions &c, QString *sql = nullptr)
     return lines;
 }
 
-QStringList shownMessages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &call : p.calls())
-        if (call.function == "ShowMsg" || call.function == "ShowInfo")
-            out << call.text;
-    return out;
-}
-
 QStringList gridFieldsOf(DataGrid *grid)
 {
     QStringList fields;
@@ -299,7 +290,7 @@ void tst_StockDistribution::windowShowsPairsAndRebuildsThem()
                     "('CK01','主仓库')"));
     w->BrefClick();
     QCOMPARE(gridFieldsOf(grid).size(), 15);
-    QCOMPARE(shownMessages(p), QStringList{});
+    QCOMPARE(p.shownMessages(), QStringList{});
     closeAll(m_area);
 
     // Printing an empty result: nothing to print.
@@ -307,7 +298,7 @@ void tst_StockDistribution::windowShowsPairsAndRebuildsThem()
     QTRY_COMPARE(empty->Label3->text(), QString("共有：0 种商品"));
     p.clear();
     QVERIFY(empty->BprintClick());
-    QCOMPARE(shownMessages(p), QStringList{"没有数据可以打印，请查询后再试！"});
+    QCOMPARE(p.shownMessages(), QStringList{"没有数据可以打印，请查询后再试！"});
     closeAll(m_area);
 }
 
@@ -323,12 +314,12 @@ void tst_StockDistribution::failedWarehouseReadShowsNothing()
     setFailAtStatement(1);
     w->BrefClick();
     setFailAtStatement(0);
-    QVERIFY(shownMessages(p).contains("数据库连接错误，请关闭程序重新进入！"));
+    QVERIFY(p.shownMessages().contains("数据库连接错误，请关闭程序重新进入！"));
     QCOMPARE(w->DBGridEh1->rowCount(), 0);
     QCOMPARE(w->DBGridEh1->columnOf("ckquan1"), -1);
     p.clear();
     QVERIFY(w->BprintClick());
-    QCOMPARE(shownMessages(p), QStringList{"没有数据可以打印，请查询后再试！"});
+    QCOMPARE(p.shownMessages(), QStringList{"没有数据可以打印，请查询后再试！"});
     w->BrefClick();
     QTRY_COMPARE(w->DBGridEh1->rowCount(), 3);
     QVERIFY(w->DBGridEh1->columnOf("ckquan3") >= 0);
@@ -351,7 +342,7 @@ void tst_StockDistribution::drillOpensDetail()
     const QDate today = CurrentDate();
     QCOMPARE(d->startText(), QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd"));
     QCOMPARE(d->endText(), today.toString("yyyy-MM-dd"));
-    QCOMPARE(shownMessages(p), QStringList{});
+    QCOMPARE(p.shownMessages(), QStringList{});
     closeAll(m_area);
 }
 
@@ -364,7 +355,7 @@ void tst_StockDistribution::drillRefusedWithoutRunRight()
     QTRY_COMPARE(w->DBGridEh1->rowCount(), 3);
     doubleClickRow(w->DBGridEh1, 0);
     QVERIFY(!openGoodsInOutDetail());
-    QCOMPARE(shownMessages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.shownMessages(), QStringList{"您无权操作该功能！"});
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname='商品收发明细表'"));
     closeAll(m_area);
 }
@@ -387,7 +378,7 @@ void tst_StockDistribution::menuOpensDialog()
     TReportfrm *w = openReportWindow("库存状况分布");
     QVERIFY(w);
     QTRY_COMPARE(w->DBGridEh1->rowCount(), 3);
-    QCOMPARE(shownMessages(p), QStringList{});
+    QCOMPARE(p.shownMessages(), QStringList{});
     closeAll(m_area);
 }
 

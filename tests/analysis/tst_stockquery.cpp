@@ -79,15 +79,6 @@ QStringList rowsOf(const ReportConditions &c)
     return out;
 }
 
-QStringList shownMessages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &call : p.calls())
-        if (call.function == "ShowMsg" || call.function == "ShowInfo")
-            out << call.text;
-    return out;
-}
-
 QStringList gridGoods(DataGrid *grid)
 {
     QStringList out;
@@ -309,7 +300,7 @@ void tst_StockQuery::treeNarrowsGridAndCounts()
     w->Qfind->setText("%");
     QCOMPARE(gridGoods(w->DBGridEh1), QStringList{"G3"});
     QTRY_COMPARE(w->bar1->text(), QString("共查询到商品数据：1条"));
-    QCOMPARE(shownMessages(p), QStringList{});
+    QCOMPARE(p.shownMessages(), QStringList{});
     closeWindows();
 }
 
@@ -328,7 +319,7 @@ void tst_StockQuery::drillDownOpensDetail()
     QCOMPARE(detail->firstEdit->text(), QString("可乐"));
     QCOMPARE(detail->secondEdit->text(), QString("分仓"));
     QCOMPARE(detail->sDate->date().day(), 1);
-    QCOMPARE(shownMessages(p), QStringList{});
+    QCOMPARE(p.shownMessages(), QStringList{});
     closeWindows();
 
     // From a merged row: every warehouse.
@@ -351,7 +342,7 @@ void tst_StockQuery::drillDownRefusedWithoutRunRight()
     QVERIFY(w);
     doubleClickRow(w->DBGridEh1, 0);
     QVERIFY(!openGoodsInOutDetail());
-    QCOMPARE(shownMessages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.shownMessages(), QStringList{"您无权操作该功能！"});
     QVERIFY(f->exec("update UserMod set isRun='√' where Username='Admin' and Modname='商品收发明细表'"));
     closeWindows();
 }
@@ -384,9 +375,9 @@ void tst_StockQuery::print()
     QVERIFY(w->BprintClick());
     setClockOverride({});
     if (title.isEmpty()) {
-        QCOMPARE(shownMessages(p), QStringList{"没有数据可以打印，请查询后再试！"});
+        QCOMPARE(p.shownMessages(), QStringList{"没有数据可以打印，请查询后再试！"});
     } else {
-        QCOMPARE(shownMessages(p), QStringList{});
+        QCOMPARE(p.shownMessages(), QStringList{});
         QCOMPARE(PrintFind().title(), title);
         QCOMPARE(PrintFind().textLines(), QStringList{"查询日期：2026-04-09 14:05:06"});
     }
@@ -406,7 +397,7 @@ void tst_StockQuery::menuQueriesThroughDialog()
     QVERIFY(w);
     QCOMPARE(w->Label2->text(), QString("即时库存-合仓查询"));
     QCOMPARE(gridGoods(w->DBGridEh1), (QStringList{"G1", "G2", "G4"}));
-    QCOMPARE(shownMessages(p), QStringList{});
+    QCOMPARE(p.shownMessages(), QStringList{});
     closeWindows();
 }
 

@@ -82,15 +82,6 @@ void saveShot(QWidget *w, const QString &name)
 }
 
 // What the user was told, leaving out the wait window of a list's reading.
-QStringList messages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const ScriptedPrompter::Call &c : p.calls())
-        if (c.function != QLatin1String("ShowWait"))
-            out << c.text;
-    return out;
-}
-
 void copyFolder(const QString &from, const QString &to)
 {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
@@ -180,7 +171,7 @@ void tst_ListWindows::openedFromTheMenu()
 
     // 帮助 shows the list's topic.
     list->bthelp->click();
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
     QVERIFY(helpWindow() && helpWindow()->isVisible());
     QCOMPARE(helpWindow()->windowTitle(), caption);
     helpWindow()->close();
@@ -224,7 +215,7 @@ void tst_ListWindows::broughtForwardTakesTheFocusAgain()
     QTRY_COMPARE(QApplication::focusWidget(), goods->Qfind);
     QVERIFY(RunCommand(QStringLiteral("N166")));
     QTRY_COMPARE(QApplication::focusWidget(), warehouses->DBGridEh1);
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
 }
 
 // The tenth list, the word book, has a 帮助 button of its own.
@@ -236,7 +227,7 @@ void tst_ListWindows::wordbookShowsItsTopic()
     auto *help = area->activeSubWindow()->widget()->findChild<QPushButton *>(QStringLiteral("Bhelp"));
     QVERIFY(help);
     help->click();
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
     QVERIFY(helpWindow());
     QCOMPARE(helpWindow()->windowTitle(), QStringLiteral("数据字典"));
 }

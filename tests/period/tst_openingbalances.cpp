@@ -47,15 +47,6 @@ private:
 };
 
 namespace {
-QStringList messages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const ScriptedPrompter::Call &c : p.calls())
-        if (c.function != QLatin1String("ShowWait"))
-            out << c.text;
-    return out;
-}
-
 void saveShot(QWidget *w, const QString &name)
 {
     const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
@@ -204,14 +195,14 @@ void tst_OpeningBalances::families()
         // A pasted negative amount is refused on leaving the edit.
         d->debit->setText(QStringLiteral("-5"));
         leave(d->debit, d->nameEdit);
-        QTRY_COMPARE(messages(p), QStringList{texts.at(0)});
+        QTRY_COMPARE(p.messages(), QStringList{texts.at(0)});
         QCOMPARE(d->debit->text(), QStringLiteral("0"));
         QCOMPARE(QApplication::focusWidget(), d->debit);
         p.clear();
         if (party) {
             d->credit->setText(QStringLiteral("abc")); // pasted text that is no number
             leave(d->credit, d->nameEdit);
-            QTRY_COMPARE(messages(p), QStringList{texts.at(1)});
+            QTRY_COMPARE(p.messages(), QStringList{texts.at(1)});
             QCOMPARE(d->credit->text(), QStringLiteral("0"));
             p.clear();
             d->debit->setText(QStringLiteral("100"));
@@ -230,7 +221,7 @@ void tst_OpeningBalances::families()
     });
     doubleClickRow(list->DBGridEh1, row);
     QTRY_VERIFY(shown);
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
     QVERIFY(list->DBGridEh1->isVisible());
     QCOMPARE(f->scalar(QStringLiteral("select %1 from %2 where %3=?").arg(debitField, table, codeField), {code}).toDouble(),
              party ? 100.0 : 100.1234);
@@ -252,18 +243,18 @@ void tst_OpeningBalances::families()
     if (party) {
         QCOMPARE(SaveOpeningBalance(kind, id, QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("-1")),
                  OpeningSaveResult::NegativeCredit);
-        QCOMPARE(messages(p), QStringList{texts.at(2)});
+        QCOMPARE(p.messages(), QStringList{texts.at(2)});
         p.clear();
     }
     QCOMPARE(SaveOpeningBalance(kind, id, QStringLiteral("x"), QStringLiteral("-1")), OpeningSaveResult::NegativeDebit);
-    QCOMPARE(messages(p), QStringList{texts.at(0)});
+    QCOMPARE(p.messages(), QStringList{texts.at(0)});
     for (int n : {1, 2}) {
         p.clear();
         setFailAtStatement(n);
         const OpeningSaveResult r = SaveOpeningBalance(kind, id, QStringLiteral("x"), QStringLiteral("5"), QStringLiteral("1"));
         setFailAtStatement(0);
         QCOMPARE(r, OpeningSaveResult::Failed);
-        QCOMPARE(messages(p), QStringList{failure});
+        QCOMPARE(p.messages(), QStringList{failure});
         QCOMPARE(p.last().icon, 3);
         QCOMPARE(f->dump(), before);
     }
@@ -292,7 +283,7 @@ void tst_OpeningBalances::families()
     QVERIFY(!list->gridMenu->actions().first()->isEnabled());
     QTest::qWait(50);
     QVERIFY(!shown);
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
 }
 
 void tst_OpeningBalances::savedBalance_data()
@@ -345,7 +336,7 @@ void tst_OpeningBalances::categoriesAndSearch()
     QTest::keyClicks(list->Qfind, QStringLiteral("CDPFB"));
     QCOMPARE(columnOf(list->DBGridEh1, QStringLiteral("khnum")), QStringList{"K1"});
     QCOMPARE(list->bar3->text(), QStringLiteral("全部客户：共查询到1位"));
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
 }
 
 // 帮助 of each opening window finds its topic in the program folder.

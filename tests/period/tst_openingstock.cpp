@@ -55,15 +55,6 @@ private:
 };
 
 namespace {
-QStringList messages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const ScriptedPrompter::Call &c : p.calls())
-        if (c.function != QLatin1String("ShowWait"))
-            out << c.text;
-    return out;
-}
-
 void saveShot(QWidget *w, const QString &name)
 {
     const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
@@ -225,7 +216,7 @@ void tst_OpeningStock::saveIsAllOrNothing()
     const auto runs = failEachStatementInTurn(
         *f, before, 40, {}, [&] { return SaveOpeningStock(rows); }, [](bool saved) { return saved; },
         [](const ScriptedPrompter &p) {
-            QCOMPARE(messages(p), QStringList{QStringLiteral("保存失败,请关闭程序后再试")});
+            QCOMPARE(p.messages(), QStringList{QStringLiteral("保存失败,请关闭程序后再试")});
             QCOMPARE(p.last().icon, 3);
         });
     QVERIFY(runs.last);
@@ -285,7 +276,7 @@ void tst_OpeningStock::typedFiguresAreDerivedAndStoredWhole()
     saveShot(area->activeSubWindow(), QStringLiteral("opening-stock-typed.png"));
 
     QTest::keyClick(w->DBGridEh1, Qt::Key_F2);
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
     QVERIFY(!w->Bedit->isEnabled());
     QCOMPARE(stored("G1", "W1"), QStringLiteral("10 3.3333 33.333 "));
     QCOMPARE(stored("G2", "W1"), QStringLiteral("3 3.3333 10 "));
@@ -298,7 +289,7 @@ void tst_OpeningStock::typedFiguresAreDerivedAndStoredWhole()
     QVERIFY(w);
     QCOMPARE(w->bar3->text(), QStringLiteral("全部仓库：共有期初数据2条"));
     QCOMPARE(w->DBGridEh1->value(1, QStringLiteral("FirPrice")).toDouble(), 3.3333);
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
     saveShot(area->activeSubWindow(), QStringLiteral("opening-stock-reopened.png"));
 }
 
@@ -318,7 +309,7 @@ void tst_OpeningStock::hiddenAndUnsavedDuplicatesAreRefused()
 
     pickGoods(QStringLiteral("G1"));
     w->Badd->click();
-    QCOMPARE(messages(p), QStringList{QStringLiteral("商品 “可乐” 在 “主仓库” 的期初库存数据已存在！")});
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("商品 “可乐” 在 “主仓库” 的期初库存数据已存在！")});
     QCOMPARE(w->DBGridEh1->rowCount(), 1);
     QVERIFY(!w->Bedit->isEnabled());
     saveShot(area->activeSubWindow(), QStringLiteral("opening-stock-duplicate.png"));
@@ -328,7 +319,7 @@ void tst_OpeningStock::hiddenAndUnsavedDuplicatesAreRefused()
     w->Badd->click();
     pickGoods(QStringLiteral("G3"));
     w->Badd->click();
-    QCOMPARE(messages(p), QStringList{QStringLiteral("商品 “橙汁” 在 “主仓库” 的期初库存数据已存在！")});
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("商品 “橙汁” 在 “主仓库” 的期初库存数据已存在！")});
     QCOMPARE(columnOf(w->DBGridEh1, QStringLiteral("goodsnum")), (QStringList{"G2", "G3"}));
     w->Bedit->click();
     QCOMPARE(stored("G1", "W1"), QStringLiteral("7 2 14 "));
@@ -347,7 +338,7 @@ void tst_OpeningStock::warehousesOfOneNameStayApart()
     QCOMPARE(w->DBGridEh1->rowCount(), 0);
     pickGoods(QStringLiteral("G1"));
     w->Badd->click();
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
     typeIntoCell(w->DBGridEh1, 0, QStringLiteral("FirQuantity"), QStringLiteral("8"));
     w->Bedit->click();
     QCOMPARE(stored("G1", "W1"), QStringLiteral("5 0 0 "));
@@ -368,13 +359,13 @@ void tst_OpeningStock::multiPickReportsEachDuplicate()
     TQc_goodsfrm *w = openWindow();
     QVERIFY(w);
     w->Badd->click();
-    QCOMPARE(messages(p), QStringList{QStringLiteral("请在左侧选择一个仓库后再添加！")});
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("请在左侧选择一个仓库后再添加！")});
     QCOMPARE(QApplication::focusWidget(), w->TreeView1);
     p.clear();
     w->TreeView1->setCurrentItem(node(w, "W2"));
     pickSeveral({QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")});
     w->Badd->click();
-    QCOMPARE(messages(p), (QStringList{QStringLiteral("商品 “可乐” 在 “门店” 的期初库存数据已存在！"),
+    QCOMPARE(p.messages(), (QStringList{QStringLiteral("商品 “可乐” 在 “门店” 的期初库存数据已存在！"),
                                        QStringLiteral("商品 “橙汁” 在 “门店” 的期初库存数据已存在！")}));
     QCOMPARE(columnOf(w->DBGridEh1, QStringLiteral("goodsnum")), (QStringList{"G1", "G3", "G2"}));
     QCOMPARE(SelectedGoodsCount, 0);
@@ -395,7 +386,7 @@ void tst_OpeningStock::declinedQuestionDropsUnsavedRows()
     w->Badd->click();
     w->TreeView1->setCurrentItem(node(w, "W2"));
     w->TreeView1->setCurrentItem(node(w, "W1"));
-    QCOMPARE(messages(p), QStringList{QStringLiteral("  数据已修改，是否保存数据！")});
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("  数据已修改，是否保存数据！")});
     QCOMPARE(columnOf(w->DBGridEh1, QStringLiteral("goodsnum")), QStringList{"G2"});
     QCOMPARE(count(QStringLiteral("select * from FirstStockpile")), 1);
 
@@ -404,7 +395,7 @@ void tst_OpeningStock::declinedQuestionDropsUnsavedRows()
     w->DBGridEh1->setFocus();
     w->DBGridEh1->setCurrentRowIndex(0);
     w->Bdel->click();
-    QCOMPARE(messages(p), QStringList{QStringLiteral("确认删除商品 \" G2 \" 的期初数据吗？")});
+    QCOMPARE(p.messages(), QStringList{QStringLiteral("确认删除商品 \" G2 \" 的期初数据吗？")});
     QCOMPARE(w->DBGridEh1->rowCount(), 0);
     QCOMPARE(count(QStringLiteral("select * from FirstStockpile")), 0);
     QCOMPARE(count(QStringLiteral("select * from Syslogs")), logs);
@@ -448,7 +439,7 @@ void tst_OpeningStock::nothingChangesAfterStartOfUse()
     QCOMPARE(w->DBGridEh1->value(0, QStringLiteral("FirQuantity")).toDouble(), 7.0);
     saveShot(area->activeSubWindow(), QStringLiteral("opening-stock-started.png"));
     area->closeAllSubWindows();
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
     QCOMPARE(f->dump(), before);
 }
 
@@ -467,7 +458,7 @@ void tst_OpeningStock::closingOffersTheSave()
     setFailAtStatement(1);
     sub->close();
     setFailAtStatement(0);
-    QCOMPARE(messages(p), (QStringList{QStringLiteral("   期初数据已修改是否保存？"), QStringLiteral("保存失败,请关闭程序后再试")}));
+    QCOMPARE(p.messages(), (QStringList{QStringLiteral("   期初数据已修改是否保存？"), QStringLiteral("保存失败,请关闭程序后再试")}));
     QVERIFY(area->subWindowList().contains(sub));
     QCOMPARE(count(QStringLiteral("select * from FirstStockpile")), 0);
     sub->close();

@@ -22,6 +22,24 @@ QStringList ScriptedPrompter::texts() const
     return out;
 }
 
+QStringList ScriptedPrompter::messages() const
+{
+    QStringList out;
+    for (const Call &c : m_calls)
+        if (c.function != QLatin1String("ShowWait"))
+            out << c.text;
+    return out;
+}
+
+QStringList ScriptedPrompter::shownMessages() const
+{
+    QStringList out;
+    for (const Call &c : m_calls)
+        if (c.function == QLatin1String("ShowMsg") || c.function == QLatin1String("ShowInfo"))
+            out << c.text;
+    return out;
+}
+
 int ScriptedPrompter::showMsg(int icon, int buttons, const QString &text, const QString &text2)
 {
     m_calls.append({QStringLiteral("ShowMsg"), icon, buttons, QStringLiteral("提示信息"), text, text2});

@@ -26,6 +26,10 @@ public:
     void clear() { m_calls.clear(); }
     // Texts of every call, for quick comparisons.
     QStringList texts() const;
+    // Texts of every call but the wait flashes.
+    QStringList messages() const;
+    // Texts of the message boxes alone (ShowMsg and ShowInfo).
+    QStringList shownMessages() const;
     const Call &last() const { return m_calls.last(); }
 
     int showMsg(int icon, int buttons, const QString &text, const QString &text2) override;

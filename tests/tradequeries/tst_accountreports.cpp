@@ -52,15 +52,6 @@ QString detailRows(Fixture &fx)
     return fx.rows(QStringLiteral("select %1 from Tempbanklist order by Autoid").arg(QLatin1String(DetailColumns)));
 }
 
-QStringList messages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &c : p.calls())
-        if (c.function != "ShowWait")
-            out << c.text;
-    return out;
-}
-
 int rowOf(DataGrid *grid, const QString &field, const QString &value)
 {
     for (int r = 0; r < grid->rowCount(); ++r)
@@ -159,7 +150,7 @@ void tst_AccountReports::detail()
     TFind_banklistfrm *w = openDetail(account, start.toLatin1(), end.toLatin1());
     // No name to show: the query refuses as for an empty edit.
     QCOMPARE(w->firstEdit->text().isEmpty(), expected.isEmpty());
-    QCOMPARE(messages(p), expected.isEmpty() ? QStringList{"必须选择一个结算账户！"} : QStringList());
+    QCOMPARE(p.messages(), expected.isEmpty() ? QStringList{"必须选择一个结算账户！"} : QStringList());
     QCOMPARE(detailRows(*f), expected);
 }
 
@@ -189,7 +180,7 @@ void tst_AccountReports::detailRefusesAndKeepsRowsOnFailure()
     QCOMPARE(w->sDate->date(), QDate(2026, 4, 1));
     QCOMPARE(w->eDate->date(), QDate(2026, 4, 20));
     QVERIFY(!w->btfindClick());
-    QCOMPARE(messages(p), QStringList{"必须选择一个结算账户！"});
+    QCOMPARE(p.messages(), QStringList{"必须选择一个结算账户！"});
 
     w->firstCode = "0002";
     w->firstEdit->setText("银行");
@@ -211,7 +202,7 @@ void tst_AccountReports::detailRefusesAndKeepsRowsOnFailure()
         if (ok)
             break;
         ++failures;
-        QCOMPARE(messages(p).last(), QString("数据库连接错误！请重新登录！"));
+        QCOMPARE(p.messages().last(), QString("数据库连接错误！请重新登录！"));
         QCOMPARE(detailRows(*f), previous);
     }
     QVERIFY(failures >= 4); // balance, movements, the delete and each insert
@@ -245,7 +236,7 @@ void tst_AccountReports::drillDownOpensQueriedDetail()
     QCOMPARE(m->data(m->index(1, number), Qt::BackgroundRole).value<QColor>(), delphiColor(12777726));
     QCOMPARE(m->data(m->index(2, number), Qt::BackgroundRole).value<QColor>(), delphiColor(12777726));
     QVERIFY(!m->data(m->index(0, number), Qt::BackgroundRole).isValid());
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
 
     // The menu's detail opens the same window with an empty box.
     QVERIFY(RunCommand("N128"));
@@ -260,7 +251,7 @@ void tst_AccountReports::drillDownNeedsDetailRight()
     TFind_bankhzfrm *list = ShowAccountBalanceReport("mainfrm");
     QVERIFY(f->exec("update UserMod set IsRun = 'ㄨ' where Modname = ?", {AccountReport::Detail}));
     doubleClickRow(list->DBGridEh1, 0);
-    QCOMPARE(messages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.messages(), QStringList{"您无权操作该功能！"});
     for (QMdiSubWindow *sub : m_area->subWindowList())
         QVERIFY(!qobject_cast<TFind_banklistfrm *>(sub->widget()));
 }
@@ -280,7 +271,7 @@ void tst_AccountReports::listRaisedNotRequeried()
     list->BrefClick();
     QCOMPARE(list->DBGridEh1->rowCount(), 0);
     QVERIFY(list->BprintClick());
-    QCOMPARE(messages(p), QStringList{"没有数据可以打印，请查询后再试！"});
+    QCOMPARE(p.messages(), QStringList{"没有数据可以打印，请查询后再试！"});
 }
 
 QTEST_MAIN(tst_AccountReports)

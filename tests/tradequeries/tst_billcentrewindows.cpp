@@ -57,15 +57,6 @@ TReportfrm *show(const QString &category, const QString &kind, const QString &nu
     return ShowBillCentreReport("mainfrm", marchStart, marchEnd, category, kind, number, {}, {}, {}, {}, {}, {}, {});
 }
 
-QStringList messages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &c : p.calls())
-        if (c.function != "ShowWait")
-            out << c.text;
-    return out;
-}
-
 bool shown(DataGrid *grid, const QString &field) { return grid->isColumnVisible(grid->columnOf(field)); }
 
 } // namespace
@@ -221,7 +212,7 @@ void tst_BillCentreWindows::resetRestoresOpeningConditions()
     QVERIFY(c.customerName.isEmpty() && c.billNumber.isEmpty() && c.subKind.isEmpty());
     // Nothing queried, nothing said.
     QVERIFY(!openReportWindow(BillCentreCaption));
-    QVERIFY(messages(p).isEmpty());
+    QVERIFY(p.messages().isEmpty());
 }
 
 void tst_BillCentreWindows::documentNumberFindsItsBill()
@@ -247,7 +238,7 @@ void tst_BillCentreWindows::documentNumberFindsItsBill()
         numbers << w->DBGridEh1->value(r, "Fbillnum").toString();
     QCOMPARE(numbers, (QStringList{"ZJHX-001", "CGRK-001", "XSCK-001"}));
     QTRY_COMPARE(w->Label3->text(), QString("共计：3张单据"));
-    QVERIFY(messages(p).isEmpty());
+    QVERIFY(p.messages().isEmpty());
 }
 
 void tst_BillCentreWindows::partyColumnsFollowTheKind_data()
@@ -290,7 +281,7 @@ void tst_BillCentreWindows::rowOpensItsBillWithTheRunRight()
     QVERIFY(w);
     QCOMPARE(w->DBGridEh1->rowCount(), 1);
     doubleClickRow(w->DBGridEh1, 0);
-    QCOMPARE(messages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.messages(), QStringList{"您无权操作该功能！"});
     QVERIFY(!Bill_goodsoutfrm);
 
     QVERIFY(f->exec("update UserMod set IsRun = '√' where Modname = '销售出库单'"));
@@ -302,9 +293,9 @@ void tst_BillCentreWindows::rowOpensItsBillWithTheRunRight()
     // A write-off has no window: its row opens nothing and says nothing.
     QCOMPARE(show("资金管理", "核销单"), w);
     QCOMPARE(w->DBGridEh1->rowCount(), 1);
-    const int said = messages(p).size();
+    const int said = p.messages().size();
     w->SelzlClick();
-    QCOMPARE(messages(p).size(), said);
+    QCOMPARE(p.messages().size(), said);
     setBillOpener({});
 }
 

@@ -121,15 +121,6 @@ const QStringList purchaseData = {
     "('CGDD-002',2,'G003',0,0,0,0,0,0,0)",
 };
 
-QStringList messages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &c : p.calls())
-        if (c.function != "ShowWait")
-            out << c.text;
-    return out;
-}
-
 } // namespace
 
 void tst_PurchaseReports::initTestCase()
@@ -348,7 +339,7 @@ void tst_PurchaseReports::supplierRowOpensDetailWithItsRight()
     QVERIFY(m_fixture->exec("update UserMod set IsRun = 'ㄨ' where Modname = ?", {PurchaseReport::InDetail}));
     QVERIFY(m_fixture->scalar("select count(*) from UserMod where Modname = ?", {PurchaseReport::InDetail}).toInt() > 0);
     summary->SelzlClick();
-    QCOMPARE(messages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.messages(), QStringList{"您无权操作该功能！"});
     QVERIFY(!m_main->findChild<TFindCg_GoodsInmxListfrm *>());
 
     QVERIFY(m_fixture->exec("update UserMod set IsRun = '√' where Modname = ?", {PurchaseReport::InDetail}));
@@ -361,7 +352,7 @@ void tst_PurchaseReports::supplierRowOpensDetailWithItsRight()
     QCOMPARE(detail->DBGridEh1->rowCount(), 1);
     QCOMPARE(detail->DBGridEh1->value(0, "Billnum").toString(), QString("CGRK-002"));
     QCOMPARE(detail->DBGridEh1->value(0, "Quantity").toDouble(), 5.0);
-    QCOMPARE(messages(p).size(), 1);
+    QCOMPARE(p.messages().size(), 1);
     // Columns kept for the column editor start hidden.
     const DataGrid *g = detail->DBGridEh1;
     QVERIFY(!g->column(g->columnOf("gysnum")).visible);
@@ -393,7 +384,7 @@ void tst_PurchaseReports::resetPutsBackTheOpeningConditions()
     QVERIFY(c.warehouse.isEmpty());
     // It does not query.
     QVERIFY(dialog.isVisible());
-    QVERIFY(messages(p).isEmpty());
+    QVERIFY(p.messages().isEmpty());
 }
 
 

@@ -97,15 +97,6 @@ QStringList column(const QString &sql, const QVariantList &params, const QString
     return out;
 }
 
-QStringList messages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &c : p.calls())
-        if (c.function != "ShowWait")
-            out << c.text;
-    return out;
-}
-
 } // namespace
 
 void tst_ReportMould::initTestCase()
@@ -342,7 +333,7 @@ void tst_ReportMould::summaryRowOpensItsBill()
     QVERIFY(summary);
     QCOMPARE(summary->shownGrid()->rowCount(), 1);
     summary->SelzlClick();
-    QCOMPARE(messages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.messages(), QStringList{"您无权操作该功能！"});
     QVERIFY(!Bill_goodsoutfrm);
 
     QVERIFY(f->exec("update UserMod set IsRun = '√' where Modname = '销售出库单'"));
@@ -389,7 +380,7 @@ void tst_ReportMould::titlesCountAndColumnsByConditions()
     QCOMPARE(w->Label3->text(), QString("共计：1张单据"));
     doubleClickRow(w->DBGridEh1, 0);
     QCOMPARE(opened, QList<QString>{"B1"});
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
     setBillOpener({});
 }
 

@@ -88,15 +88,6 @@ void refuse(Fixture &fx, const QString &module, const QString &column)
     QVERIFY(fx.exec("update UserMod set " + column + " = 'ㄨ' where Modname = ?", {module}));
 }
 
-QStringList messages(const ScriptedPrompter &p)
-{
-    QStringList out;
-    for (const auto &c : p.calls())
-        if (c.function != "ShowWait")
-            out << c.text;
-    return out;
-}
-
 } // namespace
 
 void tst_ReportWindows::initTestCase()
@@ -188,7 +179,7 @@ void tst_ReportWindows::menuSummaryDetailAndBill()
 
     doubleClickRow(detail->DBGridEh1, 1);
     QCOMPARE(m_opened, (QList<QPair<QString, QString>>{{"Findxs_outMxlistfrm", "XSCK-002"}}));
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
 }
 
 void tst_ReportWindows::dialogRefusesStartAfterEnd()
@@ -204,7 +195,7 @@ void tst_ReportWindows::dialogRefusesStartAfterEnd()
     });
     QVERIFY(!ShowSalesOutDetailQuery("mainfrm"));
     QVERIFY(stillOpen);
-    QCOMPARE(messages(p), QStringList{"查询起始日期不能大于结束日期！"});
+    QCOMPARE(p.messages(), QStringList{"查询起始日期不能大于结束日期！"});
     QVERIFY(!openReportWindow(SalesReport::OutDetail));
 }
 
@@ -216,7 +207,7 @@ void tst_ReportWindows::drillDownNeedsDetailRight()
     TReportfrm *summary = ShowSalesOutSummaryReport("mainfrm", c);
     refuse(*f, SalesReport::OutDetail, "IsRun");
     summary->SelzlClick();
-    QCOMPARE(messages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.messages(), QStringList{"您无权操作该功能！"});
     QVERIFY(!openReportWindow(SalesReport::OutDetail));
 }
 
@@ -262,7 +253,7 @@ void tst_ReportWindows::printRefusedOnEmptyResult()
     TReportfrm *w = ShowSalesOutDetailReport("mainfrm", c);
     QCOMPARE(w->DBGridEh1->rowCount(), 0);
     w->Bprint->click();
-    QCOMPARE(messages(p), QStringList{"没有数据可以打印，请查询后再试！"});
+    QCOMPARE(p.messages(), QStringList{"没有数据可以打印，请查询后再试！"});
 }
 
 void tst_ReportWindows::exportRefusedWithoutRight()
@@ -278,7 +269,7 @@ void tst_ReportWindows::exportRefusedWithoutRight()
     w->Bout->click();
     setExcelExportPathAsker({});
     QCOMPARE(asked, 0);
-    QCOMPARE(messages(p), QStringList{"您无权操作该功能！"});
+    QCOMPARE(p.messages(), QStringList{"您无权操作该功能！"});
 }
 
 void tst_ReportWindows::blocksReadLikeWhole()
@@ -379,7 +370,7 @@ void tst_ReportWindows::lineOpensItsBillBrowsing()
     QVERIFY(Bill_goodsoutfrm);
     QCOMPARE(Bill_goodsoutfrm->Billnum->text(), QString("XSCK-001"));
     QCOMPARE(Bill_goodsoutfrm->EditState, int(BillBrowse));
-    QCOMPARE(messages(p), QStringList());
+    QCOMPARE(p.messages(), QStringList());
     QTest::qWait(50);
     saveShot(Bill_goodsoutfrm, "sales_out_bill_from_detail_line.png");
     delete Bill_goodsoutfrm.data();
