@@ -5,6 +5,7 @@
 #include "platform/windows/datagrid.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
@@ -17,6 +18,8 @@ struct Screen
     QStringList titles;
     QList<int> widths;
     QList<QStringList> rows;
+    int rowHeight = 0;      // the grid's, so that both paint as many rows
+    bool rowNumbers = true; // whether the grid shows its row header
 };
 
 inline Screen firstScreen(DataGrid *grid)
@@ -25,6 +28,8 @@ inline Screen firstScreen(DataGrid *grid)
     QAbstractItemModel *m = grid->model();
     const int visible = grid->rowAt(grid->viewport()->height() - 1);
     const int rows = visible < 0 ? m->rowCount() : visible + 1;
+    s.rowHeight = grid->verticalHeader()->defaultSectionSize();
+    s.rowNumbers = !grid->verticalHeader()->isHidden();
     for (int c = 0; c < m->columnCount(); ++c) {
         s.titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         s.widths << grid->columnWidth(c);
@@ -39,8 +44,8 @@ inline Screen firstScreen(DataGrid *grid)
 }
 
 // A bare QTableView of the grid's size over a QStandardItemModel holding the
-// screen's texts: filled, given its model and painted (the view is shown
-// before the clock starts).
+// screen's texts, its rows as high as the grid's: filled, given its model and
+// painted (the view is shown before the clock starts).
 class BareView
 {
 public:
@@ -57,6 +62,10 @@ public:
         for (int r = 0; r < s.rows.size(); ++r)
             for (int c = 0; c < s.rows[r].size(); ++c)
                 model->setItem(r, c, new QStandardItem(s.rows[r][c]));
+        // Unchanged after the first screen: no layout is redone then.
+        if (s.rowHeight > 0)
+            m_view.verticalHeader()->setDefaultSectionSize(s.rowHeight);
+        m_view.verticalHeader()->setVisible(s.rowNumbers);
         QAbstractItemModel *old = m_view.model();
         m_view.setModel(model);
         delete old;

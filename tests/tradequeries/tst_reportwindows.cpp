@@ -15,6 +15,7 @@
 #include "tradebills/openbill.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
 #include "tradebills/windows/tradebillcommands.h"
+#include "tradequeries/windows/cutcelldelegate.h"
 #include "tradequeries/windows/querycommands.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
@@ -28,6 +29,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QtTest>
 
@@ -50,6 +52,7 @@ private slots:
     void executionShowsOutstanding();
     void firstRowsBeforeTheCount();
     void lineOpensItsBillBrowsing();
+    void cutCellsFollowTheFont();
 
 private:
     std::unique_ptr<QMainWindow> m_main;
@@ -374,6 +377,43 @@ void tst_ReportWindows::lineOpensItsBillBrowsing()
     QTest::qWait(50);
     saveShot(Bill_goodsoutfrm, "sales_out_bill_from_detail_line.png");
     delete Bill_goodsoutfrm.data();
+}
+
+namespace {
+struct OpenCutCellDelegate : CutCellDelegate
+{
+    QString shown(const QModelIndex &index, const QFont &font, int width) const
+    {
+        QStyleOptionViewItem option;
+        option.font = font;
+        option.rect = QRect(0, 0, width, 20);
+        initStyleOption(&option, index);
+        return option.text;
+    }
+};
+} // namespace
+
+// The widths the delegate remembers are those of one font: a larger font
+// cuts the same cell shorter, and the first font cuts it as before.
+void tst_ReportWindows::cutCellsFollowTheFont()
+{
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("城东批发部城西零售店城南商贸公司")));
+    const QModelIndex cell = model.index(0, 0);
+    OpenCutCellDelegate delegate;
+    QFont small = QApplication::font(), large = small;
+    small.setPixelSize(12);
+    large.setPixelSize(24);
+
+    const QString first = delegate.shown(cell, small, 120);
+    QVERIFY(first.endsWith(QStringLiteral("...")));
+    QVERIFY(QFontMetrics(small).horizontalAdvance(first) <= 116);
+    const QString larger = delegate.shown(cell, large, 120);
+    QVERIFY(larger.endsWith(QStringLiteral("...")));
+    QVERIFY(larger.size() < first.size());
+    QVERIFY(QFontMetrics(large).horizontalAdvance(larger) <= 116);
+    QCOMPARE(delegate.shown(cell, small, 120), first);
+    QCOMPARE(delegate.shown(cell, small, 1000), model.item(0, 0)->text());
 }
 
 QTEST_MAIN(tst_ReportWindows)

@@ -1,4 +1,6 @@
 #pragma once
+#include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 // Draws a cell too narrow for its text as the reports do: the longest
@@ -10,4 +12,12 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    int textWidth(const QFont &font, const QString &text) const;
+
+    // Report columns repeat their texts (dates, types, names) from row to
+    // row and paint to paint; measuring each shapes it anew.
+    mutable QFont m_font;
+    mutable QHash<QString, int> m_widths;
 };
