@@ -13,14 +13,13 @@
 #include "shell/windows/basewindows.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/balancefixture.h"
 #include "tradequeries/openingbalances.h"
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/statementwindow.h"
 
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtTest>
 
@@ -42,7 +41,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -85,20 +84,13 @@ void tst_AssetsAnalysis::initTestCase()
     QVERIFY(addBalanceData(*f));
     loginContext().AmountDecimals = 2;
     setClockOverride([] { return QDateTime(today, QTime(10, 0)); });
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1000, 700);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1000, 700));
     m_main->show();
     registerAssetsAnalysis();
 }
 
 void tst_AssetsAnalysis::cleanupTestCase()
 {
-    mainMdiArea()->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     setClockOverride({});
     f.reset();

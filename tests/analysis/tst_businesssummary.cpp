@@ -9,11 +9,10 @@
 #include "shell/windows/basewindows.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/balancefixture.h"
 
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QToolButton>
 #include <QtTest>
 
@@ -33,7 +32,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -83,20 +82,13 @@ void tst_BusinessSummary::initTestCase()
     loginContext().QtyDecimals = 3;
     loginContext().PriceDecimals = 2;
     loginContext().AmountDecimals = 2;
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1100, 720);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1100, 720));
     m_main->show();
     registerBusinessSummary();
 }
 
 void tst_BusinessSummary::cleanupTestCase()
 {
-    mainMdiArea()->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     f.reset();
 }

@@ -16,6 +16,7 @@
 #include "stockfundbills/windows/stockfundbillcommands.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/openbill.h"
 #include "tradequeries/reportchecks.h"
@@ -23,8 +24,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -47,7 +46,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -122,21 +121,12 @@ void tst_ExpenseReports::initTestCase()
     loginContext().AmountDecimals = 2;
     registerExpenseWindows();
 
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1200, 720);
-    setMainMdiArea(area);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = std::make_unique<MdiMain>();
+    QVERIFY(m_main->showActive());
 }
 
 void tst_ExpenseReports::cleanupTestCase()
 {
-    if (QMdiArea *area = mainMdiArea())
-        area->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     f.reset();
 }

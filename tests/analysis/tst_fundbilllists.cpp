@@ -14,6 +14,7 @@
 #include "stockfundbills/windows/stockfundbillcommands.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/openbill.h"
 #include "tradequeries/reportchecks.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
@@ -54,7 +54,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     QMdiArea *m_area = nullptr;
 };
 
@@ -136,20 +136,13 @@ void tst_FundBillLists::initTestCase()
         QVERIFY2(f->exec(sql), qPrintable(sql));
     registerAnalysisCommands();
 
-    m_main = std::make_unique<QMainWindow>();
-    m_area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(m_area);
-    m_main->resize(1200, 720);
-    setMainMdiArea(m_area);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = std::make_unique<MdiMain>();
+    m_area = m_main->area();
+    QVERIFY(m_main->showActive());
 }
 
 void tst_FundBillLists::cleanupTestCase()
 {
-    m_area->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     f.reset();
 }

@@ -12,13 +12,12 @@
 #include "shell/logincontext.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/balancefixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QToolButton>
 #include <QtTest>
 
@@ -46,8 +45,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
-    QMdiArea *m_area = nullptr;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -138,20 +136,12 @@ void tst_GoodsReports::initTestCase()
     loginContext().AmountDecimals = 2;
     registerGoodsReportWindows();
 
-    m_main = std::make_unique<QMainWindow>();
-    m_area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(m_area);
-    m_main->resize(1200, 720);
-    setMainMdiArea(m_area);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = std::make_unique<MdiMain>();
+    QVERIFY(m_main->showActive());
 }
 
 void tst_GoodsReports::cleanupTestCase()
 {
-    m_area->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     f.reset();
 }

@@ -10,12 +10,11 @@
 #include "shell/logincontext.h"
 #include "shell/windows/basewindows.h"
 #include "support/fixture.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/reportchecks.h"
 
 #include <QComboBox>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -36,7 +35,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -96,19 +95,12 @@ void tst_MonthlyReports::initTestCase()
     QVERIFY(goods(*f, "2026-05-20", "CGTH2026050001", -70, -70, 0, 0));
     QVERIFY(goods(*f, "2025-12-31", "XSCK2025120001", 0, 0, 1000, 600));
     setClockOverride([] { return QDateTime(QDate(2026, 6, 15), QTime(10, 0)); });
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1200, 700);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1200, 700));
     m_main->show();
 }
 
 void tst_MonthlyReports::cleanupTestCase()
 {
-    mainMdiArea()->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     setClockOverride({});
     f.reset();

@@ -13,12 +13,11 @@
 #include "shell/windows/basewindows.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/reportchecks.h"
 
 #include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QtTest>
 
 class tst_OperatingAnalysis : public QObject
@@ -41,7 +40,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -134,20 +133,13 @@ void tst_OperatingAnalysis::initTestCase()
     QVERIFY(addLedgerRows(*f));
     loginContext().AmountDecimals = 2;
     setClockOverride([] { return QDateTime(today, QTime(10, 0)); });
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1000, 700);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1000, 700));
     m_main->show();
     registerOperatingAnalysis();
 }
 
 void tst_OperatingAnalysis::cleanupTestCase()
 {
-    mainMdiArea()->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     setClockOverride({});
     f.reset();

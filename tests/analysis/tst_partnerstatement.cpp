@@ -11,6 +11,7 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/openbill.h"
 #include "tradequeries/balancefixture.h"
@@ -21,7 +22,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QtTest>
@@ -46,7 +46,7 @@ private slots:
     void shownGridSavesItsOwnLayout();
 
 private:
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     QMdiArea *m_area = nullptr;
     std::unique_ptr<Fixture> f;
 };
@@ -73,18 +73,13 @@ PartnerStatementQuery query(bool supplier, const QString &code, const QString &n
 void tst_PartnerStatement::initTestCase()
 {
     registerAnalysisCommands();
-    m_main = std::make_unique<QMainWindow>();
-    m_area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(m_area);
-    m_main->resize(1100, 720);
-    setMainMdiArea(m_area);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = std::make_unique<MdiMain>(QSize(1100, 720));
+    m_area = m_main->area();
+    QVERIFY(m_main->showActive());
 }
 
 void tst_PartnerStatement::cleanupTestCase()
 {
-    setMainMdiArea(nullptr);
     m_main.reset();
 }
 

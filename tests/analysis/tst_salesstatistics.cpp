@@ -9,14 +9,13 @@
 #include "shell/logincontext.h"
 #include "shell/windows/basewindows.h"
 #include "support/fixture.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/reportchecks.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/reportwindows.h"
 
 #include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QtTest>
 
 class tst_SalesStatistics : public QObject
@@ -38,7 +37,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -83,19 +82,12 @@ void tst_SalesStatistics::initTestCase()
     QVERIFY(f->exec("insert into V_GoodsAllList (Billdate, Billnum, InQuantity, Insum) "
                     "values ('2026-03-06', 'CGRK2026030001', 5, 500)"));
     setClockOverride([] { return QDateTime(QDate(2026, 4, 15), QTime(10, 0)); });
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1000, 700);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1000, 700));
     m_main->show();
 }
 
 void tst_SalesStatistics::cleanupTestCase()
 {
-    mainMdiArea()->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     setClockOverride({});
     f.reset();

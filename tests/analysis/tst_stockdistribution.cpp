@@ -15,13 +15,13 @@
 #include "shell/logincontext.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/reportchecks.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QToolButton>
@@ -46,7 +46,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     QMdiArea *m_area = nullptr;
 };
 
@@ -119,19 +119,13 @@ void tst_StockDistribution::initTestCase()
         QVERIFY2(f->exec(sql), sql);
     registerAnalysisCommands();
 
-    m_main = std::make_unique<QMainWindow>();
-    m_area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(m_area);
-    m_main->resize(1200, 720);
-    setMainMdiArea(m_area);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = std::make_unique<MdiMain>();
+    m_area = m_main->area();
+    QVERIFY(m_main->showActive());
 }
 
 void tst_StockDistribution::cleanupTestCase()
 {
-    closeAll(m_area);
-    setMainMdiArea(nullptr);
     m_main.reset();
     f.reset();
 }

@@ -17,14 +17,13 @@
 #include "shell/windows/sharedwidgets.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/reportchecks.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,8 +53,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
-    QMdiArea *m_area = nullptr;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -128,19 +126,13 @@ void tst_StockQuery::initTestCase()
         QVERIFY2(f->exec(sql), sql);
     registerCurrentStockQuery();
 
-    m_main = std::make_unique<QMainWindow>();
-    m_area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(m_area);
-    m_main->resize(1200, 720);
-    setMainMdiArea(m_area);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = std::make_unique<MdiMain>();
+    QVERIFY(m_main->showActive());
 }
 
 void tst_StockQuery::cleanupTestCase()
 {
     closeWindows();
-    setMainMdiArea(nullptr);
     m_main.reset();
     f.reset();
 }

@@ -10,13 +10,13 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/accountreports.h"
 #include "tradequeries/windows/accountreportwindows.h"
 #include "tradequeries/windows/querycommands.h"
 
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QtTest>
 
@@ -38,7 +38,7 @@ private slots:
     void listRaisedNotRequeried();
 
 private:
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     QMdiArea *m_area = nullptr;
     std::unique_ptr<Fixture> f;
 };
@@ -71,18 +71,13 @@ TFind_banklistfrm *openDetail(const QString &code, const char *start, const char
 void tst_AccountReports::initTestCase()
 {
     registerQueryCommands();
-    m_main = std::make_unique<QMainWindow>();
-    m_area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(m_area);
-    m_main->resize(1100, 720);
-    setMainMdiArea(m_area);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = std::make_unique<MdiMain>(QSize(1100, 720));
+    m_area = m_main->area();
+    QVERIFY(m_main->showActive());
 }
 
 void tst_AccountReports::cleanupTestCase()
 {
-    setMainMdiArea(nullptr);
     m_main.reset();
 }
 

@@ -10,13 +10,12 @@
 #include "shell/logincontext.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/reportdescription.h"
 #include "tradequeries/windows/reportwindows.h"
 
 #include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QtTest>
 
 #include <functional>
@@ -44,8 +43,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
-    QMdiArea *m_area = nullptr;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -260,13 +258,8 @@ void tst_BalanceStatement::initTestCase()
     loginContext().PriceDecimals = 2;
     loginContext().AmountDecimals = 2;
 
-    m_main = std::make_unique<QMainWindow>();
-    m_area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(m_area);
-    m_main->resize(1100, 720);
-    setMainMdiArea(m_area);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = std::make_unique<MdiMain>(QSize(1100, 720));
+    QVERIFY(m_main->showActive());
     for (const ReportDescription *r : {&receivables(), &goods()})
         registerReportWindow(r->caption, {}, [r] { return new TSummaryfrm(*r); });
     static ReportDescription broken = goods();
@@ -279,9 +272,6 @@ void tst_BalanceStatement::initTestCase()
 
 void tst_BalanceStatement::cleanupTestCase()
 {
-    m_area->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     setWholeReadLimit(0);
     f.reset();

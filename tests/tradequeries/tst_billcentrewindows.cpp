@@ -9,6 +9,7 @@
 #include "reportchecks.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/openbill.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSet>
@@ -44,7 +44,7 @@ private slots:
     void rowOpensItsBillWithTheRunRight();
 
 private:
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     std::unique_ptr<Fixture> f;
 };
 
@@ -63,11 +63,7 @@ bool shown(DataGrid *grid, const QString &field) { return grid->isColumnVisible(
 
 void tst_BillCentreWindows::initTestCase()
 {
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1000, 700);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1000, 700));
     m_main->show();
     registerBillCentreWindows();
 }
@@ -75,7 +71,6 @@ void tst_BillCentreWindows::initTestCase()
 void tst_BillCentreWindows::cleanupTestCase()
 {
     setBillOpener({});
-    setMainMdiArea(nullptr);
     m_main.reset();
 }
 

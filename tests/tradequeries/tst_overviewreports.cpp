@@ -11,6 +11,7 @@
 #include "reportchecks.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/openbill.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
@@ -20,8 +21,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,7 +39,7 @@ private slots:
     void doubleClickOpensTheBill();
 
 private:
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     std::unique_ptr<Fixture> m_fixture;
 };
 
@@ -61,11 +60,7 @@ QString number(const QVariant &v) { return QString::number(v.toDouble(), 'g', 12
 void tst_OverviewReports::initTestCase()
 {
     registerOverviewReportWindows();
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1000, 700);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1000, 700));
     m_main->show();
 
     m_fixture = std::make_unique<Fixture>();
@@ -102,9 +97,6 @@ void tst_OverviewReports::initTestCase()
 void tst_OverviewReports::cleanupTestCase()
 {
     setBillOpener({});
-    static_cast<QMdiArea *>(m_main->centralWidget())->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     m_fixture.reset();
 }

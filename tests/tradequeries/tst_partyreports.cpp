@@ -11,6 +11,7 @@
 #include "shell/windows/basewindows.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/partyreports.h"
 #include "tradequeries/salesreports.h"
@@ -18,7 +19,6 @@
 #include "tradequeries/windows/querycommands.h"
 
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -42,7 +42,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     QMdiArea *m_area = nullptr;
 };
 
@@ -134,20 +134,13 @@ void tst_PartyReports::initTestCase()
     loginContext().AmountDecimals = 2;
     registerPartyReportWindows();
 
-    m_main = std::make_unique<QMainWindow>();
-    m_area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(m_area);
-    m_main->resize(1100, 720);
-    setMainMdiArea(m_area);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = std::make_unique<MdiMain>(QSize(1100, 720));
+    m_area = m_main->area();
+    QVERIFY(m_main->showActive());
 }
 
 void tst_PartyReports::cleanupTestCase()
 {
-    m_area->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     f.reset();
 }

@@ -12,6 +12,7 @@
 #include "reportchecks.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/openbill.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
@@ -20,8 +21,6 @@
 #include "tradequeries/windows/profitreportwindows.h"
 
 #include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -49,7 +48,7 @@ private slots:
     void departmentRowOpensItsDetail();
 
 private:
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     std::unique_ptr<Fixture> f;
 };
 
@@ -132,11 +131,7 @@ QStringList messages(const ScriptedPrompter &p)
 
 void tst_ProfitReports::initTestCase()
 {
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1000, 700);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1000, 700));
     m_main->show();
     f = std::make_unique<Fixture>();
     QVERIFY(f->open());
@@ -151,7 +146,6 @@ void tst_ProfitReports::initTestCase()
 void tst_ProfitReports::cleanupTestCase()
 {
     setBillOpener({});
-    setMainMdiArea(nullptr);
     m_main.reset();
     f.reset();
 }

@@ -14,6 +14,7 @@
 #include "reportchecks.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/purchasereports.h"
 #include "tradequeries/salesreports.h"
@@ -26,8 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -62,7 +61,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> m_fixture;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -134,17 +133,12 @@ void tst_PurchaseReports::initTestCase()
     loginContext().AmountDecimals = decimals.amount;
     registerPurchaseReportWindows();
 
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1000, 700);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1000, 700));
     m_main->show();
 }
 
 void tst_PurchaseReports::cleanupTestCase()
 {
-    setMainMdiArea(nullptr);
     m_main.reset();
     m_fixture.reset();
 }

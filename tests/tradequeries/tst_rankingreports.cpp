@@ -9,13 +9,13 @@
 #include "shell/logincontext.h"
 #include "reportchecks.h"
 #include "support/fixture.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/rankingreportwindows.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QSet>
 #include <QSqlError>
@@ -37,7 +37,7 @@ private slots:
     void windowAndDialog();
 
 private:
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     std::unique_ptr<Fixture> m_fixture;
 };
 
@@ -74,11 +74,7 @@ QString number(const QVariant &v) { return QString::number(v.toDouble(), 'g', 12
 void tst_RankingReports::initTestCase()
 {
     registerRankingReportWindows();
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1000, 700);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1000, 700));
     m_main->show();
 
     m_fixture = std::make_unique<Fixture>();
@@ -111,9 +107,6 @@ void tst_RankingReports::initTestCase()
 
 void tst_RankingReports::cleanupTestCase()
 {
-    static_cast<QMdiArea *>(m_main->centralWidget())->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setMainMdiArea(nullptr);
     m_main.reset();
     m_fixture.reset();
 }

@@ -13,12 +13,12 @@
 #include "shell/windows/basewindows.h"
 #include "shell/windows/excelexport.h"
 #include "support/fixture.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
 #include <QDir>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QtTest>
 
@@ -36,7 +36,7 @@ private slots:
 
 private:
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
 };
 
 namespace {
@@ -94,17 +94,12 @@ void tst_ReportJumps::initTestCase()
     QCOMPARE(f->scalar("select count(*) from B_GoodsOutList").toInt(), lineCount);
 
     registerSalesReportWindows();
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1100, 720);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1100, 720));
     m_main->show();
 }
 
 void tst_ReportJumps::cleanupTestCase()
 {
-    setMainMdiArea(nullptr);
     m_main.reset();
     f.reset();
 }

@@ -8,6 +8,7 @@
 #include "shell/logincontext.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/recostdb.h"
 #include "tradebills/recostshop.h"
@@ -17,7 +18,6 @@
 #include "tradequeries/windows/reportwindows.h"
 
 #include <QLabel>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QtTest>
 
@@ -41,7 +41,7 @@ private slots:
     void recostRunsBeforeTheQuery();
 
 private:
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     std::unique_ptr<Fixture> f;
 };
 
@@ -101,18 +101,13 @@ QStringList column(const QString &sql, const QVariantList &params, const QString
 
 void tst_ReportMould::initTestCase()
 {
-    m_main = std::make_unique<QMainWindow>();
-    auto *area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(area);
-    m_main->resize(1000, 700);
-    setMainMdiArea(area);
+    m_main = std::make_unique<MdiMain>(QSize(1000, 700));
     m_main->show();
 }
 
 void tst_ReportMould::cleanupTestCase()
 {
     setBillOpener({});
-    setMainMdiArea(nullptr);
     m_main.reset();
 }
 

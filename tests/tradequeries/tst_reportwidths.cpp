@@ -4,13 +4,13 @@
 #include "salesfixture.h"
 #include "shell/logincontext.h"
 #include "shell/windows/basewindows.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/querycommands.h"
 #include "tradequeries/windows/reportwindows.h"
 
 #include <QHeaderView>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -26,25 +26,21 @@ private slots:
     void opensWithItsFiguresInView();
 
 private:
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     QMdiArea *m_area = nullptr;
 };
 
 void tst_ReportWidths::initTestCase()
 {
     registerQueryCommands();
-    m_main = std::make_unique<QMainWindow>();
-    m_area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(m_area);
-    m_main->resize(1100, 720);
-    setMainMdiArea(m_area);
+    m_main = std::make_unique<MdiMain>(QSize(1100, 720));
+    m_area = m_main->area();
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
 
 void tst_ReportWidths::cleanupTestCase()
 {
-    setMainMdiArea(nullptr);
     m_main.reset();
 }
 

@@ -10,6 +10,7 @@
 #include "shell/logincontext.h"
 #include "shell/windows/excelexport.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/billframe.h"
 #include "tradebills/openbill.h"
@@ -25,7 +26,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScrollBar>
@@ -55,7 +55,7 @@ private slots:
     void cutCellsFollowTheFont();
 
 private:
-    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<MdiMain> m_main;
     QMdiArea *m_area = nullptr;
     std::unique_ptr<Fixture> f;
     QList<QPair<QString, QString>> m_opened; // bills the hook was asked to open
@@ -96,20 +96,15 @@ void refuse(Fixture &fx, const QString &module, const QString &column)
 void tst_ReportWindows::initTestCase()
 {
     registerQueryCommands();
-    m_main = std::make_unique<QMainWindow>();
-    m_area = new QMdiArea(m_main.get());
-    m_main->setCentralWidget(m_area);
-    m_main->resize(1100, 720);
-    setMainMdiArea(m_area);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = std::make_unique<MdiMain>(QSize(1100, 720));
+    m_area = m_main->area();
+    QVERIFY(m_main->showActive());
     setBillOpener([this](const QString &window, const QString &number) { m_opened << qMakePair(window, number); });
 }
 
 void tst_ReportWindows::cleanupTestCase()
 {
     setBillOpener({});
-    setMainMdiArea(nullptr);
     m_main.reset();
 }
 
