@@ -4,6 +4,7 @@
 #include "period/monthcost.h"
 #include "platform/clock.h"
 #include "shell/dataaccess.h"
+#include "shell/moneyunits.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
 #include "shell/settings.h"
@@ -53,9 +54,10 @@ int anyRow(const QString &sql, const QVariantList &params = {})
 // Snapshot figures are summed in whole units of 10^-6 (ledger amounts carry
 // at most 6 decimals): integer sums are exact, so a month that opens from
 // the previous month's closing figures stores, digit for digit, what the
-// sums over the whole history give.
-QString units(const QString &expr) { return QStringLiteral("cast(round((%1)*1000000) as integer)").arg(expr); }
-QString fromUnits(const QString &expr) { return QStringLiteral("(%1)/1000000.0").arg(expr); }
+// sums over the whole history give. Both conversions are checked: a figure
+// out of range fails the statement, and with it the close.
+QString units(const QString &expr) { return QStringLiteral("ToUnits(%1)").arg(expr); }
+QString fromUnits(const QString &expr) { return QStringLiteral("FromUnits(%1)").arg(expr); }
 
 // Where the month's openings come from: the previous month's snapshot rows
 // (ym set) or, without them, the opening data and every row before the month.
@@ -108,7 +110,7 @@ QString beforeMonth(const Openings &o, const QString &keyColumn, const QString &
 using ClosingSides = std::array<PartySides, 2>;
 
 // One side as stored, from units of the stored step.
-double sideValue(qint64 units) { return double(units) / 1000000.0 + 0.0; }
+double sideValue(qint64 units) { return unitsMoney(units); }
 
 // The seven snapshots of the month, each replacing the month's rows.
 bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const MonthEndStep &step)
@@ -430,8 +432,12 @@ bool recalcBalances(const MonthPeriod &p, ClosingSides &closing)
         c.clear();
         for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
             const LedgerShare::Sides after = later.value(it.key());
-            for (int side = 0; side < 2; ++side)
-                c[it.key()].side[side] = it->side[side] - after.side[side];
+            for (int side = 0; side < 2; ++side) {
+                const std::optional<qint64> atMonthEnd = subtractUnits(it->side[side], after.side[side]);
+                if (!atMonthEnd)
+                    return false;
+                c[it.key()].side[side] = *atMonthEnd;
+            }
         }
     }
     return RecalcAccountsFrom(iso(p.first), openings) && tx.commit();

@@ -1,5 +1,6 @@
 #include "period/openitems.h"
 
+#include "shell/moneyunits.h"
 #include "tradebills/balances.h"
 
 namespace {
@@ -44,6 +45,15 @@ OpenItemOpenings readOpenItemOpenings()
     for (q.first(); !q.eof(); q.next())
         o.accounts.push_back({q.value(QStringLiteral("Autoid")).toLongLong(), q.text(QStringLiteral("num")),
                               q.number(QStringLiteral("BalanceSum"))});
+    // They become balances of the new books: each must be one those can hold.
+    const auto held = [](double x) { return moneyUnits(x).has_value(); };
+    for (const QVector<OpenItemParty> *parties : {&o.customers, &o.suppliers})
+        for (const OpenItemParty &p : *parties)
+            if (!held(p.open) || !held(p.advance) || !held(p.balance()))
+                return o;
+    for (const OpenItemAccount &a : o.accounts)
+        if (!held(a.orgBalance))
+            return o;
     o.ok = true;
     return o;
 }

@@ -26,7 +26,7 @@ struct OpenItemAccount
 
 struct OpenItemOpenings
 {
-    bool ok = false; // false when a read failed: nothing may be written from it
+    bool ok = false; // false when a read failed or a figure is out of range: nothing may be written from it
     QVector<OpenItemParty> customers; // in Autoid order
     QVector<OpenItemParty> suppliers;
     QVector<OpenItemAccount> accounts;

@@ -1,5 +1,6 @@
 #include "shell/sqlfunctions.h"
 
+#include "shell/moneyunits.h"
 #include "shell/sharedfunctions.h"
 
 #include <QDate>
@@ -90,6 +91,42 @@ void sqlNz(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
 }
 
+// ToUnits(x): a ledger amount in units of 10^-6, as
+// cast(round(x*1000000) as integer) gives it, except that a figure out of
+// range fails the statement instead of being clamped.
+void sqlToUnits(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::optional<qint64> u = ledgerUnits(sqlite3_value_double(argv[0]));
+    if (u)
+        sqlite3_result_int64(ctx, *u);
+    else
+        sqlite3_result_error(ctx, "figure out of range", -1);
+}
+
+// FromUnits(u): units as money. SQLite turns an integer sum that leaves 64
+// bits into a real; that, like a figure out of range, fails the statement.
+void sqlFromUnits(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+        if (const qint64 u = sqlite3_value_int64(argv[0]); u >= -MaxMoneyUnits && u <= MaxMoneyUnits) {
+            sqlite3_result_double(ctx, unitsMoney(u));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    sqlite3_result_error(ctx, "figure out of range", -1);
+}
+
 } // namespace
 
 bool registerSqlFunctions(QSqlDatabase &db)
@@ -110,5 +147,8 @@ bool registerSqlFunctions(QSqlDatabase &db)
     ok &= sqlite3_create_function_v2(h, "Month", 1, flags, nullptr, sqlMonth, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok &= sqlite3_create_function_v2(h, "Nz", 1, flags, nullptr, sqlNz, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok &= sqlite3_create_function_v2(h, "Nz", 2, flags, nullptr, sqlNz, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "ToUnits", 1, flags, nullptr, sqlToUnits, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "FromUnits", 1, flags, nullptr, sqlFromUnits, nullptr, nullptr, nullptr)
+          == SQLITE_OK;
     return ok;
 }

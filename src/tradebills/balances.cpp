@@ -3,6 +3,7 @@
 #include "tradebills/ledgers.h"
 
 #include "shell/dataaccess.h"
+#include "shell/moneyunits.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
@@ -27,44 +28,44 @@ namespace {
 
 // Balances are summed in whole units of the stored step (10^-6; ledger
 // amounts carry 4 decimals): integer sums are exact at any history size, so
-// a save's increment and a full recomputation store the same figure.
-constexpr qint64 UnitsPerOne = 1000000;
-qint64 toUnits(double x) { return std::isfinite(x) ? std::llround(x * double(UnitsPerOne)) : 0; }
-double fromUnits(qint64 u) { return double(u) / double(UnitsPerOne) + 0.0; }
+// a save's increment and a full recomputation store the same figure. Every
+// conversion and sum is checked: a figure out of range fails the write.
 // One ledger amount in units, rounded per row the same way by every reader.
-QString unitsOf(const char *column)
+QString unitsOf(const char *column) { return QStringLiteral("ToUnits(%1)").arg(QLatin1String(column)); }
+
+// A sum of units read back. sum() fails on leaving 64 bits, but plain
+// arithmetic in SQL would turn into a real: that counts as out of range.
+std::optional<qint64> unitsRead(const QVariant &v)
 {
-    return QStringLiteral("cast(round(%1*1000000) as integer)").arg(QLatin1String(column));
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toLongLong();
+    return std::nullopt;
 }
 
 // LedgerUnits(x): the sum of unitsOf(x) over the rows, at the cost of a
-// plain sum(x). The per-row SQL expression calls Round for every row, which
-// made a full recomputation three times slower than the read itself.
-// unitsOf multiplies in double and rounds ties to even, as nearbyint does.
-struct UnitsSum
-{
-    qint64 total = 0;
-    bool overflow = false;
-};
-
+// plain sum(x). A per-row SQL function call for every row made a full
+// recomputation three times slower than the read itself. Both round each
+// row alike (ledgerUnits). A row or a total out of range fails the
+// statement, never wraps; the total is exact on the way.
 void ledgerUnitsStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    auto *s = static_cast<UnitsSum *>(sqlite3_aggregate_context(ctx, sizeof(UnitsSum)));
+    // Zero-filled on the first row: an empty total.
+    auto *s = static_cast<UnitsTotal *>(sqlite3_aggregate_context(ctx, sizeof(UnitsTotal)));
     if (!s || sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
-    const double units = std::nearbyint(sqlite3_value_double(argv[0]) * double(UnitsPerOne));
-    // Out of range fails as an integer sum() would, never wraps.
-    if (!(std::fabs(units) < 9.0e18) || __builtin_add_overflow(s->total, qint64(units), &s->total))
-        s->overflow = true;
+    *s += ledgerUnits(sqlite3_value_double(argv[0]));
 }
 
 void ledgerUnitsFinal(sqlite3_context *ctx)
 {
-    auto *s = static_cast<UnitsSum *>(sqlite3_aggregate_context(ctx, 0));
-    if (s && s->overflow)
-        sqlite3_result_error(ctx, "integer overflow", -1);
+    auto *s = static_cast<UnitsTotal *>(sqlite3_aggregate_context(ctx, 0));
+    const std::optional<qint64> total = s ? s->partial() : 0;
+    if (total)
+        sqlite3_result_int64(ctx, *total);
     else
-        sqlite3_result_int64(ctx, s ? s->total : 0);
+        sqlite3_result_error(ctx, "figure out of range", -1);
 }
 
 // Registers LedgerUnits once on the main connection's handle; a reconnect
@@ -115,20 +116,20 @@ const PartySide sides[2][2] = {
 // A party's figures in units: P, G, Y per side, W for both.
 struct UnitSums
 {
-    qint64 pay = 0, get = 0, discount = 0;
+    UnitsTotal pay, get, discount;
 };
 struct PartyFigures
 {
     UnitSums own[2]; // side 0 and side 1
-    qint64 writeOff = 0;
+    UnitsTotal writeOff;
 };
 
 // Adds one (billtype, PayGettype) group of a party's rows with NoAccount
 // off: write-offs count on both sides (Paysum of a customer's, Getsum of a
 // supplier's), the advance kind on side 1, any other kind on side 0. A
 // missing value (NULL) matches no side, as in SQL.
-void addGroup(bool supplier, const QVariant &billtype, const QVariant &kind, qint64 pay, qint64 get, qint64 discount,
-              PartyFigures &out)
+void addGroup(bool supplier, const QVariant &billtype, const QVariant &kind, std::optional<qint64> pay,
+              std::optional<qint64> get, std::optional<qint64> discount, PartyFigures &out)
 {
     if (billtype.isNull())
         return;
@@ -162,8 +163,8 @@ bool readPartyFigures(bool supplier, const QString &code, PartyFigures &out)
         return false;
     out = {};
     while (q.nextRow())
-        addGroup(supplier, q.value(0), q.value(1), q.value(2).toLongLong(), q.value(3).toLongLong(),
-                 q.value(4).toLongLong(), out);
+        addGroup(supplier, q.value(0), q.value(1), unitsRead(q.value(2)), unitsRead(q.value(3)),
+                 unitsRead(q.value(4)), out);
     return true;
 }
 
@@ -184,13 +185,24 @@ bool masterValues(const PartySide &p, const char16_t *column1, const char16_t *c
     return true;
 }
 
-// The formulas of receivableOf .. prepaymentOf, in units.
-qint64 sideUnits(bool supplier, int side, qint64 opening, const PartyFigures &f)
+// The formulas of receivableOf .. prepaymentOf, in units; nothing when the
+// side leaves the range.
+std::optional<qint64> sideUnits(bool supplier, int side, std::optional<qint64> opening, const PartyFigures &f)
 {
     const UnitSums &s = f.own[side];
-    if (!supplier)
-        return side == 0 ? opening - s.get + s.pay - s.discount - f.writeOff : opening + s.get - s.pay - f.writeOff;
-    return side == 0 ? opening + s.get - s.pay - s.discount - f.writeOff : opening + s.pay - s.get - f.writeOff;
+    UnitsTotal t(opening);
+    // G adds to the advance and to the payable, P to the others.
+    if (supplier == (side == 0)) {
+        t += s.get;
+        t -= s.pay;
+    } else {
+        t -= s.get;
+        t += s.pay;
+    }
+    if (side == 0)
+        t -= s.discount;
+    t -= f.writeOff;
+    return t.value();
 }
 
 bool recalcParty(bool supplier, int side, const QString &code)
@@ -201,24 +213,31 @@ bool recalcParty(bool supplier, int side, const QString &code)
     if (!masterValues(p, p.opening, p.otherStored, code, opening, other) || !readPartyFigures(supplier, code, figures))
         return false;
     // BalSum from the two sides as stored, as recalcBothSides makes it.
-    const qint64 value = sideUnits(supplier, side, toUnits(opening), figures);
-    const qint64 otherUnits = toUnits(other);
-    const qint64 balance = p.receivableSide ? value - otherUnits : otherUnits - value;
+    const std::optional<qint64> value = sideUnits(supplier, side, moneyUnits(opening), figures);
+    const std::optional<qint64> otherUnits = moneyUnits(other);
+    const std::optional<qint64> balance =
+        p.receivableSide ? subtractUnits(value, otherUnits) : subtractUnits(otherUnits, value);
+    if (!value || !balance)
+        return false;
     return engineStatement(QStringLiteral("update %1 set %2=?,BalSum=? where %3=?")
                                .arg(QString::fromUtf16(p.table), QString::fromUtf16(p.target),
                                     QString::fromUtf16(p.codeColumn)))
-        .exec({fromUnits(value), fromUnits(balance), code});
+        .exec({unitsMoney(*value), unitsMoney(*balance), code});
 }
 
-// Stores both sides and BalSum (the first side less the second) of a party.
-bool storeSides(bool supplier, const QString &code, qint64 value0, qint64 value1)
+// Stores both sides and BalSum (the first side less the second) of a party;
+// false, writing nothing, when one of them is out of range.
+bool storeSides(bool supplier, const QString &code, std::optional<qint64> value0, std::optional<qint64> value1)
 {
     const PartySide &first = sides[supplier ? 1 : 0][0];
     const PartySide &second = sides[supplier ? 1 : 0][1];
+    const std::optional<qint64> balance = subtractUnits(value0, value1);
+    if (!balance)
+        return false;
     return engineStatement(QStringLiteral("update %1 set %2=?,%3=?,BalSum=? where %4=?")
                                .arg(QString::fromUtf16(first.table), QString::fromUtf16(first.target),
                                     QString::fromUtf16(second.target), QString::fromUtf16(first.codeColumn)))
-        .exec({fromUnits(value0), fromUnits(value1), fromUnits(value0 - value1), code});
+        .exec({unitsMoney(*value0), unitsMoney(*value1), unitsMoney(*balance), code});
 }
 
 // Both sides from one read of the party's rows.
@@ -231,8 +250,8 @@ bool recalcBothSides(bool supplier, const QString &code)
     if (!masterValues(first, first.opening, second.opening, code, opening0, opening1)
         || !readPartyFigures(supplier, code, figures))
         return false;
-    return storeSides(supplier, code, sideUnits(supplier, 0, toUnits(opening0), figures),
-                      sideUnits(supplier, 1, toUnits(opening1), figures));
+    return storeSides(supplier, code, sideUnits(supplier, 0, moneyUnits(opening0), figures),
+                      sideUnits(supplier, 1, moneyUnits(opening1), figures));
 }
 
 bool recalcAccount(const QString &code)
@@ -244,10 +263,16 @@ bool recalcAccount(const QString &code)
                        "LedgerUnits(Paysum) from V_BankAllList where banknum=?"));
     if (!q.exec({code, code}))
         return false;
-    qint64 balance = 0;
-    while (q.nextRow())
-        balance = toUnits(q.value(0).toDouble()) + q.value(1).toLongLong() - q.value(2).toLongLong();
-    return engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?")).exec({fromUnits(balance), code});
+    std::optional<qint64> balance = 0;
+    while (q.nextRow()) {
+        UnitsTotal t(moneyUnits(q.value(0).toDouble()));
+        t += unitsRead(q.value(1));
+        t -= unitsRead(q.value(2));
+        balance = t.value();
+    }
+    return balance
+           && engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
+                  .exec({unitsMoney(*balance), code});
 }
 
 // Adds a stored balance's change in units; a code of no row changes nothing.
@@ -261,13 +286,13 @@ bool addToParty(bool supplier, const QString &code, qint64 change0, qint64 chang
     if (!q.exec({code}))
         return false;
     bool found = false;
-    qint64 value0 = 0, value1 = 0;
+    std::optional<qint64> value0 = 0, value1 = 0;
     while (q.nextRow()) {
         found = true;
-        value0 = toUnits(q.value(0).toDouble());
-        value1 = toUnits(q.value(1).toDouble());
+        value0 = moneyUnits(q.value(0).toDouble());
+        value1 = moneyUnits(q.value(1).toDouble());
     }
-    return !found || storeSides(supplier, code, value0 + change0, value1 + change1);
+    return !found || storeSides(supplier, code, addUnits(value0, change0), addUnits(value1, change1));
 }
 
 bool addToAccount(const QString &code, qint64 change)
@@ -276,14 +301,17 @@ bool addToAccount(const QString &code, qint64 change)
     if (!q.exec({code}))
         return false;
     bool found = false;
-    qint64 balance = 0;
+    std::optional<qint64> balance = 0;
     while (q.nextRow()) {
         found = true;
-        balance = toUnits(q.value(0).toDouble());
+        balance = moneyUnits(q.value(0).toDouble());
     }
-    return !found
-           || engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
-                  .exec({fromUnits(balance + change), code});
+    if (!found)
+        return true;
+    const std::optional<qint64> after = addUnits(balance, change);
+    return after
+           && engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
+                  .exec({unitsMoney(*after), code});
 }
 
 } // namespace
@@ -323,8 +351,8 @@ bool ReadLedgerShare(const QStringList &billnums, LedgerShare &share)
         if (!q.exec({billnum}))
             return false;
         while (q.nextRow()) {
-            const qint64 pay = q.value(6).toLongLong(), get = q.value(7).toLongLong(),
-                         discount = q.value(8).toLongLong();
+            const std::optional<qint64> pay = unitsRead(q.value(6)), get = unitsRead(q.value(7)),
+                                        discount = unitsRead(q.value(8));
             const bool counted = q.value(5).toLongLong() == 0 && !q.value(5).isNull();
             for (const bool supplier : {false, true}) {
                 const QString code = q.value(supplier ? 1 : 0).toString();
@@ -333,12 +361,22 @@ bool ReadLedgerShare(const QStringList &billnums, LedgerShare &share)
                 PartyFigures f;
                 addGroup(supplier, q.value(3), q.value(4), pay, get, discount, f);
                 LedgerShare::Sides &sides = (supplier ? share.suppliers : share.customers)[code];
-                for (int side = 0; side < 2; ++side)
-                    sides.side[side] += sideUnits(supplier, side, 0, f);
+                for (int side = 0; side < 2; ++side) {
+                    const std::optional<qint64> sum = addUnits(sides.side[side], sideUnits(supplier, side, 0, f));
+                    if (!sum)
+                        return false;
+                    sides.side[side] = *sum;
+                }
             }
             const QString account = q.value(2).toString();
-            if (!account.isEmpty())
-                share.accounts[account] += get - pay;
+            if (!account.isEmpty()) {
+                UnitsTotal t(share.accounts.value(account));
+                t += get;
+                t -= pay;
+                if (!t.value())
+                    return false;
+                share.accounts[account] = *t.value();
+            }
         }
     }
     return true;
@@ -353,8 +391,11 @@ bool applyParties(bool supplier, const QMap<QString, LedgerShare::Sides> &before
     codes.removeDuplicates();
     for (const QString &code : codes) {
         const LedgerShare::Sides b = before.value(code), a = after.value(code);
-        const qint64 change0 = a.side[0] - b.side[0], change1 = a.side[1] - b.side[1];
-        if ((change0 != 0 || change1 != 0) && !addToParty(supplier, code, change0, change1))
+        const std::optional<qint64> change0 = subtractUnits(a.side[0], b.side[0]),
+                                    change1 = subtractUnits(a.side[1], b.side[1]);
+        if (!change0 || !change1)
+            return false;
+        if ((*change0 != 0 || *change1 != 0) && !addToParty(supplier, code, *change0, *change1))
             return false;
     }
     return true;
@@ -371,8 +412,8 @@ bool ApplyLedgerChange(const LedgerShare &before, const LedgerShare &after)
     QStringList accounts = before.accounts.keys() + after.accounts.keys();
     accounts.removeDuplicates();
     for (const QString &code : accounts) {
-        const qint64 change = after.accounts.value(code) - before.accounts.value(code);
-        if (change != 0 && !addToAccount(code, change))
+        const std::optional<qint64> change = subtractUnits(after.accounts.value(code), before.accounts.value(code));
+        if (!change || (*change != 0 && !addToAccount(code, *change)))
             return false;
     }
     return tx.commit();
@@ -487,18 +528,21 @@ bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &op
         return false;
     // The rows from the day on, by the date index: the later rows of every
     // account, not its whole history.
-    QMap<QString, qint64> later;
+    QMap<QString, UnitsTotal> later;
     {
         SqlQuery q;
         const QString rows = QStringLiteral("select banknum, %1 as g, %2 as p from V_BankAllList where banknum<>'' and ")
                                  .arg(unitsOf("Getsum"), unitsOf("Paysum"));
-        if (!q.open(QStringLiteral("select banknum, sum(g)-sum(p) from (%1Billdate>=? union all %1Billdate is null) "
+        if (!q.open(QStringLiteral("select banknum, sum(g), sum(p) from (%1Billdate>=? union all %1Billdate is null) "
                                    "group by banknum")
                         .arg(rows),
                     {fromDate}))
             return false;
-        for (int i = 0; i < q.recordCount(); ++i)
-            later[q.valueAt(i, 0).toString()] = q.valueAt(i, 1).toLongLong();
+        for (int i = 0; i < q.recordCount(); ++i) {
+            UnitsTotal &t = later[q.valueAt(i, 0).toString()];
+            t += unitsRead(q.valueAt(i, 1));
+            t -= unitsRead(q.valueAt(i, 2));
+        }
     }
     for (const QString &a : accounts) {
         const auto opening = openings.constFind(a);
@@ -508,12 +552,13 @@ bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &op
             continue;
         }
         // Codes compare without case, as the ledger's column does.
-        qint64 rows = 0;
+        UnitsTotal balance(moneyUnits(*opening));
         for (auto it = later.cbegin(); it != later.cend(); ++it)
             if (it.key().compare(a, Qt::CaseInsensitive) == 0)
-                rows += it.value();
-        if (!engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
-                 .exec({fromUnits(toUnits(*opening) + rows), a}))
+                balance += it.value();
+        if (!balance.value()
+            || !engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
+                    .exec({unitsMoney(*balance.value()), a}))
             return false;
     }
     return tx.commit();
@@ -567,11 +612,15 @@ bool ReadPartySharesFrom(bool supplier, const QString &fromDate, const QString &
         // Per row group the same rule as the full recomputation; the groups
         // of one party whatever the case of its code add up in units.
         PartyFigures f;
-        addGroup(supplier, q.valueAt(i, 1), q.valueAt(i, 2), q.valueAt(i, 3).toLongLong(),
-                 q.valueAt(i, 4).toLongLong(), q.valueAt(i, 5).toLongLong(), f);
+        addGroup(supplier, q.valueAt(i, 1), q.valueAt(i, 2), unitsRead(q.valueAt(i, 3)), unitsRead(q.valueAt(i, 4)),
+                 unitsRead(q.valueAt(i, 5)), f);
         LedgerShare::Sides &s = shares[partyKey(code.toString())];
-        for (int side = 0; side < 2; ++side)
-            s.side[side] += sideUnits(supplier, side, 0, f);
+        for (int side = 0; side < 2; ++side) {
+            const std::optional<qint64> sum = addUnits(s.side[side], sideUnits(supplier, side, 0, f));
+            if (!sum)
+                return false;
+            s.side[side] = *sum;
+        }
     }
     return true;
 }
@@ -600,17 +649,20 @@ bool RecalcPartiesFrom(bool supplier, const QString &fromDate, const PartySides 
             if (!RecalcPartyBalances(supplier ? QStringLiteral("gys") : QStringLiteral("kh"), code)
                 || !masterValues(first, first.target, second.target, code, value0, value1))
                 return false;
-            stored[key].side[0] = toUnits(value0);
-            stored[key].side[1] = toUnits(value1);
+            const std::optional<qint64> units0 = moneyUnits(value0), units1 = moneyUnits(value1);
+            if (!units0 || !units1)
+                return false;
+            stored[key].side[0] = *units0;
+            stored[key].side[1] = *units1;
             continue;
         }
         const LedgerShare::Sides rows = later.value(key);
-        LedgerShare::Sides now;
-        for (int side = 0; side < 2; ++side)
-            now.side[side] = opening->side[side] + rows.side[side];
-        if (!storeSides(supplier, code, now.side[0], now.side[1]))
+        const std::optional<qint64> now0 = addUnits(opening->side[0], rows.side[0]),
+                                    now1 = addUnits(opening->side[1], rows.side[1]);
+        if (!storeSides(supplier, code, now0, now1))
             return false;
-        stored[key] = now;
+        stored[key].side[0] = *now0;
+        stored[key].side[1] = *now1;
     }
     return tx.commit();
 }

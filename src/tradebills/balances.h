@@ -7,11 +7,14 @@
 // any RecalcBalance of the party or account. Each stored figure (the sides,
 // BalSum, an account's balance) is rounded to 6 decimals whichever function
 // wrote it, so a save's recompute stores what a full one would, bit for bit.
+// Every figure is summed in checked units (shell/moneyunits.h): a write whose
+// figure would leave the range fails, false like a database error, instead
+// of wrapping.
 
 // Recomputes and stores one balance: kind "kh" (side 0 YsSum, side 1
 // YusSum), "gys" (side 0 YfSum, side 1 YufSum), each with BalSum, or "bank"
 // (balance; side ignored). A code of no row changes nothing; another kind
-// text does nothing. False on a database error.
+// text does nothing. False on a database error or a figure out of range.
 bool RecalcBalance(const QString &kind, const QString &code, int side);
 
 // Both sides of a party ("kh" or "gys") and its BalSum, in one pass over
@@ -32,13 +35,14 @@ struct LedgerShare
     QMap<QString, qint64> accounts;
 };
 // Adds the share of every money-ledger row of these bill numbers (empty ones
-// and repeats skipped). False on a database error.
+// and repeats skipped). False on a database error or a share out of range.
 bool ReadLedgerShare(const QStringList &billnums, LedgerShare &share);
 // Moves each stored balance by after less before: the rows a write removed
 // and added, not the party's whole history. A balance stored right before
 // stays equal to what a full recomputation stores; one already wrong stays
 // wrong by as much until the next full recomputation. A code of no row
-// changes nothing. False on a database error.
+// changes nothing. False, the caller rolling back, on a database error or
+// a balance that would leave the range.
 bool ApplyLedgerChange(const LedgerShare &before, const LedgerShare &after);
 
 // The balance figures, without a database. Sums are those of the party's

@@ -110,6 +110,7 @@ private slots:
     void faultSweepLeavesNothing();
     void failingFileStepLeavesNothing();
     void killedCarryOverIsAllOrNothing();
+    void openingsPastTheRangeLeaveNothing();
 };
 
 void tst_CarryOver::cleanup()
@@ -399,6 +400,24 @@ void tst_CarryOver::failingFileStepLeavesNothing()
         QVERIFY2(newLeftovers(folder).isEmpty(), qPrintable(at));
         closeAllConnections();
     }
+}
+
+// An account whose history sums past what the new books can hold.
+void tst_CarryOver::openingsPastTheRangeLeaveNothing()
+{
+    ClosedShop shop;
+    Fixture &f = shop.s.f;
+    QVERIFY(f.exec("insert into V_BankAllList (Banknum,Billnum,Getsum,Paysum,NoAccount) "
+                   "values ('A1','X1',5e12,0,1),('A1','X2',5e12,0,1)"));
+    const QString books = f.dump(), sets = dbsetRows();
+    ScriptedPrompter p(QList<int>(5, 1));
+    QVERIFY(endsProgram([&] { RunAccountSetCarryOver(newCode, QStringLiteral("新店"), noWindowsOpen); }));
+    QCOMPARE(p.last().text, failText);
+    createTfdmlog();
+    QVERIFY(f.open("T1"));
+    QCOMPARE(f.dump(), books);
+    QCOMPARE(dbsetRows(), sets);
+    QVERIFY(newLeftovers(shop.folder()).isEmpty());
 }
 
 // ---------------------------------------------------------------- kill tests

@@ -24,6 +24,8 @@ private slots:
     void quietMonth();
     void faultSweep_data();
     void faultSweep();
+    void largeFigures_data();
+    void largeFigures();
 };
 
 namespace {
@@ -345,6 +347,57 @@ void tst_MonthEnd::faultSweep()
     }
     QVERIFY(n > 20); // the sweep went through the whole run
     QCOMPARE(SettingDate("NowDate"), close ? QDate(2024, 4, 1) : QDate(2024, 3, 1));
+}
+
+void tst_MonthEnd::largeFigures_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    // A1's closing, K1's closing receivable, the closing money of all
+    // accounts; empty: the close fails whole.
+    QTest::addColumn<QString>("closing");
+    const QString receipt = "insert into V_BankAllList(Billnum,Billdate,billtype,PayGettype,Getsum,khnum,banknum,"
+                            "NoAccount) values('XSSK2024030%1','2024-03-0%1','收款单','销售收款',%2,'K1','%3',0)";
+    const QString sale = "insert into V_BankAllList(Billnum,Billdate,billtype,PayGettype,Paysum,khnum,NoAccount) "
+                         "values('XSCK20240302','2024-03-02','销售出库单','商品销售',%1,'K1',0)";
+    // Figures just under the typed limit, whose units a double holds exactly.
+    QTest::newRow("the largest figures close")
+        << QStringList{"update T_kh set Qcys=999999999936, Balances=999999999906 where khnum='K1'",
+                       "update T_bankkey set orgbalance=999999999936 where num='A1'", sale.arg("999999999936"),
+                       receipt.arg(3).arg("999999999936").arg("A1")}
+        << "1999999999872.000000|999999999906.000000|1999999999872.000000";
+    QTest::newRow("a balance past the range")
+        << QStringList{"update T_bankkey set orgbalance=8999999999936 where num='A1'",
+                       receipt.arg(3).arg("999999999936").arg("A1")}
+        << "";
+    QTest::newRow("accounts whose total is past the range")
+        << QStringList{"insert into T_bankkey(num,Bankkey,orgbalance) values('A2','银行',5e12)",
+                       "update T_bankkey set orgbalance=5e12 where num='A1'"}
+        << "";
+}
+
+void tst_MonthEnd::largeFigures()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, closing);
+    MonthShop s(false);
+    for (const QString &sql : setup)
+        QVERIFY2(s.f.exec(sql), qPrintable(sql));
+    const QString before = dumpWithout(s.f);
+    ScriptedPrompter p({1, 1});
+    const MonthEndResult r = RunMonthClose();
+    if (closing.isEmpty()) {
+        QCOMPARE(r, MonthEndResult::Failed);
+        QCOMPARE(p.last().text, dbFailure);
+        QCOMPARE(dumpWithout(s.f), before);
+        QCOMPARE(SettingDate("NowDate"), QDate(2024, 3, 1));
+        return;
+    }
+    QCOMPARE(r, MonthEndResult::Done);
+    QCOMPARE(s.row("select printf('%.6f',v.LastSums), printf('%.6f',w.LastGet), printf('%.6f',a.Banksum) "
+                   "from V_MonZj v, V_MonWl w, V_MonAllSums a "
+                   "where v.YearMon='2024-03' and v.banknum='A1' and w.YearMon='2024-03' and w.khnum='K1'"),
+             closing);
+    QCOMPARE(s.number("select balance from T_bankkey where num='A1'"), 1999999999872.0);
 }
 
 QTEST_MAIN(tst_MonthEnd)

@@ -98,6 +98,7 @@ private slots:
     void clickRunsToTheEnd();
     void killLeavesTheFileWholeOrRebuilt();
     void compactionFailureStillCompletes();
+    void openingsPastTheRangeLeaveTheFile();
     void window();
 };
 
@@ -343,6 +344,21 @@ void tst_Rebuild::killLeavesTheFileWholeOrRebuilt()
         QVERIFY2(o.killed, step);
         QVERIFY2(rowsOfDataFile(s.f, live) == after, step);
     }
+}
+
+// An account whose history sums past what the books can hold as an opening.
+void tst_Rebuild::openingsPastTheRangeLeaveTheFile()
+{
+    MonthShop s;
+    QVERIFY(s.f.exec("insert into V_BankAllList (Banknum,Billnum,Getsum,Paysum,NoAccount) "
+                     "values ('A1','X1',5e12,0,1),('A1','X2',5e12,0,1)"));
+    const QString before = s.f.dump();
+    ScriptedPrompter p;
+    QVERIFY(endsProgram([] { RunSystemRebuild(RebuildOption::KeepBalances, {}); }));
+    QCOMPARE(p.texts(), (QStringList{"稍后，正在清理数据...", "数据库连接错误，请重新登录！"}));
+    closeAllConnections();
+    QVERIFY(s.f.open());
+    QCOMPARE(s.f.dump(), before);
 }
 
 void tst_Rebuild::compactionFailureStillCompletes()

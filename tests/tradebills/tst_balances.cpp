@@ -1,4 +1,5 @@
 #include "shell/dataaccess.h"
+#include "shell/moneyunits.h"
 #include "shell/settings.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
@@ -25,6 +26,12 @@ private slots:
     void accountCheck();
     void recalcAllAsksAndWritesEveryBalance();
     void recalcAllFailingAtEachStatementChangesNothing();
+    void unitConversions_data();
+    void unitConversions();
+    void unitSums_data();
+    void unitSums();
+    void figuresOutOfRangeFailWhole_data();
+    void figuresOutOfRangeFailWhole();
 };
 
 namespace {
@@ -364,6 +371,136 @@ void tst_Balances::recalcAllFailingAtEachStatementChangesNothing()
         QCOMPARE(p.last().text, QStringLiteral("往来余额重算失败！"));
     }
     QCOMPARE(balances(f), QStringLiteral("600.0 30.0 570.0 | -260.0 10.0 -270.0 | 700.0"));
+}
+
+namespace {
+
+QString shown(std::optional<qint64> u) { return u ? QString::number(*u) : QStringLiteral("none"); }
+
+} // namespace
+
+void tst_Balances::unitConversions_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("stored"); // moneyUnits
+    QTest::addColumn<QString>("ledger"); // ledgerUnits
+    QTest::newRow("zero") << 0.0 << "0" << "0";
+    QTest::newRow("a tenth") << 0.1 << "100000" << "100000";
+    QTest::newRow("a half step: stored away from zero, ledger to even") << 0.0000025 << "3" << "2";
+    QTest::newRow("a negative half step") << -0.0000025 << "-3" << "-2";
+    // Past 2^53 units a double steps by more than one unit.
+    QTest::newRow("the largest typed figure") << 999999999999.9999 << "999999999999999872" << "999999999999999872";
+    QTest::newRow("the limit") << 9e12 << "9000000000000000000" << "9000000000000000000";
+    QTest::newRow("the negative limit") << -9e12 << "-9000000000000000000" << "-9000000000000000000";
+    QTest::newRow("the next double past the limit") << std::nextafter(9e12, 1e13) << "none" << "none";
+    QTest::newRow("what 64 bits still hold") << 9.22e12 << "none" << "none";
+    QTest::newRow("past 64 bits") << 9.3e12 << "none" << "none";
+    QTest::newRow("far below") << -1e300 << "none" << "none";
+    QTest::newRow("infinity") << qInf() << "none" << "none";
+    QTest::newRow("not a number") << qQNaN() << "none" << "none";
+}
+
+void tst_Balances::unitConversions()
+{
+    QFETCH(double, x);
+    QTEST(shown(moneyUnits(x)), "stored");
+    QTEST(shown(ledgerUnits(x)), "ledger");
+    // A figure in range comes back as stored and converts again to itself.
+    if (const std::optional<qint64> u = moneyUnits(x))
+        QCOMPARE(shown(moneyUnits(unitsMoney(*u))), shown(u));
+}
+
+void tst_Balances::unitSums_data()
+{
+    // Terms added in turn, "-" subtracts, "none" is a missing figure.
+    QTest::addColumn<QStringList>("terms");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("partial");
+    const QString max = QString::number(MaxMoneyUnits);
+    QTest::newRow("small") << QStringList{"1", "2", "-3"} << "0" << "0";
+    QTest::newRow("up to the limit") << QStringList{max, "-1", "1"} << max << max;
+    QTest::newRow("down to the negative limit") << QStringList{"-" + max} << "-" + max << "-" + max;
+    QTest::newRow("past the limit, within 64 bits") << QStringList{max, "1"} << "none" << "9000000000000000001";
+    QTest::newRow("past 64 bits") << QStringList{max, max} << "none" << "none";
+    QTest::newRow("below 64 bits") << QStringList{"-" + max, "-" + max} << "none" << "none";
+    QTest::newRow("out of 64 bits and back: exact") << QStringList{max, max, max, "-" + max, "-" + max, "-7"}
+                                                    << "8999999999999999993" << "8999999999999999993";
+    QTest::newRow("a missing term") << QStringList{"5", "none"} << "none" << "none";
+}
+
+void tst_Balances::unitSums()
+{
+    QFETCH(QStringList, terms);
+    UnitsTotal t;
+    std::optional<qint64> folded = 0; // the same terms through addUnits and subtractUnits
+    for (const QString &term : terms) {
+        const bool minus = term.startsWith('-');
+        const std::optional<qint64> u = term == "none" ? std::nullopt : std::optional<qint64>(term.mid(minus).toLongLong());
+        if (minus) {
+            t -= u;
+            folded = subtractUnits(folded, u);
+        } else {
+            t += u;
+            folded = addUnits(folded, u);
+        }
+    }
+    QTEST(shown(t.value()), "value");
+    QTEST(shown(t.partial()), "partial");
+    // Step by step, a sum that leaves the range on the way is lost.
+    if (folded)
+        QCOMPARE(shown(folded), shown(t.value()));
+}
+
+// A recomputation whose figure would leave the range writes nothing and
+// reports its failure; figures up to the limit land exactly.
+void tst_Balances::figuresOutOfRangeFailWhole_data()
+{
+    QTest::addColumn<QString>("setup");
+    // Units of the receivable, its balance and the account; none: refused.
+    QTest::addColumn<QList<qint64>>("expected");
+    const QString sale = "insert into V_BankAllList(billtype,PayGettype,Paysum,khnum) values('销售出库单','',%1,'KH0001')";
+    // Figures whose units a double holds exactly.
+    QTest::newRow("figures just under the typed limit")
+        << "update T_kh set Qcys=999999999936, Qcyus=999999999936 where khnum='KH0001';"
+           "update T_bankkey set orgbalance=999999999936 where num='0002';"
+               + sale.arg("999999999936") + ";" + sale.arg("999999999936")
+        << QList<qint64>{2999999999808000000, 1999999999872000000, 999999999936000000};
+    QTest::newRow("a receivable of the limit")
+        << "update T_kh set Qcys=8999999999936 where khnum='KH0001';" + sale.arg("64")
+        << QList<qint64>{MaxMoneyUnits, MaxMoneyUnits - 30000000, 1000000000};
+    QTest::newRow("a ledger sum out of range and back, exact")
+        << sale.arg("5e12") + ";" + sale.arg("5e12") + ";" + sale.arg("-5e12")
+        << QList<qint64>{5000000000100000000, 5000000000070000000, 1000000000};
+    QTest::newRow("a receivable past the limit")
+        << "update T_kh set Qcys=8999999999936 where khnum='KH0001';" + sale.arg("64.01") << QList<qint64>{};
+    QTest::newRow("a balance past the limit, each side within")
+        << "update T_kh set Qcys=5e12, Qcyus=-5e12 where khnum='KH0001'" << QList<qint64>{};
+    QTest::newRow("an opening past 64 bits") << "update T_bankkey set orgbalance=9.3e12 where num='0002'"
+                                             << QList<qint64>{};
+    QTest::newRow("a ledger row past 64 bits") << sale.arg("9.3e12") << QList<qint64>{};
+    QTest::newRow("a ledger sum past 64 bits") << sale.arg("5e12") + ";" + sale.arg("5e12") << QList<qint64>{};
+}
+
+void tst_Balances::figuresOutOfRangeFailWhole()
+{
+    QFETCH(QString, setup);
+    QFETCH(QList<qint64>, expected);
+    Fixture f;
+    QVERIFY(f.open());
+    addParties(f);
+    for (const QString &sql : setup.split(';'))
+        QVERIFY2(f.exec(sql), qPrintable(sql));
+    const QString before = f.dump();
+    ScriptedPrompter p({1});
+    QCOMPARE(RecalcAllBalances(), !expected.isEmpty());
+    if (expected.isEmpty()) {
+        QCOMPARE(p.last().text, QStringLiteral("往来余额重算失败！"));
+        QCOMPARE(f.dump(), before);
+        return;
+    }
+    QCOMPARE(f.scalar("select YsSum from T_kh where khnum='KH0001'").toDouble(), unitsMoney(expected[0]));
+    QCOMPARE(f.scalar("select BalSum from T_kh where khnum='KH0001'").toDouble(), unitsMoney(expected[1]));
+    QCOMPARE(f.scalar("select balance from T_bankkey where num='0002'").toDouble(), unitsMoney(expected[2]));
 }
 
 QTEST_GUILESS_MAIN(tst_Balances)

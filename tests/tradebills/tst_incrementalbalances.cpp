@@ -20,6 +20,8 @@ private slots:
     void savesOverALongHistoryEqualAFullRecomputation();
     void aSaveDoesNotReadTheHistory();
     void aFaultInASaveLeavesEverything();
+    void aBalanceNearTheLimitRefusesTheBillWhole_data();
+    void aBalanceNearTheLimitRefusesTheBillWhole();
 };
 
 namespace {
@@ -266,6 +268,46 @@ void tst_IncrementalBalances::aFaultInASaveLeavesEverything()
     }
     QCOMPARE(balanceLines(), recomputed());
     QVERIFY(s.f.dump() != before);
+}
+
+void tst_IncrementalBalances::aBalanceNearTheLimitRefusesTheBillWhole_data()
+{
+    // A sale of 64 on the stored balances, with that much received or none.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("received");
+    QTest::addColumn<double>("balance"); // A1 afterwards; 0: the save is refused
+    QTest::newRow("the account reaches the limit") << "update T_bankkey set balance=8999999999936 where num='A1'"
+                                                   << 64.0 << 9e12;
+    QTest::newRow("the account past the limit") << "update T_bankkey set balance=8999999999936.01 where num='A1'"
+                                                << 64.0 << 0.0;
+    // Once wrapped to -9223372036854.775808 + the receipt.
+    QTest::newRow("the account stored past 64 bits") << "update T_bankkey set balance=9.3e12 where num='A1'" << 64.0
+                                                     << 0.0;
+    QTest::newRow("the receivable past the limit")
+        << "update T_kh set YsSum=8999999999937, BalSum=8999999999937 where khnum='K1'" << 0.0 << 0.0;
+    QTest::newRow("the customer's balance past the limit")
+        << "update T_kh set YsSum=5e12, YusSum=-4e12+40, BalSum=9e12-40 where khnum='K1'" << 0.0 << 0.0;
+}
+
+void tst_IncrementalBalances::aBalanceNearTheLimitRefusesTheBillWhole()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, received);
+    QFETCH(double, balance);
+    Shop s;
+    QVERIFY(recalcEverything());
+    QVERIFY(s.f.exec(stored));
+    const QString before = s.f.dump();
+    ScriptedPrompter p(QList<int>(20, 1));
+    SalesOutBill b = SalesShop::salesOut({SalesShop::line("G1", 2, 32)}, received, 0, "K1", "A1");
+    const QString saved = s.save(b);
+    if (balance == 0) {
+        QVERIFY(saved.isEmpty());
+        QCOMPARE(s.f.dump(), before);
+        return;
+    }
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(s.f.scalar("select balance from T_bankkey where num='A1'").toDouble(), balance);
 }
 
 QTEST_MAIN(tst_IncrementalBalances)
