@@ -20,7 +20,7 @@ struct StockWriteKind
 {
     bool in = true;          // goods come into the warehouse
     QString iotype;          // V_GoodsAllList.Iotype
-    QString partyLabel;      // log detail before the party's name
+    QString partyLabel;      // log detail before the party's name when none is chosen
     QString changeCheckView; // the line view CheckBillStock reads before an edit or delete; empty: none
 };
 
@@ -97,6 +97,16 @@ bool writeLine(const StockBillKind &kind, const StockWriteKind &w, const StockBi
     return WriteGoodsLedgerRow(r);
 }
 
+// The log names the kind of party chosen, as the window names the party.
+QString partyLabel(const StockWriteKind &w, const StockBill &bill)
+{
+    if (!bill.gysnum.trimmed().isEmpty())
+        return QStringLiteral(",供应商：");
+    if (!bill.khnum.trimmed().isEmpty())
+        return QStringLiteral(",客户：");
+    return w.partyLabel;
+}
+
 BillWriteResult deleteFailed()
 {
     ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), QStringLiteral("请重新登录软件后再试！"));
@@ -132,7 +142,7 @@ BillWriteResult writeStockBill(const StockBillKind &kind, const StockWriteKind &
     for (int i = 0; i < bill.lines.size(); ++i)
         if (!writeLine(kind, wk, bill, w.billnum, i + 1, bill.lines[i], w.indate))
             return false;
-    if (!WriteLog(f.caption, logAction, QStringLiteral("单号：") + w.billnum + wk.partyLabel + bill.partyName)
+    if (!WriteLog(f.caption, logAction, QStringLiteral("单号：") + w.billnum + partyLabel(wk, bill) + bill.partyName)
         || !tx.commit())
         return false;
     bill.billnum = w.billnum;

@@ -1,8 +1,8 @@
 // The other stock-in and stock-out written and deleted over a small shop:
 // a moving-average walk worked out by hand, the stock checks, the edits of
 // every bill that takes goods out judged by the stock after the stored bill
-// is taken back, every statement failed in turn, and an edit killed for
-// real in a child process.
+// is taken back, the party the log names, every statement failed in turn,
+// and an edit killed for real in a child process.
 #include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "shell/dataaccess.h"
@@ -149,6 +149,8 @@ private slots:
     void stockChecks();
     void editsJudgedByStockAfterTheUndo_data();
     void editsJudgedByStockAfterTheUndo();
+    void logNamesThePartyChosen_data();
+    void logNamesThePartyChosen();
     void faultSweep_data();
     void faultSweep();
     void killedEdit();
@@ -427,6 +429,41 @@ void tst_StockBillWrites::editsJudgedByStockAfterTheUndo()
                          + QStringLiteral(" / ") + warehouse + QStringLiteral("\r\r库存数量：") + r[2]
                          + QStringLiteral(", 出库数量:") + r[3];
     QVERIFY2(p.last().text.startsWith(text), qPrintable(p.last().text));
+}
+
+void tst_StockBillWrites::logNamesThePartyChosen_data()
+{
+    QTest::addColumn<bool>("in");
+    QTest::addColumn<QString>("khnum");
+    QTest::addColumn<QString>("gysnum");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("stock-in, supplier") << true << "" << "SP0001" << "单号：QTRK202403050002,供应商：甲供应商";
+    QTest::newRow("stock-in, customer") << true << "KH0001" << "" << "单号：QTRK202403050002,客户：丙客户";
+    QTest::newRow("stock-in, none") << true << "" << "" << "单号：QTRK202403050002,供应商：";
+    QTest::newRow("stock-out, customer") << false << "KH0001" << "" << "单号：QTCK202403050001,客户：丙客户";
+    QTest::newRow("stock-out, supplier") << false << "" << "SP0001" << "单号：QTCK202403050001,供应商：甲供应商";
+    QTest::newRow("stock-out, none") << false << "" << "" << "单号：QTCK202403050001,客户：";
+}
+
+void tst_StockBillWrites::logNamesThePartyChosen()
+{
+    QFETCH(bool, in);
+    QFETCH(QString, khnum);
+    QFETCH(QString, gysnum);
+    QFETCH(QString, log);
+    Shop s;
+    ScriptedPrompter p;
+    StockBill stock = billOf(inKind(), "01", {"GS0001 10 5"});
+    QVERIFY(save(inKind(), stock));
+    const StockBillKind &k = in ? inKind() : outKind();
+    StockBill b = billOf(k, "01", {"GS0001 2 5"});
+    b.khnum = khnum;
+    b.gysnum = gysnum;
+    // As the window names the party chosen.
+    b.partyName = !gysnum.isEmpty() ? QStringLiteral("甲供应商") : !khnum.isEmpty() ? QStringLiteral("丙客户") : QString();
+    QVERIFY(save(k, b));
+    QCOMPARE(s.rows("select Somelist from Syslogs order by Autoid desc limit 1"), log);
+    QVERIFY(p.calls().isEmpty());
 }
 
 void tst_StockBillWrites::faultSweep_data()
