@@ -13,17 +13,17 @@ bool sameTransferAccount(const QString &a, const QString &b)
 
 } // namespace
 
-std::optional<TransferRefusal> checkFundTransfer(double amount, const QString &outText, const QString &inText)
+std::optional<FundTransferRefusal> checkFundTransfer(double amount, const QString &outText, const QString &inText)
 {
     if (!(amount > 0))
-        return TransferRefusal{QStringLiteral("调拨金额必需大于零！"), TransferFocus::Amount};
+        return FundTransferRefusal{QStringLiteral("调拨金额必需大于零！"), TransferFocus::Amount};
     if (outText.trimmed().isEmpty())
-        return TransferRefusal{QStringLiteral("请选择转出账户！"), TransferFocus::OutAccount};
+        return FundTransferRefusal{QStringLiteral("请选择转出账户！"), TransferFocus::OutAccount};
     if (inText.trimmed().isEmpty())
-        return TransferRefusal{QStringLiteral("请选择转入账户！"), TransferFocus::InAccount};
+        return FundTransferRefusal{QStringLiteral("请选择转入账户！"), TransferFocus::InAccount};
     // The names shown are compared: two accounts never share a name.
     if (outText.trimmed() == inText.trimmed())
-        return TransferRefusal{QStringLiteral("转出账户与转入账户不能为同一个账户！"), TransferFocus::OutAccount};
+        return FundTransferRefusal{QStringLiteral("转出账户与转入账户不能为同一个账户！"), TransferFocus::OutAccount};
     return std::nullopt;
 }
 

@@ -26,12 +26,12 @@ struct FundTransfer
 // After the fund-bill frame's checks: an amount above zero, both accounts
 // named and not the same (by the names shown). Each shown with ShowMsg(2, 1).
 enum class TransferFocus { Amount, OutAccount, InAccount };
-struct TransferRefusal
+struct FundTransferRefusal
 {
     QString text;
     TransferFocus focus = TransferFocus::Amount;
 };
-std::optional<TransferRefusal> checkFundTransfer(double amount, const QString &outText, const QString &inText);
+std::optional<FundTransferRefusal> checkFundTransfer(double amount, const QString &outText, const QString &inText);
 
 // The transfer as stored, for the balance checks of an edit or delete.
 struct StoredTransfer

@@ -10,6 +10,8 @@
 #include "tradebills/stockengine.h"
 #include "tradebills/tradesave.h"
 
+#include <algorithm>
+
 namespace {
 
 // What the writer needs of a bill beyond the frame's description: the
@@ -18,7 +20,7 @@ struct StockWriteKind
 {
     bool in = true;          // goods come into the warehouse
     QString iotype;          // V_GoodsAllList.Iotype
-    QString partyLabel;      // log detail before the party's name
+    QString partyLabel;      // log detail before the party's name when none is chosen
     QString changeCheckView; // the line view CheckBillStock reads before an edit or delete; empty: none
 };
 
@@ -95,6 +97,16 @@ bool writeLine(const StockBillKind &kind, const StockWriteKind &w, const StockBi
     return WriteGoodsLedgerRow(r);
 }
 
+// The log names the kind of party chosen, as the window names the party.
+QString partyLabel(const StockWriteKind &w, const StockBill &bill)
+{
+    if (!bill.gysnum.trimmed().isEmpty())
+        return QStringLiteral(",供应商：");
+    if (!bill.khnum.trimmed().isEmpty())
+        return QStringLiteral(",客户：");
+    return w.partyLabel;
+}
+
 BillWriteResult deleteFailed()
 {
     ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), QStringLiteral("请重新登录软件后再试！"));
@@ -130,7 +142,7 @@ BillWriteResult writeStockBill(const StockBillKind &kind, const StockWriteKind &
     for (int i = 0; i < bill.lines.size(); ++i)
         if (!writeLine(kind, wk, bill, w.billnum, i + 1, bill.lines[i], w.indate))
             return false;
-    if (!WriteLog(f.caption, logAction, QStringLiteral("单号：") + w.billnum + wk.partyLabel + bill.partyName)
+    if (!WriteLog(f.caption, logAction, QStringLiteral("单号：") + w.billnum + partyLabel(wk, bill) + bill.partyName)
         || !tx.commit())
         return false;
     bill.billnum = w.billnum;
@@ -175,6 +187,31 @@ const StockBillWriter *ownWriterOf(StockBillType type)
 
 QString storedText(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
 
+bool CheckStockBillOutflows(const QString &billnum, const QStringList &storedSql,
+                            const QVector<StockCheckLine> &outflows, StockCheckMode mode)
+{
+    if (outflows.isEmpty())
+        return true;
+    QVector<StockCheckLine> stored;
+    if (!billnum.isEmpty())
+        for (const QString &sql : storedSql) {
+            SqlQuery q;
+            if (!OpenSQL(q, sql, {billnum}))
+                return false;
+            for (bool more = q.first(); more; more = q.next())
+                stored.append({q.integer(QStringLiteral("Rownum")), q.text(QStringLiteral("goodsnum")).trimmed(),
+                               q.text(QStringLiteral("cknum")).trimmed(), q.number(QStringLiteral("Quantity"))});
+        }
+    auto sameWarehouse = [](const QString &a, const QString &b) {
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    const bool touched = std::any_of(stored.cbegin(), stored.cend(), [&](const StockCheckLine &s) {
+        return std::any_of(outflows.cbegin(), outflows.cend(),
+                           [&](const StockCheckLine &l) { return sameWarehouse(s.warehouse, l.warehouse); });
+    });
+    return CheckBillLinesStock(touched ? 1 : 0, outflows, stored, mode);
+}
+
 BillWriteResult saveFailed()
 {
     ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
@@ -196,28 +233,13 @@ bool CheckStockBillSave(const StockBillKind &kind, const StockBill &bill)
     const StockWriteKind *wk = writeKindOf(kind.type);
     if (!wk || wk->in)
         return true;
-    // Goods leave: an edit in the same warehouse may take what the stored bill took.
-    const QString billnum = bill.billnum.trimmed();
-    const StoredBillHeader stored =
-        billnum.isEmpty() ? StoredBillHeader{}
-                          : readStoredBillHeader(kind.frame.headerTable, billnum, QString(), QString(), QString(),
-                                                 QStringLiteral("cknum"));
-    if (stored.read == ReadResult::Failed)
-        return false;
-    const bool sameWarehouse = stored.found && stored.cknum.compare(bill.cknum.trimmed(), Qt::CaseInsensitive) == 0;
-    QVector<StockCheckLine> lines, storedLines;
+    QVector<StockCheckLine> lines;
     for (int i = 0; i < bill.lines.size(); ++i)
         lines.append({i + 1, bill.lines[i].goodsnum.trimmed(), bill.cknum.trimmed(), bill.lines[i].Quantity});
-    if (sameWarehouse) {
-        SqlQuery q;
-        if (!OpenSQL(q, QStringLiteral("select Rownum, goodsnum, cknum, Quantity from %1 where Billnum=?").arg(kind.lineTable),
-                     {billnum}))
-            return false;
-        for (bool more = q.first(); more; more = q.next())
-            storedLines.append({q.integer(QStringLiteral("Rownum")), q.text(QStringLiteral("goodsnum")).trimmed(),
-                                q.text(QStringLiteral("cknum")).trimmed(), q.number(QStringLiteral("Quantity"))});
-    }
-    return CheckBillLinesStock(sameWarehouse ? 1 : 0, lines, storedLines);
+    return CheckStockBillOutflows(
+        bill.billnum.trimmed(),
+        {QStringLiteral("select Rownum, goodsnum, cknum, Quantity from %1 where Billnum=? order by Rownum").arg(kind.lineTable)},
+        lines, StockCheckMode::Ask);
 }
 
 bool CheckStockBillChange(const StockBillKind &kind, const QString &billnum, bool deleting)

@@ -1,5 +1,8 @@
 #pragma once
 #include "stockfundbills/stockbills.h"
+#include "tradebills/stockchecks.h"
+
+#include <QStringList>
 
 // The writers of the stock-take, transfer and price adjustment: each bill
 // moves stock and writes ledger rows in its own way, so each has its own
@@ -17,6 +20,17 @@ struct StockBillWriter
 const StockBillWriter *stockTakeWriter();
 const StockBillWriter *transferWriter();
 const StockBillWriter *priceAdjustWriter();
+
+// The stock check of a save whose lines take goods out (outflows, in line
+// order). An edit is checked against the stock as it will be once its stored
+// bill is taken back, pair by pair: storedSql selects that bill's movements
+// as Rownum, goodsnum, cknum and Quantity for one bound Billnum, Quantity > 0
+// where it took goods out (they come back), < 0 where it brought goods in
+// (they leave again). Shown as an edit of the same warehouse when the stored
+// bill moved goods in a warehouse the lines take from. Shows its refusal; a
+// failed read refuses.
+bool CheckStockBillOutflows(const QString &billnum, const QStringList &storedSql,
+                            const QVector<StockCheckLine> &outflows, StockCheckMode mode);
 
 // A text as stored: an empty edit is "", never NULL.
 QString storedText(const QString &text);

@@ -33,6 +33,24 @@ bool checkSurplusLines(const StockBillKind &, const QString &billnum, bool)
     return CheckBillLinesStock(0, lines, {}, StockCheckMode::Strict);
 }
 
+// An edit's shortages leave the warehouse after the stored differences are
+// taken back: a stored surplus leaves with them, a stored shortage returns.
+// A new count books against the stock its lines were filled from.
+bool checkSave(const StockBillKind &, const StockBill &bill)
+{
+    const QString billnum = bill.billnum.trimmed();
+    if (billnum.isEmpty())
+        return true;
+    QVector<StockCheckLine> shortages;
+    for (int i = 0; i < bill.lines.size(); ++i)
+        if (bill.lines[i].MoreQuan < 0)
+            shortages.append({i + 1, bill.lines[i].goodsnum.trimmed(), bill.cknum.trimmed(), -bill.lines[i].MoreQuan});
+    return CheckStockBillOutflows(billnum,
+                                  {QStringLiteral("select Rownum, goodsnum, cknum, -MoreQuan as Quantity "
+                                                  "from B_OthGoodsPDList where Billnum=? order by Rownum")},
+                                  shortages, StockCheckMode::Strict);
+}
+
 // Every stored difference is taken back from its warehouse at its stored
 // figures, then the lines and the ledger rows go.
 bool undoStoredLines(const QString &billnum)
@@ -189,7 +207,7 @@ BillWriteResult remove(const StockBillKind &kind, const QString &billnum)
 
 const StockBillWriter *stockTakeWriter()
 {
-    static const StockBillWriter writer{nullptr, stocktakewrite::checkSurplusLines,
+    static const StockBillWriter writer{stocktakewrite::checkSave, stocktakewrite::checkSurplusLines,
                                         stocktakewrite::write, stocktakewrite::remove};
     return &writer;
 }

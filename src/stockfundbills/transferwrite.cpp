@@ -61,22 +61,20 @@ bool checkSave(const StockBillKind &, const StockBill &bill)
         ShowMsg(refusal->icon, 1, refusal->text, refusal->text2);
         return false;
     }
-    // Goods leave the out warehouse, strictly: an edit from the same out
-    // warehouse may take again what the stored bill took.
-    const QString billnum = bill.billnum.trimmed();
-    const StoredBillHeader stored =
-        billnum.isEmpty() ? StoredBillHeader{}
-                          : readStoredBillHeader(QStringLiteral("B_othGoodsDB"), billnum, QString(), QString(),
-                                                 QString(), QStringLiteral("Outcknum"));
-    if (stored.read == ReadResult::Failed)
-        return false;
-    const bool sameWarehouse = stored.found && stored.cknum.compare(bill.cknum.trimmed(), Qt::CaseInsensitive) == 0;
-    QVector<StockCheckLine> lines, storedLines;
+    // Goods leave the out warehouse, strictly, judged by the stock once the
+    // stored bill is taken back: its out warehouse gets its goods again, its
+    // in warehouse loses them.
+    QVector<StockCheckLine> lines;
     for (int i = 0; i < bill.lines.size(); ++i)
         lines.append({i + 1, bill.lines[i].goodsnum.trimmed(), bill.cknum.trimmed(), bill.lines[i].Quantity});
-    if (sameWarehouse && !storedCheckLines(billnum, QStringLiteral("outcknum"), storedLines))
-        return false;
-    return CheckBillLinesStock(sameWarehouse ? 1 : 0, lines, storedLines, StockCheckMode::Strict);
+    return CheckStockBillOutflows(
+        bill.billnum.trimmed(),
+        {QStringLiteral("select Rownum, goodsnum, outcknum as cknum, Quantity from %1 where Billnum=? order by Rownum")
+             .arg(LineTable),
+         QStringLiteral("select Rownum, goodsnum, Incknum as cknum, -Quantity as Quantity from %1 where Billnum=? "
+                        "order by Rownum")
+             .arg(LineTable)},
+        lines, StockCheckMode::Strict);
 }
 
 // Taking a transfer back removes its goods from the in warehouse: they must still be there.

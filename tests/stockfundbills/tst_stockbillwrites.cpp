@@ -1,12 +1,15 @@
 // The other stock-in and stock-out written and deleted over a small shop:
-// a moving-average walk worked out by hand, the stock checks, every
-// statement failed in turn, and an edit killed for real in a child process.
+// a moving-average walk worked out by hand, the stock checks, the edits of
+// every bill that takes goods out judged by the stock after the stored bill
+// is taken back, the party the log names, every statement failed in turn,
+// and an edit killed for real in a child process.
 #include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/settings.h"
 #include "stockfundbills/stockbills.h"
+#include "stockfundbills/stocktake.h"
 #include "support/fixture.h"
 #include "support/killchild.h"
 #include "support/scriptedprompter.h"
@@ -78,7 +81,7 @@ void setUpShop(Fixture &f)
     clockNow = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
     setClockOverride([] { return clockNow; });
     f.exec("update SysSetup set SysStat=1, NowDate='2024-03-01', StartDate='2024-03-01', fkc=0 where Autoid=1");
-    f.exec("insert into T_Storage(cknum,ckname) values('01','主仓库'),('02','二号库')");
+    f.exec("insert into T_Storage(cknum,ckname) values('01','主仓库'),('02','二号库'),('03','三号库')");
     f.exec("insert into T_Goods(Goodsnum,Goodsname) values('GS0001','可乐'),('GS0002','雪碧')");
     f.exec("insert into T_gys(gysnum,gysname) values('SP0001','甲供应商')");
     f.exec("insert into T_kh(khnum,khname) values('KH0001','丙客户')");
@@ -97,6 +100,45 @@ struct Shop
     }
 };
 
+// One 可乐 bill of a kind that takes goods out, at the price 5:
+// transfer "from to quantity", stock-out "warehouse quantity",
+// stock-take "warehouse book-quantity counted" (a surplus counted at 5).
+StockBill outgoingBill(const QString &kind, const QString &spec)
+{
+    const QStringList p = spec.split(u' ');
+    StockBill b;
+    b.billdate = QStringLiteral("2024-03-05");
+    b.cknum = p[0];
+    StockBillLine l;
+    l.goodsnum = QStringLiteral("GS0001");
+    l.goodsname = QStringLiteral("可乐");
+    if (kind == u"take") {
+        CalcRowAmount(l, p[1].toDouble(), 5);
+        l.PdQuan = p[2].toDouble();
+        stockTakeQuantityLeft(l);
+        if (l.MoreQuan > 0) {
+            l.PdPrice = 5;
+            stockTakePriceLeft(l);
+        }
+    } else if (kind == u"transfer") {
+        b.incknum = p[1];
+        b.type = QStringLiteral("同价调拨");
+        CalcRowAmount(l, p[2].toDouble(), 5);
+    } else {
+        b.type = outKind().frame.choiceItems.first();
+        CalcRowAmount(l, p[1].toDouble(), 5);
+    }
+    b.lines << l;
+    return b;
+}
+
+const StockBillKind &outgoingKind(const QString &kind)
+{
+    return kind == u"take"       ? stockBillKind(StockBillType::StockTake)
+           : kind == u"transfer" ? stockBillKind(StockBillType::Transfer)
+                                 : outKind();
+}
+
 } // namespace
 
 class tst_StockBillWrites : public QObject
@@ -105,6 +147,10 @@ class tst_StockBillWrites : public QObject
 private slots:
     void movingAverageWalk();
     void stockChecks();
+    void editsJudgedByStockAfterTheUndo_data();
+    void editsJudgedByStockAfterTheUndo();
+    void logNamesThePartyChosen_data();
+    void logNamesThePartyChosen();
     void faultSweep_data();
     void faultSweep();
     void killedEdit();
@@ -268,6 +314,156 @@ void tst_StockBillWrites::stockChecks()
     QVERIFY(CheckStockBillChange(outKind(), out2.billnum));
     QVERIFY(DeleteStockBill(outKind(), out2.billnum));
     QVERIFY(quiet.calls().isEmpty());
+}
+
+void tst_StockBillWrites::editsJudgedByStockAfterTheUndo_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("stockIns"); // "warehouse quantity" of 可乐 at 5, before the stored bill
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("between"); // stock-outs "warehouse quantity" after it
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<bool>("negativeAllowed");
+    QTest::addColumn<QString>("refusal"); // "prompt warehouse stock-shown quantity-shown"; empty: saved
+    QTest::addColumn<QString>("after");   // "warehouse quantity" of 可乐 once the edit is done or refused
+    const QStringList none;
+    // 二号库 holds 4 and gets 3 more from 主仓库; the edit sends 6 on to 三号库,
+    // while taking the 3 back leaves it 4.
+    QTest::newRow("transfer out of the warehouse it filled")
+        << "transfer" << QStringList{"01 10", "02 4"} << "01 02 3" << none << "02 03 6" << false << "ShowInfo 02 4 6"
+        << "02 7";
+    QTest::newRow("transfer out of the warehouse it filled, within the rest")
+        << "transfer" << QStringList{"01 10", "02 4"} << "01 02 3" << none << "02 03 4" << false << "" << "02 0";
+    QTest::newRow("transfer swapped, negative stock allowed")
+        << "transfer" << QStringList{"01 10"} << "01 02 3" << none << "02 01 3" << true << "ShowInfo 02 0 3" << "02 3";
+    QTest::newRow("transfer swapped, the in warehouse held enough")
+        << "transfer" << QStringList{"01 10", "02 3"} << "01 02 3" << none << "02 01 3" << false << "" << "02 0";
+    QTest::newRow("transfer from its out warehouse, what it moved and the rest")
+        << "transfer" << QStringList{"01 10"} << "01 02 8" << none << "01 02 10" << false << "" << "01 0";
+    QTest::newRow("transfer from its out warehouse, one more")
+        << "transfer" << QStringList{"01 10"} << "01 02 8" << none << "01 03 11" << false << "ShowInfo 01 10 11"
+        << "01 2";
+    QTest::newRow("stock-out, what it took and the rest")
+        << "out" << QStringList{"01 10"} << "01 8" << none << "01 10" << false << "" << "01 0";
+    QTest::newRow("stock-out, one more") << "out" << QStringList{"01 10"} << "01 8" << none << "01 11" << false
+                                         << "ShowInfo 01 10 11" << "01 2";
+    QTest::newRow("stock-out, one more, asked and declined")
+        << "out" << QStringList{"01 10"} << "01 8" << none << "01 11" << true << "AskUser 01 10 11" << "01 2";
+    QTest::newRow("stock-out moved to an empty warehouse")
+        << "out" << QStringList{"01 10"} << "01 8" << none << "02 1" << false << "ShowInfo 02 0 1" << "02 0";
+    // 10 counted 15: 5 more, then 8 sold. Taking the count back leaves 2.
+    QTest::newRow("stock-take surplus counted short after a sale")
+        << "take" << QStringList{"01 10"} << "01 10 15" << QStringList{"01 8"} << "01 10 0" << true
+        << "ShowInfo 01 2 10" << "01 7";
+    QTest::newRow("stock-take surplus counted short within the rest")
+        << "take" << QStringList{"01 10"} << "01 10 15" << QStringList{"01 8"} << "01 10 8" << false << "" << "01 0";
+    // 10 counted 6: 4 less, then the 6 left sold. Taking the count back gives 4.
+    QTest::newRow("stock-take shortage counted shorter")
+        << "take" << QStringList{"01 10"} << "01 10 6" << QStringList{"01 6"} << "01 10 5" << false
+        << "ShowInfo 01 4 5" << "01 0";
+    QTest::newRow("stock-take shortage saved again")
+        << "take" << QStringList{"01 10"} << "01 10 6" << QStringList{"01 6"} << "01 10 6" << false << "" << "01 0";
+}
+
+void tst_StockBillWrites::editsJudgedByStockAfterTheUndo()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, stockIns);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, between);
+    QFETCH(QString, edited);
+    QFETCH(bool, negativeAllowed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, after);
+    Shop s;
+    const StockBillKind &k = outgoingKind(kind);
+    StockBill bill = outgoingBill(kind, stored);
+    {
+        ScriptedPrompter quiet;
+        for (const QString &in : stockIns) {
+            StockBill b = billOf(inKind(), in.section(u' ', 0, 0), {"GS0001 " + in.section(u' ', 1) + " 5"});
+            QVERIFY(save(inKind(), b));
+        }
+        QVERIFY(save(k, bill));
+        for (const QString &out : between) {
+            StockBill b = billOf(outKind(), out.section(u' ', 0, 0), {"GS0001 " + out.section(u' ', 1) + " 5"});
+            QVERIFY(save(outKind(), b));
+        }
+        QVERIFY(quiet.calls().isEmpty());
+    }
+    QVERIFY(s.f.exec("update SysSetup set fkc=? where Autoid=1", {int(negativeAllowed)}) && OpenSettingsRow());
+    const QString dump = s.f.dump();
+    StockBill edit = outgoingBill(kind, edited);
+    edit.billnum = bill.billnum;
+    // A read of the check that fails refuses, with its message.
+    for (int n = 1; refusal.isEmpty(); ++n) {
+        ScriptedPrompter failed;
+        setFailAtStatement(n);
+        const bool passed = CheckStockBillSave(k, edit);
+        const int sent = statementCount();
+        setFailAtStatement(0);
+        if (n > sent) {
+            QVERIFY(passed && failed.calls().isEmpty());
+            break;
+        }
+        QVERIFY2(!passed && failed.calls().size() == 1, qPrintable(QString("statement %1").arg(n)));
+    }
+    ScriptedPrompter p;
+    QCOMPARE(save(k, edit), refusal.isEmpty());
+    const QString quantity = QStringLiteral("select coalesce(sum(Quantity),0) from Stockpile where Goodsnum='GS0001' "
+                                            "and Cknum=?");
+    QCOMPARE(s.rows(quantity, {after.section(u' ', 0, 0)}), after.section(u' ', 1));
+    if (refusal.isEmpty()) {
+        QVERIFY(p.calls().isEmpty());
+        return;
+    }
+    QCOMPARE(s.f.dump(), dump);
+    const QStringList r = refusal.split(u' ');
+    const QString warehouse = r[1] == u"01" ? QStringLiteral("主仓库") : QStringLiteral("二号库");
+    const QString reason = kind != u"out"     ? QStringLiteral("本单据禁止负库存变动！")
+                           : negativeAllowed ? QStringLiteral("继续执行会造成负库存！")
+                                             : QStringLiteral("系统禁止负库存出库！");
+    QCOMPARE(p.calls().size(), 1);
+    QCOMPARE(p.last().function, r[0]);
+    const QString text = QStringLiteral("第1行商品：\"可乐\"库存数量不足,\r\r") + reason + QStringLiteral("\r\r仓库：") + r[1]
+                         + QStringLiteral(" / ") + warehouse + QStringLiteral("\r\r库存数量：") + r[2]
+                         + QStringLiteral(", 出库数量:") + r[3];
+    QVERIFY2(p.last().text.startsWith(text), qPrintable(p.last().text));
+}
+
+void tst_StockBillWrites::logNamesThePartyChosen_data()
+{
+    QTest::addColumn<bool>("in");
+    QTest::addColumn<QString>("khnum");
+    QTest::addColumn<QString>("gysnum");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("stock-in, supplier") << true << "" << "SP0001" << "单号：QTRK202403050002,供应商：甲供应商";
+    QTest::newRow("stock-in, customer") << true << "KH0001" << "" << "单号：QTRK202403050002,客户：丙客户";
+    QTest::newRow("stock-in, none") << true << "" << "" << "单号：QTRK202403050002,供应商：";
+    QTest::newRow("stock-out, customer") << false << "KH0001" << "" << "单号：QTCK202403050001,客户：丙客户";
+    QTest::newRow("stock-out, supplier") << false << "" << "SP0001" << "单号：QTCK202403050001,供应商：甲供应商";
+    QTest::newRow("stock-out, none") << false << "" << "" << "单号：QTCK202403050001,客户：";
+}
+
+void tst_StockBillWrites::logNamesThePartyChosen()
+{
+    QFETCH(bool, in);
+    QFETCH(QString, khnum);
+    QFETCH(QString, gysnum);
+    QFETCH(QString, log);
+    Shop s;
+    ScriptedPrompter p;
+    StockBill stock = billOf(inKind(), "01", {"GS0001 10 5"});
+    QVERIFY(save(inKind(), stock));
+    const StockBillKind &k = in ? inKind() : outKind();
+    StockBill b = billOf(k, "01", {"GS0001 2 5"});
+    b.khnum = khnum;
+    b.gysnum = gysnum;
+    // As the window names the party chosen.
+    b.partyName = !gysnum.isEmpty() ? QStringLiteral("甲供应商") : !khnum.isEmpty() ? QStringLiteral("丙客户") : QString();
+    QVERIFY(save(k, b));
+    QCOMPARE(s.rows("select Somelist from Syslogs order by Autoid desc limit 1"), log);
+    QVERIFY(p.calls().isEmpty());
 }
 
 void tst_StockBillWrites::faultSweep_data()
