@@ -1,5 +1,6 @@
 #include "period/openitems.h"
 
+#include "shell/sharedfunctions.h"
 #include "tradebills/balances.h"
 
 namespace {
@@ -19,8 +20,9 @@ bool readParties(const QString &sql, int openKind, int advanceKind, bool custome
         const QString supplier = customers ? QString() : p.code;
         if (!GetOpenItemSum(customer, supplier, openKind, open) || !GetOpenItemSum(customer, supplier, advanceKind, advance))
             return false;
-        p.open = open.toDouble();
-        p.advance = advance.toDouble();
+        // Sums of many rows carry float noise; the stored balances do not.
+        p.open = RoundDecimals(6, open.toDouble());
+        p.advance = RoundDecimals(6, advance.toDouble());
         out->push_back(p);
     }
     return true;
@@ -43,7 +45,7 @@ OpenItemOpenings readOpenItemOpenings()
         return o;
     for (q.first(); !q.eof(); q.next())
         o.accounts.push_back({q.value(QStringLiteral("Autoid")).toLongLong(), q.text(QStringLiteral("num")),
-                              q.number(QStringLiteral("BalanceSum"))});
+                              RoundDecimals(6, q.number(QStringLiteral("BalanceSum")))});
     o.ok = true;
     return o;
 }
@@ -55,13 +57,13 @@ bool writeOpenItemOpenings(const OpenItemOpenings &openings, const QString &conn
     {
         SqlStatement kh(QStringLiteral("update T_kh set Qcys=?,Qcyus=?,Balances=? where Autoid=?"), connectionName);
         for (const OpenItemParty &p : openings.customers)
-            if (!kh.exec({p.open, p.advance, p.balance(), p.autoid}))
+            if (!kh.exec({p.open, p.advance, RoundDecimals(6, p.balance()), p.autoid}))
                 return false;
     }
     {
         SqlStatement gys(QStringLiteral("update T_gys set Qcyf=?,Qcyuf=?,balances=? where Autoid=?"), connectionName);
         for (const OpenItemParty &p : openings.suppliers)
-            if (!gys.exec({p.open, p.advance, p.balance(), p.autoid}))
+            if (!gys.exec({p.open, p.advance, RoundDecimals(6, p.balance()), p.autoid}))
                 return false;
     }
     SqlStatement bank(QStringLiteral("update T_bankkey set orgbalance=? where Autoid=?"), connectionName);
