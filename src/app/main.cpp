@@ -1,6 +1,7 @@
 #include "platform/programfolder.h"
 #include "platform/singleinstance.h"
 #include "shell/commands.h"
+#include "shell/connectcleanups.h"
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
 #include "shell/windows/dialogprompter.h"
@@ -10,6 +11,7 @@
 #include "shell/windows/selectorhooks.h"
 #include "shell/windows/sysdbselfrm.h"
 #include "masterdata/windows/masterdatacommands.h"
+#include "period/carryover.h"
 #include "period/windows/periodcommands.h"
 #include "tradebills/windows/tradebillcommands.h"
 #include "stockfundbills/windows/stockfundbillcommands.h"
@@ -54,6 +56,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // A carry-over killed half-way left a copy of the books that no set names.
+    RemoveCarryOverLeftovers();
+    addConnectCleanup(RemoveCarryOverLeftovers);
     setAccountSetManagerOpener(ShowAccountSetManager);
     registerSubsystemCommands();
 

@@ -21,12 +21,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QLockFile>
+#include <QSet>
+
+#include <optional>
 
 namespace {
 
 const QString carryBreak = QStringLiteral("\r\r");
 const QString CarryNewConnection = QStringLiteral("carryover-new");
 const QString CarryConfigAlias = QStringLiteral("cfg");
+const QString CarryPrintConnection = QStringLiteral("carryover-print");
+const QString CarryCleanupConnection = QStringLiteral("carryover-leftovers");
+const QString carryMarkerSuffix = QStringLiteral(".carryover");
 const QString carryDbsetByCode = QStringLiteral("select id from Dbset where dbnum = ?");
 
 QString carryIsoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -42,12 +49,34 @@ bool carrySafeFolder(const QString &code, const QString &folder)
            && QFileInfo(folder).fileName().compare(code, Qt::CaseInsensitive) == 0;
 }
 
+// While a carry-over builds data/<code>, the lock file data/<code>.carryover
+// names its process; it goes once the new set is registered. A marker whose
+// process is gone points at a copy of the books that nobody registered.
+QString carryMarkerOf(const QString &code) { return carryDataFolder() + '/' + code + carryMarkerSuffix; }
+
+// Takes the marker, or takes over one whose process is gone; false while a
+// live process holds it or the file cannot be written.
+bool takeCarryMarker(QLockFile &marker)
+{
+    marker.setStaleLockTime(0); // only a gone process makes it stale
+    if (marker.tryLock(0))
+        return true;
+    qint64 pid = 0;
+    QString host, app;
+    // A process killed between making the marker and writing its id leaves it empty.
+    if (marker.error() != QLockFile::LockFailedError || marker.getLockInfo(&pid, &host, &app)
+        || QFileInfo(marker.fileName()).size() != 0)
+        return false;
+    return marker.removeStaleLockFile() && marker.tryLock(0);
+}
+
 // What a failed carry-over takes back: the copies of the print templates and
 // the new folder, never anything the current set or Dbset holds.
 struct CarryLeftovers
 {
     QString folder;
     QStringList templates;
+    QLockFile *marker = nullptr;
 
     void remove() const
     {
@@ -56,8 +85,43 @@ struct CarryLeftovers
             QFile::remove(f);
         if (!folder.isEmpty())
             DeleteFolderTree(folder);
+        if (marker)
+            marker->unlock();
     }
 };
+
+// True when the folder data/<code> exists and a Dbset.dbpath on the
+// connection points into it.
+bool carryFolderListedOn(const QString &connectionName, const QString &code, bool *failed)
+{
+    if (failed)
+        *failed = false;
+    const QString folder = carryFolderOf(code);
+    if (!QFileInfo(folder).isDir())
+        return false;
+    SqlQuery q(connectionName);
+    if (!q.open(QStringLiteral("select dbpath from Dbset"))) {
+        if (failed)
+            *failed = true;
+        return false;
+    }
+    for (int row = 0; row < q.recordCount(); ++row) {
+        const QString stored = q.value(row, QStringLiteral("dbpath")).toString().trimmed();
+        if (stored.isEmpty())
+            continue;
+        // Any folder on the way from the file up names the new folder.
+        QString dir = QFileInfo(resolveProgramPath(stored)).absolutePath();
+        while (!dir.isEmpty()) {
+            if (samePath(dir, folder))
+                return true;
+            const QString up = QFileInfo(dir).absolutePath();
+            if (up == dir)
+                break;
+            dir = up;
+        }
+    }
+    return false;
+}
 
 [[noreturn]] void failCarryOver(const CarryLeftovers &left)
 {
@@ -67,18 +131,81 @@ struct CarryLeftovers
     ExitProgram(0);
 }
 
-// A template copy never goes over an existing file, and counts only when it
-// reads back byte for byte.
+// A template copy goes only over a file no set uses (the caller has checked),
+// and counts only when it reads back byte for byte.
 bool carryCopyTemplate(const QString &source, const QString &target, QStringList *written)
 {
-    if (QFileInfo::exists(target))
-        return false;
     written->append(target);
+    if (QFileInfo::exists(target)) {
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        if (!QFile::remove(target))
+            return false;
+    }
     if (!QFile::copy(source, target))
         return false;
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     QFile a(source), b(target);
     return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+}
+
+// The template names the print formats of every listed set use, in lower
+// case; false when a set's list cannot be read.
+bool carryTemplatesOfSets(QSet<QString> *used)
+{
+    SqlQuery sets(ConfigConnectionName);
+    if (!sets.open(QStringLiteral("select dbpath from Dbset")))
+        return false;
+    for (int row = 0; row < sets.recordCount(); ++row) {
+        const QString stored = sets.value(row, QStringLiteral("dbpath")).toString().trimmed();
+        const QString file = stored.isEmpty() ? QString() : resolveProgramPath(stored);
+        if (file.isEmpty() || !QFileInfo(file).isFile())
+            continue; // a set without its file uses no template
+        bool ok = openDataFile(CarryPrintConnection, file, true);
+        {
+            SqlQuery q(CarryPrintConnection);
+            ok = ok && q.open(QStringLiteral("select Prtset from SysPrint"));
+            for (int r = 0; ok && r < q.recordCount(); ++r)
+                used->insert(q.value(r, QStringLiteral("Prtset")).toString().trimmed().toLower());
+        }
+        closeConnection(CarryPrintConnection);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// Where a format's template copy goes: its own name under the new code. A
+// stray file of that name (a carry-over killed before, a copy by hand) that no
+// set uses is replaced; one in use stays, and the copy takes the next free
+// number. Empty when no name is free.
+QString carryTemplateStem(const QString &stem, std::optional<QSet<QString>> &ofSets)
+{
+    const auto inUse = [&ofSets](const QString &name) {
+        // The new file's own rows count as they are renamed.
+        SqlQuery own(CarryNewConnection);
+        if (!own.open(QStringLiteral("select 1 from SysPrint where trim(Prtset) = ? collate nocase"), {name})
+            || !own.isEmpty())
+            return true;
+        if (!ofSets) {
+            ofSets.emplace();
+            if (!carryTemplatesOfSets(&*ofSets))
+                ofSets->insert(QString()); // unreadable: every name counts as used
+        }
+        return ofSets->contains(QString()) || ofSets->contains(name.toLower());
+    };
+    if (!QFileInfo::exists(reportFilePath(stem)) || !inUse(stem))
+        return stem;
+    qsizetype digits = stem.size();
+    while (digits > 0 && stem.at(digits - 1).isDigit())
+        --digits;
+    const QString base = stem.left(digits);
+    qint64 number = stem.mid(digits).toLongLong();
+    for (int tries = 0; tries < 1000; ++tries) {
+        const QString name = base + QString::number(++number);
+        if (!QFileInfo::exists(reportFilePath(name)) && !inUse(name))
+            return name;
+    }
+    return QString();
 }
 
 // Each format of the current set gets its own template under the new code;
@@ -89,6 +216,7 @@ bool carryCopyPrintFormats(const QString &code, QStringList *written)
     SqlQuery q(CarryNewConnection);
     if (!q.open(QStringLiteral("select Autoid, Prtset from SysPrint order by Autoid")))
         return false;
+    std::optional<QSet<QString>> ofSets;
     SqlStatement update(QStringLiteral("update SysPrint set Prtset = ? where Autoid = ?"), CarryNewConnection);
     for (int row = 0; row < q.recordCount(); ++row) {
         const QString prtset = q.value(row, QStringLiteral("Prtset")).toString().trimmed();
@@ -97,8 +225,8 @@ bool carryCopyPrintFormats(const QString &code, QStringList *written)
         const QString source = reportFilePath(prtset);
         if (!QFileInfo(source).isFile())
             continue; // a missing template leaves the row as it is
-        const QString stem = code + prtset.mid(current.size());
-        if (!carryCopyTemplate(source, reportFilePath(stem), written)
+        const QString stem = carryTemplateStem(code + prtset.mid(current.size()), ofSets);
+        if (stem.isEmpty() || !carryCopyTemplate(source, reportFilePath(stem), written)
             || !update.exec({stem, q.value(row, QStringLiteral("Autoid"))}))
             return false;
     }
@@ -235,33 +363,36 @@ QString proposedCarryOverName(const QString &accountSetName, const QDate &today)
 
 bool carryOverFolderListed(const QString &code, bool *failed)
 {
-    if (failed)
-        *failed = false;
-    const QString folder = carryFolderOf(code);
-    if (!QFileInfo(folder).isDir())
-        return false;
-    SqlQuery q(ConfigConnectionName);
-    if (!q.open(QStringLiteral("select dbpath from Dbset"))) {
-        if (failed)
-            *failed = true;
-        return false;
-    }
-    for (int row = 0; row < q.recordCount(); ++row) {
-        const QString stored = q.value(row, QStringLiteral("dbpath")).toString().trimmed();
-        if (stored.isEmpty())
+    return carryFolderListedOn(ConfigConnectionName, code, failed);
+}
+
+void RemoveCarryOverLeftovers()
+{
+    const QDir data(carryDataFolder());
+    const QString pattern = QStringLiteral("*") + carryMarkerSuffix;
+    const QStringList markers = data.exists() ? data.entryList({pattern}, QDir::Files | QDir::Hidden) : QStringList();
+    if (markers.isEmpty())
+        return;
+    // At start the configuration is not open yet.
+    const bool ownConnection = !connection(ConfigConnectionName).isOpen();
+    const QString dbset = ownConnection ? CarryCleanupConnection : ConfigConnectionName;
+    if (ownConnection && !openDataFile(dbset, resolveProgramPath(QStringLiteral("Configs.qdb")), true))
+        return;
+    for (const QString &name : markers) {
+        const QString code = name.chopped(carryMarkerSuffix.size());
+        const QString folder = carryFolderOf(code);
+        if (!carrySafeFolder(code, folder))
             continue;
-        // Any folder on the way from the file up names the new folder.
-        QString dir = QFileInfo(resolveProgramPath(stored)).absolutePath();
-        while (!dir.isEmpty()) {
-            if (samePath(dir, folder))
-                return true;
-            const QString up = QFileInfo(dir).absolutePath();
-            if (up == dir)
-                break;
-            dir = up;
-        }
-    }
-    return false;
+        bool failed = false;
+        const bool listed = carryFolderListedOn(dbset, code, &failed);
+        QLockFile marker(data.filePath(name));
+        if (failed || !takeCarryMarker(marker))
+            continue; // Dbset unreadable, or its carry-over still at work
+        if (!listed)
+            DeleteFolderTree(folder);
+    } // each marker taken goes with its lock
+    if (ownConnection)
+        closeConnection(dbset);
 }
 
 bool checkCarryOverInput(const QString &typedCode, const QString &typedName, CarryOverField *focus)
@@ -357,8 +488,11 @@ CarryOverResult RunAccountSetCarryOver(const QString &typedCode, const QString &
         reconnectShared();
         return CarryOverResult::Failed;
     }
+    // Marked before the folder is touched, so that a kill at any point leaves
+    // a marker for the next start to find.
+    QLockFile marker(carryMarkerOf(code));
     bool folderListed = true, failed = false;
-    if (carrySafeFolder(code, folder))
+    if (carrySafeFolder(code, folder) && takeCarryMarker(marker))
         folderListed = carryOverFolderListed(code, &failed) || failed;
     // An unregistered leftover of that name is replaced.
     if (!folderListed)
@@ -371,7 +505,7 @@ CarryOverResult RunAccountSetCarryOver(const QString &typedCode, const QString &
         reconnectShared();
         return CarryOverResult::Failed;
     }
-    CarryLeftovers left{folder, {}};
+    CarryLeftovers left{folder, {}, &marker};
     reconnectShared();
     if (!connection(MainConnectionName).isOpen())
         failCarryOver(left);
@@ -388,6 +522,7 @@ CarryOverResult RunAccountSetCarryOver(const QString &typedCode, const QString &
         r = carryRegisterInTurn(row) ? CarryRegistered::Done : CarryRegistered::Failed;
     if (r != CarryRegistered::Done)
         failCarryOver(left);
+    marker.unlock();
 
     OpenSettingsRow();
     ShowMsg(2, 1, QStringLiteral("账套结转完成，该账套已无法录入业务数"),

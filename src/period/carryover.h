@@ -31,6 +31,13 @@ bool checkCarryOverInput(const QString &code, const QString &name, CarryOverFiel
 // it: such a folder is never replaced. *failed when Dbset cannot be read.
 bool carryOverFolderListed(const QString &code, bool *failed = nullptr);
 
+// A carry-over killed half-way leaves data/<code>/ with a full copy of the
+// books (password hashes too) that no Dbset row names. Removes every such
+// folder whose carry-over process is gone, and the marks of finished ones;
+// a folder a Dbset.dbpath points into stays. Run at start and whenever a
+// set is opened; does nothing when Dbset cannot be read.
+void RemoveCarryOverLeftovers();
+
 // Closes every child window through its own close; false when one stays open.
 using CarryOverCloseWindows = std::function<bool()>;
 

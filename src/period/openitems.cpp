@@ -1,6 +1,7 @@
 #include "period/openitems.h"
 
 #include "shell/moneyunits.h"
+#include "shell/sharedfunctions.h"
 #include "tradebills/balances.h"
 
 namespace {
@@ -20,8 +21,9 @@ bool readParties(const QString &sql, int openKind, int advanceKind, bool custome
         const QString supplier = customers ? QString() : p.code;
         if (!GetOpenItemSum(customer, supplier, openKind, open) || !GetOpenItemSum(customer, supplier, advanceKind, advance))
             return false;
-        p.open = open.toDouble();
-        p.advance = advance.toDouble();
+        // Sums of many rows carry float noise; the stored balances do not.
+        p.open = RoundDecimals(6, open.toDouble());
+        p.advance = RoundDecimals(6, advance.toDouble());
         out->push_back(p);
     }
     return true;
@@ -44,7 +46,7 @@ OpenItemOpenings readOpenItemOpenings()
         return o;
     for (q.first(); !q.eof(); q.next())
         o.accounts.push_back({q.value(QStringLiteral("Autoid")).toLongLong(), q.text(QStringLiteral("num")),
-                              q.number(QStringLiteral("BalanceSum"))});
+                              RoundDecimals(6, q.number(QStringLiteral("BalanceSum")))});
     // They become balances of the new books: each must be one those can hold.
     const auto held = [](double x) { return moneyUnits(x).has_value(); };
     for (const QVector<OpenItemParty> *parties : {&o.customers, &o.suppliers})
@@ -65,13 +67,13 @@ bool writeOpenItemOpenings(const OpenItemOpenings &openings, const QString &conn
     {
         SqlStatement kh(QStringLiteral("update T_kh set Qcys=?,Qcyus=?,Balances=? where Autoid=?"), connectionName);
         for (const OpenItemParty &p : openings.customers)
-            if (!kh.exec({p.open, p.advance, p.balance(), p.autoid}))
+            if (!kh.exec({p.open, p.advance, RoundDecimals(6, p.balance()), p.autoid}))
                 return false;
     }
     {
         SqlStatement gys(QStringLiteral("update T_gys set Qcyf=?,Qcyuf=?,balances=? where Autoid=?"), connectionName);
         for (const OpenItemParty &p : openings.suppliers)
-            if (!gys.exec({p.open, p.advance, p.balance(), p.autoid}))
+            if (!gys.exec({p.open, p.advance, RoundDecimals(6, p.balance()), p.autoid}))
                 return false;
     }
     SqlStatement bank(QStringLiteral("update T_bankkey set orgbalance=? where Autoid=?"), connectionName);

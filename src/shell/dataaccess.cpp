@@ -6,6 +6,7 @@
 #include "platform/inifile.h"
 #include "platform/programexit.h"
 #include "platform/programfolder.h"
+#include "shell/connectcleanups.h"
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "shell/sqlrowsource.h"
@@ -18,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -567,6 +569,16 @@ bool OpenJetConnection(const QString &connectionName, const QString &relativePat
     return true;
 }
 
+namespace {
+std::vector<std::function<void()>> &connectCleanups()
+{
+    static std::vector<std::function<void()>> cleanups;
+    return cleanups;
+}
+} // namespace
+
+void addConnectCleanup(std::function<void()> cleanup) { connectCleanups().push_back(std::move(cleanup)); }
+
 bool ConnectAccountSet()
 {
     // A compaction, backup or restore killed half-way left its copy of the
@@ -582,6 +594,8 @@ bool ConnectAccountSet()
         RemoveLeftoverTempFiles(resolveProgramPath(lastBackupFolder));
     // The backup offered on exit always goes to the program's own folder.
     RemoveLeftoverTempFiles(resolveProgramPath(QStringLiteral("Backup")));
+    for (const auto &cleanup : connectCleanups())
+        cleanup();
     const bool ok = OpenJetConnection(MainConnectionName, loginContext().AccountSetPath, QString());
     if (ok)
         EnsureTemplateLayout(MainConnectionName);

@@ -7,7 +7,9 @@
 #include "period/windows/sysoverfrm.h"
 #include "platform/fileservices.h"
 #include "platform/programfolder.h"
+#include "shell/connectcleanups.h"
 #include "shell/logincontext.h"
+#include "tradebills/balances.h"
 #include "tradebills/recostdb.h"
 #include "fileoperations.h"
 #include "support/killchild.h"
@@ -32,6 +34,7 @@ namespace {
 const QString livePath = QStringLiteral("data/T1/QXTStandData.qdb");
 const QString newCode = QStringLiteral("NEW1");
 const QString newPath = QStringLiteral("data/NEW1/QXTStandData.qdb");
+const QString newMarker = QStringLiteral("data/NEW1.carryover");
 const QString questionText = QStringLiteral("警告:确定要进行账套结转吗？结转后当前");
 const QString doneText = QStringLiteral("账套结转完成，该账套已无法录入业务数");
 const QString failText = QStringLiteral("创建账套错误，请重新安装程序！");
@@ -44,7 +47,7 @@ void setToday(const QDate &d)
 }
 
 // Rows of a select on a named connection, as Fixture::rows gives them.
-QString rowsOn(const QString &connectionName, const QString &sql, const QVariantList &params = {})
+QString rowsOn(const QString &connectionName, const QString &sql, const QVariantList &params = {}, int digits = 12)
 {
     SqlQuery q(connectionName);
     if (!q.open(sql, params))
@@ -55,7 +58,7 @@ QString rowsOn(const QString &connectionName, const QString &sql, const QVariant
         for (int i = 0; i < q.fieldCount(); ++i) {
             const QVariant v = q.valueAt(r, i);
             fields << (v.isNull() ? QStringLiteral("NULL")
-                                  : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 12)
+                                  : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', digits)
                                                                     : v.toString());
         }
         out << fields.join(u'|');
@@ -68,8 +71,9 @@ QString dbsetRows() { return rowsOn(ConfigConnectionName, QStringLiteral("select
 QStringList newLeftovers(const QString &folder)
 {
     QStringList out = QDir(folder + "Report").entryList({"NEW1*"}, QDir::Files);
-    if (QFileInfo::exists(folder + "data/NEW1"))
-        out << QStringLiteral("data/NEW1");
+    for (const QString &left : {QStringLiteral("data/NEW1"), newMarker})
+        if (QFileInfo::exists(folder + left))
+            out << left;
     return out;
 }
 
@@ -102,16 +106,24 @@ class tst_CarryOver : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
     void checks_data();
     void checks();
     void dialogProposesAndFocuses();
     void carriesOverAndTheNewSetStarts();
+    void openingsAreTheStoredBalances();
+    void strayTemplateOfTheNewName_data();
+    void strayTemplateOfTheNewName();
     void faultSweepLeavesNothing();
     void failingFileStepLeavesNothing();
     void killedCarryOverIsAllOrNothing();
     void openingsPastTheRangeLeaveNothing();
 };
+
+// As the program does at start: every open of a set removes what a killed
+// carry-over left.
+void tst_CarryOver::initTestCase() { addConnectCleanup(RemoveCarryOverLeftovers); }
 
 void tst_CarryOver::cleanup()
 {
@@ -234,6 +246,7 @@ void tst_CarryOver::carriesOverAndTheNewSetStarts()
     QCOMPARE(p.last().text, doneText);
     QCOMPARE(p.last().text2, QStringLiteral("据，只能查询以前的数据！\r\r程序将自动关闭，请重新登录！"));
     QCOMPARE(p.texts().count(failText), 0);
+    QVERIFY(!QFileInfo::exists(f.folder() + newMarker));
 
     createTfdmlog();
     QCOMPARE(rowsOn(ConfigConnectionName, "select dbname, Compname, CompTel, CompAdd, CreatDate, Stat, Fettle, dbpath "
@@ -274,6 +287,85 @@ void tst_CarryOver::carriesOverAndTheNewSetStarts()
     QVERIFY(f.open(newCode));
     QCOMPARE(f.scalar("select SysStat from SysSetup").toInt(), 1);
     QCOMPARE(f.rows("select Goodsnum, cknum, Quantity, Price, Unitsum from Stockpile order by Autoid"), stock);
+}
+
+// A large amount nearly cancelled by another leaves float noise in a plain
+// sum (1000 + 999999999.99 - 999999999.98); the new set opens with the
+// figures the books store, to 15 significant digits.
+void tst_CarryOver::openingsAreTheStoredBalances()
+{
+    ClosedShop shop;
+    Fixture &f = shop.s.f;
+    {
+        ScriptedPrompter p(QList<int>(20, 1));
+        const QString big = shop.s.salesOut("2024-04-01", "G1", 1, 999999999.99, 0);
+        QVERIFY(!big.isEmpty());
+        QVERIFY(!shop.s.salesReturn("2024-04-01", "G1", 1, 999999999.98, big, 1).isEmpty());
+    }
+    QVERIFY(f.exec("insert into V_BankAllList (Banknum,Billnum,Getsum,Paysum,NoAccount) "
+                   "values ('A1','X1',999999999.99,0,1), ('A1','X2',0,999999999.98,1)"));
+    QVERIFY(recalcEverything());
+    const auto at15 = [](double x) { return QString::number(x, 'g', 15); };
+    QString noisy;
+    QVERIFY(GetOpenItemSum(QStringLiteral("K1"), QString(), 1, noisy));
+    QVERIFY2(noisy != at15(f.scalar("select YsSum from T_kh where khnum = 'K1'").toDouble()), qPrintable(noisy));
+    QVERIFY(at15(f.scalar("select orgbalance + (select sum(Getsum) - sum(Paysum) from V_BankAllList "
+                          "where Banknum = 'A1') from T_bankkey where num = 'A1'").toDouble())
+            != at15(f.scalar("select balance from T_bankkey where num = 'A1'").toDouble()));
+    const QStringList stored = {"select YsSum, YusSum, BalSum from T_kh order by Autoid",
+                                "select YfSum, YufSum, BalSum from T_gys order by Autoid",
+                                "select balance from T_bankkey order by Autoid"};
+    const QStringList opening = {"select Qcys, Qcyus, Balances from T_kh order by Autoid",
+                                 "select Qcyf, Qcyuf, Balances from T_gys order by Autoid",
+                                 "select orgbalance from T_bankkey order by Autoid"};
+    QStringList source;
+    for (const QString &sql : stored)
+        source << rowsOn(MainConnectionName, sql, {}, 15);
+
+    ScriptedPrompter p(QList<int>(5, 1));
+    QVERIFY(endsProgram([&] { RunAccountSetCarryOver(newCode, QStringLiteral("新店"), noWindowsOpen); }));
+    QCOMPARE(p.last().text, doneText);
+    QVERIFY(f.open(newCode));
+    for (int i = 0; i < opening.size(); ++i)
+        QCOMPARE(rowsOn(MainConnectionName, opening[i], {}, 15), source[i]);
+}
+
+void tst_CarryOver::strayTemplateOfTheNewName_data()
+{
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<QString>("formats");
+    QTest::newRow("left by nobody's format: replaced") << false << "NEW1Goodsout1; T1Goodsin1";
+    QTest::newRow("another set's format: kept, the next name taken") << true << "NEW1Goodsout2; T1Goodsin1";
+}
+
+void tst_CarryOver::strayTemplateOfTheNewName()
+{
+    QFETCH(bool, used);
+    QFETCH(QString, formats);
+    ClosedShop shop;
+    Fixture &f = shop.s.f;
+    const QString report = f.folder() + "Report/";
+    if (used) {
+        const QString other = f.folder() + f.addAccountSet("B2", QStringLiteral("二号店"));
+        QVERIFY(openDataFile("b2", other));
+        QVERIFY(execStatement("b2", "insert into SysPrint(Billname, Prtnum, Prtname, Prtset) "
+                                    "values('销售出库单', 9, '旧格式', 'NEW1Goodsout1')"));
+        closeConnection("b2");
+    }
+    {
+        QFile stray(report + "NEW1Goodsout1.rmf");
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.write("stray");
+    }
+
+    ScriptedPrompter p(QList<int>(5, 1));
+    QVERIFY(endsProgram([&] { RunAccountSetCarryOver(newCode, QStringLiteral("新店"), noWindowsOpen); }));
+    QCOMPARE(p.last().text, doneText);
+    QVERIFY(f.open(newCode));
+    QCOMPARE(f.rows("select Prtset from SysPrint order by Autoid"), formats);
+    const QString copy = report + formats.section(';', 0, 0) + ".rmf";
+    QCOMPARE(digest(copy), digest(report + "T1Goodsout1.rmf"));
+    QCOMPARE(digest(report + "NEW1Goodsout1.rmf") == digest(report + "T1Goodsout1.rmf"), !used);
 }
 
 // Every statement of the run fails once in turn: afterwards the books, Dbset
@@ -483,7 +575,9 @@ void tst_CarryOver::killedCarryOverIsAllOrNothing()
         points << whole.statements - i;
     for (int k = 1; k <= fileSteps; ++k)
         points << -k;
-    int sawBefore = 0, sawAfter = 0;
+    // The next start, or the next open of a set, removes an unregistered copy.
+    int sawBefore = 0, sawAfter = 0, copiesLeft = 0;
+    bool byStart = true;
     for (int n : points) {
         reset();
         const ChildOutcome o = runKillChild({QStringLiteral("--carryover"), folder, QString::number(n)});
@@ -491,16 +585,28 @@ void tst_CarryOver::killedCarryOverIsAllOrNothing()
         QVERIFY2(o.killed, qPrintable(at));
         const QString books = rowsOfDataFile(f, folder + livePath);
         const QString sets = rowsOfDataFile(f, folder + "Configs.qdb");
+        const bool copyLeft = QFileInfo::exists(folder + newPath);
+        closeAllConnections();
+        if (byStart)
+            RemoveCarryOverLeftovers();
+        else
+            QVERIFY2(f.open("T1"), qPrintable(at));
+        byStart = !byStart;
+        QVERIFY2(!QFileInfo::exists(folder + newMarker), qPrintable(at));
         if (books == before) {
             ++sawBefore;
+            copiesLeft += copyLeft;
             QVERIFY2(sets == setsBefore, qPrintable(at));
+            QVERIFY2(!QFileInfo::exists(folder + "data/NEW1"), qPrintable(at));
         } else {
             ++sawAfter;
             QVERIFY2(books == after && sets == setsAfter, qPrintable(at));
             QVERIFY2(rowsOfDataFile(f, folder + newPath) == newAfter, qPrintable(at));
         }
+        closeAllConnections();
     }
     QVERIFY(sawBefore > 0);
+    QVERIFY(copiesLeft > 0); // the kills did leave copies to remove
     QVERIFY(sawAfter > 0); // killed after the commit
     QVERIFY(f.open("T1"));
 }

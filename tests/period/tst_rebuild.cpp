@@ -91,6 +91,7 @@ private slots:
     void option_data();
     void option();
     void rb3OpeningsAreTheOpenItems();
+    void rb3OpeningsAreTheStoredBalances();
     void fileListAsksForMoreThanAllowed();
     void failureLeavesTheFile_data();
     void failureLeavesTheFile();
@@ -195,6 +196,43 @@ void tst_Rebuild::rb3OpeningsAreTheOpenItems()
     const PartyFigures after = openItems(QStringLiteral("K1"), QString());
     QCOMPARE(after.open, k1.open);
     QCOMPARE(after.advance, k1.advance);
+}
+
+// A large amount nearly cancelled by another leaves float noise in a plain
+// sum; the openings are the figures the books store, to 15 significant digits.
+void tst_Rebuild::rb3OpeningsAreTheStoredBalances()
+{
+    MonthShop s;
+    Fixture &f = s.f;
+    {
+        ScriptedPrompter p(QList<int>(20, 1));
+        const QString big = s.salesOut("2024-03-20", "G1", 1, 999999999.99, 0);
+        QVERIFY(!big.isEmpty());
+        QVERIFY(!s.salesReturn("2024-03-20", "G1", 1, 999999999.98, big, 1).isEmpty());
+    }
+    QVERIFY(f.exec(QStringLiteral("insert into V_BankAllList (Banknum,Billnum,Getsum,Paysum,NoAccount) "
+                                  "values ('A1','X1',999999999.99,0,1), ('A1','X2',0,999999999.98,1)")));
+    QVERIFY(recalcEverything());
+    const auto at15 = [](const QString &sql) {
+        QStringList out;
+        SqlQuery q;
+        if (!q.open(sql))
+            return QStringLiteral("<failed>");
+        for (int r = 0; r < q.recordCount(); ++r)
+            for (int c = 0; c < q.fieldCount(); ++c)
+                out << QString::number(q.valueAt(r, c).toDouble(), 'g', 15);
+        return out.join(u'|');
+    };
+    const QString stored = at15(QStringLiteral("select YsSum, YusSum, BalSum from T_kh")) + ';'
+                           + at15(QStringLiteral("select YfSum, YufSum, BalSum from T_gys")) + ';'
+                           + at15(QStringLiteral("select balance from T_bankkey where num='A1'"));
+    QVERIFY(openItems(QStringLiteral("K1"), QString()).open != f.scalar("select YsSum from T_kh").toDouble());
+
+    QVERIFY(rebuildData(RebuildOption::KeepBalances));
+    QCOMPARE(at15(QStringLiteral("select Qcys, Qcyus, Balances from T_kh")) + ';'
+                 + at15(QStringLiteral("select Qcyf, Qcyuf, balances from T_gys")) + ';'
+                 + at15(QStringLiteral("select orgbalance from T_bankkey where num='A1'")),
+             stored);
 }
 
 void tst_Rebuild::fileListAsksForMoreThanAllowed()
