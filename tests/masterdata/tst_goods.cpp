@@ -45,6 +45,7 @@ private slots:
     void dialogBrowseAsksBeforeLeavingChanges();
     void dialogShortcutKeysChangeNothing_data();
     void dialogShortcutKeysChangeNothing();
+    void dialogTabTakesTheUnitAfterTheCategory();
     void listFindsDeletesAndKeepsCategoriesInUse();
 
 private:
@@ -520,6 +521,28 @@ void tst_Goods::dialogShortcutKeysChangeNothing()
     EditGoods(&target, "edit", "Fz_goods", "", "", false);
     QVERIFY(closedByAltC);
     QCOMPARE(p.texts(), asks ? QStringList{"资料已被修改是否保存！"} : QStringList{});
+}
+
+// Tab walks the fields as they read: the unit, beside the category, comes
+// right after it, then the minimum stock.
+void tst_Goods::dialogTabTakesTheUnitAfterTheCategory()
+{
+    SqlQuery target;
+    QVERIFY(OpenSQL(target, "select * from T_Goods order by goodsnum"));
+    ScriptedPrompter p({2}); // 否: close without saving, should it ask
+    QStringList walked;
+    whenModal<TFz_goods_add>([&](TFz_goods_add *d) {
+        d->Goodsname->setFocus();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *at = QApplication::focusWidget();
+            walked << (at && (at == d->Units || d->Units->isAncestorOf(at)) ? QStringLiteral("Units")
+                                                                           : at ? at->objectName() : QString());
+        }
+        d->reject();
+    });
+    EditGoods(&target, "add", "Fz_goods", "", "", false);
+    QCOMPARE(walked, (QStringList{"spec", "sort", "Units", "Minstock"}));
 }
 
 void tst_Goods::listFindsDeletesAndKeepsCategoriesInUse()

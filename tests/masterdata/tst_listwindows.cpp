@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private slots:
     void openedFromTheMenu_data();
     void openedFromTheMenu();
     void broughtForwardTakesTheFocusAgain();
+    void countFollowsAddAndDelete_data();
+    void countFollowsAddAndDelete();
     void wordbookShowsItsTopic();
     void selectorsStartInTheSearch_data();
     void selectorsStartInTheSearch();
@@ -79,6 +82,13 @@ void saveShot(QWidget *w, const QString &name)
     const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
     if (!shots.isEmpty())
         w->grab().save(QDir(shots).filePath(name));
+}
+
+// The count in the list's status line (the first number in it).
+int statusCount(const TbaseMdizlfrm *list)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)")).match(list->bar3->text());
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // What the user was told, leaving out the wait window of a list's reading.
@@ -216,6 +226,64 @@ void tst_ListWindows::broughtForwardTakesTheFocusAgain()
     QVERIFY(RunCommand(QStringLiteral("N166")));
     QTRY_COMPARE(QApplication::focusWidget(), warehouses->DBGridEh1);
     QCOMPARE(p.messages(), QStringList());
+}
+
+void tst_ListWindows::countFollowsAddAndDelete_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("code"); // object names of the add dialog's code and name edits
+    QTest::addColumn<QString>("name");
+    QTest::newRow("客户资料") << "N163" << "T_kh" << "khnum" << "khname";
+    QTest::newRow("供应商资料") << "N164" << "T_gys" << "gysnum" << "gysname";
+    QTest::newRow("员工资料") << "N21" << "T_Employee" << "ygnum" << "ygname";
+    QTest::newRow("商品资料") << "N6" << "T_Goods" << "Goodsnum" << "Goodsname";
+    QTest::newRow("部门资料") << "N20" << "T_Dept" << "bmnum" << "bmname";
+}
+
+// The status line counts a record as soon as it is added through 新增 and
+// stops counting it as soon as 删除 has taken it away.
+void tst_ListWindows::countFollowsAddAndDelete()
+{
+    QFETCH(QString, component);
+    QFETCH(QString, table);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    ScriptedPrompter p;
+    QVERIFY(RunCommand(component));
+    TbaseMdizlfrm *list = activeList(area);
+    QVERIFY(list);
+    const int before = count(QStringLiteral("select * from ") + table);
+    QCOMPARE(statusCount(list), before);
+    for (const QString &added : {QStringLiteral("N1"), QStringLiteral("N2")}) {
+        whenModal<Tbasemodfrm>([&](Tbasemodfrm *d) {
+            auto *codeEdit = d->findChild<QLineEdit *>(code);
+            auto *nameEdit = d->findChild<QLineEdit *>(name);
+            auto *add = d->findChild<QPushButton *>(QStringLiteral("Btadd"));
+            QVERIFY(codeEdit && nameEdit && add);
+            if (codeEdit->text().isEmpty())
+                codeEdit->setText(QStringLiteral("T") + added);
+            nameEdit->setText(QStringLiteral("新") + added);
+            add->click();
+        });
+        list->Badd->click();
+    }
+    QCOMPARE(p.messages(), QStringList());
+    QCOMPARE(count(QStringLiteral("select * from ") + table), before + 2);
+    QCOMPARE(statusCount(list), before + 2);
+
+    // 删除 of the current row, answered 确定; the lists delete a record
+    // from the grid when it has the focus (a category from the tree).
+    QVERIFY(list->DBGridEh1->rowCount() > 0);
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    list->DBGridEh1->setFocus();
+    QTRY_VERIFY(list->DBGridEh1->hasFocus());
+    list->DBGridEh1->setCurrentRowIndex(list->DBGridEh1->rowCount() - 1);
+    p.answer(1);
+    list->Bdel->click();
+    QCOMPARE(count(QStringLiteral("select * from ") + table), before + 1);
+    QCOMPARE(statusCount(list), before + 1);
 }
 
 // The tenth list, the word book, has a 帮助 button of its own.

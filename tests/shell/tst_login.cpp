@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
@@ -27,6 +28,7 @@ private slots:
     void clearTextPasswordIsReplacedByHash();
     void rememberedSetMissing();
     void noAccountSet();
+    void keysComeBackAfterTheManager();
     void dateFormatQuestion_data();
     void dateFormatQuestion();
     void secondInstanceRefused();
@@ -189,6 +191,33 @@ void tst_Login::noAccountSet()
     p.clear();
     dlg.btent->click();
     QCOMPARE(p.texts(), QStringList{QStringLiteral("请输入用户名称！")});
+}
+
+// 帐套管理 clicked with the mouse and its window closed again: the keys go
+// to the password box, where the dialog's show put them, without a click.
+void tst_Login::keysComeBackAfterTheManager()
+{
+    Fixture f;
+    ScriptedPrompter p;
+    setAccountSetManagerOpener([](const QString &, const QString &, bool) {
+        QDialog manager;
+        manager.show();
+        manager.activateWindow();
+        (void)QTest::qWaitForWindowActive(&manager);
+        return QStringLiteral("T1/测试账套");
+    });
+    TLoginfrm dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(dlg.czy->text(), QStringLiteral("Admin"));
+    QTest::mouseClick(dlg.btSetup, Qt::LeftButton);
+    setAccountSetManagerOpener({});
+    QCOMPARE(dlg.zt->text(), QStringLiteral("T1/测试账套"));
+    QTRY_VERIFY(dlg.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), dlg.pass);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QCOMPARE(dlg.pass->text(), QStringLiteral("abc"));
+    QVERIFY(p.calls().isEmpty());
 }
 
 void tst_Login::dateFormatQuestion_data()

@@ -1,22 +1,44 @@
 // The fund-bill windows driven as a bookkeeper drives them: an adjustment
 // typed and saved with its balance label, its refusals and its lock by a
 // receipt or payment; the frame's grid keys, close question and layouts
-// through a small source-line bill.
+// through a small source-line bill; where every bill starts from the
+// keyboard, and the fixed sizes of the windows without lines.
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/settings.h"
 #include "stockfundbills/adjustbills.h"
 #include "stockfundbills/windows/adjustbillwindow.h"
+#include "stockfundbills/windows/bill_goodsothdbfrm.h"
+#include "stockfundbills/windows/bill_goodsothinfrm.h"
+#include "stockfundbills/windows/bill_goodsothoutfrm.h"
+#include "stockfundbills/windows/bill_goodsothpdfrm.h"
+#include "stockfundbills/windows/bill_goodsothtjfrm.h"
+#include "stockfundbills/windows/bill_othbankdbfrm.h"
+#include "stockfundbills/windows/bill_othhxfrm.h"
+#include "stockfundbills/windows/bill_othzjtzfrm.h"
+#include "stockfundbills/windows/otherbillwindow.h"
+#include "stockfundbills/windows/receiptbillwindow.h"
 #include "support/fixture.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
+#include "tradebills/windows/bill_goodsinbackfrm.h"
+#include "tradebills/windows/bill_goodsinfrm.h"
+#include "tradebills/windows/bill_goodsinorderfrm.h"
+#include "tradebills/windows/bill_goodsoutbackfrm.h"
+#include "tradebills/windows/bill_goodsoutfrm.h"
+#include "tradebills/windows/bill_goodsoutorderfrm.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QToolButton>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -99,6 +121,36 @@ BillKind sourceLineKind(bool ownLayouts)
     return k;
 }
 
+// Every bill window by its caption, opened for a new bill as the menu opens it.
+TBasemdibillfrm *openNewBill(const QString &caption)
+{
+    static const QHash<QString, std::function<TBasemdibillfrm *()>> openers = {
+        {QStringLiteral("收款单"), [] { return ShowReceiptBill({}, {}, OpenNew); }},
+        {QStringLiteral("付款单"), [] { return ShowPaymentBill({}, {}, OpenNew); }},
+        {QStringLiteral("核销单"), [] { return ShowWriteOffBill({}, {}, OpenNew); }},
+        {QStringLiteral("其他收款单"), [] { return ShowOtherReceiptBill({}, {}, OpenNew); }},
+        {QStringLiteral("其他付款单"), [] { return ShowOtherPaymentBill({}, {}, OpenNew); }},
+        {QStringLiteral("费用支出单"), [] { return ShowFeeBill({}, {}, OpenNew); }},
+        {QStringLiteral("资金调拨单"), [] { return ShowFundTransferBill({}, {}, OpenNew); }},
+        {QStringLiteral("账户资金调整"), [] { return ShowFundAdjustBill({}, {}, OpenNew); }},
+        {QStringLiteral("应收款调整"), [] { return ShowReceivableAdjustBill({}, {}, OpenNew); }},
+        {QStringLiteral("应付款调整"), [] { return ShowPayableAdjustBill({}, {}, OpenNew); }},
+        {QStringLiteral("其他入库单"), [] { return ShowOtherStockInBill({}, {}, OpenNew); }},
+        {QStringLiteral("其他出库单"), [] { return ShowOtherStockOutBill({}, {}, OpenNew); }},
+        {QStringLiteral("仓库调拨单"), [] { return ShowStockTransferBill({}, {}, OpenNew); }},
+        {QStringLiteral("库存盘点单"), [] { return ShowStockTakeBill({}, {}, OpenNew); }},
+        {QStringLiteral("商品调价单"), [] { return ShowPriceAdjustBill({}, {}, OpenNew); }},
+        {QStringLiteral("销售出库单"), [] { return ShowSalesOutBill({}, {}, OpenNew); }},
+        {QStringLiteral("销售退货单"), [] { return ShowSalesReturnBill({}, {}, OpenNew); }},
+        {QStringLiteral("销售订单"), [] { return ShowSalesOrderBill({}, {}, OpenNew); }},
+        {QStringLiteral("采购入库单"), [] { return ShowPurchaseInBill({}, {}, OpenNew); }},
+        {QStringLiteral("采购退货单"), [] { return ShowPurchaseReturnBill({}, {}, OpenNew); }},
+        {QStringLiteral("采购订单"), [] { return ShowPurchaseOrderBill({}, {}, OpenNew); }},
+    };
+    const auto opener = openers.value(caption);
+    return opener ? opener() : nullptr;
+}
+
 void makeCurrent(DataGrid *grid, int row, const QString &field)
 {
     grid->setFocus();
@@ -121,6 +173,10 @@ private slots:
     void sourceGridKeysAndCloseQuestion();
     void layoutsOfAKindThatKeepsItsOwn_data();
     void layoutsOfAKindThatKeepsItsOwn();
+    void newBillStartsInItsFirstEdit_data();
+    void newBillStartsInItsFirstEdit();
+    void windowsWithoutLinesKeepTheirSize_data();
+    void windowsWithoutLinesKeepTheirSize();
 };
 
 void tst_FundBillWindows::cleanup()
@@ -378,6 +434,105 @@ void tst_FundBillWindows::layoutsOfAKindThatKeepsItsOwn()
              ownLayouts ? 33 : 150);
     QVERIFY(p.calls().isEmpty());
     delete guard.data();
+}
+
+void tst_FundBillWindows::newBillStartsInItsFirstEdit_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("focus");   // object name of the control with the caret
+    QTest::addColumn<QString>("account"); // the account edit's text: the default account where it is shown
+    QTest::newRow("收款单") << "收款单" << "kh" << "现金";
+    QTest::newRow("付款单") << "付款单" << "gys" << "现金";
+    QTest::newRow("核销单") << "核销单" << "kh" << "";
+    QTest::newRow("其他收款单") << "其他收款单" << "kh" << "现金";
+    QTest::newRow("其他付款单") << "其他付款单" << "gys" << "现金";
+    QTest::newRow("费用支出单") << "费用支出单" << "sfkzh" << "现金";
+    QTest::newRow("资金调拨单") << "资金调拨单" << "sfkzh" << "现金";
+    QTest::newRow("账户资金调整") << "账户资金调整" << "sfkzh" << "现金";
+    QTest::newRow("应收款调整") << "应收款调整" << "kh" << "";
+    QTest::newRow("应付款调整") << "应付款调整" << "gys" << "";
+    QTest::newRow("其他入库单") << "其他入库单" << "ck" << "";
+    QTest::newRow("其他出库单") << "其他出库单" << "ck" << "";
+    QTest::newRow("仓库调拨单") << "仓库调拨单" << "ck" << "";
+    QTest::newRow("库存盘点单") << "库存盘点单" << "ck" << "";
+    QTest::newRow("商品调价单") << "商品调价单" << "ck" << "";
+    QTest::newRow("销售出库单") << "销售出库单" << "kh" << "现金";
+    QTest::newRow("销售退货单") << "销售退货单" << "kh" << "现金";
+    QTest::newRow("销售订单") << "销售订单" << "kh" << "现金";
+    QTest::newRow("采购入库单") << "采购入库单" << "gys" << "现金";
+    QTest::newRow("采购退货单") << "采购退货单" << "gys" << "现金";
+    QTest::newRow("采购订单") << "采购订单" << "gys" << "现金";
+}
+
+// Opened from the menu, a new bill has one focus: the caret in its party or,
+// without one, its warehouse or account, and no date section marked beside
+// it. 新增 after another edit starts there again. Only a shown account edit
+// takes the default account.
+void tst_FundBillWindows::newBillStartsInItsFirstEdit()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, focus);
+    QFETCH(QString, account);
+    Books b;
+    QVERIFY(b.f.exec("update SysSetup set banknum='0001'"));
+    QVERIFY(b.f.exec("insert into T_bankkey(num, bankkey) select '0001', '现金' "
+                     "where not exists (select 1 from T_bankkey where num='0001')"));
+    OpenSettingsRow();
+    ScriptedPrompter p;
+    MdiMain main;
+    QVERIFY(main.showActive());
+    QPointer<TBasemdibillfrm> w = openNewBill(caption);
+    QVERIFY(w);
+    QCOMPARE(w->caption(), caption);
+    QCOMPARE(w->EditState, int(BillNew));
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    auto *dateText = w->Billdate->findChild<QLineEdit *>();
+    QVERIFY(dateText);
+    QVERIFY2(!dateText->hasSelectedText(), qPrintable(dateText->selectedText()));
+    QCOMPARE(w->sfkzh->text(), account);
+    QCOMPARE(w->BankNum, account.isEmpty() ? QString() : QStringLiteral("0001"));
+
+    w->zy->setFocus();
+    QVERIFY(w->BaddClick());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(p.messages(), QStringList());
+}
+
+void tst_FundBillWindows::windowsWithoutLinesKeepTheirSize_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("资金调拨单") << "资金调拨单" << QSize(582, 316);
+    QTest::newRow("账户资金调整") << "账户资金调整" << QSize(581, 318);
+    QTest::newRow("应收款调整") << "应收款调整" << QSize(577, 319);
+    QTest::newRow("应付款调整") << "应付款调整" << QSize(583, 328);
+}
+
+// A fixed single border: the client area of the form, its controls inside
+// it, no maximise and no growing.
+void tst_FundBillWindows::windowsWithoutLinesKeepTheirSize()
+{
+    QFETCH(QString, caption);
+    QFETCH(QSize, client);
+    Books b;
+    ScriptedPrompter p;
+    MdiMain main;
+    QVERIFY(main.showActive());
+    QPointer<TBasemdibillfrm> w = openNewBill(caption);
+    QVERIFY(w);
+    QCOMPARE(w->size(), client);
+    QVERIFY2(w->layout()->minimumSize().width() <= client.width()
+                 && w->layout()->minimumSize().height() <= client.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(w->layout()->minimumSize().width())
+                            .arg(w->layout()->minimumSize().height())));
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    QVERIFY(sub);
+    QCOMPARE(sub->contentsRect().size(), client);
+    QCOMPARE(sub->minimumSize(), sub->maximumSize());
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(p.messages(), QStringList());
 }
 
 QTEST_MAIN(tst_FundBillWindows)

@@ -163,6 +163,23 @@ void tst_ReceiptWindows::kindsLook()
     QVERIFY(w->linesOpen && w->yhje->isEnabled() && w->btft->isEnabled());
     QCOMPARE(g->column(g->columnOf(t.thisColumn)).title, customer ? QStringLiteral("本次收款") : QStringLiteral("本次付款"));
     QVERIFY(p.calls().isEmpty());
+
+    // 取消 on a new refund, the question answered 取消 (the bill stays): the
+    // payment comes back in the look of 采购付款, the receipt keeps its kind's.
+    w->cb1->setCurrentIndex(2);
+    emit w->cb1->activated(2);
+    w->BqxClick();
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数据已修改，是否保存数据？")});
+    QCOMPARE(w->EditState, int(BillNew));
+    const QColor colour = customer ? QColor(Qt::red) : QColor(Qt::black);
+    QCOMPARE(amountLabel->text(), customer ? QStringLiteral("退款金额*：") : QStringLiteral("付款金额*："));
+    QVERIFY(amountLabel->styleSheet().contains(colour.name()));
+    QCOMPARE(g->palette().color(QPalette::Text), colour);
+    QCOMPARE(g->column(g->columnOf(t.yesColumn)).title, customer ? QStringLiteral("已核销金额") : QStringLiteral("已付金额"));
+    QCOMPARE(g->column(g->columnOf(t.noColumn)).title, customer ? QStringLiteral("可退金额") : QStringLiteral("未付金额"));
+    QCOMPARE(g->column(g->columnOf(t.thisColumn)).title, customer ? QStringLiteral("本次退款") : QStringLiteral("本次付款"));
+    QCOMPARE(g->isColumnVisible(g->columnOf(t.discountColumn)), !customer);
+    QCOMPARE(w->btsee->isEnabled(), !customer);
 }
 
 // 选源单, a discount and 分摊: the first sale is settled in full, the second by

@@ -137,13 +137,26 @@ TbaseMdizlfrm::TbaseMdizlfrm(QWidget *parent) : TBaseMdiFrm(parent)
 
     gridMenu = new QMenu(this);
     gridMenu->setObjectName(QStringLiteral("gridMenu"));
-    connect(gridMenu->addAction(QStringLiteral("新增")), &QAction::triggered, this, [this] { BaddClick(); });
-    connect(gridMenu->addAction(QStringLiteral("修改")), &QAction::triggered, this, [this] { BeditClick(); });
-    connect(gridMenu->addAction(QStringLiteral("删除")), &QAction::triggered, this, [this] { BdelClick(); });
+    // 新增, 修改 and 删除 recount the list, from the tool bar, the keys and the menus alike.
+    const auto add = [this] {
+        BaddClick();
+        refreshCount();
+    };
+    const auto change = [this] {
+        BeditClick();
+        refreshCount();
+    };
+    const auto remove = [this] {
+        BdelClick();
+        refreshCount();
+    };
+    connect(gridMenu->addAction(QStringLiteral("新增")), &QAction::triggered, this, add);
+    connect(gridMenu->addAction(QStringLiteral("修改")), &QAction::triggered, this, change);
+    connect(gridMenu->addAction(QStringLiteral("删除")), &QAction::triggered, this, remove);
     treeMenu = new QMenu(this);
     treeMenu->setObjectName(QStringLiteral("treeMenu"));
     connect(treeMenu->addAction(QStringLiteral("新增类别")), &QAction::triggered, this, [this] { BaddlbClick(); });
-    connect(treeMenu->addAction(QStringLiteral("删除")), &QAction::triggered, this, [this] { BdelClick(); });
+    connect(treeMenu->addAction(QStringLiteral("删除")), &QAction::triggered, this, remove);
     // A menu acts on the control it was opened from (删除 looks at the focus).
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (!gridMenu)
@@ -159,9 +172,9 @@ TbaseMdizlfrm::TbaseMdizlfrm(QWidget *parent) : TBaseMdiFrm(parent)
     });
 
     connect(Baddlb, &QToolButton::clicked, this, &TbaseMdizlfrm::BaddlbClick);
-    connect(Badd, &QToolButton::clicked, this, &TbaseMdizlfrm::BaddClick);
-    connect(Bedit, &QToolButton::clicked, this, &TbaseMdizlfrm::BeditClick);
-    connect(Bdel, &QToolButton::clicked, this, &TbaseMdizlfrm::BdelClick);
+    connect(Badd, &QToolButton::clicked, this, add);
+    connect(Bedit, &QToolButton::clicked, this, change);
+    connect(Bdel, &QToolButton::clicked, this, remove);
     connect(Btal, &QToolButton::clicked, this, &TbaseMdizlfrm::BtalClick);
     connect(Bprint, &QToolButton::clicked, this, &TbaseMdizlfrm::BprintClick);
     connect(Bout, &QToolButton::clicked, this, &TbaseMdizlfrm::BoutClick);
@@ -221,6 +234,20 @@ void TbaseMdizlfrm::placeNewListWindow(QWidget *window)
     // Halves round to the even neighbour.
     const int top = int(std::nearbyint((screen->geometry().height() - frame->height()) / 2.0)) - 60;
     frame->move(frame->x(), std::max(0, top));
+}
+
+void TbaseMdizlfrm::showCount(std::function<QString()> text)
+{
+    m_countText = std::move(text);
+    refreshCount();
+}
+
+void TbaseMdizlfrm::refreshCount()
+{
+    if (!m_countText)
+        return;
+    bar3->setText(m_countText());
+    FormResize();
 }
 
 bool TbaseMdizlfrm::BaddClick() { return CheckRight(caption(), QStringLiteral("isAdd")); }

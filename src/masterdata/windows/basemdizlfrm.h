@@ -1,6 +1,8 @@
 #pragma once
 #include "shell/windows/basewindows.h"
 
+#include <functional>
+
 class DataGrid;
 class QCheckBox;
 class QFrame;
@@ -65,6 +67,11 @@ public:
     void PrintList(const QString &pageTitle);
     // Top edge at half the free screen height less 60, as lists open.
     static void placeNewListWindow(QWidget *window);
+    // The count in bar3 as the list words it, read again each time it is
+    // shown: now, and after every 新增, 修改 and 删除, so that a record added
+    // or deleted is counted at once.
+    void showCount(std::function<QString()> text);
+    void refreshCount();
 
 public slots:
     // Each returns false when the right was refused (the list then stops).
@@ -99,4 +106,5 @@ protected:
 private:
     void lockCarriedOver();
     bool m_shown = false;
+    std::function<QString()> m_countText;
 };

@@ -93,8 +93,9 @@ void TFz_bank::loadList()
 void TFz_bank::showRows()
 {
     showQueryInGrid(DBGridEh1, ADOQuery1);
-    bar3->setText(QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral("个账户"));
-    FormResize();
+    showCount([this] {
+        return QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral("个账户");
+    });
 }
 
 void TFz_bank::BflashClick() { loadList(); }

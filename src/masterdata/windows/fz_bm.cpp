@@ -42,8 +42,9 @@ void TFz_bm::loadRows()
 void TFz_bm::showRows()
 {
     showQueryInGrid(DBGridEh1, ADOQuery1);
-    bar3->setText(QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral("个部门"));
-    FormResize();
+    showCount([this] {
+        return QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral("个部门");
+    });
 }
 
 void TFz_bm::BflashClick() { loadRows(); }

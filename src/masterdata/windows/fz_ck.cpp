@@ -43,8 +43,9 @@ void TFz_ck::loadRows()
 void TFz_ck::showRows()
 {
     showQueryInGrid(DBGridEh1, ADOQuery1);
-    bar3->setText(QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral("个仓库"));
-    FormResize();
+    showCount([this] {
+        return QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral("个仓库");
+    });
 }
 
 void TFz_ck::BflashClick() { loadRows(); }

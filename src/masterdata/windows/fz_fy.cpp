@@ -41,8 +41,9 @@ void TFz_fy::loadRows()
 void TFz_fy::showRows()
 {
     showQueryInGrid(DBGridEh1, ADOQuery1);
-    bar3->setText(QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral("个项目"));
-    FormResize();
+    showCount([this] {
+        return QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral("个项目");
+    });
 }
 
 void TFz_fy::BflashClick() { loadRows(); }

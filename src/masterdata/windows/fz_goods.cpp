@@ -125,12 +125,10 @@ void TFz_goods::QfindChange(const QString &text)
 void TFz_goods::showRows()
 {
     showQueryInGrid(DBGridEh1, ADOQuery1);
-    const QString count = QString::number(ADOQuery1.recordCount());
-    if (m_searching)
-        bar3->setText(QStringLiteral("共: ") + count + QStringLiteral(" 种商品"));
-    else
-        bar3->setText(SelSortname + QStringLiteral("：共 ") + count + QStringLiteral(" 种商品"));
-    FormResize();
+    const QString before = m_searching ? QStringLiteral("共: ") : SelSortname + QStringLiteral("：共 ");
+    showCount([this, before] {
+        return before + QString::number(ADOQuery1.recordCount()) + QStringLiteral(" 种商品");
+    });
 }
 
 bool TFz_goods::BaddClick()

@@ -178,10 +178,10 @@ TFz_goods_add::TFz_goods_add(QWidget *parent) : Tbasemodfrm(parent)
     layout->addLayout(bottom);
     layout->addLayout(buttons);
 
-    // Enter and Tab walk the fields in this order.
-    const QList<QWidget *> order = {Goodsnum, Goodsname, spec,    sort,    Minstock, Maxstock, hw,
-                                    candi,    bar,       Ck,      rem,     jhpric,   lspric,   pfpric,
-                                    vippric,  onepric,   twopric, trepric, stop,     Units,    Autonum};
+    // Enter and Tab walk the fields in this order: the unit where it sits, beside the category.
+    const QList<QWidget *> order = {Goodsnum, Goodsname, spec,    sort,    Units,   Minstock, Maxstock,
+                                    hw,       candi,     bar,     Ck,      rem,     jhpric,   lspric,
+                                    pfpric,   vippric,   onepric, twopric, trepric, stop,     Autonum};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -43,8 +43,9 @@ void TFz_qtsz::loadRows()
 void TFz_qtsz::showRows()
 {
     showQueryInGrid(DBGridEh1, ADOQuery1);
-    bar3->setText(QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral("个项目"));
-    FormResize();
+    showCount([this] {
+        return QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral("个项目");
+    });
 }
 
 void TFz_qtsz::BflashClick() { loadRows(); }

@@ -144,9 +144,9 @@ void TFz_yg::treeSelected(QTreeWidgetItem *node)
     }
     OpenSQL(ADOQuery1, q.sql, q.params);
     showRows();
-    bar3->setText(node->text(0) + QStringLiteral("共： ") + QString::number(ADOQuery1.recordCount())
-                  + QStringLiteral(" 名员工"));
-    FormResize();
+    showCount([this, before = node->text(0) + QStringLiteral("共： ")] {
+        return before + QString::number(ADOQuery1.recordCount()) + QStringLiteral(" 名员工");
+    });
 }
 
 void TFz_yg::QfindChange(const QString &text)
@@ -154,8 +154,9 @@ void TFz_yg::QfindChange(const QString &text)
     const StaffQuery q = EmployeeListQuery(rootSelected(), SelectedDeptCode, text);
     OpenSQL(ADOQuery1, q.sql, q.params);
     showRows();
-    bar3->setText(QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral(" 名员工"));
-    FormResize();
+    showCount([this] {
+        return QStringLiteral("共: ") + QString::number(ADOQuery1.recordCount()) + QStringLiteral(" 名员工");
+    });
 }
 
 void TFz_yg::showRows() { showQueryInGrid(DBGridEh1, ADOQuery1); }

@@ -76,7 +76,7 @@ void TPartyListfrm::loadAll()
     const PartyQuery all = partyRowsQuery(m_kind, QString(), false);
     OpenSQL(ADOQuery1, all.sql, all.params);
     showGrid();
-    setStatus(QStringLiteral("全部：共 ") + countText() + m_info.wholeListTail);
+    setStatus(QStringLiteral("全部：共 "), m_info.wholeListTail);
     LayoutChanged = false;
 }
 
@@ -117,7 +117,7 @@ void TPartyListfrm::categorySelected()
     const PartyQuery q = partyRowsQuery(m_kind, SelSnum == QLatin1String("00") ? QString() : SelSnum, false);
     OpenSQL(ADOQuery1, q.sql, q.params);
     showGrid();
-    setStatus(SelSortname + QStringLiteral("：共 ") + countText() + QStringLiteral(" 位") + m_info.noun);
+    setStatus(SelSortname + QStringLiteral("：共 "), QStringLiteral(" 位") + m_info.noun);
 }
 
 void TPartyListfrm::QfindChange(const QString &text)
@@ -128,7 +128,7 @@ void TPartyListfrm::QfindChange(const QString &text)
                                         {m_info.codeField, m_info.nameField, QStringLiteral("py")}, text);
     OpenSQL(ADOQuery1, q.sql, q.params);
     showGrid();
-    setStatus(QStringLiteral("共: ") + countText() + QStringLiteral(" 位") + m_info.noun);
+    setStatus(QStringLiteral("共: "), QStringLiteral(" 位") + m_info.noun);
 }
 
 void TPartyListfrm::showGrid()
@@ -138,10 +138,9 @@ void TPartyListfrm::showGrid()
 
 QString TPartyListfrm::countText() const { return QString::number(ADOQuery1.recordCount()); }
 
-void TPartyListfrm::setStatus(const QString &text)
+void TPartyListfrm::setStatus(const QString &before, const QString &after)
 {
-    bar3->setText(text);
-    FormResize();
+    showCount([this, before, after] { return before + countText() + after; });
 }
 
 bool TPartyListfrm::BaddClick()
@@ -189,7 +188,7 @@ void TPartyListfrm::deleteCurrentParty()
         return;
     ADOQuery1.requery();
     showGrid();
-    setStatus(SelSortname + QStringLiteral("：共 ") + countText() + QStringLiteral(" 位") + m_info.noun);
+    setStatus(SelSortname + QStringLiteral("：共 "), QStringLiteral(" 位") + m_info.noun);
 }
 
 bool TPartyListfrm::BprintClick()

@@ -36,7 +36,8 @@ private:
     void loadAll();
     void applyStateColumns();
     void showGrid();
-    void setStatus(const QString &text);
+    // The count of the rows shown, between the words of the last load.
+    void setStatus(const QString &before, const QString &after);
     QString countText() const;
     void deleteCurrentParty();
 

@@ -18,12 +18,14 @@ namespace {
 QPointer<QMdiArea> g_mdiArea;
 
 // A window without an opening focus keeps the focus its own show gave it,
-// and gets the focus itself when it is brought forward.
+// and gets the focus itself when it is brought forward. The control that
+// the window's activation focused on the way gives it up as to a click: a
+// date edit left with the activation's reason would keep its section marked.
 void focusOpenedChild(QWidget *child, bool broughtForward)
 {
     auto *frame = dynamic_cast<TBaseMdiFrm *>(child);
     if (QWidget *target = frame ? frame->openingFocus() : nullptr)
-        target->setFocus(Qt::ActiveWindowFocusReason);
+        target->setFocus(Qt::OtherFocusReason);
     else if (broughtForward)
         child->setFocus();
 }
@@ -230,11 +232,21 @@ QMdiSubWindow *addMdiChild(QWidget *child)
         focusOpenedChild(child, false);
         return nullptr;
     }
-    QMdiSubWindow *sub = area->addSubWindow(child);
+    // A window of fixed size has a fixed single border: a frame that fits it,
+    // minimise and close, no maximise.
+    const bool fixedSize = child->minimumSize() == child->maximumSize();
+    QMdiSubWindow *sub = fixedSize ? area->addSubWindow(child, Qt::SubWindow | Qt::WindowTitleHint
+                                                                   | Qt::WindowSystemMenuHint
+                                                                   | Qt::WindowMinimizeButtonHint
+                                                                   | Qt::WindowCloseButtonHint)
+                                   : area->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(child->size().expandedTo(QSize(697, 459)));
+    if (!fixedSize)
+        sub->resize(child->size().expandedTo(QSize(697, 459)));
     child->show();
     sub->show();
+    if (fixedSize)
+        sub->setFixedSize(sub->minimumSizeHint());
     // A window opened while another is maximized opens maximized: moving it
     // would shift it off the area's edge.
     if (!sub->isMaximized())

@@ -90,7 +90,8 @@ void setMainMdiArea(QMdiArea *area);
 QMdiArea *mainMdiArea();
 
 // Adds a child window to the document area at its cascade position and
-// focuses the new one.
+// focuses the new one. A child of fixed size (setFixedSize: the client size
+// its form gives) gets a frame that fits it and cannot be resized or maximised.
 QMdiSubWindow *addMdiChild(QWidget *child);
 // Where a newly added child window goes: one title-bar height below and
 // right of the child opened before it, or the top-left corner.

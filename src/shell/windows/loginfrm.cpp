@@ -342,6 +342,9 @@ void TLoginfrm::btSetupClick()
         zt->setText(picked);
         loginDialogState().AccountSetPicked = true;
     }
+    // The manager is gone: the keys come back to the login, where its show puts them.
+    activateWindow();
+    (czy->text().isEmpty() ? czy : pass)->setFocus(Qt::OtherFocusReason);
 }
 
 void clearLoginAccountSetBox()

@@ -39,13 +39,11 @@ AdjustBillWindow::AdjustBillWindow(const AdjustSide &side, QSize size, QWidget *
     : TBasemdibillcwfrm(kindOf(side), parent), m_side(side)
 {
     // No lines, no account, no discount: the header is the bill.
-    setHeaderEditShown(sfkzh, false, btzh);
+    hideAccountEdit();
     setHeaderEditShown(yhje, false);
     for (QToolButton *b : {Btal, btre, btsk, Btzdfk})
         b->hide();
-    DBGridEh1->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
-        box->setStretchFactor(Panel2, 1);
+    showHeaderOnly();
     setHeaderLabel(partyEdit(), side.partyCaption);
     setHeaderLabel(sfkje, side.amountCaptions.value(0));
     setHeaderLabel(zy, QStringLiteral("摘要说明 ："));
@@ -61,7 +59,7 @@ AdjustBillWindow::AdjustBillWindow(const AdjustSide &side, QSize size, QWidget *
     headerGrid->addWidget(Label4, 4, 3);
     hideBalances();
     connect(cb1, &QComboBox::currentIndexChanged, this, &AdjustBillWindow::typeChanged);
-    resize(size);
+    setFixedSize(size);
 }
 
 QLineEdit *AdjustBillWindow::partyEdit() const { return m_side.partyKind == u"kh" ? kh : gys; }
@@ -136,7 +134,6 @@ bool AdjustBillWindow::BaddClick()
     if (!TBasemdibillcwfrm::BaddClick())
         return false;
     hideBalances();
-    partyEdit()->setFocus();
     return true;
 }
 

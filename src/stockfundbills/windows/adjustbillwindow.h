@@ -34,6 +34,7 @@ public slots:
     bool BqxClick() override;
 
 protected:
+    // size: the window's client area, fixed (a single border without maximise).
     AdjustBillWindow(const AdjustSide &side, QSize size, QWidget *parent);
     static BillKind kindOf(const AdjustSide &side);
 

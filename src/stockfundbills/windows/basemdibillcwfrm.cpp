@@ -4,13 +4,18 @@
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "stockfundbills/fundbillrules.h"
+#include "tradebills/windows/tradebillparts.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 const QString SourceField = QStringLiteral("oldbillnum");
@@ -86,7 +91,31 @@ bool TBasemdibillcwfrm::BaddClick()
         return false;
     cb1->setEnabled(true);
     CurrentSourceNumber.clear();
+    if (QWidget *start = newBillFocus())
+        start->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void TBasemdibillcwfrm::showHeaderOnly()
+{
+    DBGridEh1->hide();
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->setStretchFactor(Panel2, 1);
+    // Below every row a bill may add, the spare height.
+    headerGrid->setRowStretch(8, 1);
+    // The narrow window of such a bill holds its tool bar and title band.
+    for (QToolButton *b : Panel1->findChildren<QToolButton *>())
+        b->setMinimumWidth(std::min(b->minimumWidth(), 48));
+    Billnum->setFixedWidth(110);
+    Billdate->setFixedWidth(105);
+}
+
+void TBasemdibillcwfrm::hideAccountEdit()
+{
+    setHeaderEditShown(sfkzh, false, btzh);
+    // The bill frame's first show ran while the edit was still shown.
+    sfkzh->clear();
+    BankNum.clear();
 }
 
 bool TBasemdibillcwfrm::BqxClick()

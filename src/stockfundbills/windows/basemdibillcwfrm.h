@@ -30,7 +30,15 @@ public:
     // entry); false when no line names it.
     bool moveToCurrentSource();
 
+    // A bill without an account hides its edit; only a shown edit takes the
+    // default account.
+    void hideAccountEdit();
+    // A bill without lines: no grid, the header fills the window with its
+    // rows at the top.
+    void showHeaderOnly();
+
 public slots:
+    // The bill frame's new bill, starting where the frame starts one.
     bool BaddClick() override;
     // The bill frame's checks, the line being typed finished, then the fund
     // checks; PendingLogAction is 新增 or 修改 when the bill may write.

@@ -23,6 +23,9 @@ TBaseMdiBillothywfrm::TBaseMdiBillothywfrm(const StockBillKind &kind, int delete
     setObjectName(QStringLiteral("BaseMdiBillothywfrm"));
     // Stock bills move goods, never money.
     setHeaderEditShown(sfkzh, false, btzh);
+    // The bill frame's first show gave the shown edit the default account; stock bills have none.
+    sfkzh->clear();
+    BankNum.clear();
     setHeaderEditShown(sfkje, false);
     setHeaderEditShown(yhje, false);
     for (QToolButton *b : {Bsee, btre, btsh, btsk})

@@ -45,9 +45,7 @@ TBill_Othbankdbfrm::TBill_Othbankdbfrm(QWidget *parent) : TBasemdibillcwfrm(kind
     setHeaderEditShown(yhje, false);
     for (QToolButton *b : {Btal, btre, btsk, Btzdfk})
         b->hide();
-    DBGridEh1->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
-        box->setStretchFactor(Panel2, 1);
+    showHeaderOnly();
     setHeaderLabel(sfkzh, QStringLiteral("转出账户*："));
     setHeaderLabel(sfkje, QStringLiteral("调拨金额*："));
     if (QLabel *l = qobject_cast<QLabel *>(headerGrid->itemAtPosition(1, 2)->widget()))
@@ -57,7 +55,8 @@ TBill_Othbankdbfrm::TBill_Othbankdbfrm(QWidget *parent) : TBasemdibillcwfrm(kind
     // The in-account takes the discount's place beside the amount.
     Inzh = new QLineEdit(Panel2);
     Inzh->setObjectName(QStringLiteral("Inzh"));
-    Inzh->setMinimumWidth(100);
+    Inzh->setMinimumWidth(90);
+    sfkzh->setMinimumWidth(100);
     btinzh = new QToolButton(Panel2);
     btinzh->setObjectName(QStringLiteral("btinzh"));
     btinzh->setText(QStringLiteral("…"));
@@ -72,23 +71,14 @@ TBill_Othbankdbfrm::TBill_Othbankdbfrm(QWidget *parent) : TBasemdibillcwfrm(kind
     Inzh->installEventFilter(this);
     connect(btinzh, &QToolButton::clicked, this, &TBill_Othbankdbfrm::btinzhClick);
     connect(Inzh, &QLineEdit::textEdited, this, [this] { m_inTyped = true; });
-    Billnum->setFixedWidth(110);
     arrangeFocusOrder();
-    resize(582, 316);
+    setFixedSize(582, 316);
 }
 
 TBill_Othbankdbfrm::~TBill_Othbankdbfrm()
 {
     if (Bill_Othbankdbfrm == this)
         Bill_Othbankdbfrm = nullptr;
-}
-
-QWidget *TBill_Othbankdbfrm::openingFocus()
-{
-    // A new transfer starts where the money comes from.
-    if (EditState == BillNew && sfkzh->isEnabled())
-        return sfkzh;
-    return TBasemdibillcwfrm::openingFocus();
 }
 
 void TBill_Othbankdbfrm::btinzhClick()

@@ -133,7 +133,7 @@ TBill_othhxfrm::TBill_othhxfrm(QWidget *parent) : TBasemdibillcwfrm(kind(), pare
 {
     setObjectName(QStringLiteral("Bill_othhxfrm"));
     // No account, amount or discount: the two grids are the bill.
-    setHeaderEditShown(sfkzh, false, btzh);
+    hideAccountEdit();
     setHeaderEditShown(sfkje, false);
     setHeaderEditShown(yhje, false);
     Btzdfk->hide();

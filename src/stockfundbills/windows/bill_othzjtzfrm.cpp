@@ -54,9 +54,7 @@ TBill_othzjtzfrm::TBill_othzjtzfrm(QWidget *parent) : TBasemdibillcwfrm(kind(), 
     for (QToolButton *b : {Btal, btre, btsk, Btzdfk})
         b->hide();
     Panel5->hide();
-    DBGridEh1->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
-        box->setStretchFactor(Panel2, 1);
+    showHeaderOnly();
     setHeaderLabel(sfkzh, QStringLiteral("结算账户*："));
     setHeaderLabel(sfkje, fundAdjustAmountCaption(0));
     if (QWidget *l = headerGrid->itemAtPosition(1, 2)->widget())
@@ -73,7 +71,7 @@ TBill_othzjtzfrm::TBill_othzjtzfrm(QWidget *parent) : TBasemdibillcwfrm(kind(), 
     // After the frame's picker, connected before: a chosen (or emptied) account shows its figure.
     connect(btzh, &QToolButton::clicked, this, &TBill_othzjtzfrm::showBalance);
     arrangeFocusOrder();
-    resize(581, 318);
+    setFixedSize(581, 318);
 }
 
 TBill_othzjtzfrm::~TBill_othzjtzfrm()
@@ -140,20 +138,11 @@ bool TBill_othzjtzfrm::LoadBill(const QString &number)
 
 bool TBill_othzjtzfrm::showBill(const QString &number) { return LoadBill(number); }
 
-QWidget *TBill_othzjtzfrm::openingFocus()
-{
-    QWidget *last = focusWidget();
-    if (last && last != this && isAncestorOf(last) && last->isVisible() && last->isEnabled())
-        return last;
-    return EditState == BillNew ? sfkzh : nullptr;
-}
-
 bool TBill_othzjtzfrm::BaddClick()
 {
     if (!TBasemdibillcwfrm::BaddClick())
         return false;
     hideBalance();
-    sfkzh->setFocus();
     return true;
 }
 

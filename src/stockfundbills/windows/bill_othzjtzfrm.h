@@ -21,8 +21,6 @@ public:
 
     // Shows the adjustment of that number; false when it cannot be read.
     bool LoadBill(const QString &number);
-    // A new bill starts in the account.
-    QWidget *openingFocus() override;
 
 public slots:
     bool BaddClick() override;

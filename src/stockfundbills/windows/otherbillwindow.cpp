@@ -171,17 +171,6 @@ bool OtherBillWindow::LoadBill(const QString &number)
 
 bool OtherBillWindow::showBill(const QString &number) { return LoadBill(number); }
 
-QWidget *OtherBillWindow::openingFocus()
-{
-    // A new bill starts in its customer (receipt), supplier (payment) or account (fee).
-    if (EditState == BillNew) {
-        QLineEdit *first = !m_other.parties ? sfkzh : (m_other.moneyIn ? kh : gys);
-        if (first->isEnabled() && !first->isHidden())
-            return first;
-    }
-    return TBasemdibillcwfrm::openingFocus();
-}
-
 void OtherBillWindow::pickItem()
 {
     const int row = DBGridEh1->currentRowIndex();

@@ -40,7 +40,6 @@ protected:
     static BillKind kindOf(const OtherBillKind &other);
 
     bool showBill(const QString &number) override;
-    QWidget *openingFocus() override;
     bool gridKeyFiltered(QChar ch, QLineEdit *editor) override;
     // The grid's exit before a save: the cell taken over, then back to the item line.
     void finishSourceLineEntry() override;

@@ -332,14 +332,16 @@ bool ReceiptBillWindow::BaddClick()
     m_loading = false;
     applyKind(0, true);
     Modified = false;
-    partyEdit()->setFocus();
     return true;
 }
 
 bool ReceiptBillWindow::BqxClick()
 {
     TBasemdibillcwfrm::BqxClick();
-    applyKind(cb1->currentIndex(), false);
+    // A new payment comes back in the look of its first kind (采购付款), whatever
+    // the answer to the frame's question; a stored bill keeps the look of its kind.
+    const bool firstLook = m_side.partyKind == u"gys" && EditState == BillNew;
+    applyKind(firstLook ? 0 : cb1->currentIndex(), false);
     return true;
 }
 

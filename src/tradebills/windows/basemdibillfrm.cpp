@@ -728,6 +728,9 @@ QWidget *TBasemdibillfrm::newBillFocus() const
         if (!party->isHidden() && party->isEnabled())
             return party;
     }
+    // A bill without a party (a transfer, an account's adjustment, a fee) starts in its account.
+    if (!sfkzh->isHidden() && sfkzh->isEnabled())
+        return sfkzh;
     return nullptr;
 }
 

@@ -131,7 +131,7 @@ public:
     // edits take no stop. Runs again after a bill adds its own edits.
     void arrangeFocusOrder();
     // Brought forward, the window keeps the place the user left; a new bill
-    // starts in its customer or supplier.
+    // starts in its customer or supplier, a bill without either in its account.
     QWidget *openingFocus() override;
     QWidget *newBillFocus() const;
 
