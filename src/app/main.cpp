@@ -20,9 +20,60 @@
 #include "tradebills/recostdb.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QScreen>
 
+#include <clocale>
+
 namespace {
+// Qt's own dialogs draw dates in the system locale (a file dialog's
+// modification times above all), which Qt reads from the environment once,
+// while the application starts: for that moment the time category says
+// Chinese (China). Afterwards the environment and the C library's locale are
+// the user's again, so the programs started from here see no change.
+class ChineseSystemDates
+{
+public:
+    ChineseSystemDates()
+    {
+        for (const char *name : Names)
+            m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        // LC_ALL would override the time category: it stands in for every
+        // other category instead.
+        const QByteArray all = qgetenv("LC_ALL");
+        if (!all.isEmpty()) {
+            qunsetenv("LC_ALL");
+            for (const char *name : Names)
+                if (qstrcmp(name, "LC_ALL") != 0)
+                    qputenv(name, all);
+        }
+        qputenv("LC_TIME", "zh_CN.UTF-8");
+    }
+    // Once the application exists: the system locale is read, the rest restored.
+    void restore()
+    {
+        (void)QLocale::system();
+        for (const Saved &s : std::as_const(m_saved)) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+        setlocale(LC_ALL, "");
+    }
+
+private:
+    static constexpr const char *Names[] = {"LC_ALL",      "LC_TIME",        "LC_NUMERIC", "LC_MONETARY",
+                                            "LC_MESSAGES", "LC_MEASUREMENT", "LC_COLLATE", "LANG"};
+    struct Saved
+    {
+        const char *name;
+        bool set;
+        QByteArray value;
+    };
+    QList<Saved> m_saved;
+};
+
 // The menu reaches the windows of every subsystem through the command table.
 void registerSubsystemCommands()
 {
@@ -40,7 +91,9 @@ void registerSubsystemCommands()
 
 int main(int argc, char *argv[])
 {
+    ChineseSystemDates systemDates;
     QApplication app(argc, argv);
+    systemDates.restore();
     // Chinese texts, dates and month names in Qt's own dialogs, the program
     // icon on every window, focus marks and "*" password characters.
     installProgramLook();
