@@ -7,7 +7,6 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 
 namespace {
