@@ -22,9 +22,88 @@
 #include "tradebills/recostdb.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
+#include <QStyle>
+#include <QTreeView>
 #include <QScreen>
 
+#include <clocale>
+
 namespace {
+// Qt's own dialogs draw dates in the system locale (a file dialog's
+// modification times above all), which Qt reads from the environment once,
+// while the application starts: for that moment the time category says
+// Chinese (China). Afterwards the environment and the C library's locale are
+// the user's again, so the programs started from here see no change.
+class ChineseSystemDates
+{
+public:
+    ChineseSystemDates()
+    {
+        for (const char *name : Names)
+            m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        // LC_ALL would override the time category: it stands in for every
+        // other category instead.
+        const QByteArray all = qgetenv("LC_ALL");
+        if (!all.isEmpty()) {
+            qunsetenv("LC_ALL");
+            for (const char *name : Names)
+                if (qstrcmp(name, "LC_ALL") != 0)
+                    qputenv(name, all);
+        }
+        qputenv("LC_TIME", "zh_CN.UTF-8");
+    }
+    // Once the application exists: the system locale is read, the rest restored.
+    void restore()
+    {
+        (void)QLocale::system();
+        for (const Saved &s : std::as_const(m_saved)) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+        setlocale(LC_ALL, "");
+    }
+
+private:
+    static constexpr const char *Names[] = {"LC_ALL",      "LC_TIME",        "LC_NUMERIC", "LC_MONETARY",
+                                            "LC_MESSAGES", "LC_MEASUREMENT", "LC_COLLATE", "LANG"};
+    struct Saved
+    {
+        const char *name;
+        bool set;
+        QByteArray value;
+    };
+    QList<Saved> m_saved;
+};
+
+// Qt's file dialogs size their date column for an English date; the Chinese
+// one, with its four-digit year, is wider and would be cut.
+class FileDialogDates : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !qobject_cast<QFileDialog *>(watched))
+            return false;
+        auto *tree = static_cast<QWidget *>(watched)->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!tree || tree->header()->count() < 4)
+            return false;
+        const QString sample =
+            QLocale::system().toString(QDateTime(QDate(2026, 12, 31), QTime(23, 59)), QLocale::ShortFormat);
+        QHeaderView *header = tree->header();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int width = tree->fontMetrics().horizontalAdvance(sample) + 2 * margins;
+        if (header->sectionSize(3) < width)
+            header->resizeSection(3, width);
+        return false;
+    }
+};
+
 // The menu reaches the windows of every subsystem through the command table.
 void registerSubsystemCommands()
 {
@@ -42,7 +121,11 @@ void registerSubsystemCommands()
 
 int main(int argc, char *argv[])
 {
+    ChineseSystemDates systemDates;
     QApplication app(argc, argv);
+    systemDates.restore();
+    FileDialogDates fileDialogDates;
+    app.installEventFilter(&fileDialogDates);
     // Chinese texts, dates and month names in Qt's own dialogs, the program
     // icon on every window, focus marks and "*" password characters.
     installProgramLook();

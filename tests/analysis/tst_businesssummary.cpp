@@ -178,8 +178,9 @@ void tst_BusinessSummary::windowShowsBalanceColumnsWithoutDrillDown()
     QVERIFY(w->Selzl->isHidden());
     doubleClickRow(grid, 0);
     QCOMPARE(mainMdiArea()->subWindowList().size(), 1);
-    for (const auto &call : p.calls())
-        QVERIFY2(call.function == "ShowWait", qPrintable(call.text));
+    // Its own wait, once, and no message.
+    QCOMPARE(p.texts(), QStringList{"正在查询，请稍后..."});
+    QCOMPARE(p.calls().first().function, QString("ShowWait"));
 }
 
 QTEST_MAIN(tst_BusinessSummary)

@@ -17,6 +17,9 @@
 #include "tradequeries/balancefixture.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -42,6 +45,7 @@ private slots:
     void summaryDrillsDownToQueriedDetail();
     void drillDownRefusedWithoutRunRight();
     void menuOpensDetailWithoutQuery();
+    void detailOpensWithDatesAndFiguresWhole();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -335,6 +339,9 @@ void tst_GoodsReports::detailKeepsPickedCode()
     TFindck_ckiomxlistfrm *w = ShowGoodsInOutDetailReport("mainfrm", "2026-03-01", "2026-03-31", "G002", "雪碧", "",
                                                           "", 1);
     QVERIFY(w);
+    // Opened to query at once: the query's wait, once.
+    QCOMPARE(p.texts(), QStringList{"正在查询，请稍后...."});
+    QCOMPARE(p.calls().first().function, QString("ShowWait"));
     const QStringList rows = detailTable();
     QCOMPARE(rows.size(), 3);
     w->firstEdit->setText("可乐");
@@ -456,7 +463,37 @@ void tst_GoodsReports::menuOpensDetailWithoutQuery()
     QCOMPARE(w->firstEdit->text(), QString());
     QCOMPARE(w->DBGridEh1->rowCount(), 0);
     QCOMPARE(w->SpeedButton1->text(), QString("重算成本"));
-    QCOMPARE(p.shownMessages(), QStringList{});
+    // Nothing is queried, so nothing waits.
+    QCOMPARE(p.texts(), QStringList{});
+    closeDetail();
+}
+
+void tst_GoodsReports::detailOpensWithDatesAndFiguresWhole()
+{
+    ScriptedPrompter p;
+    TFindck_ckiomxlistfrm *w = ShowGoodsInOutDetailReport("mainfrm", "2026-03-01", "2026-03-31", "G001", "可乐", "",
+                                                          "", 1);
+    QVERIFY(w);
+    DataGrid *grid = w->DBGridEh1;
+    QTRY_VERIFY(grid->rowCount() > 2);
+    // Dates, business types and bill numbers read whole.
+    const int room = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const QList<QPair<QString, QString>> content{
+        {"billdate", "2026-12-31"}, {"billtype", "调拨出库-异价调拨"}, {"billnum", "CKDB202612310001"}};
+    for (const auto &[field, text] : content) {
+        const int c = grid->columnOf(field);
+        QVERIFY2(grid->fontMetrics().horizontalAdvance(text) + room <= grid->columnWidth(c), qPrintable(field));
+    }
+    // Every column in view, or the window as wide as the area allows.
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    QVERIFY(sub);
+    const int last = grid->columnOf("billnum");
+    const int end = grid->columnViewportPosition(last) + grid->columnWidth(last);
+    const int areaWidth = m_main->area()->viewport()->width();
+    QVERIFY2(end <= grid->viewport()->width() || sub->width() == areaWidth,
+             qPrintable(QStringLiteral("columns end at %1, grid shows %2, window %3 of %4")
+                            .arg(end).arg(grid->viewport()->width()).arg(sub->width()).arg(areaWidth)));
+    QVERIFY(sub->width() <= areaWidth);
     closeDetail();
 }
 

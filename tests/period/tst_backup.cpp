@@ -7,7 +7,9 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/settings.h"
+#include "shell/commands.h"
 #include "shell/windows/mainfrm.h"
+#include "tradebills/windows/bill_goodsoutfrm.h"
 #include "fileoperations.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
@@ -98,6 +100,8 @@ private slots:
     void exitPromptAsksOnlyOurQuestion();
     void exitPromptFailedCopyGoesOn();
     void exitBackupThroughMainWindowLogsExit();
+    void backupGoesOnOnceUnsavedBillCloses_data();
+    void backupGoesOnOnceUnsavedBillCloses();
 };
 
 void tst_Backup::proposedName_data()
@@ -471,6 +475,60 @@ void tst_Backup::exitBackupThroughMainWindowLogsExit()
     QVERIFY(isDataFileOfThisProgram(target));
     QVERIFY(f.open("T1"));
     QCOMPARE(logRows(f, "退出系统"), 1);
+}
+
+void tst_Backup::backupGoesOnOnceUnsavedBillCloses_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("确定: the bill closes, the backup follows") << 1;
+    QTest::newRow("取消: the bill stays, nothing is backed up") << 0;
+}
+
+void tst_Backup::backupGoesOnOnceUnsavedBillCloses()
+{
+    QFETCH(int, answer);
+    Fixture f;
+    openSet(f);
+    QVERIFY(f.exec("update SysSetup set SysStat = 1, NowDate = '2026-12-01', StartDate = '2026-12-01' "
+                   "where Autoid = 1"));
+    QVERIFY(OpenSettingsRow());
+    registerBackupCommands();
+    // 确定 to the warning, then the answer to the bill's question.
+    ScriptedPrompter p({1, answer});
+    {
+        Tmainfrm w;
+        QVERIFY(w.FormShow());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TBill_goodsoutfrm *bill = ShowSalesOutBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+        QVERIFY(bill);
+        QTest::keyClicks(bill->zy, QStringLiteral("abc"));
+        bill->Modified = true;
+        // The dialog is modal: press its backup button once it shows, and
+        // close it should the backup stop.
+        QTimer::singleShot(0, [] {
+            TSysBackupfrm *dlg = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *b = qobject_cast<TSysBackupfrm *>(top))
+                    dlg = b;
+            QVERIFY(dlg);
+            dlg->Btent->click();
+            if (dlg->isVisible())
+                dlg->reject();
+        });
+        QVERIFY(RunCommand(QStringLiteral("N8")));
+        QCOMPARE(Bill_goodsoutfrm.isNull(), answer == 1);
+    }
+    const QStringList asked{QStringLiteral("请确认已关闭所有其他窗体，\r\r否则有可能出现不可预料的错误！"),
+                            QStringLiteral("     单据未保存，是否退出?")};
+    const QString target = f.folder() + "Backup/一号店-20261213.bak";
+    if (answer == 1) {
+        QCOMPARE(p.texts(), asked + QStringList({"备份中，请稍后...", "账套备份成功！"}));
+        QVERIFY(isDataFileOfThisProgram(target));
+    } else {
+        QCOMPARE(p.texts().mid(0, 2), asked);
+        QVERIFY(!QFileInfo::exists(target));
+    }
 }
 
 QTEST_MAIN(tst_Backup)

@@ -10,6 +10,7 @@
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/stockengine.h"
 #include "tradebills/windows/tradebillparts.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QToolButton>
 #include <QtTest>
 
@@ -112,6 +114,8 @@ private slots:
     void closingAsksOnlyForAChangedBill();
     void eachStockBillThroughTheFrame_data();
     void eachStockBillThroughTheFrame();
+    void opensWithItsFiguresInView_data();
+    void opensWithItsFiguresInView();
     void stockInThenStockOutSavedThroughTheWindows();
 };
 
@@ -291,6 +295,41 @@ void tst_StockBillWindows::eachStockBillThroughTheFrame()
     p.clear();
     w->close();
     QCOMPARE(p.texts(), QStringList{QStringLiteral("   单据未保存，是否退出?")});
+    w->Modified = false;
+    w->EditState = BillBrowse;
+}
+
+void tst_StockBillWindows::opensWithItsFiguresInView_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("lastFigure");
+    QTest::newRow("库存盘点单") << int(StockBillType::StockTake) << "MoreUnitsum";
+    QTest::newRow("商品调价单") << int(StockBillType::PriceAdjust) << "NewUnitsum";
+    QTest::newRow("其他入库单") << int(StockBillType::OtherIn) << "Unitsum";
+}
+
+void tst_StockBillWindows::opensWithItsFiguresInView()
+{
+    QFETCH(int, type);
+    QFETCH(QString, lastFigure);
+    Shop s;
+    ScriptedPrompter p;
+    MdiMain main(QSize(1100, 720));
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto *w = new TBaseMdiBillothywfrm(stockBillKind(StockBillType(type)), 1);
+    QMdiSubWindow *sub = addMdiChild(w);
+    QVERIFY(sub);
+    w->openBill(QString(), OpenNew);
+    QCoreApplication::processEvents();
+    // Every figure in view, the 盈亏 columns of a stock-take last, inside the area.
+    DataGrid *grid = w->DBGridEh1;
+    const int c = grid->columnOf(lastFigure);
+    QVERIFY(c >= 0);
+    const int figuresEnd = grid->columnViewportPosition(c) + grid->columnWidth(c);
+    QVERIFY2(figuresEnd <= grid->viewport()->width(),
+             qPrintable(QStringLiteral("figures end at %1, grid shows %2").arg(figuresEnd).arg(grid->viewport()->width())));
+    QVERIFY(sub->geometry().right() <= main.area()->viewport()->width());
     w->Modified = false;
     w->EditState = BillBrowse;
 }

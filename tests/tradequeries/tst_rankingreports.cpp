@@ -242,6 +242,9 @@ void tst_RankingReports::windowAndDialog()
             break;
         QCOMPARE(w->shownGrid()->rowCount(), 0);
         ours += rankingMessage;
+        // Until the ranking itself ran (the re-cost, then the totals
+        // failing) there is no count to show.
+        QCOMPARE(w->Label3->text(), ours < 2 ? QString() : QString("共计：0 条数据"));
     }
     QCOMPARE(ours, 2);
     QCOMPARE(w->shownGrid()->rowCount(), 1);

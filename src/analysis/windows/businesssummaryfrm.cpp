@@ -13,6 +13,7 @@ TFindCk_ioywhzcontfrm::TFindCk_ioywhzcontfrm(QWidget *parent) : TReportCondfrm(b
 TFindck_ioywhzlistfrm::TFindck_ioywhzlistfrm(QWidget *parent) : TSummaryfrm(businessSummaryReport(), parent)
 {
     Selzl->hide();
+    queryWaitText = QStringLiteral("正在查询，请稍后...");
     // The balance columns stand out from the kind columns.
     static const QStringList balanceFields = {"firquan", "firsums", "inquan",   "insums",
                                               "outquan", "outsums", "lastquan", "lastsums"};

@@ -8,6 +8,7 @@
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
+#include "shell/windows/columnfit.h"
 #include "platform/windows/gridprinter.h"
 #include "shell/windows/printers.h"
 #include "tradebills/recostdb.h"
@@ -81,6 +82,8 @@ TFindck_ckiomxlistfrm::TFindck_ckiomxlistfrm(QWidget *parent)
     tools->removeWidget(SpeedButton1);
     tools->insertWidget(tools->indexOf(Selzl) + 1, SpeedButton1);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFindck_ckiomxlistfrm::SpeedButton1Click);
+    // The query flashes the wait once it runs; opening the window does not.
+    queryWaitText.clear();
     // Every figure shows two places, whatever the decimals of the settings.
     QList<GridColumn> columns = DBGridEh1->gridModel()->columns();
     for (GridColumn &c : columns) {
@@ -208,8 +211,11 @@ TFindck_ckiomxlistfrm *ShowGoodsInOutDetailReport(const QString &owner, const QS
     detailParameters() = {owner, start, end, goodsCode, goodsName, warehouseCode, warehouseName, autoFlag};
     QPointer<TFindck_ckiomxlistfrm> &w = detailWindow();
     const bool open = !w.isNull();
-    if (!open)
+    if (!open) {
         w = new TFindck_ckiomxlistfrm;
+        // Opens wide enough for every column, as far as the area allows.
+        widenWindowForColumns(w, w->DBGridEh1, shownColumnsWidth(w->DBGridEh1));
+    }
     w->firstCode = goodsCode;
     w->secondCode = warehouseCode;
     if (open) {

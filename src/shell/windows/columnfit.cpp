@@ -1,7 +1,12 @@
 #include "shell/windows/columnfit.h"
 
+#include "shell/windows/basewindows.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLayout>
+#include <QMdiArea>
+#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -15,6 +20,10 @@ const QString contactWaySample = QStringLiteral("欧阳建国 13805710001");
 const QString personSample = QStringLiteral("欧阳建国");
 // A landline with its area code and an extension.
 const QString telephoneSample = QStringLiteral("0571-86001234-8");
+// A day as every window writes it.
+const QString dateSample = QStringLiteral("2026-12-31");
+// The longest business type of a goods ledger row: type and sub-type.
+const QString businessTypeSample = QStringLiteral("调拨出库-异价调拨");
 // The integer part of a figure (or a sum) of ten million less a cent.
 const QString figureSample = QStringLiteral("-9999999");
 
@@ -33,6 +42,10 @@ QString widestContentOf(const GridColumn &column)
     const QString &f = column.field;
     if (isOneOf(f, {"Billnum", "oldBillnum", "Ordernum", "BillGetnum", "BillPaynum"}))
         return billNumberSample;
+    if (isOneOf(f, {"billdate"}))
+        return dateSample;
+    if (isOneOf(f, {"billtype"}))
+        return businessTypeSample;
     if (isOneOf(f, {"bar"}))
         return barcodeSample;
     if (isOneOf(f, {"lxmode"}))
@@ -74,4 +87,50 @@ void fitColumns(QList<GridColumn> &columns, const DataGrid *grid)
             continue;
         c.width = qMax(c.width, fittedColumnWidth(grid, c.title, widestContentOf(c)));
     }
+}
+
+int shownColumnsWidth(const DataGrid *grid, const std::function<bool(const GridColumn &)> &upTo)
+{
+    int width = 0, end = 0;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (logical < 0 || grid->isColumnHidden(logical))
+            continue;
+        width += grid->columnWidth(logical);
+        if (!upTo || upTo(grid->column(logical)))
+            end = width;
+    }
+    return end;
+}
+
+void widenWindowForColumns(QWidget *window, const DataGrid *grid, int columnsWidth)
+{
+    if (!window || !grid || columnsWidth <= 0)
+        return;
+    // What the window keeps beside the grid's cells: its own margins, the
+    // grid's frame, row header and vertical scroll bar. A window not shown
+    // yet lays out each of its panels only when told, outermost first.
+    QList<QWidget *> chain;
+    for (QWidget *w = grid->parentWidget(); w; w = w->parentWidget()) {
+        chain.prepend(w);
+        if (w == window)
+            break;
+    }
+    for (QWidget *w : std::as_const(chain)) {
+        if (QLayout *l = w->layout()) {
+            l->invalidate();
+            l->activate();
+        }
+    }
+    const QHeaderView *rows = grid->verticalHeader();
+    const int room = qMax(0, window->width() - grid->width()) + 2 * grid->frameWidth()
+                     + (rows->isHidden() ? 0 : rows->sizeHint().width())
+                     + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    int limit = 0;
+    if (const QMdiArea *area = mainMdiArea())
+        limit = area->viewport()->width();
+    else if (const QScreen *s = window->screen())
+        limit = s->availableGeometry().width();
+    window->resize(qMax(window->width(), qMin(columnsWidth + room, limit)), window->height());
 }

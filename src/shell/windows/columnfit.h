@@ -4,6 +4,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 // Grid column widths from what a column must show whole: its title (every
 // line of it) and the widest content its field holds, measured in the
 // grid's fonts. Fields of one name hold the same content everywhere (a bill
@@ -17,3 +21,12 @@ QString widestContentOf(const GridColumn &column);
 int fittedColumnWidth(const DataGrid *grid, const QString &title, const QString &sample);
 // Widens each column to its fitted width; sets nothing narrower than given.
 void fitColumns(QList<GridColumn> &columns, const DataGrid *grid);
+
+// The width of the grid's shown columns, in their on-screen order, up to
+// and including the last one `upTo` accepts (all of them when it accepts
+// every column); 0 when it accepts none.
+int shownColumnsWidth(const DataGrid *grid, const std::function<bool(const GridColumn &)> &upTo = {});
+// Widens a window about to open (never narrows it) so that its grid shows
+// `columnsWidth` pixels of columns, as far as the document area (outside
+// one, the screen) allows.
+void widenWindowForColumns(QWidget *window, const DataGrid *grid, int columnsWidth);

@@ -14,6 +14,7 @@
 #include "shell/rights.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
+#include "shell/windows/columnfit.h"
 #include "masterdata/windows/sel_ckfrm.h"
 #include "shell/windows/gridlayout.h"
 #include "shell/windows/help.h"
@@ -433,6 +434,10 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     if (!kind.lineColumns.isEmpty())
         setLineColumns(kind.lineColumns);
     FormShow();
+    // A bill opens with its figures in view, as far as the area allows.
+    widenWindowForColumns(this, DBGridEh1, shownColumnsWidth(DBGridEh1, [](const GridColumn &c) {
+                              return !c.displayFormat.isEmpty();
+                          }));
 }
 
 // ---------------------------------------------------------------------------

@@ -136,7 +136,8 @@ void TBaseMdifindfrm::frameShow()
         LayoutChanged = false;
         m_layoutLoaded = true;
     }
-    ShowWait(QStringLiteral("正在查询，请稍后...."), 2);
+    if (!queryWaitText.isEmpty())
+        ShowWait(queryWaitText, 2);
 }
 
 void TBaseMdifindfrm::FormShow() { frameShow(); }

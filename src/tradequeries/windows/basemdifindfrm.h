@@ -47,6 +47,9 @@ protected:
     // loaded when the window opens and after the column editor saved one,
     // and the wait flash. A query run again keeps the columns as they are.
     void frameShow();
+    // The wait the show step flashes; empty where the report's query shows
+    // its own.
+    QString queryWaitText = QStringLiteral("正在查询，请稍后....");
     // A query ran and did not fail (its rows may still be read on demand).
     virtual bool resultOpen() const { return ADOList.isActive(); }
     // Puts a report grid together: read-only rows, movable columns, cut cells.

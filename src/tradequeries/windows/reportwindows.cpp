@@ -158,21 +158,7 @@ void TReportfrm::fitWidthToColumns()
             widest = g;
         }
     }
-    if (!widest)
-        return;
-    // What the window keeps beside the grid's cells: margins, frames, the
-    // row header and the scroll bar.
-    if (layout())
-        layout()->activate();
-    const int room = qMax(0, width() - widest->viewport()->width())
-                     + widest->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widest);
-    // The document area takes the window's size for its frame.
-    int limit = 0;
-    if (const QMdiArea *area = mainMdiArea())
-        limit = area->viewport()->width();
-    else if (const QScreen *s = screen())
-        limit = s->availableGeometry().width();
-    resize(qMax(width(), qMin(columns + room, limit)), height());
+    widenWindowForColumns(this, widest, columns);
 }
 
 void TReportfrm::BfindClick() { ShowReportQuery(m_report.caption, objectName()); }
@@ -389,7 +375,9 @@ void TLineListfrm::FormShow()
         const ReportStatement st = reportStatement(m_report, c, currentDecimals(), totals, runtime);
         m_linesOpen = openReportRows(grid, st.sql, st.params, m_report.queryFailure);
     } else {
+        // The query never ran: no count to show.
         grid->setRows({}, {});
+        return;
     }
     if (!m_linesOpen)
         Label3->setText(reportCountText(m_report, 0));
@@ -554,8 +542,9 @@ void TSummaryfrm::FormShow()
     Label2->setText(basisTitle.isEmpty() ? reportTitle(m_report) : basisTitle);
     ReportTotals totals;
     if (!prepareQuery(c, totals)) {
+        // The query never ran: no count to show.
         grid->setRows({}, {});
-        Label3->setText(reportCountText(m_report, 0));
+        Label3->clear();
     } else if (readOnDemand()) {
         const ReportStatement st = reportStatement(m_report, c, currentDecimals(), totals);
         Label3->clear();
