@@ -4,8 +4,9 @@
 #include <QStringList>
 
 // The figures a line column shows: its display format follows the set's
-// decimals of that kind.
-enum class LineDecimals { None, Quantity, Price, Amount };
+// decimals of that kind; a rate in percent (discount, tax) shows two places,
+// as the whole-bill discount is typed.
+enum class LineDecimals { None, Quantity, Price, Amount, Rate };
 
 // One column of a bill's line grid (after the line number, which the frame adds).
 struct BillLineColumn

@@ -11,6 +11,7 @@ using R = Rounding;
 using reportparts::amount;
 using reportparts::col;
 using reportparts::qty;
+using reportparts::rate;
 
 ReportColumn price(const char *field, const char *title) { return col(field, title, 80, R::Price); }
 
@@ -72,7 +73,7 @@ ReportDescription grossProfitDetail()
                  col("spec", "规格型号"),         col("Units", "单位", 50),        col("snum", "类别编码"),
                  col("sortname", "商品类别"),     qty("Quantity", "销售数量"),     price("price", "销售单价"),
                  amount("Unitsum", "销售金额"),   price("cprice", "成本单价"),     amount("cunitsum", "成本金额"),
-                 amount("maoli", "销售毛利"),     col("maolilv", "毛利率%", 70),   col("bar", "条码"),
+                 amount("maoli", "销售毛利"),     rate("maolilv", "毛利率%", 2),   col("bar", "条码"),
                  col("candi", "产地"),            col("ygname", "经办人"),         col("bmname", "部门"),
                  col("czy", "操作员")};
     r.panels = allPanels();
@@ -111,7 +112,7 @@ QList<ReportColumn> summaryColumns(bool department)
     return {col("xsquan", "销售数量", 80, marked, true), amount("xssums", "销售金额"),
             col("xsprice", "平均售价", 80, markedPrice),  amount("cbsums", "成本金额"),
             col("cbprice", "平均成本价", 80, markedPrice), amount("maoli", "销售毛利"),
-            col("maolilv", "毛利率", 70)};
+            rate("maolilv", "毛利率", 2)};
 }
 
 ReportBasis basis(const char *item, Dimension dimension, const char *keys, const char *order, const char *title,

@@ -14,6 +14,7 @@ using reportparts::amount;
 using reportparts::col;
 using reportparts::hidden;
 using reportparts::qty;
+using reportparts::rate;
 using reportparts::rounded;
 using reportparts::summed;
 using reportparts::TradeParty;
@@ -29,6 +30,14 @@ ReportFigure averagePrice(bool purchaseIn)
     return {QStringLiteral("pj"),
             QStringLiteral("case when Round(coalesce(sum(Quantity), 0), {Q}) = 0 then 0 else %1 end").arg(price),
             purchaseIn ? R::Quantity : R::Amount};
+}
+
+// A rate in percent, left out of the default layout.
+ReportColumn hiddenRate(const char *field, const char *title)
+{
+    ReportColumn c = rate(field, title, 2, 60);
+    c.hidden = true;
+    return c;
 }
 
 QList<ConditionKind> lineConditions(bool warehouse) { return reportparts::lineConditions(TradeParty::Supplier, warehouse); }
@@ -71,8 +80,8 @@ ReportDescription inDetail()
                  col("gyssort", "供应商类别"),     col("Goodsnum", "商品编码"),     col("Goodsname", "商品名称", 120),
                  col("Spec", "规格型号"),          col("Sortname", "商品类别"),     hidden("cknum", "仓库编码"),
                  col("ckname", "仓库"),            qty("Quantity", "数量"),         col("Units", "单位", 50),
-                 col("Price", "单价", 80, R::Price), amount("Unitsum", "金额"),     hidden("Rebate", "折扣率", 60),
-                 amount("Rebatesum", "折扣额"),    hidden("Tax", "税率", 60),       amount("Taxsum", "税额"),
+                 col("Price", "单价", 80, R::Price), amount("Unitsum", "金额"),     hiddenRate("Rebate", "折扣率"),
+                 amount("Rebatesum", "折扣额"),    hiddenRate("Tax", "税率"),       amount("Taxsum", "税额"),
                  col("Billnum", "单据编号", 110),  col("Bar", "条码"),              col("Candi", "产地"),
                  qty("Untread", "退货数量"),       amount("Unsums", "退货金额"),    col("Rem", "备注", 120),
                  hidden("Custum1", "自定义1"),     hidden("Custum2", "自定义2"),    hidden("ygnum", "员工编码"),
@@ -114,8 +123,8 @@ ReportDescription orderDetail()
     r.columns = {col("billdate", "单据日期"),      hidden("gysnum", "供应商编码"),  col("gysname", "供应商", 120),
                  col("goodsnum", "商品编码"),      col("goodsname", "商品名称", 120), col("spec", "规格型号"),
                  col("sortname", "商品类别"),      qty("Quantity", "订购数量"),     col("Units", "单位", 50),
-                 col("Price", "订购单价", 80, R::Price), amount("Unitsum", "订购金额"), hidden("Rebate", "折扣率", 60),
-                 amount("Rebatesum", "折扣额"),    hidden("Tax", "税率", 60),       amount("Taxsum", "税额"),
+                 col("Price", "订购单价", 80, R::Price), amount("Unitsum", "订购金额"), hiddenRate("Rebate", "折扣率"),
+                 amount("Rebatesum", "折扣额"),    hiddenRate("Tax", "税率"),       amount("Taxsum", "税额"),
                  col("billnum", "单据编号", 110),  qty("Inquantity", "到货数量"),   amount("Insums", "到货金额"),
                  col("Rem", "备注", 120),          col("bar", "条码"),              col("candi", "产地"),
                  hidden("Custum1", "自定义1"),     hidden("Custum2", "自定义2"),    hidden("ygnum", "员工编码"),

@@ -42,8 +42,8 @@ QList<ReportColumn> figureColumns()
 {
     return {reportparts::col("xsQuan", "销售数量", 80, Rounding::Quantity, true), reportparts::col("xssums", "销售金额", 90, Rounding::Amount, true),
             reportparts::col("cbsums", "成本金额", 90, Rounding::Amount, true),   reportparts::col("xslr", "销售利润", 90, Rounding::Amount, true),
-            reportparts::col("xsb", "销售比率%", 70),                       reportparts::col("lrl", "利润率%", 70),
-            reportparts::col("lrb", "利润比率%", 70)};
+            reportparts::rate("xsb", "销售比率%", 2),                        reportparts::rate("lrl", "利润率%", 4),
+            reportparts::rate("lrb", "利润比率%", 2)};
 }
 
 ReportBasis rankBasis(const char *item, Dimension dimension, const char *keys, const char *order, const char *title,

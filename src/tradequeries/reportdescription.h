@@ -118,6 +118,10 @@ struct ReportColumn
     // The text colour of its cells and footer, a colour name ("red");
     // empty: the grid's.
     QString textColor = QString();
+    // Decimals of a figure its statement rounds to a fixed number of places
+    // (a rate in percent): every cell and the footer show that many; -1:
+    // those of its rounding.
+    int places = -1;
 };
 
 // A computed column: an expression over the source, with {n} for the
@@ -364,6 +368,9 @@ struct ReportDecimals
 {
     int quantity = 2, price = 2, amount = 2;
     int of(Rounding r) const;
+    // The decimals a column shows: its fixed places, else those of its
+    // rounding; -1 for a column shown as read (a text).
+    int of(const ReportColumn &c) const;
 };
 
 struct ReportStatement

@@ -11,6 +11,13 @@ ReportColumn qty(const char *field, const char *title) { return col(field, title
 
 ReportColumn amount(const char *field, const char *title) { return col(field, title, 90, Rounding::Amount, true); }
 
+ReportColumn rate(const char *field, const char *title, int places, int width)
+{
+    ReportColumn c = col(field, title, width);
+    c.places = places;
+    return c;
+}
+
 ReportColumn hidden(const char *field, const char *title, int width)
 {
     ReportColumn c = col(field, title, width);

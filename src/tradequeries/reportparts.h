@@ -10,6 +10,8 @@ ReportColumn col(const char *field, const char *title, int width = 80, Rounding 
 // A quantity or an amount column with its sum footer.
 ReportColumn qty(const char *field, const char *title);
 ReportColumn amount(const char *field, const char *title);
+// A rate its statement rounds to `places` decimals, shown with as many.
+ReportColumn rate(const char *field, const char *title, int places, int width = 70);
 // Read and listed, but left out of the default layout.
 ReportColumn hidden(const char *field, const char *title, int width = 80);
 

@@ -32,6 +32,13 @@ int ReportDecimals::of(Rounding r) const
     return 0;
 }
 
+int ReportDecimals::of(const ReportColumn &c) const
+{
+    if (c.places >= 0)
+        return c.places;
+    return c.rounding == Rounding::None ? -1 : of(c.rounding);
+}
+
 namespace {
 
 QString expand(const ReportFigure &f, const ReportDecimals &d)

@@ -9,6 +9,7 @@ using R = Rounding;
 using reportparts::amount;
 using reportparts::col;
 using reportparts::qty;
+using reportparts::rate;
 using reportparts::rounded;
 using reportparts::summed;
 using reportparts::TradeParty;
@@ -69,8 +70,8 @@ ReportDescription orderDetail()
     r.columns = {col("billdate", "单据日期"), col("khnum", "客户编码"),     col("khname", "客户", 120),
                  col("goodsnum", "商品编码"), col("goodsname", "商品名称", 120), col("spec", "规格型号"),
                  col("sortname", "商品类别"), qty("Quantity", "订货数量"),  col("Units", "单位", 50),
-                 col("Price", "单价", 80, R::Price), amount("Unitsum", "订货金额"), col("Rebate", "折扣率", 60),
-                 amount("Rebatesum", "折扣额"), col("Tax", "税率", 60),     amount("Taxsum", "税额"),
+                 col("Price", "单价", 80, R::Price), amount("Unitsum", "订货金额"), rate("Rebate", "折扣率", 2, 60),
+                 amount("Rebatesum", "折扣额"), rate("Tax", "税率", 2, 60),     amount("Taxsum", "税额"),
                  col("Billnum", "单据编号", 110), qty("OutQuantity", "出库数量"), amount("Outsums", "出库金额"),
                  col("Rem", "备注", 120),     col("Bar", "条码"),           col("candi", "产地"),
                  col("Custum1", "自定义1"),   col("Custum2", "自定义2"),    col("ygname", "经办人"),
@@ -99,8 +100,8 @@ ReportDescription outDetail()
                  col("khsort", "客户类别"),   col("Goodsnum", "商品编码"), col("Goodsname", "商品名称", 120),
                  col("Spec", "规格型号"),     col("Sortname", "商品类别"), col("cknum", "仓库编码"),
                  col("ckname", "仓库"),       qty("Quantity", "数量"),     col("Units", "单位", 50),
-                 col("Price", "单价", 80, R::Price), amount("Unitsum", "金额"), col("Rebate", "折扣率", 60),
-                 amount("Rebatesum", "折扣额"), col("Tax", "税率", 60),    amount("Taxsum", "税额"),
+                 col("Price", "单价", 80, R::Price), amount("Unitsum", "金额"), rate("Rebate", "折扣率", 2, 60),
+                 amount("Rebatesum", "折扣额"), rate("Tax", "税率", 2, 60),    amount("Taxsum", "税额"),
                  col("Billnum", "单据编号", 110), col("bar", "条码"),      col("Candi", "产地"),
                  qty("Untread", "退货数量"),  amount("Unsums", "退货金额"), col("Rem", "备注", 120),
                  col("Custum1", "自定义1"),   col("Custum2", "自定义2"),   col("ygnum", "员工编码"),

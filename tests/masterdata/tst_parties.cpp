@@ -491,7 +491,9 @@ void tst_Parties::customerListFootersAndDelete()
     QCOMPARE(grid->footerSum("Qcys"), 100.5);
     QCOMPARE(grid->footerSum("Qcyus"), 30.0);
     QCOMPARE(grid->footerSum("Balances"), 70.5);
-    QVERIFY(grid->footerDisplayText(grid->columnOf("Qcys")).startsWith("100.5"));
+    // Opening amounts show the amount decimals, whole or not.
+    QCOMPARE(grid->footerDisplayText(grid->columnOf("Qcys")), QStringLiteral("100.50"));
+    QCOMPARE(grid->footerDisplayText(grid->columnOf("Qcyus")), QStringLiteral("30.00"));
     QVERIFY(grid->isColumnVisible(grid->columnOf("Qcys")) && !grid->isColumnVisible(grid->columnOf("YsSum")));
 
     // A sales bill names it: refused with the exact text, nothing asked.

@@ -1,25 +1,32 @@
 // The stock-bill windows driven as a storekeeper drives them: goods picked
 // several at once, the rights and the close question, what each stock bill
-// shows in its grid, and a stock-in then a stock-out saved on the example set.
+// shows in its grid, and a stock-in then a stock-out saved on the example set;
+// and every bill window keeping a column the user moved.
 #include "masterdata/windows/sel_goodsfrm.h"
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
+#include "shell/commands.h"
 #include "shell/dataaccess.h"
 #include "shell/settings.h"
+#include "shell/windows/tablesepfrm.h"
 #include "stockfundbills/windows/bill_goodsothinfrm.h"
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
+#include "stockfundbills/windows/stockfundbillcommands.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
 #include "support/mdimain.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/stockengine.h"
+#include "tradebills/windows/tradebillcommands.h"
 #include "tradebills/windows/tradebillparts.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -107,6 +114,7 @@ class tst_StockBillWindows : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
     void severalGoodsFillTheEmptyLineAndAppend();
     void withoutAddRightTheWindowStaysEmpty();
@@ -117,7 +125,15 @@ private slots:
     void opensWithItsFiguresInView_data();
     void opensWithItsFiguresInView();
     void stockInThenStockOutSavedThroughTheWindows();
+    void everyBillKeepsAMovedColumn_data();
+    void everyBillKeepsAMovedColumn();
 };
+
+void tst_StockBillWindows::initTestCase()
+{
+    registerTradeBillCommands();
+    registerStockFundBillCommands();
+}
 
 void tst_StockBillWindows::cleanup()
 {
@@ -380,6 +396,107 @@ void tst_StockBillWindows::stockInThenStockOutSavedThroughTheWindows()
     QCOMPARE(again->cb1->currentText(), QStringLiteral("受赠"));
     QCOMPARE(again->ck->text(), QStringLiteral("门店仓库"));
     QCOMPARE(column(again->DBGridEh1, "goodsnum"), QStringList{"GS0016"});
+}
+
+void tst_StockBillWindows::everyBillKeepsAMovedColumn_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("layoutKey"); // of the line grid, as a rule the caption; empty: no lines
+    const QList<std::pair<const char *, const char *>> bills = {
+        {"N38", "采购订单"},   {"N39", "采购入库单"}, {"N40", "采购退货单"}, {"N42", "销售订单"},
+        {"N43", "销售出库单"}, {"N44", "销售退货单"}, {"N49", "其他入库单"}, {"N50", "其他出库单"},
+        {"N46", "仓库调拨单"}, {"N47", "库存盘点单"}, {"N53", "商品调价单"}, {"N56", "付款单"},
+        {"N55", "收款单"},     {"N60", "其他付款单"}, {"N59", "其他收款单"}, {"N51", "核销单"},
+        {"N58", "费用支出单"}};
+    for (const auto &[command, caption] : bills) {
+        const QString key = QString::fromUtf8(caption);
+        // The write-off's second grid holds the settled lines.
+        QTest::newRow(caption) << QString::fromLatin1(command)
+                               << (key == QStringLiteral("核销单") ? key + QStringLiteral("2") : key);
+    }
+    // The header is the whole bill: no grid, no column layout.
+    for (const auto &[command, caption] : QList<std::pair<const char *, const char *>>{
+             {"N61", "资金调拨单"}, {"N171", "应付款调整"}, {"N173", "应收款调整"}, {"N174", "账户资金调整"}})
+        QTest::newRow(caption) << QString::fromLatin1(command) << QString();
+}
+
+// The set has no layout rows for most bills: the first show stores the grid
+// as designed, 表格列 lists it, and a column moved and widened stays where
+// the user left it, for a new bill and when the bill is opened again.
+void tst_StockBillWindows::everyBillKeepsAMovedColumn()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, layoutKey);
+    Shop s;
+    ScriptedPrompter p;
+    MdiMain main;
+    QVERIFY(main.showActive());
+    const auto open = [&]() -> TBasemdibillfrm * {
+        if (!RunCommand(command))
+            return nullptr;
+        QMdiSubWindow *sub = main.area()->activeSubWindow();
+        return sub ? qobject_cast<TBasemdibillfrm *>(sub->widget()) : nullptr;
+    };
+    QPointer<TBasemdibillfrm> w = open();
+    QVERIFY(w);
+    const QString caption = QString::fromUtf8(QTest::currentDataTag());
+    QCOMPARE(w->caption(), caption);
+    const int stored =
+        s.f.scalar(QStringLiteral("select count(*) from TableSetup where Talname like ?"), {caption + '%'}).toInt();
+    if (layoutKey.isEmpty()) {
+        QVERIFY(w->DBGridEh1->isHidden() && w->Btal->isHidden());
+        QCOMPARE(stored, 0);
+        return;
+    }
+    QVERIFY(stored > 0);
+    // 表格列, where the bill offers it, lists the rows; a title renamed there shows at once.
+    if (!w->Btal->isHidden()) {
+        int listed = -1;
+        whenModal<TTableSepFrm>([&](TTableSepFrm *d) {
+            listed = d->grid->rowCount();
+            d->grid->gridModel()->setData(d->grid->gridModel()->index(0, 2), QStringLiteral("改名"), Qt::EditRole);
+            d->btOk->click();
+        });
+        QVERIFY(w->BtalClick());
+        QCOMPARE(listed,
+                 s.f.scalar(QStringLiteral("select count(*) from TableSetup where Talname=?"), {layoutKey}).toInt());
+        const QString renamed =
+            s.f.scalar(QStringLiteral("select Colkey from TableSetup where Talname=? and Colname='改名'"), {layoutKey})
+                .toString();
+        int c = 0;
+        while (c < w->DBGridEh1->columnCount() && w->DBGridEh1->column(c).field.compare(renamed, Qt::CaseInsensitive) != 0)
+            ++c;
+        QVERIFY2(c < w->DBGridEh1->columnCount(), qPrintable(renamed));
+        QCOMPARE(w->DBGridEh1->column(c).title, QStringLiteral("改名"));
+    }
+
+    // The last column on screen goes to the front of the figures, wider.
+    DataGrid *g = w->DBGridEh1;
+    QHeaderView *h = g->horizontalHeader();
+    int moved = -1;
+    for (int v = h->count() - 1; v > 1 && moved < 0; --v) {
+        const int c = h->logicalIndex(v);
+        if (!h->isSectionHidden(c) && !g->column(c).field.isEmpty())
+            moved = c;
+    }
+    QVERIFY(moved > 0);
+    const QString field = g->column(moved).field;
+    h->moveSection(h->visualIndex(moved), 1);
+    const int width = h->sectionSize(moved) + 23;
+    h->resizeSection(moved, width);
+    // A new bill keeps it; the close stores it.
+    QVERIFY(w->BaddClick());
+    QCOMPARE(h->visualIndex(moved), 1);
+    main.area()->closeAllSubWindows();
+    settle();
+    QVERIFY(!w);
+
+    w = open();
+    QVERIFY(w);
+    g = w->DBGridEh1;
+    QCOMPARE(g->visualPosition(g->columnOf(field)), 1);
+    QCOMPARE(g->columnWidthPx(g->columnOf(field)), width);
+    QCOMPARE(p.texts(), QStringList{});
 }
 
 QTEST_MAIN(tst_StockBillWindows)

@@ -40,6 +40,7 @@ private slots:
     void tradeKinds_data();
     void tradeKinds();
     void tradeWindowKeepsItsColumns();
+    void lineFiguresShowOneFormat();
     void describedBill_data();
     void describedBill();
     void partiesExcludeEachOther();
@@ -172,12 +173,47 @@ void tst_BillMould::tradeWindowKeepsItsColumns()
     QVERIFY2(columns.startsWith(QStringLiteral(
                  "goodsnum:商品编码*, goodsname:商品名称*, spec:规格型号 ro, units:单位 ro, snum:类别编码 ro, "
                  "sortname:类别 ro, Quantity:数量* + #0.00, Price:单价* #0.000, Unitsum:金额* + #0.00, "
-                 "Rebate:折扣率%, Rebatesum:折扣额 ro + #0.00, Tax:税率%, Taxsum:税额 ro + #0.00, Rem:备注")),
+                 "Rebate:折扣率% #0.00, Rebatesum:折扣额 ro + #0.00, Tax:税率% #0.00, Taxsum:税额 ro + #0.00, Rem:备注")),
              qPrintable(columns));
     QVERIFY(!columns.contains(QStringLiteral("hw:")));
     QCOMPARE(w.DBGridEh1->column(0).footerText, QStringLiteral("合计："));
     QCOMPARE(w.ck->text(), QStringLiteral("总仓"));
     QVERIFY(w.kh->isVisibleTo(&w) && !w.gys->isVisibleTo(&w));
+}
+
+// Whole and fractional values of a column show alike, its footer of 0 too.
+void tst_BillMould::lineFiguresShowOneFormat()
+{
+    ScriptedPrompter p;
+    TBill_goodsoutfrm w;
+    w.openBill(QString(), OpenNew);
+    DataGrid *g = w.DBGridEh1;
+    const auto footers = [g] {
+        QStringList out;
+        for (const char *field : {"Quantity", "Unitsum", "Rebatesum", "Taxsum"})
+            out << g->footerDisplayText(g->columnOf(QLatin1String(field)));
+        return out;
+    };
+    QCOMPARE(footers(), (QStringList{"0.00", "0.00", "0.00", "0.00"}));
+    GridModel *m = g->gridModel();
+    const QList<QVariantList> lines = {{"GS1", 2, 3.5, 100, 0, 7, 0, 0}, {"GS2", 1.5, 20, 95.5, 13, 19.1, 0.9, 2.48}};
+    for (const QVariantList &values : lines) {
+        const int row = m->appendRow();
+        const QStringList fields = {"goodsnum", "Quantity", "Price", "Rebate", "Tax", "Unitsum", "Rebatesum", "Taxsum"};
+        for (int i = 0; i < fields.size(); ++i)
+            m->setValue(row, fields[i], values[i]);
+    }
+    const auto shown = [g, m](const char *field) {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->displayText(r, g->columnOf(QLatin1String(field)));
+        return out;
+    };
+    QCOMPARE(shown("Quantity"), (QStringList{"2.00", "1.50"}));
+    QCOMPARE(shown("Price"), (QStringList{"3.500", "20.000"}));
+    QCOMPARE(shown("Rebate"), (QStringList{"100.00", "95.50"}));
+    QCOMPARE(shown("Tax"), (QStringList{"0.00", "13.00"}));
+    QCOMPARE(footers(), (QStringList{"3.50", "26.10", "0.90", "2.48"}));
 }
 
 void tst_BillMould::describedBill_data()

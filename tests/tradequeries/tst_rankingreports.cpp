@@ -213,6 +213,17 @@ void tst_RankingReports::windowAndDialog()
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[2].label(0), QString("面"));
     QCOMPARE(rows[2].xssums, -30.0);
+    // A rate shows its places in every row, whole or not.
+    DataGrid *g = w->shownGrid();
+    const auto shown = [g](const char *field) {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r)
+            out << g->gridModel()->displayText(r, g->columnOf(QLatin1String(field)));
+        return out;
+    };
+    QCOMPARE(shown("lrl"), (QStringList{"40.0000", "-50.0000", "33.3333"}));
+    QCOMPARE(shown("xsb"), (QStringList{"125.00", "12.50", "-37.50"}));
+    QCOMPARE(shown("lrb"), (QStringList{"160.00", "0.00", "0.00"}));
 
     // The opener re-queries the open window with the new conditions.
     c.basis = 3;

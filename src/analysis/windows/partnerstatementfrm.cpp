@@ -60,8 +60,8 @@ QList<GridColumn> columnsOf(const StatementDescription &d, const DataGrid *grid)
         c.title = rc.title;
         c.width = rc.width;
         c.readOnly = true;
-        if (rc.rounding != Rounding::None) {
-            c.displayFormat = MakeDisplayFormat(decimals.of(rc.rounding));
+        if (const int places = decimals.of(rc); places >= 0) {
+            c.displayFormat = MakeDisplayFormat(places);
             c.alignment = Qt::AlignRight | Qt::AlignVCenter;
         }
         columns << c;

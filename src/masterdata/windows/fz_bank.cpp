@@ -72,7 +72,9 @@ void TFz_bank::loadList()
         DBGridEh1->setColumnVisible(bal, false);
         DBGridEh1->setColumnVisible(org, true);
     }
-    DBGridEh1->setColumnDisplayFormat(bal, MakeDisplayFormat(loginContext().AmountDecimals));
+    // The opening balance shows as the balance does, cells and footer.
+    for (const int c : {org, bal})
+        DBGridEh1->setColumnDisplayFormat(c, MakeDisplayFormat(loginContext().AmountDecimals));
     const int first = DBGridEh1->horizontalHeader()->logicalIndex(0);
     for (int c = 0; c < DBGridEh1->columnCount(); ++c) {
         GridColumn &col = DBGridEh1->column(c);

@@ -86,11 +86,14 @@ void TPartyListfrm::applyStateColumns()
     const bool isStarted = SettingFlag(QStringLiteral("SysStat"));
     const QStringList opening = {m_info.openingDebit, m_info.openingCredit, QStringLiteral("Balances")};
     const QStringList current = {m_info.currentDebit, m_info.currentCredit, QStringLiteral("BalSum")};
-    for (const QString &field : opening) {
-        if (const int c = DBGridEh1->columnOf(field); c >= 0)
-            DBGridEh1->setColumnVisible(c, !isStarted);
-    }
+    // Opening and current amounts, cells and footers alike, show the amount decimals.
     const QString format = MakeDisplayFormat(loginContext().AmountDecimals);
+    for (const QString &field : opening) {
+        if (const int c = DBGridEh1->columnOf(field); c >= 0) {
+            DBGridEh1->setColumnVisible(c, !isStarted);
+            DBGridEh1->setColumnDisplayFormat(c, format);
+        }
+    }
     for (const QString &field : current) {
         const int c = DBGridEh1->columnOf(field);
         if (c < 0)

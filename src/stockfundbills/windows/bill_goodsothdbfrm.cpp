@@ -43,6 +43,8 @@ void TBill_goodsothdbfrm::FormShow()
     cb1Change();
 }
 
+void TBill_goodsothdbfrm::gridLayoutLoaded() { cb1Change(); }
+
 bool TBill_goodsothdbfrm::BaddClick()
 {
     if (!TBaseMdiBillothywfrm::BaddClick())

@@ -22,6 +22,7 @@ public slots:
 
 protected:
     void FormShow() override;
+    void gridLayoutLoaded() override;
     void showHeader(const SqlQuery &h) override;
 };
 

@@ -568,11 +568,23 @@ void TBill_othhxfrm::showLayouts()
     for (DataGrid *g : {DBGridEh1, DBGridEh2})
         if (const int c = g->columnOf(bill_othhx::ThisField); c >= 0)
             g->setColumnDisplayFormat(c, format);
-    LoadGridLayout(bill_othhx::LayoutKey, DBGridEh2);
-    LoadGridLayout(bill_othhx::ItemLayoutKey, DBGridEh1);
+    // Once the window is up, columns the user moved stay where they are
+    // (a new bill included) until the close stores them.
+    if (!(isVisible() && AdvanceGridLayoutChanged)) {
+        LoadGridLayout(bill_othhx::LayoutKey, DBGridEh2);
+        AdvanceGridLayoutChanged = false;
+    }
+    if (!(isVisible() && LayoutChanged)) {
+        LoadGridLayout(bill_othhx::ItemLayoutKey, DBGridEh1);
+        LayoutChanged = false;
+    }
     applyAdvanceFormats();
-    AdvanceGridLayoutChanged = false;
-    LayoutChanged = false;
+}
+
+void TBill_othhxfrm::createGridLayouts()
+{
+    CreateDefaultGridLayout(bill_othhx::LayoutKey, DBGridEh2);
+    CreateDefaultGridLayout(bill_othhx::ItemLayoutKey, DBGridEh1);
 }
 
 void TBill_othhxfrm::applyAdvanceFormats()
@@ -648,8 +660,17 @@ bool TBill_othhxfrm::BtalClick()
         return false;
     // The column dialog edits the focused grid's layout; a change starts anew.
     const bool advances = gridOf(QApplication::focusWidget()) == DBGridEh2 || m_lastGrid == DBGridEh2;
-    if (EditGridColumns(advances ? bill_othhx::LayoutKey : bill_othhx::ItemLayoutKey, advances ? DBGridEh2 : DBGridEh1, 1) == 1)
+    const QString &key = advances ? bill_othhx::LayoutKey : bill_othhx::ItemLayoutKey;
+    DataGrid *grid = advances ? DBGridEh2 : DBGridEh1;
+    bool &moved = advances ? AdvanceGridLayoutChanged : LayoutChanged;
+    // The dialog lists the columns as they are on screen.
+    if (moved && SaveGridLayout(key, grid))
+        moved = false;
+    CreateDefaultGridLayout(key, grid);
+    if (EditGridColumns(key, grid, 1) == 1) {
+        moved = false;
         FormShow();
+    }
     return true;
 }
 

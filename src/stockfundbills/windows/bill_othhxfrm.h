@@ -72,6 +72,7 @@ protected:
     void finishSourceLineEntry() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void createGridLayouts() override;
 
 private:
     void buildAdvanceGrid();

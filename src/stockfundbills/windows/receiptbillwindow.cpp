@@ -222,18 +222,7 @@ void ReceiptBillWindow::applyKind(int index, bool fresh)
     if (fresh)
         sfkje->setText(QStringLiteral("0"));
 
-    const FundColumnCaptions &captions = kind.refund ? m_side.refundColumns : m_side.columns;
-    const SettlementTables &t = m_side.tables;
-    auto title = [this](const QString &field, const QString &text) {
-        if (const int c = DBGridEh1->columnOf(field); c >= 0)
-            DBGridEh1->setColumnTitle(c, text);
-    };
-    title(t.yesColumn, captions.yes);
-    title(t.discountColumn, captions.discount);
-    title(t.noColumn, captions.no);
-    title(t.thisColumn, captions.thisAmount);
-    if (const int c = DBGridEh1->columnOf(t.discountColumn); c >= 0)
-        DBGridEh1->setColumnVisible(c, captions.discountShown);
+    showKindColumns(kind);
     setHeaderLabel(sfkje, kind.refund ? m_side.refundAmountCaption : m_side.amountCaption);
 
     // A refund is drawn in red: its amount caption, the grid, its titles and footer.
@@ -258,6 +247,25 @@ void ReceiptBillWindow::applyKind(int index, bool fresh)
         CurrentSourceNumber.clear();
     }
 }
+
+void ReceiptBillWindow::showKindColumns(const FundKind &kind)
+{
+    const FundColumnCaptions &captions = kind.refund ? m_side.refundColumns : m_side.columns;
+    const SettlementTables &t = m_side.tables;
+    auto title = [this](const QString &field, const QString &text) {
+        if (const int c = DBGridEh1->columnOf(field); c >= 0)
+            DBGridEh1->setColumnTitle(c, text);
+    };
+    title(t.yesColumn, captions.yes);
+    title(t.discountColumn, captions.discount);
+    title(t.noColumn, captions.no);
+    title(t.thisColumn, captions.thisAmount);
+    if (const int c = DBGridEh1->columnOf(t.discountColumn); c >= 0)
+        DBGridEh1->setColumnVisible(c, captions.discountShown);
+}
+
+// A stored layout does not decide what the kind shows.
+void ReceiptBillWindow::gridLayoutLoaded() { showKindColumns(currentKind()); }
 
 void ReceiptBillWindow::kindChosen(int index)
 {

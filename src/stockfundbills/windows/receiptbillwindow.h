@@ -57,11 +57,14 @@ protected:
     void partyEditLeft(QLineEdit *edit) override;
     void lineColumnLeft(int row, bool strict) override;
     void AddListClick() override;
+    void gridLayoutLoaded() override;
 
 private:
     // Captions, colours and enabled buttons of a kind; fresh: a kind change
     // of a new bill (amounts 0, empty lines).
     void applyKind(int index, bool fresh);
+    // The grid titles and the discount column of a kind.
+    void showKindColumns(const FundKind &kind);
     void kindChosen(int index);
     void dropLines();
     void showOnlyOwnBills(const QString &number);

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -150,6 +151,8 @@ int decimalsOf(LineDecimals kind)
         return ctx.PriceDecimals;
     case LineDecimals::Amount:
         return ctx.AmountDecimals;
+    case LineDecimals::Rate:
+        return 2;
     case LineDecimals::None:
         break;
     }
@@ -618,9 +621,13 @@ void TBasemdibillfrm::FormShow()
     CurrentColumn = DBGridEh1->columnCount() > 1 ? DBGridEh1->column(1).field.toLower() : QString();
     if (DBGridEh1->columnCount() > 0) {
         applyFormats();
-        if (!m_kind.ownLayouts)
+        // Once the window is up, columns the user moved stay where they are
+        // (a new bill included) until the close stores them.
+        if (!m_kind.ownLayouts && !(isVisible() && LayoutChanged)) {
             LoadGridLayout(caption(), DBGridEh1);
-        LayoutChanged = false;
+            LayoutChanged = false;
+            gridLayoutLoaded();
+        }
     }
     // A new bill starts with the settings' default warehouse and account.
     const QString warehouse = SettingText(QStringLiteral("cknum")).trimmed();
@@ -953,10 +960,35 @@ bool TBasemdibillfrm::BtalClick()
 {
     if (!CheckRight(caption(), QStringLiteral("isTabRow")))
         return false;
+    if (m_kind.ownLayouts)
+        return true;
+    // The dialog lists the columns as they are on screen.
+    if (LayoutChanged && SaveGridLayout(caption(), DBGridEh1))
+        LayoutChanged = false;
+    CreateDefaultGridLayout(caption(), DBGridEh1);
     // Only formats and layout are applied again: the shown bill keeps its state and values.
-    if (!m_kind.ownLayouts && EditGridColumns(caption(), DBGridEh1, 1) == 1)
+    if (EditGridColumns(caption(), DBGridEh1, 1) == 1) {
         applyFormats();
+        LoadGridLayout(caption(), DBGridEh1);
+        LayoutChanged = false;
+        gridLayoutLoaded();
+    }
     return true;
+}
+
+void TBasemdibillfrm::showEvent(QShowEvent *event)
+{
+    TBaseMdiFrm::showEvent(event);
+    if (!m_layoutsCreated && !event->spontaneous()) {
+        m_layoutsCreated = true;
+        createGridLayouts();
+    }
+}
+
+void TBasemdibillfrm::createGridLayouts()
+{
+    if (!m_kind.ownLayouts && DBGridEh1->columnCount() > 0)
+        CreateDefaultGridLayout(caption(), DBGridEh1);
 }
 
 bool TBasemdibillfrm::BprintClick()

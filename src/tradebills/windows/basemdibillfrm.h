@@ -207,6 +207,14 @@ protected:
     void finishLineEntry();
     // A changed bill asks the kind's close question; the layout is saved.
     void closeEvent(QCloseEvent *event) override;
+    // The first show stores the grid as designed as the caption's column
+    // layout when the set has none yet (createGridLayouts), so that a moved
+    // column has a row to keep it and 表格列 lists the columns.
+    void showEvent(QShowEvent *event) override;
+    virtual void createGridLayouts();
+    // After the caption's layout has been applied to the grid: a bill whose
+    // columns follow its own state (titles, shown columns) sets them again.
+    virtual void gridLayoutLoaded() {}
     // The date, the carried-over flag and the shown bill for the checks.
     BillCheckInput checkInput() const;
     // Whether the shown bill is in a closed month (its own SetAcc, read by number).
@@ -249,6 +257,7 @@ private:
     QList<PartyEdit> m_parties;
     QList<BillLineColumn> m_lineColumns;
     int m_lineRow = -1;
+    bool m_layoutsCreated = false;
 };
 
 // The one opener of every bill window: the window of the kind comes up (a

@@ -181,8 +181,8 @@ QList<GridColumn> TReportfrm::gridColumns(const QList<ReportColumn> &columns) co
         c.width = rc.width;
         c.readOnly = true;
         c.visible = !rc.hidden;
-        if (rc.rounding != Rounding::None) {
-            c.displayFormat = MakeDisplayFormat(decimals.of(rc.rounding));
+        if (const int places = decimals.of(rc); places >= 0) {
+            c.displayFormat = MakeDisplayFormat(places);
             c.alignment = Qt::AlignRight | Qt::AlignVCenter;
         }
         if (rc.sum)

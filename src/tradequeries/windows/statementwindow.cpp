@@ -81,8 +81,8 @@ TStatementfrm::TStatementfrm(const StatementDescription &statement, const Statem
         c.title = QString(rc.title).replace(QLatin1Char('|'), QLatin1Char('\n'));
         c.width = rc.width;
         c.readOnly = true;
-        if (rc.rounding != Rounding::None) {
-            c.displayFormat = MakeDisplayFormat(decimals.of(rc.rounding));
+        if (const int places = decimals.of(rc); places >= 0) {
+            c.displayFormat = MakeDisplayFormat(places);
             c.alignment = Qt::AlignRight | Qt::AlignVCenter;
         }
         if (statement.columnColours.contains(rc.field.toLower()))
