@@ -5,6 +5,7 @@
 #include "shell/prompter.h"
 #include "shell/rights.h"
 #include "stockfundbills/fundmoney.h"
+#include "tradebills/goodsbillrules.h"
 #include "tradebills/ledgers.h"
 #include "tradebills/tradesave.h"
 
@@ -97,6 +98,11 @@ bool CheckAdjustChange(const AdjustSide &side, const QString &billnum)
 
 BillWriteResult WriteAdjustBill(const AdjustSide &side, AdjustBill &bill, const QString &logAction)
 {
+    // The window refused it already; nothing reaches the books that they cannot hold.
+    if (!isLineFigure(bill.amount)) {
+        ShowMsg(2, 1, QStringLiteral("调整金额必需大于零！"));
+        return BillWriteResult::refused();
+    }
     const BillWriteResult r = writeAdjust(side, bill, logAction);
     return r || r.wasRefused() ? r : adjustSaveFailed();
 }

@@ -1,5 +1,7 @@
 #include "stockfundbills/fundadjust.h"
 
+#include "tradebills/goodsbillrules.h"
+
 #include "shell/dataaccess.h"
 #include "tradebills/balances.h"
 #include "tradebills/stockchecks.h"
@@ -37,7 +39,7 @@ FundMoneyKind fundAdjustMoneyKind(const QString &type) { return fundAdjustKind(i
 
 std::optional<FundAdjustRefusal> checkFundAdjustSave(double amount, const QString &accountText)
 {
-    if (!(amount > 0))
+    if (!(amount > 0) || !isLineFigure(amount))
         return FundAdjustRefusal{QStringLiteral("调整金额必需大于零！"), FundAdjustFocus::Amount};
     if (accountText.trimmed().isEmpty())
         return FundAdjustRefusal{QStringLiteral("请选择账户！"), FundAdjustFocus::Account};

@@ -21,8 +21,9 @@ QString fundAdjustAmountCaption(int typeIndex);
 // The money row's kind for the type text.
 FundMoneyKind fundAdjustMoneyKind(const QString &type);
 
-// After the frame's checks: an amount above zero ("调整金额必需大于零！"),
-// then an account ("请选择账户！"). Shown with ShowMsg(2, 1, text).
+// After the frame's checks: an amount above zero that the books hold
+// ("调整金额必需大于零！"), then an account ("请选择账户！"). Shown with
+// ShowMsg(2, 1, text).
 enum class FundAdjustFocus { Amount, Account };
 struct FundAdjustRefusal
 {

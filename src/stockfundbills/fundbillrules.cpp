@@ -1,5 +1,7 @@
 #include "stockfundbills/fundbillrules.h"
 
+#include "tradebills/goodsbillrules.h"
+
 #include "shell/sharedfunctions.h"
 #include "tradebills/balances.h"
 #include "tradebills/stockchecks.h"
@@ -13,7 +15,7 @@ double fundAmountOf(const QString &text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    return ok ? v : 0;
 }
 
 std::optional<FundSaveRefusal> checkFundBillSave(const FundSaveInput &in)
@@ -71,7 +73,7 @@ FundGridKeyResult filterFundGridKey(const QString &column, QChar key, const Fund
             r.cell = QString();
         } else {
             const double v = fundAmountOf(editor);
-            if (v != 0)
+            if (v != 0 && isLineFigure(v))
                 r.cell = stockFigureText(-v);
         }
     }
@@ -241,6 +243,8 @@ SourceClass sourceClassOf(const FundSide &side, const QString &oldbillnum, const
 
 LineFault checkFundLine(SourceClass cls, double thisAmount, double open)
 {
+    if (!isLineFigure(thisAmount))
+        return LineFault::OverOpen;
     // Compared as stored, so that float noise of an allocation refuses nothing.
     if (cls == SourceClass::Positive) {
         if (amountAbove(thisAmount, open))
@@ -484,7 +488,7 @@ std::optional<AdjustRefusal> checkAdjustSave(const AdjustSide &side, const QStri
 {
     if (partyText.trimmed().isEmpty())
         return AdjustRefusal{side.missingParty, AdjustFocus::Party};
-    if (!(amount > 0))
+    if (!(amount > 0) || !isLineFigure(amount))
         return AdjustRefusal{QStringLiteral("调整金额必需大于零！"), AdjustFocus::Amount};
     return std::nullopt;
 }

@@ -47,7 +47,8 @@ struct FundSaveRefusal
 std::optional<FundSaveRefusal> checkFundBillSave(const FundSaveInput &in);
 
 // An amount or discount edit as a number: empty, "-", "." or anything that
-// is not a finite number reads 0.
+// is not a number reads 0. "nan", "inf" and figures past the line-figure
+// limit read as typed, so that the checks refuse them.
 double fundAmountOf(const QString &text);
 
 // The log verb of a save: 新增 for a new bill (edit state 1), else 修改.
@@ -159,7 +160,8 @@ enum class SourceClass { None, Positive, Negative };
 SourceClass sourceClassOf(const FundSide &side, const QString &oldbillnum, const QString &oldbilltype);
 
 enum class LineFault { None, OverOpen, WrongSign };
-// Over the open amount first, then the sign.
+// Over the open amount first, then the sign. A figure the books cannot hold
+// (not finite, or past the line-figure limit) is over whatever is open.
 LineFault checkFundLine(SourceClass cls, double thisAmount, double open);
 // The message of a fault, before leaving the line or on leaving a column.
 FundMessage lineFaultMessage(const FundSide &side, LineFault fault, bool onColumnExit);
@@ -248,8 +250,8 @@ struct AdjustSide
 const AdjustSide &receivableAdjustSide();
 const AdjustSide &payableAdjustSide();
 
-// After the frame's checks: the party, then an amount above zero
-// ("调整金额必需大于零！"). Shown with ShowMsg(2, 1, text).
+// After the frame's checks: the party, then an amount above zero and below
+// the line-figure limit ("调整金额必需大于零！"). Shown with ShowMsg(2, 1, text).
 enum class AdjustFocus { Party, Amount };
 struct AdjustRefusal
 {

@@ -1,5 +1,7 @@
 #include "stockfundbills/fundtransfer.h"
 
+#include "tradebills/goodsbillrules.h"
+
 #include "shell/dataaccess.h"
 #include "stockfundbills/fundmoney.h"
 #include "tradebills/tradesave.h"
@@ -15,7 +17,7 @@ bool sameTransferAccount(const QString &a, const QString &b)
 
 std::optional<FundTransferRefusal> checkFundTransfer(double amount, const QString &outText, const QString &inText)
 {
-    if (!(amount > 0))
+    if (!(amount > 0) || !isLineFigure(amount))
         return FundTransferRefusal{QStringLiteral("调拨金额必需大于零！"), TransferFocus::Amount};
     if (outText.trimmed().isEmpty())
         return FundTransferRefusal{QStringLiteral("请选择转出账户！"), TransferFocus::OutAccount};

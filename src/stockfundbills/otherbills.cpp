@@ -1,5 +1,7 @@
 #include "stockfundbills/otherbills.h"
 
+#include "tradebills/goodsbillrules.h"
+
 #include "shell/dataaccess.h"
 #include "tradebills/tradesave.h"
 
@@ -123,6 +125,26 @@ bool cleanOtherBillLines(const OtherBillKind &kind, QVector<OtherBillLine> &line
         }
     }
     return true;
+}
+
+std::optional<QString> otherLineFigureRefusal(const OtherBillKind &kind, double amount)
+{
+    if (isLineFigure(amount))
+        return std::nullopt;
+    return figureRangeMessage(kind.amountCaption);
+}
+
+std::optional<QString> otherBillFigureRefusal(const OtherBillKind &kind, const QVector<OtherBillLine> &lines)
+{
+    int n = 0;
+    for (const OtherBillLine &l : lines) {
+        if (l.item.trimmed().isEmpty())
+            continue; // dropped by the save's walk
+        ++n;
+        if (const auto refusal = otherLineFigureRefusal(kind, l.amount))
+            return QStringLiteral("第") + QString::number(n) + QStringLiteral("条单据的") + *refusal;
+    }
+    return std::nullopt;
 }
 
 double otherBillTotal(const QVector<OtherBillLine> &lines)

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 // The other receipt (其他收款单, QTSK), the other payment (其他付款单, QTFK)
 // and the fee bill (费用支出单, FYZC): one settlement account and lines of an
@@ -70,6 +71,12 @@ struct OtherBill
 bool cleanOtherBillLines(const OtherBillKind &kind, QVector<OtherBillLine> &lines,
                          const std::function<bool(const QString &question)> &ask);
 double otherBillTotal(const QVector<OtherBillLine> &lines);
+// A line amount the books cannot hold, where its cell is left: the amount
+// column's caption + "超出范围！"; nullopt when the amount stands.
+std::optional<QString> otherLineFigureRefusal(const OtherBillKind &kind, double amount);
+// The same at save, over the lines with an item from the first: "第" + n +
+// "条单据的" and the cell's refusal, n counting those lines from 1.
+std::optional<QString> otherBillFigureRefusal(const OtherBillKind &kind, const QVector<OtherBillLine> &lines);
 
 // The CheckAccountBalance calls of a save or delete. Money in (the receipt)
 // is checked only when it is taken back: an edit moving it to another

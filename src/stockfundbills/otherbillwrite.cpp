@@ -87,6 +87,11 @@ BillWriteResult deleteOtherBill(const OtherBillKind &kind, const QString &billnu
 
 BillWriteResult WriteOtherBill(const OtherBillKind &kind, OtherBill &bill, const QString &logAction)
 {
+    // The window refused it already; nothing reaches the books that they cannot hold.
+    if (const auto refusal = otherBillFigureRefusal(kind, bill.lines)) {
+        ShowMsg(2, 1, *refusal);
+        return BillWriteResult::refused();
+    }
     const BillWriteResult r = otherbillwrite::writeOtherBill(kind, bill, logAction);
     if (r || r.wasRefused())
         return r;

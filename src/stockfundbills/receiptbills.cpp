@@ -1,5 +1,7 @@
 #include "stockfundbills/receiptbills.h"
 
+#include "tradebills/goodsbillrules.h"
+
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
@@ -270,16 +272,22 @@ std::optional<ReceiptSaveRefusal> receiptSaveRefusal(const FundSide &side, const
         return ReceiptSaveRefusal{{}, ReceiptSaveFocus::Party};
     if (bill.party.trimmed().isEmpty())
         return ReceiptSaveRefusal{{2, side.missingParty, {}}, ReceiptSaveFocus::Party};
-    // Compared as a number: "0.00" moves no money either.
-    if (bill.amount == 0)
+    // Compared as a number: "0.00" moves no money either; nor does a figure
+    // the books cannot hold.
+    if (bill.amount == 0 || !isLineFigure(bill.amount))
         return ReceiptSaveRefusal{{2, paysSuppliers(side) ? QStringLiteral("付款金额不能为零！")
                                                           : QStringLiteral("收款金额不能为零！"),
                                    {}},
                                   ReceiptSaveFocus::Amount};
+    if (!isLineFigure(bill.discount))
+        return ReceiptSaveRefusal{{2, figureRangeMessage(QStringLiteral("优惠金额")), {}}, ReceiptSaveFocus::Discount};
     if (kind->advance)
         return std::nullopt;
     if (bill.lines.isEmpty())
         return ReceiptSaveRefusal{{2, QStringLiteral("无明细数据，无法保存！"), {}}, ReceiptSaveFocus::Grid};
+    for (const FundBillLine &l : bill.lines)
+        if (!isLineFigure(l.thisAmount))
+            return ReceiptSaveRefusal{side.overOpen, ReceiptSaveFocus::Grid};
     const double discount = kind->refund ? 0 : bill.discount;
     if (!settledSumMatches(bill.amount, discount, bill.lines))
         return ReceiptSaveRefusal{side.sumsDiffer(kind->refund, amountText, settledSum(bill.lines)),

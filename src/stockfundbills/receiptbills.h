@@ -64,11 +64,13 @@ bool CheckReceiptChange(const FundSide &side, const QString &billnum, FundWrite 
 
 // What a save refuses before writing, on the entered bill (lines after the
 // walk): no party (side.missingParty, icon 2); an amount of 0 as a number
-// ("收款金额不能为零！" / "付款金额不能为零！", icon 2); unless the kind is
-// the advance, no line left ("无明细数据，无法保存！") or amount + discount
-// not the settled sum at 4 decimals (side.sumsDiffer with amountText, icon
-// 3). An unknown kind text refuses with no text. nullopt: go on.
-enum class ReceiptSaveFocus { Party, Amount, Grid };
+// or one the books cannot hold ("收款金额不能为零！" / "付款金额不能为零！",
+// icon 2); such a discount ("优惠金额超出范围！"); unless the kind is the
+// advance, no line left ("无明细数据，无法保存！"), such a line amount
+// (side.overOpen) or amount + discount not the settled sum at 4 decimals
+// (side.sumsDiffer with amountText, icon 3). An unknown kind text refuses
+// with no text. nullopt: go on.
+enum class ReceiptSaveFocus { Party, Amount, Discount, Grid };
 struct ReceiptSaveRefusal
 {
     FundMessage message;

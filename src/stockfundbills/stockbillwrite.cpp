@@ -1,5 +1,6 @@
 #include "stockfundbills/stockbills.h"
 #include "stockfundbills/stockbillwriters.h"
+#include "stockfundbills/stocklinerules.h"
 
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -253,6 +254,9 @@ bool CheckStockBillChange(const StockBillKind &kind, const QString &billnum, boo
 
 BillWriteResult WriteStockBill(const StockBillKind &kind, StockBill &bill, const QString &logAction)
 {
+    // The window refused it already; nothing reaches the books that they cannot hold.
+    if (!CheckStockLineFigures(kind.type, bill.lines))
+        return BillWriteResult::refused();
     if (const StockBillWriter *own = ownWriterOf(kind.type); own && own->write)
         return own->write(kind, bill, logAction);
     const StockWriteKind *wk = writeKindOf(kind.type);

@@ -34,6 +34,20 @@ struct StockLineExit
 StockLineExit stockColumnExit(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing,
                               const StockLineReads &reads);
 
+// The first line figure the books cannot hold (not finite, or at the
+// line-figure limit or past it) among the figures a bill of that type
+// types or computes, walked from the first line: ShowMsg(3, 1, text,
+// detail) with text "第" + n + "行商品：" + the goods name in ASCII double
+// quotes and detail the column's save message.
+struct StockFigureFault
+{
+    int row = 0; // from 1
+    QString text, detail;
+};
+std::optional<StockFigureFault> stockLineFigureFault(StockBillType type, const QVector<StockBillLine> &lines);
+// Shows the fault; false when there is one.
+bool CheckStockLineFigures(StockBillType type, const QVector<StockBillLine> &lines);
+
 // The stock fill of a goods item just picked into a line, from its stock
 // row in the context's warehouse (nullopt: no row, or no warehouse), then
 // the amount. multiSelect: a stock-take counts a negative stock as 0.

@@ -59,6 +59,41 @@ ReadResult takeTypedGoods(const StockLineContext &ctx, StockBillLine &line, cons
     return ReadResult::Found;
 }
 
+// The typed figures of the stock lines with the column's message on leaving
+// the cell and at save. Prices and amounts the frame has no word for take
+// the goods lines' column messages.
+struct StockFigureColumn
+{
+    QString column; // lower-case field
+    std::optional<StockBillType> type; // the bill that types it; nullopt: any
+    double StockBillLine::*field;
+    QString message, saveMessage;
+    double StockBillLine::*reset = nullptr; // the figure it goes back to; null: 0
+    bool frameChecked = false; // refused by the frame's own step with its floor
+};
+
+const QVector<StockFigureColumn> &stockFigureColumns()
+{
+    static const QVector<StockFigureColumn> columns = {
+        {QStringLiteral("quantity"), std::nullopt, &StockBillLine::Quantity, QStringLiteral("数量不能小于等于0！"),
+         QStringLiteral("数量必须大于 0 ，否则无法保存单据！！"), nullptr, true},
+        {QStringLiteral("pdquan"), StockBillType::StockTake, &StockBillLine::PdQuan, QStringLiteral("盘点数量不能小于 0！"),
+         QStringLiteral("数量必须大于 0 ，否则无法保存单据！！"), &StockBillLine::Quantity, true},
+        {QStringLiteral("inprice"), StockBillType::Transfer, &StockBillLine::Inprice,
+         QStringLiteral("异价调拨时调入单价不能小于 0！"), QStringLiteral("异价调拨时调入单价不能小于 0！"), &StockBillLine::Price,
+         true},
+        {QStringLiteral("price"), std::nullopt, &StockBillLine::Price, QStringLiteral("单价不能小于0"),
+         QStringLiteral("单价不能小于0"), nullptr},
+        {QStringLiteral("unitsum"), std::nullopt, &StockBillLine::Unitsum, QStringLiteral("金额不能小于0"),
+         QStringLiteral("金额不能小于0"), nullptr},
+        {QStringLiteral("newprice"), StockBillType::PriceAdjust, &StockBillLine::NewPrice, QStringLiteral("单价不能小于0"),
+         QStringLiteral("单价不能小于0"), &StockBillLine::Price},
+        {QStringLiteral("pdprice"), StockBillType::StockTake, &StockBillLine::PdPrice, QStringLiteral("单价不能小于0"),
+         QStringLiteral("单价不能小于0"), nullptr},
+    };
+    return columns;
+}
+
 auto figures(const StockBillLine &l)
 {
     return std::tie(l.goodsnum, l.goodsname, l.spec, l.units, l.snum, l.sortname, l.Quantity, l.Price, l.Unitsum,
@@ -117,17 +152,29 @@ StockLineExit stockColumnExit(const StockLineContext &ctx, StockBillLine &line, 
     StockLineExit out;
     const StockBillLine before = line;
     const QString &column = typing.column;
-    if (column == u"quantity" && ctx.quantityEditable && line.Quantity <= 0 && ctx.hasLines) {
+    // A figure the books cannot hold ("nan", "inf", 1e12 or more) is refused
+    // with the column's message, like a figure below its floor.
+    if (column == u"quantity" && ctx.quantityEditable && (line.Quantity <= 0 || !isLineFigure(line.Quantity))
+        && ctx.hasLines) {
         out.messages << QStringLiteral("数量不能小于等于0！");
         line.Quantity = 1;
     }
-    if (ctx.type == StockBillType::StockTake && column == u"pdquan" && line.PdQuan < 0) {
+    if (ctx.type == StockBillType::StockTake && column == u"pdquan" && (line.PdQuan < 0 || !isLineFigure(line.PdQuan))) {
         out.messages << QStringLiteral("盘点数量不能小于 0！");
         line.PdQuan = line.Quantity;
     }
-    if (ctx.type == StockBillType::Transfer && column == u"inprice" && ctx.inpriceVisible && line.Inprice < 0) {
+    if (ctx.type == StockBillType::Transfer && column == u"inprice" && ctx.inpriceVisible
+        && (line.Inprice < 0 || !isLineFigure(line.Inprice))) {
         out.messages << QStringLiteral("异价调拨时调入单价不能小于 0！");
         line.Inprice = line.Price;
+    }
+    for (const StockFigureColumn &c : stockFigureColumns()) {
+        if (c.frameChecked || column != c.column || (c.type && *c.type != ctx.type) || isLineFigure(line.*c.field))
+            continue;
+        if (c.column == u"unitsum" && !ctx.amountEditable)
+            continue;
+        out.messages << c.message;
+        line.*c.field = c.reset ? line.*c.reset : 0;
     }
 
     const StockBillLine checked = line;
@@ -162,6 +209,24 @@ StockLineExit stockColumnExit(const StockLineContext &ctx, StockBillLine &line, 
     }
     out.changed = figures(before) != figures(line);
     return out;
+}
+
+std::optional<StockFigureFault> stockLineFigureFault(StockBillType type, const QVector<StockBillLine> &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const StockFigureColumn &c : stockFigureColumns())
+            if ((!c.type || *c.type == type) && !isLineFigure(lines[i].*c.field))
+                return StockFigureFault{int(i + 1), QStringLiteral("第%1行商品：\"%2\"").arg(i + 1).arg(lines[i].goodsname),
+                                        c.saveMessage};
+    return std::nullopt;
+}
+
+bool CheckStockLineFigures(StockBillType type, const QVector<StockBillLine> &lines)
+{
+    const auto fault = stockLineFigureFault(type, lines);
+    if (fault)
+        ShowMsg(3, 1, fault->text, fault->detail);
+    return !fault;
 }
 
 void fillPickedFromStock(const StockLineContext &ctx, StockBillLine &line, const std::optional<StockRow> &stock,

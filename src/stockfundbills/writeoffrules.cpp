@@ -1,7 +1,11 @@
 #include "stockfundbills/writeoffrules.h"
 
+#include "tradebills/goodsbillrules.h"
+
 #include "shell/dataaccess.h"
 #include "tradebills/stockengine.h"
+
+#include <utility>
 
 QString WriteOffKind::logText(const QString &billnum, const QString &partyName) const
 {
@@ -141,8 +145,17 @@ std::optional<WriteOffRefusal> autoAllocateWriteOff(const WriteOffKind &kind, QV
     return std::nullopt;
 }
 
+std::optional<QString> writeOffFigureRefusal(const FundBillLine &line)
+{
+    if (isLineFigure(line.thisAmount))
+        return std::nullopt;
+    return writeoff_detail::OverOpen;
+}
+
 std::optional<QString> checkWriteOffAdvanceLine(const FundBillLine &line)
 {
+    if (auto refusal = writeOffFigureRefusal(line))
+        return refusal;
     const QString code = line.oldbillnum.trimmed().left(4);
     if (code.compare(u"XSSK", Qt::CaseInsensitive) != 0 && code.compare(u"JHFK", Qt::CaseInsensitive) != 0)
         return std::nullopt;
@@ -172,6 +185,10 @@ std::optional<WriteOffRefusal> checkWriteOffSave(WriteOffSaveInput &in)
         return WriteOffRefusal{kind.advancesEmpty, WriteOffFocus::Advances};
     if (in.items.isEmpty())
         return WriteOffRefusal{kind.itemsEmpty, WriteOffFocus::Items};
+    for (const auto &[lines, focus] : {std::pair{&in.advances, WriteOffFocus::Advances}, std::pair{&in.items, WriteOffFocus::Items}})
+        for (const FundBillLine &l : *lines)
+            if (const auto refusal = writeOffFigureRefusal(l))
+                return WriteOffRefusal{*refusal, focus};
     // At 4 decimals: sums of typed figures differ in binary noise only.
     if (!amountsEqual(writeOffSum(in.advances), writeOffSum(in.items)))
         return WriteOffRefusal{kind.sumsDiffer, WriteOffFocus::Advances};

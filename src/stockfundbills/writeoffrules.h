@@ -59,6 +59,10 @@ std::optional<WriteOffRefusal> autoAllocateWriteOff(const WriteOffKind &kind, QV
 // shows the message with ShowMsg(2, 1, text) and resets Thissum to 0.
 // The open-bill grid has no line rule.
 std::optional<QString> checkWriteOffAdvanceLine(const FundBillLine &line);
+// A Thissum of either grid the books cannot hold (not finite, or past the
+// line-figure limit) is over whatever is open: "本次核销金额不能大于未核销金额！".
+// The advance line rule and the save refuse it too.
+std::optional<QString> writeOffFigureRefusal(const FundBillLine &line);
 
 // What the save's checks read of the window. open: what the open-item views
 // give now for each source number, without the edited write-off's own
@@ -73,7 +77,8 @@ struct WriteOffSaveInput
     QHash<QString, double> advanceOpen, itemOpen;
 };
 // The save's checks in order: the frame's (no lines in grid 2, the handler),
-// the party, an empty grid, the two Thissum sums at 4 decimals, grid 2's then
+// the party, an empty grid, a Thissum the books cannot hold (grid 1's
+// lines first), the two Thissum sums at 4 decimals, grid 2's then
 // grid 1's walk (a line settling 0 refuses, naming its position from 1 over
 // every line visited; a line without source is dropped), grid 1 left empty,
 // then a source settled above what is open on it (its lines of one grid

@@ -99,6 +99,20 @@ GridKeyResult filterGoodsGridKey(const QString &column, QChar key, const QString
 
 bool isLineFigure(double x) { return std::isfinite(x) && std::abs(x) < LineFigureLimit; }
 
+bool isFigureText(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return !ok || isLineFigure(v);
+}
+
+QString figureRangeMessage(const QString &caption)
+{
+    QString name = caption;
+    name.remove(u'*').remove(u'：').remove(u':').remove(u' ').remove(QChar(0x3000));
+    return name + QStringLiteral("超出范围！");
+}
+
 std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict)
 {
     // "nan", "inf" or a figure past what a stored amount can carry is refused
@@ -194,11 +208,27 @@ std::optional<SaveRefusal> checkGoodsBillSave(const GoodsBillSaveInput &in)
         return SaveRefusal{QStringLiteral("     请先选择仓库！"), SaveFocus::Warehouse};
     if (in.lineCount == 0)
         return SaveRefusal{QStringLiteral("     请选择商品明细！"), SaveFocus::Grid};
+    // A figure the books cannot hold is refused before the account is asked for.
+    if (in.paidShown && !isFigureText(in.paidText))
+        return SaveRefusal{figureRangeMessage(in.paidCaption), SaveFocus::Paid};
+    if (in.discountShown && !isFigureText(in.discountText))
+        return SaveRefusal{figureRangeMessage(in.discountCaption), SaveFocus::Discount};
     // A paid amount that is not a number reads as 0, like an empty one.
     if (in.mustAccount && in.accountShown && in.accountText.trimmed().isEmpty() && in.paidText.trimmed().toDouble() != 0)
         return SaveRefusal{QStringLiteral("收付款账户已设置必选，请选择账户！"), SaveFocus::Account};
     if (in.mustHandler && in.handlerText.trimmed().isEmpty())
         return SaveRefusal{QStringLiteral("经办人已设置必选，请选择经办人！"), SaveFocus::Handler};
+    return std::nullopt;
+}
+
+std::optional<QString> wholeBillDiscountRefusal(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const double rate = t.toDouble();
+    if (rate > 100 || rate <= 0 || !isLineFigure(rate))
+        return QStringLiteral("整单折扣必需在小于等于100%，大于0%之间");
     return std::nullopt;
 }
 

@@ -47,6 +47,13 @@ struct LineRefusal
 // magnitude): what a stored money column carries with its decimals.
 inline constexpr double LineFigureLimit = 1e12;
 bool isLineFigure(double x);
+// The same for a figure typed as text (a header amount, a cell): an empty
+// text or one that is no number reads 0 and passes; "nan", "inf" and
+// figures at the limit or past it do not.
+bool isFigureText(const QString &text);
+// The refusal of a typed figure whose field has no word of its own for it:
+// the field's caption (without "*", blanks and the colon) + "超出范围！".
+QString figureRangeMessage(const QString &caption);
 // The check of the column last entered, on leaving the cell (strict false)
 // or before the line is posted (strict true); a figure that is not a line
 // figure is refused with the column's message.
@@ -77,17 +84,24 @@ struct GoodsBillSaveInput
 {
     bool supplierShown = false, customerShown = false, warehouseShown = false, accountShown = false;
     QString supplierCode, customerCode, warehouseCode, accountText, paidText, handlerText;
+    // The amount edits as shown (hidden ones are not checked) and their captions.
+    bool paidShown = false, discountShown = false;
+    QString discountText, paidCaption, discountCaption;
     int lineCount = 0;       // lines with goods code and name
     bool mustAccount = false; // SysSetup.Mustzh
     bool mustHandler = false; // SysSetup.MustSelyg
 };
-enum class SaveFocus { None, Supplier, Customer, Warehouse, Grid, Account, Handler };
+enum class SaveFocus { None, Supplier, Customer, Warehouse, Grid, Paid, Discount, Account, Handler };
 struct SaveRefusal
 {
     QString message;
     SaveFocus focus = SaveFocus::None;
 };
 std::optional<SaveRefusal> checkGoodsBillSave(const GoodsBillSaveInput &in);
+
+// 整单折扣 as typed (empty reads 100): the refusal of a rate above 100, not
+// above 0 or past what a figure holds; nullopt when it stands.
+std::optional<QString> wholeBillDiscountRefusal(const QString &text);
 
 // "联系人  电话" of the party when the settings ask for it (Autolxman).
 QString contactTextOf(BillSide side, const QString &code);

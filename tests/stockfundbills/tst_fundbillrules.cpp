@@ -1,13 +1,20 @@
 // The fund bills' rules without a window: the frame's save checks and grid
 // keys, the source class and line checks, allocation and settle in full, the
 // zero-line walk and sum check, the account checks a save or delete makes,
-// the balances it recomputes and the money rows of every kind.
+// the balances it recomputes and the money rows of every kind; the range of
+// every typed figure of the fund bills.
 #include "shell/settings.h"
+#include "stockfundbills/fundadjust.h"
 #include "stockfundbills/fundbillrules.h"
 #include "stockfundbills/fundmoney.h"
+#include "stockfundbills/fundtransfer.h"
+#include "stockfundbills/otherbills.h"
+#include "stockfundbills/receiptbills.h"
+#include "stockfundbills/writeoffrules.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/balances.h"
+#include "tradebills/goodsbillrules.h"
 #include "tradebills/ledgers.h"
 
 #include <QtTest>
@@ -79,6 +86,8 @@ private slots:
     void moneyRowsMoveBalances();
     void adjustments_data();
     void adjustments();
+    void typedFigures_data();
+    void typedFigures();
 };
 
 void tst_FundBillRules::saveChecks_data()
@@ -684,6 +693,110 @@ void tst_FundBillRules::adjustments()
     QCOMPARE(m.PayGettype, payGettype);
     QCOMPARE(s.lockText, payable ? QStringLiteral("该单据已执行付款操作，无法删除！")
                                  : QStringLiteral("该单据已执行收款操作，无法删除！"));
+}
+
+// Every typed figure of the fund bills, as typed, where its field is left
+// and where the bill is saved: the books hold figures below 1e12 only.
+void tst_FundBillRules::typedFigures_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // at the field and at save; "" when the figure stands
+
+    const QList<std::pair<QString, QString>> fields = {
+        {"receipt amount", "收款金额不能为零！"},
+        {"payment amount", "付款金额不能为零！"},
+        {"receipt discount", "优惠金额超出范围！"},
+        {"receipt line", "本次收款额不能大于未收款金额！"},
+        {"payment line", "本次付款额不能大于未付款金额！"},
+        {"write-off advance line", "本次核销金额不能大于未核销金额！"},
+        {"write-off item line", "本次核销金额不能大于未核销金额！"},
+        {"other receipt line", "收款金额超出范围！"},
+        {"other payment line", "付款金额超出范围！"},
+        {"fee line", "费用金额超出范围！"},
+        {"fund transfer", "调拨金额必需大于零！"},
+        {"fund adjustment", "调整金额必需大于零！"},
+        {"receivable adjustment", "调整金额必需大于零！"},
+        {"payable adjustment", "调整金额必需大于零！"},
+    };
+    for (const auto &[field, message] : fields) {
+        QTest::addRow("%s, 1e12 - 0.01", qPrintable(field)) << field << "999999999999.99" << "";
+        QTest::addRow("%s, 1e12", qPrintable(field)) << field << "1000000000000" << message;
+        QTest::addRow("%s, 9.3e12", qPrintable(field)) << field << "9300000000000" << message;
+        QTest::addRow("%s, nan", qPrintable(field)) << field << "nan" << message;
+        QTest::addRow("%s, inf", qPrintable(field)) << field << "inf" << message;
+    }
+}
+
+void tst_FundBillRules::typedFigures()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+
+    const double v = fundAmountOf(typed);
+    QString atField, atSave;
+    auto source = [](const QString &number, double amount) {
+        FundBillLine l;
+        l.oldbillnum = number;
+        l.no = l.thisAmount = amount;
+        return l;
+    };
+    if (field.startsWith(u"receipt ") || field.startsWith(u"payment ")) {
+        const FundSide &side = field.startsWith(u"payment") ? paymentSide() : receiptSide();
+        ReceiptBill bill;
+        bill.party = QStringLiteral("K1");
+        bill.kind = side.kinds[0].text;
+        if (field.endsWith(u"line")) {
+            bill.amount = isLineFigure(v) ? v : 10; // the amount's own check comes first
+            bill.lines = {source(QStringLiteral("XSCK001"), v)};
+            // A line amount the books cannot hold is over whatever is open.
+            atField = lineFaultMessage(side, checkFundLine(SourceClass::Positive, v, 1e12), false).text;
+        } else {
+            const bool discount = field.endsWith(u"discount");
+            bill.amount = discount ? 10 : v;
+            bill.discount = discount ? v : 0;
+            const double half = (bill.amount + bill.discount) / 2;
+            bill.lines = {source(QStringLiteral("XSCK001"), half), source(QStringLiteral("XSCK002"), half)};
+            atField = isFigureText(typed) ? QString() : message; // the edit's own word, shown by the window
+        }
+        const auto r = receiptSaveRefusal(side, bill, typed);
+        atSave = r ? r->message.text : QString();
+    } else if (field.startsWith(u"write-off")) {
+        const FundBillLine a = source(QStringLiteral("XSSK001"), v), i = source(QStringLiteral("XSCK001"), v);
+        atField = field.contains(u"advance") ? checkWriteOffAdvanceLine(a).value_or(QString())
+                                             : writeOffFigureRefusal(i).value_or(QString());
+        WriteOffSaveInput in;
+        in.kind = &customerWriteOff();
+        in.partyCode = QStringLiteral("K1");
+        in.advances = {a};
+        in.items = {i};
+        in.advanceOpen = {{QStringLiteral("XSSK001"), v}};
+        in.itemOpen = {{QStringLiteral("XSCK001"), v}};
+        const auto r = checkWriteOffSave(in);
+        atSave = r ? r->text : QString();
+    } else if (field.endsWith(u" line")) {
+        const OtherBillKind &kind = field.startsWith(u"fee")          ? feeBillKind()
+                                    : field.startsWith(u"other pay") ? otherPaymentKind()
+                                                                      : otherReceiptKind();
+        atField = otherLineFigureRefusal(kind, v).value_or(QString());
+        // The save names the line; a line without an item is not counted.
+        const auto r = otherBillFigureRefusal(kind, {{QString(), qQNaN(), {}}, {QStringLiteral("利息"), v, {}}});
+        atSave = r ? r->mid(QStringLiteral("第1条单据的").size()) : QString();
+        QVERIFY(!r || r->startsWith(QStringLiteral("第1条单据的")));
+    } else if (field == u"fund transfer") {
+        const auto r = checkFundTransfer(v, QStringLiteral("现金"), QStringLiteral("银行"));
+        atField = atSave = r ? r->text : QString();
+    } else if (field == u"fund adjustment") {
+        const auto r = checkFundAdjustSave(v, QStringLiteral("现金"));
+        atField = atSave = r ? r->text : QString();
+    } else {
+        const auto r = checkAdjustSave(field.startsWith(u"payable") ? payableAdjustSide() : receivableAdjustSide(),
+                                       QStringLiteral("K1"), v);
+        atField = atSave = r ? r->text : QString();
+    }
+    QCOMPARE(atField, message);
+    QCOMPARE(atSave, message);
 }
 
 QTEST_GUILESS_MAIN(tst_FundBillRules)

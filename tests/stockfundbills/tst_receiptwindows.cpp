@@ -1,6 +1,7 @@
 // The receipt and payment windows driven as a bookkeeper drives them: the
 // source picker filling the lines, the refund's look, a receipt settled by
-// allocation with a discount, and a receipt a credit sale generated.
+// allocation with a discount, a receipt a credit sale generated, and a
+// figure past what the books hold refused at its field and at save.
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "stockfundbills/windows/receiptbillwindow.h"
@@ -71,6 +72,7 @@ private slots:
     void allocatedReceiptSettlesExactly();
     void advancePaymentHasNoLines();
     void generatedReceiptIsBrowsedOnly();
+    void receiptPastTheBooksIsRefused();
 };
 
 void tst_ReceiptWindows::cleanup()
@@ -289,6 +291,56 @@ void tst_ReceiptWindows::generatedReceiptIsBrowsedOnly()
                                      QStringLiteral("当前状态为：浏览模式")}));
     QCOMPARE(w->EditState, int(BillBrowse));
     QCOMPARE(s.f.dump(), before);
+}
+
+// A clerk types 9,300,000,000,000 as the receipt: leaving the field refuses
+// it with the field's word and puts 0 back; typed again and saved at once
+// (the field not left), the save refuses it and writes nothing. A line
+// amount the books cannot hold is refused where its cell is left.
+void tst_ReceiptWindows::receiptPastTheBooksIsRefused()
+{
+    SalesShop s;
+    creditSales(s);
+    const QString books = QStringLiteral("select (select count(*) from B_Get), (select count(*) from V_BankAllList), "
+                                         "(select YsSum from T_kh where khnum='K1'), "
+                                         "(select balance from T_bankkey where num='A1')");
+    const QString before = s.f.rows(books);
+    ScriptedPrompter p;
+    QPointer<TBill_getfrm> w = ShowReceiptBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    typeInto(w->kh, QStringLiteral("K1"));
+    pickAll(w);
+    w->BankNum = QStringLiteral("A1");
+    w->sfkzh->setText(QStringLiteral("现金一"));
+
+    typeInto(w->sfkje, QStringLiteral("9300000000000"));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("收款金额不能为零！")});
+    QCOMPARE(w->sfkje->text(), QStringLiteral("0"));
+    p.clear();
+    typeInto(w->yhje, QStringLiteral("1000000000000"));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("优惠金额超出范围！")});
+    QCOMPARE(w->yhje->text(), QStringLiteral("0"));
+    p.clear();
+
+    DataGrid *g = w->DBGridEh1;
+    const QString settled = w->side().tables.thisColumn;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->columnOf(settled)));
+    g->setValue(0, settled, qInf());
+    g->setCurrentIndex(g->model()->index(0, g->columnOf(QStringLiteral("oldbilldate"))));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("本次收款额不能大于未收款金额！")});
+    QCOMPARE(g->value(0, settled).toDouble(), 0.0);
+    p.clear();
+
+    g->setValue(0, settled, 500.0);
+    g->setValue(1, settled, 300.0);
+    w->sfkje->setText(QStringLiteral("9300000000000"));
+    QVERIFY(!w->BsaveClick());
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("收款金额不能为零！")});
+    QCOMPARE(w->sfkje->text(), QStringLiteral("9300000000000"));
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(s.f.rows(books), before);
 }
 
 QTEST_MAIN(tst_ReceiptWindows)

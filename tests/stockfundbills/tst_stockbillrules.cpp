@@ -1,6 +1,7 @@
 // The stock bills' rules without a window: the column-exit step over
 // injected reads, the stock fill of a picked goods item, the save
-// pre-checks with their texts, and the five descriptions.
+// pre-checks with their texts, the five descriptions, and the range of every
+// typed figure of the stock lines.
 #include "platform/clock.h"
 #include "shell/settings.h"
 #include "stockfundbills/stockbills.h"
@@ -9,6 +10,7 @@
 #include "support/scriptedprompter.h"
 #include "tradebills/billframe.h"
 
+#include <QHash>
 #include <QtTest>
 
 namespace {
@@ -102,6 +104,8 @@ private slots:
     void precheck_data();
     void precheck();
     void descriptions();
+    void typedFigures_data();
+    void typedFigures();
 };
 
 void tst_StockBillRules::columnExit_data()
@@ -370,6 +374,83 @@ void tst_StockBillRules::descriptions()
     QCOMPARE(stockBillKind(StockBillType::OtherOut).frame.lookupPartyPanels, 2);
     QVERIFY(stockBillKind(StockBillType::OtherIn).frame.lookupWarehouse);
     QVERIFY(!stockBillKind(StockBillType::Transfer).frame.lookupWarehouse);
+}
+
+// Every typed figure of the stock lines, where its cell is left and where
+// the bill is saved: the books hold figures below 1e12 only.
+void tst_StockBillRules::typedFigures_data()
+{
+    QTest::addColumn<StockBillType>("type");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // at the cell; "" when the figure stands
+    QTest::addColumn<double>("reset");    // the figure the cell goes back to
+    QTest::addColumn<QString>("atSave");
+
+    struct Column
+    {
+        StockBillType type;
+        const char *column;
+        QString message;
+        double reset;
+        QString atSave;
+    };
+    const QString quantity = QStringLiteral("数量必须大于 0 ，否则无法保存单据！！");
+    const QList<Column> columns = {
+        {StockBillType::OtherIn, "quantity", "数量不能小于等于0！", 1, quantity},
+        {StockBillType::OtherIn, "price", "单价不能小于0", 0, "单价不能小于0"},
+        {StockBillType::OtherIn, "unitsum", "金额不能小于0", 0, "金额不能小于0"},
+        {StockBillType::OtherOut, "quantity", "数量不能小于等于0！", 1, quantity},
+        {StockBillType::Transfer, "quantity", "数量不能小于等于0！", 1, quantity},
+        {StockBillType::Transfer, "inprice", "异价调拨时调入单价不能小于 0！", 2.5, "异价调拨时调入单价不能小于 0！"},
+        {StockBillType::StockTake, "pdquan", "盘点数量不能小于 0！", 3, quantity},
+        {StockBillType::StockTake, "pdprice", "单价不能小于0", 0, "单价不能小于0"},
+        {StockBillType::PriceAdjust, "newprice", "单价不能小于0", 2.5, "单价不能小于0"},
+    };
+    for (const Column &c : columns) {
+        const QByteArray name = QByteArray::number(int(c.type)) + ' ' + c.column;
+        QTest::addRow("%s, 1e12 - 0.01", name.data()) << c.type << c.column << "999999999999.99" << "" << 999999999999.99 << "";
+        for (const char *typed : {"1000000000000", "9300000000000", "nan", "inf"})
+            QTest::addRow("%s, %s", name.data(), typed) << c.type << c.column << typed << c.message << c.reset << c.atSave;
+    }
+}
+
+void tst_StockBillRules::typedFigures()
+{
+    QFETCH(StockBillType, type);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(double, reset);
+    QFETCH(QString, atSave);
+
+    auto figureOf = [&column](StockBillLine &l) -> double & {
+        static const QHash<QString, double StockBillLine::*> fields = {
+            {"quantity", &StockBillLine::Quantity}, {"price", &StockBillLine::Price},
+            {"unitsum", &StockBillLine::Unitsum},   {"inprice", &StockBillLine::Inprice},
+            {"pdquan", &StockBillLine::PdQuan},     {"pdprice", &StockBillLine::PdPrice},
+            {"newprice", &StockBillLine::NewPrice}};
+        return l.*fields.value(column);
+    };
+    StockLineContext ctx;
+    ctx.type = type;
+    ctx.cknum = QStringLiteral("01");
+    ctx.amountEditable = stockBillKind(type).lineAmountTyped;
+    ctx.differentPrice = ctx.inpriceVisible = type == StockBillType::Transfer;
+    LineTyping typing;
+    typing.column = column;
+    StockBillLine l = lineOf(QStringLiteral("GS0001|可乐|500ml|3|2.5|7.5"));
+    figureOf(l) = typed.toDouble();
+    const StockBillLine typedLine = l;
+    const StockLineExit exit = stockColumnExit(ctx, l, typing, fakeReads());
+    QCOMPARE(exit.messages.join(u'/'), message);
+    QCOMPARE(figureOf(l), reset);
+
+    // At save the line as typed is refused whole, naming it, before any walk of the bill.
+    const auto fault = stockLineFigureFault(type, {lineOf(QStringLiteral("GS0002|雪碧|330ml|1|2|2")), typedLine});
+    QCOMPARE(fault ? fault->detail : QString(), atSave);
+    if (fault)
+        QCOMPARE(fault->text, QStringLiteral("第2行商品：\"可乐\""));
 }
 
 QTEST_GUILESS_MAIN(tst_StockBillRules)

@@ -1,7 +1,8 @@
 // The stock-bill windows driven as a storekeeper drives them: goods picked
 // several at once, the rights and the close question, what each stock bill
-// shows in its grid, and a stock-in then a stock-out saved on the example set;
-// and every bill window keeping a column the user moved.
+// shows in its grid, a stock-in then a stock-out saved on the example set, a
+// figure past what the books hold refused at its cell and at save, and every
+// bill window keeping a column the user moved.
 #include "masterdata/windows/sel_goodsfrm.h"
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
@@ -127,6 +128,7 @@ private slots:
     void stockInThenStockOutSavedThroughTheWindows();
     void everyBillKeepsAMovedColumn_data();
     void everyBillKeepsAMovedColumn();
+    void figurePastTheBooksIsRefused();
 };
 
 void tst_StockBillWindows::initTestCase()
@@ -497,6 +499,42 @@ void tst_StockBillWindows::everyBillKeepsAMovedColumn()
     QCOMPARE(g->visualPosition(g->columnOf(field)), 1);
     QCOMPARE(g->columnWidthPx(g->columnOf(field)), width);
     QCOMPARE(p.texts(), QStringList{});
+}
+
+// "nan" typed as a quantity is refused where the cell is left, with the
+// column's word, and the quantity goes back to 1. A price of 9.3e12 that
+// reached the line without its cell being checked is refused by the save,
+// which names the line and writes nothing.
+void tst_StockBillWindows::figurePastTheBooksIsRefused()
+{
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBaseMdiBillothywfrm> in = openNew(StockBillType::OtherIn);
+    QVERIFY(in);
+    in->resize(818, 530);
+    in->show();
+    setWarehouse(in, "02", QStringLiteral("门店仓库"));
+    addLine(in, "GS0016", 10, 6.5);
+    DataGrid *g = in->DBGridEh1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->columnOf("Quantity")));
+    g->setValue(0, "Quantity", qQNaN());
+    g->setCurrentIndex(g->model()->index(0, g->columnOf("Price")));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数量不能小于等于0！")});
+    QCOMPARE(g->value(0, "Quantity").toDouble(), 1.0);
+    p.clear();
+
+    const QString books = QStringLiteral("select (select count(*) from B_othGoodsin), (select count(*) from V_GoodsAllList), "
+                                         "(select group_concat(Quantity||'@'||Unitsum) from Stockpile)");
+    const QString before = s.f.rows(books);
+    g->setCurrentIndex(g->model()->index(0, g->columnOf("rem")));
+    g->setValue(0, "Price", 9.3e12);
+    QVERIFY(!in->BsaveClick());
+    QCOMPARE(p.calls().size(), 1);
+    QCOMPARE(p.last().text, QStringLiteral("第1行商品：\"%1\"").arg(g->value(0, "goodsname").toString()));
+    QCOMPARE(p.last().text2, QStringLiteral("单价不能小于0"));
+    QCOMPARE(in->EditState, int(BillNew));
+    QCOMPARE(s.f.rows(books), before);
 }
 
 QTEST_MAIN(tst_StockBillWindows)

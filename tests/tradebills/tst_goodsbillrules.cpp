@@ -18,6 +18,8 @@ private slots:
     void typedLine();
     void saveChecks_data();
     void saveChecks();
+    void headerFigures_data();
+    void headerFigures();
     void contactAndPayment();
     void settlementGuard_data();
     void settlementGuard();
@@ -235,6 +237,64 @@ void tst_GoodsBillRules::saveChecks()
     in.supplierCode = in.customerCode = in.warehouseCode = "X";
     in.lineCount = 1;
     in.mustHandler = false;
+    QVERIFY(!checkGoodsBillSave(in));
+}
+
+// The header figures of the goods bills, as typed, refused at save (and by
+// the same rules where the field is left): the books hold figures below 1e12.
+void tst_GoodsBillRules::headerFigures_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus");
+
+    const QList<std::tuple<QString, QString, QString, int>> fields = {
+        {"received", "收款金额：", "收款金额超出范围！", int(SaveFocus::Paid)},
+        {"advance", "预付订金 ：", "预付订金超出范围！", int(SaveFocus::Paid)},
+        {"discount", "优惠金额 ：", "优惠金额超出范围！", int(SaveFocus::Discount)},
+        {"whole-bill rate", "整单折扣%：", "整单折扣必需在小于等于100%，大于0%之间", int(SaveFocus::None)},
+    };
+    for (const auto &[field, caption, message, focus] : fields) {
+        // A rate is refused above 100 already.
+        const QString below = field == u"whole-bill rate" ? message : QString();
+        QTest::addRow("%s, 1e12 - 0.01", qPrintable(field)) << field << caption << "999999999999.99" << below
+                                                            << (below.isEmpty() ? int(SaveFocus::None) : focus);
+        for (const char *typed : {"1000000000000", "9300000000000", "nan", "inf", "-inf"})
+            QTest::addRow("%s, %s", qPrintable(field), typed) << field << caption << typed << message << focus;
+    }
+    QTest::newRow("whole-bill rate 99.5") << "whole-bill rate" << "" << "99.5" << "" << int(SaveFocus::None);
+}
+
+void tst_GoodsBillRules::headerFigures()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+
+    if (field == u"whole-bill rate") {
+        QCOMPARE(wholeBillDiscountRefusal(typed).value_or(QString()), message);
+        return;
+    }
+    QCOMPARE(isFigureText(typed), message.isEmpty());
+    GoodsBillSaveInput in;
+    in.customerShown = in.warehouseShown = in.paidShown = in.discountShown = in.accountShown = true;
+    in.customerCode = "KH0001";
+    in.warehouseCode = "CK0001";
+    in.lineCount = 1;
+    in.mustAccount = true;
+    in.accountText = "现金";
+    in.paidText = in.discountText = "0";
+    (field == u"discount" ? in.discountCaption : in.paidCaption) = caption;
+    (field == u"discount" ? in.discountText : in.paidText) = typed;
+    const auto r = checkGoodsBillSave(in);
+    QCOMPARE(r ? r->message : QString(), message);
+    QCOMPARE(r ? int(r->focus) : int(SaveFocus::None), focus);
+    // A hidden edit is not the bill's figure.
+    in.paidShown = in.discountShown = false;
     QVERIFY(!checkGoodsBillSave(in));
 }
 

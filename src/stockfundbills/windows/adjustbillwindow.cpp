@@ -104,6 +104,11 @@ void AdjustBillWindow::partyChanged(QLineEdit *edit)
         showBalances();
 }
 
+QString AdjustBillWindow::amountEditRefusal(QLineEdit *edit) const
+{
+    return edit == sfkje ? QStringLiteral("调整金额必需大于零！") : TBasemdibillcwfrm::amountEditRefusal(edit);
+}
+
 void AdjustBillWindow::clearBill()
 {
     TBasemdibillcwfrm::clearBill();

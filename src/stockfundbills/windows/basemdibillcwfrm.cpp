@@ -4,6 +4,7 @@
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "stockfundbills/fundbillrules.h"
+#include "tradebills/goodsbillrules.h"
 #include "tradebills/windows/tradebillparts.h"
 
 #include <QBoxLayout>
@@ -184,6 +185,28 @@ bool TBasemdibillcwfrm::BsaveClick()
         return false;
     }
     PendingLogAction = fundLogAction(EditState);
+    return true;
+}
+
+QString TBasemdibillcwfrm::amountEditRefusal(QLineEdit *edit) const
+{
+    if (edit == sfkje && !gys->isHidden())
+        return QStringLiteral("付款金额不能为零！");
+    if (edit == sfkje && !kh->isHidden())
+        return QStringLiteral("收款金额不能为零！");
+    return TBasemdibillfrm::amountEditRefusal(edit);
+}
+
+bool TBasemdibillcwfrm::amountEditsHoldFigures()
+{
+    for (QLineEdit *e : {sfkje, yhje}) {
+        if (e->isHidden() || isFigureText(e->text()))
+            continue;
+        ShowMsg(2, 1, amountEditRefusal(e));
+        e->setText(QStringLiteral("0"));
+        e->setFocus();
+        return false;
+    }
     return true;
 }
 

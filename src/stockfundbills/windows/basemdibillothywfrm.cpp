@@ -5,6 +5,7 @@
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
+#include "stockfundbills/stocklinerules.h"
 #include "stockfundbills/transfer.h"
 #include "tradebills/windows/tradebillparts.h"
 
@@ -336,7 +337,8 @@ bool TBaseMdiBillothywfrm::BsaveClick()
     }
     PendingLogAction = EditState == BillNew ? QStringLiteral("新增") : QStringLiteral("修改");
     StockBill bill = shownBill();
-    if (!walkLinesBeforeSave(bill) || !CheckStockBillSave(m_stockKind, bill))
+    if (!CheckStockLineFigures(m_stockKind.type, bill.lines) || !walkLinesBeforeSave(bill)
+        || !CheckStockBillSave(m_stockKind, bill))
         return false;
     // The writer has shown why when it did not write: the window keeps what it shows.
     if (!WriteStockBill(m_stockKind, bill, PendingLogAction))

@@ -378,6 +378,16 @@ void TBill_othhxfrm::checkAdvanceLine(int row)
     }
 }
 
+void TBill_othhxfrm::lineColumnLeft(int row, bool)
+{
+    if (m_loading || !linesOpen || DBGridEh1->isGridReadOnly() || row < 0 || row >= DBGridEh1->rowCount())
+        return;
+    if (const auto text = writeOffFigureRefusal(itemLines()[row])) {
+        ShowMsg(2, 1, *text);
+        DBGridEh1->setValue(row, bill_othhx::ThisField, 0.0);
+    }
+}
+
 void TBill_othhxfrm::addAdvanceLine()
 {
     const int current = DBGridEh2->currentRowIndex();

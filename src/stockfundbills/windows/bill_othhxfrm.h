@@ -70,6 +70,8 @@ protected:
     void partyEditLeft(QLineEdit *edit) override;
     void AddListClick() override;
     void finishSourceLineEntry() override;
+    // Grid 2 has no line rule but the range of what it settles.
+    void lineColumnLeft(int row, bool strict) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void createGridLayouts() override;

@@ -115,6 +115,11 @@ void TBill_othzjtzfrm::partyEditLeft(QLineEdit *edit)
         showBalance();
 }
 
+QString TBill_othzjtzfrm::amountEditRefusal(QLineEdit *edit) const
+{
+    return edit == sfkje ? QStringLiteral("调整金额必需大于零！") : TBasemdibillcwfrm::amountEditRefusal(edit);
+}
+
 void TBill_othzjtzfrm::clearBill()
 {
     TBasemdibillcwfrm::clearBill();

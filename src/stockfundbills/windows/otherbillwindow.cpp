@@ -230,6 +230,17 @@ void OtherBillWindow::gridLeft()
         DBGridEh1->setCurrentRowIndex(row);
 }
 
+void OtherBillWindow::lineColumnLeft(int row, bool)
+{
+    if (!linesOpen || DBGridEh1->isGridReadOnly() || row < 0 || row >= DBGridEh1->rowCount())
+        return;
+    const double amount = fundAmountOf(DBGridEh1->value(row, m_other.lineAmountColumn).toString());
+    if (const auto refusal = otherLineFigureRefusal(m_other, amount)) {
+        ShowMsg(2, 1, *refusal);
+        DBGridEh1->setValue(row, m_other.lineAmountColumn, 0.0);
+    }
+}
+
 void OtherBillWindow::finishSourceLineEntry()
 {
     TBasemdibillcwfrm::finishSourceLineEntry();
@@ -275,6 +286,11 @@ bool OtherBillWindow::BsaveClick()
     if (!TBasemdibillcwfrm::BsaveClick())
         return false;
     QVector<OtherBillLine> lines = gridLines();
+    if (const auto refusal = otherBillFigureRefusal(m_other, lines)) {
+        ShowMsg(2, 1, *refusal);
+        DBGridEh1->setFocus();
+        return false;
+    }
     const bool cleaned =
         cleanOtherBillLines(m_other, lines, [](const QString &q) { return ShowMsg(1, 2, q) == 1; });
     // Lines dropped before a "取消" stay dropped, as the walk left them.

@@ -399,7 +399,7 @@ void ReceiptBillWindow::pickSourceBills() { btreClick(); }
 
 void ReceiptBillWindow::settleClick()
 {
-    if (EditState == BillBrowse || currentKind().advance)
+    if (EditState == BillBrowse || currentKind().advance || !amountEditsHoldFigures())
         return;
     if (yhje->text().trimmed().isEmpty())
         yhje->setText(QStringLiteral("0"));
@@ -430,7 +430,7 @@ void ReceiptBillWindow::allocateClick()
     }
     if (yhje->text().trimmed().isEmpty())
         yhje->setText(QStringLiteral("0"));
-    if (!linesOpen || DBGridEh1->rowCount() == 0)
+    if (!linesOpen || DBGridEh1->rowCount() == 0 || !amountEditsHoldFigures())
         return;
     QVector<FundBillLine> lines = gridLines();
     const Allocation a = allocateAmount(lines, fundAmountOf(sfkje->text()), fundAmountOf(yhje->text()));
@@ -563,6 +563,10 @@ bool ReceiptBillWindow::BsaveClick()
         case ReceiptSaveFocus::Amount:
             sfkje->setFocus();
             sfkje->selectAll();
+            break;
+        case ReceiptSaveFocus::Discount:
+            yhje->setFocus();
+            yhje->selectAll();
             break;
         case ReceiptSaveFocus::Grid:
             DBGridEh1->setFocus();

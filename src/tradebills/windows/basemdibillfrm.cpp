@@ -19,6 +19,7 @@
 #include "shell/windows/gridlayout.h"
 #include "shell/windows/help.h"
 #include "shell/windows/sharedwidgets.h"
+#include "tradebills/goodsbillrules.h"
 #include "tradebills/windows/bill_findfrm.h"
 #include "tradebills/windows/oth_printfrm.h"
 #include "tradebills/windows/tradebillparts.h"
@@ -419,7 +420,15 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     connect(sfkje, &QLineEdit::textEdited, this, [this] { Modified = true; });
     connect(yhje, &QLineEdit::textEdited, this, [this] { Modified = true; });
     for (QLineEdit *e : {sfkje, yhje})
-        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(NormalizeNumberText(e->text())); });
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            e->setText(NormalizeNumberText(e->text()));
+            // A figure the books cannot hold goes no further than its field.
+            if (EditState != BillBrowse && !isFigureText(e->text())) {
+                ShowMsg(2, 1, amountEditRefusal(e));
+                e->setText(QStringLiteral("0"));
+                e->setFocus();
+            }
+        });
     connect(pjnum, &QLineEdit::textEdited, this, [this] { Modified = true; });
     connect(btck, &QToolButton::clicked, this, &TBasemdibillfrm::btckClick);
     connect(DBGridEh1, &DataGrid::ellipsisClicked, this, [this] { pickGoods(); });
@@ -441,6 +450,12 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     widenWindowForColumns(this, DBGridEh1, shownColumnsWidth(DBGridEh1, [](const GridColumn &c) {
                               return !c.displayFormat.isEmpty();
                           }));
+}
+
+QString TBasemdibillfrm::amountEditRefusal(QLineEdit *edit) const
+{
+    const QLabel *label = labelOf(edit);
+    return figureRangeMessage(label ? label->text() : QString());
 }
 
 // ---------------------------------------------------------------------------

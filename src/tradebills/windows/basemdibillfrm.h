@@ -189,6 +189,9 @@ protected:
     // goods and figures (lenient on leaving a cell, strict when the line is
     // posted). The line rule of each line-bill frame; the frame has none.
     virtual void lineColumnLeft(int, bool) {}
+    // The refusal of an amount edit (sfkje, yhje) left with a figure the
+    // books cannot hold: by default the field's caption + "超出范围！".
+    virtual QString amountEditRefusal(QLineEdit *edit) const;
     // A key typed into the grid or its cell editor (Enter as '\r') while the
     // lines are open and editable: true when the frame took it (dropped it,
     // or acted on it). The goods lines' rule; a frame of other lines has its own.

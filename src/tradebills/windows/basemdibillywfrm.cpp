@@ -95,6 +95,11 @@ bool TBasemdibillywfrm::BsaveClick()
     in.warehouseCode = CkNum;
     in.accountText = sfkzh->text();
     in.paidText = sfkje->text();
+    in.paidShown = !sfkje->isHidden();
+    in.discountShown = !yhje->isHidden();
+    in.discountText = yhje->text();
+    in.paidCaption = labelOf(sfkje) ? labelOf(sfkje)->text() : QString();
+    in.discountCaption = labelOf(yhje) ? labelOf(yhje)->text() : QString();
     in.handlerText = yg->text();
     in.lineCount = goodsLineCount();
     in.mustAccount = SettingFlag(QStringLiteral("Mustzh"));
@@ -114,6 +119,12 @@ bool TBasemdibillywfrm::BsaveClick()
             break;
         case SaveFocus::Grid:
             focus = DBGridEh1;
+            break;
+        case SaveFocus::Paid:
+            focus = sfkje;
+            break;
+        case SaveFocus::Discount:
+            focus = yhje;
             break;
         case SaveFocus::Account:
             focus = sfkzh;

@@ -144,6 +144,8 @@ bool TBill_Goodsinfrm::BsaveClick()
 {
     if (!TBasemdibillywfrm::BsaveClick())
         return false;
+    if (!wholeBillDiscountStands(zdzk))
+        return false;
     PurchaseInBill bill;
     takeTradeBillHeader(this, bill);
     bill.gysnum = GysNum;

@@ -194,6 +194,8 @@ bool TBill_goodsoutfrm::BsaveClick()
 {
     if (!TBasemdibillywfrm::BsaveClick())
         return false;
+    if (!wholeBillDiscountStands(zdzk))
+        return false;
     SalesOutBill bill;
     takeTradeBillHeader(this, bill);
     bill.khnum = KhNum;

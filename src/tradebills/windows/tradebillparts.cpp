@@ -386,9 +386,8 @@ void applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk)
     const QString none = QStringLiteral("100");
     if (zdzk->text().trimmed().isEmpty())
         zdzk->setText(none);
-    const double rate = zdzk->text().trimmed().toDouble();
-    if (rate > 100 || rate <= 0) {
-        ShowMsg(2, 1, QStringLiteral("整单折扣必需在小于等于100%，大于0%之间"));
+    if (const auto refusal = wholeBillDiscountRefusal(zdzk->text())) {
+        ShowMsg(2, 1, *refusal);
         zdzk->setText(none);
         zdzk->setFocus();
     }
@@ -405,6 +404,17 @@ void applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk)
             w->Modified = true;
         }
     }
+}
+
+bool wholeBillDiscountStands(QLineEdit *zdzk)
+{
+    const auto refusal = wholeBillDiscountRefusal(zdzk->text());
+    if (!refusal)
+        return true;
+    ShowMsg(2, 1, *refusal);
+    zdzk->setFocus();
+    zdzk->selectAll();
+    return false;
 }
 
 OrderDeliveryEdits addOrderDeliveryEdits(TBasemdibillywfrm *w, const QString &dateLabel, const QString &placeLabel)

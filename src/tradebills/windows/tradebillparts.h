@@ -113,6 +113,8 @@ QLineEdit *addWholeBillDiscount(TBasemdibillywfrm *w, int row, int column);
 // reset to 100; then every goods line takes the rate, also when it was not
 // changed, and its amount again.
 void applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk);
+// At save: a rate the field would refuse is shown and focused; false stops the save.
+bool wholeBillDiscountStands(QLineEdit *zdzk);
 
 // An order's expected delivery date and place in the header (in the cells
 // of the hidden discount and warehouse) and its "[终止]" mark beside the
