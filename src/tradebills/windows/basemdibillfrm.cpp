@@ -1045,6 +1045,7 @@ void TBasemdibillfrm::pickParty(PartyEdit &p)
         SelectDepartment(objectName(), code);
         break;
     case BillParty::Warehouse:
+    case BillParty::Goods:
         return;
     }
     PickedValue = code;
