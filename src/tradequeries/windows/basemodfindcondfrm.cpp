@@ -458,8 +458,8 @@ void TBaseModfindcondfrm::btygClick()
     yg->selectAll();
 }
 
-// Leaving an edit drops a picked code that no longer exists; the typed
-// name is not compared with the picked record.
+// Leaving an edit drops a picked code that no longer exists; 查询 then
+// compares the text with the picked record.
 void TBaseModfindcondfrm::khExit()
 {
     if (rbkh->isChecked() && !KhNum.isEmpty() && codeGone(QStringLiteral("select 1 from T_kh where khnum = ?"), KhNum))
