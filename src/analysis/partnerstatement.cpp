@@ -84,7 +84,7 @@ ReportStatement partnerMovementStatement(const PartnerStatementQuery &query, con
                               : QStringLiteral("Round(Paysum,?) as Paysum, Round(Getsum+coalesce(yhsum,0),?) as Getsum");
     if (!query.goodsLines) {
         return {QStringLiteral("select Billdate, Billnum, billtype as Billtype, PayGettype as Listtype, %1, zy, pjnum, "
-                               "ygname, bmname from Q_BankAlllist where %2=? and NoAccount=0 and Billdate>=? and "
+                               "ygname, bmname from Q_BankAlllist where %2=? and %2<>'' and NoAccount=0 and Billdate>=? and "
                                "Billdate<=? order by Billdate, Indate")
                     .arg(money, party),
                 {n, n, query.code, s, e}};
@@ -94,10 +94,10 @@ ReportStatement partnerMovementStatement(const PartnerStatementQuery &query, con
     const QString goods = QStringLiteral(
         "select Billdate, Billnum, 0 as part, Rownum as line, Iotype as Billtype, '' as Listtype, Goodsnum as goodsnum, "
         "goodsname, %1 as Quantity, Round(%2,?) as Price, %3 as Paysum, %4 as Getsum, zy, pjnum, ygname, bmname "
-        "from Q_GoodsAlllist where %5=? and Billdate>=? and Billdate<=? and %6");
+        "from Q_GoodsAlllist where %5=? and %5<>'' and Billdate>=? and Billdate<=? and %6");
     const QString cash = QStringLiteral(
         "select Billdate, Billnum, 1, Rownum, billtype, PayGettype, '', '', 0, 0, %1, zy, pjnum, ygname, bmname "
-        "from Q_BankAlllist where %2=? and NoAccount=0 and Billdate>=? and Billdate<=? and %3");
+        "from Q_BankAlllist where %2=? and %2<>'' and NoAccount=0 and Billdate>=? and Billdate<=? and %3");
     QString sql;
     QVariantList params;
     if (query.supplier) {

@@ -20,7 +20,7 @@ struct PartnerStatementQuery
 {
     QDate start, end;
     bool supplier = false;
-    QString code; // the picked code; a name typed alone leaves it empty
+    QString code; // the partner's code; an empty one names no partner, whose rows are none
     QString name;
     bool goodsLines = false;
 };

@@ -2,6 +2,8 @@
 
 #include "shell/dataaccess.h"
 
+#include <algorithm>
+
 namespace {
 
 struct PartyTable
@@ -22,6 +24,8 @@ PartyTable tableOf(BillParty party)
         return {u"T_Employee", u"ygnum", u"ygname"};
     case BillParty::Department:
         return {u"T_Dept", u"bmnum", u"bmname"};
+    case BillParty::Goods:
+        return {u"T_Goods", u"Goodsnum", u"Goodsname"};
     case BillParty::Warehouse:
         break;
     }
@@ -34,6 +38,38 @@ std::optional<CodeAndName> resolveBillParty(BillParty party, const QString &text
 {
     const PartyTable t = tableOf(party);
     return resolveCodeOrName(QString::fromUtf16(t.table), QString::fromUtf16(t.code), QString::fromUtf16(t.name), text);
+}
+
+TypedRecord matchTypedRecord(BillParty party, const QString &text, const QString &chosenCode)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const PartyTable pt = tableOf(party);
+    const QString codeColumn = QString::fromUtf16(pt.code);
+    const QString nameColumn = QString::fromUtf16(pt.name);
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select %2, %3 from %1 where %2=? or %3=? order by Autoid")
+                    .arg(QString::fromUtf16(pt.table), codeColumn, nameColumn),
+                {t, t}))
+        return {TypedMatch::Failed, {}};
+    QList<CodeAndName> matches;
+    for (bool more = q.first(); more; more = q.next()) {
+        const CodeAndName r{q.text(codeColumn), q.text(nameColumn)};
+        if (!chosenCode.isEmpty() && r.code.compare(chosenCode, Qt::CaseInsensitive) == 0)
+            return {TypedMatch::One, r};
+        // Rows of one code are one record to a report that selects by code.
+        const bool known = std::any_of(matches.cbegin(), matches.cend(), [&r](const CodeAndName &m) {
+            return m.code.compare(r.code, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            matches << r;
+    }
+    if (matches.isEmpty())
+        return {};
+    if (matches.size() > 1)
+        return {TypedMatch::Several, {}};
+    return {TypedMatch::One, matches.first()};
 }
 
 CodeAndName billPartyByCode(BillParty party, const QString &code)

@@ -158,10 +158,10 @@ bool recomputeTypedLine(TradeLine &line, LineTyping &typing, int kind, const QSt
         const auto found = g.isEmpty() ? std::nullopt : goodsCodeBy(QStringLiteral("Goodsnum"), g);
         if (!found)
             clearLineGoods(line);
-        else if (g.compare(typing.enteredGoodsNum.trimmed(), Qt::CaseInsensitive) != 0)
-            takeGoods(line, *found, kind, partner, returnBill);
-        else
+        else if (g.compare(typing.enteredGoodsNum.trimmed(), Qt::CaseInsensitive) == 0)
             line.goodsnum = *found; // the same goods keep their figures; the code as stored
+        else if (!takeGoods(line, *found, kind, partner, returnBill))
+            clearLineGoods(line); // unread, the code would stand over the figures of the item before
         typing.goodsNumTyped = false;
     }
     if (typing.goodsNameTyped) {
@@ -170,8 +170,8 @@ bool recomputeTypedLine(TradeLine &line, LineTyping &typing, int kind, const QSt
             const auto found = goodsCodeBy(QStringLiteral("Goodsname"), n);
             if (!found)
                 line.goodsname.clear();
-            else if (n != typing.enteredGoodsName.trimmed())
-                takeGoods(line, *found, kind, partner, returnBill);
+            else if (n != typing.enteredGoodsName.trimmed() && !takeGoods(line, *found, kind, partner, returnBill))
+                clearLineGoods(line);
         }
         if (!line.goodsnum.trimmed().isEmpty() && line.goodsname.trimmed().isEmpty()) {
             SqlQuery q;

@@ -359,10 +359,12 @@ PurchaseInFromOrder purchaseInFromOrder(const QString &order)
 {
     PurchaseInFromOrder r;
     SqlQuery h;
-    if (!h.open(QStringLiteral("select gysnum, gysname, lxmode, ygnum, ygname, bmnum, bmname, pjnum from Q_Ginorder "
-                               "where Billnum=?"),
-                {order.trimmed()})
-        || h.isEmpty())
+    const ReadResult head = readCheckRow(h,
+                                         QStringLiteral("select gysnum, gysname, lxmode, ygnum, ygname, bmnum, bmname, "
+                                                        "pjnum from Q_Ginorder where Billnum=?"),
+                                         {order.trimmed()});
+    r.failed = head == ReadResult::Failed;
+    if (head != ReadResult::Found)
         return r;
     r.found = true;
     r.gysnum = h.text(QStringLiteral("gysnum"));
@@ -373,7 +375,7 @@ PurchaseInFromOrder purchaseInFromOrder(const QString &order)
     r.bmnum = h.text(QStringLiteral("bmnum"));
     r.bmname = h.text(QStringLiteral("bmname"));
     r.pjnum = h.text(QStringLiteral("pjnum"));
-    r.lines = openOrderLines(purchaseOrderCounter(), QStringLiteral("Q_Ginorderlist"), order);
+    r.failed = !takeOpenOrderLines(purchaseOrderCounter(), QStringLiteral("Q_Ginorderlist"), order, r.lines);
     return r;
 }
 

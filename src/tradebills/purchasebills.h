@@ -87,6 +87,7 @@ bool CheckPurchaseInFromOrder(int editState, const QString &supplierText, const 
 struct PurchaseInFromOrder
 {
     bool found = false;
+    bool failed = false; // a read failed and was shown: nothing to start from
     QString gysnum, gysname, lxmode, ygnum, ygname, bmnum, bmname, pjnum;
     QVector<TradeBillLine> lines;
 };

@@ -326,10 +326,12 @@ SalesOutFromOrder salesOutFromOrder(const QString &order)
 {
     SalesOutFromOrder r;
     SqlQuery h;
-    if (!h.open(QStringLiteral("select khnum, khname, lxmode, ygnum, ygname, bmnum, bmname, pjnum from Q_Goutorder "
-                               "where Billnum=?"),
-                {order.trimmed()})
-        || h.isEmpty())
+    const ReadResult head = readCheckRow(h,
+                                         QStringLiteral("select khnum, khname, lxmode, ygnum, ygname, bmnum, bmname, "
+                                                        "pjnum from Q_Goutorder where Billnum=?"),
+                                         {order.trimmed()});
+    r.failed = head == ReadResult::Failed;
+    if (head != ReadResult::Found)
         return r;
     r.found = true;
     r.khnum = h.text(QStringLiteral("khnum"));
@@ -340,7 +342,7 @@ SalesOutFromOrder salesOutFromOrder(const QString &order)
     r.bmnum = h.text(QStringLiteral("bmnum"));
     r.bmname = h.text(QStringLiteral("bmname"));
     r.pjnum = h.text(QStringLiteral("pjnum"));
-    r.lines = openOrderLines(salesOrderCounter(), QStringLiteral("Q_Goutorderlist"), order);
+    r.failed = !takeOpenOrderLines(salesOrderCounter(), QStringLiteral("Q_Goutorderlist"), order, r.lines);
     return r;
 }
 

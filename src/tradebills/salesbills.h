@@ -76,6 +76,7 @@ bool CheckStoredAmountReturnable(const QString &headerTable, const QString &bill
 struct SalesOutFromOrder
 {
     bool found = false;
+    bool failed = false; // a read failed and was shown: nothing to start from
     QString khnum, khname, lxmode, ygnum, ygname, bmnum, bmname, pjnum;
     QVector<TradeBillLine> lines;
 };

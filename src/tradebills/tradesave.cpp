@@ -304,18 +304,17 @@ bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &
     return tx.commit();
 }
 
-QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order,
-                                      bool *ok)
+namespace {
+
+// The open lines read on q; false when the read failed (q keeps the statement).
+bool readOpenOrderLines(SqlQuery &q, const OrderCounter &c, const QString &lineView, const QString &order,
+                        QVector<TradeBillLine> &lines)
 {
-    QVector<TradeBillLine> lines;
-    SqlQuery q;
-    const bool read = q.open(QStringLiteral("select * from %1 where Billnum=? and %2 < Quantity order by Rownum")
-                                 .arg(lineView, c.quantityColumn),
-                             {order.trimmed()});
-    if (ok)
-        *ok = read;
-    if (!read)
-        return lines;
+    lines.clear();
+    if (!q.open(QStringLiteral("select * from %1 where Billnum=? and %2 < Quantity order by Rownum")
+                    .arg(lineView, c.quantityColumn),
+                {order.trimmed()}))
+        return false;
     for (bool more = q.first(); more; more = q.next()) {
         const double taken = q.number(c.quantityColumn);
         const double open = q.number(QStringLiteral("Quantity")) - taken;
@@ -349,7 +348,31 @@ QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &line
         l.orderRow = q.integer(QStringLiteral("Rownum"));
         lines.append(l);
     }
+    return true;
+}
+
+} // namespace
+
+QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order,
+                                      bool *ok)
+{
+    QVector<TradeBillLine> lines;
+    SqlQuery q;
+    const bool read = readOpenOrderLines(q, c, lineView, order, lines);
+    if (ok)
+        *ok = read;
     return lines;
+}
+
+bool takeOpenOrderLines(const OrderCounter &c, const QString &lineView, const QString &order,
+                        QVector<TradeBillLine> &lines)
+{
+    SqlQuery q;
+    if (readOpenOrderLines(q, c, lineView, order, lines))
+        return true;
+    ShowReadFailure(q);
+    lines.clear();
+    return false;
 }
 
 ReadResult hasOpenOrderLines(const OrderCounter &c, const QString &order)

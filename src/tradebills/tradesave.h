@@ -178,6 +178,10 @@ bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &
 // false when the lines could not be read.
 QVector<TradeBillLine> openOrderLines(const OrderCounter &c, const QString &lineView, const QString &order,
                                       bool *ok = nullptr);
+// The same lines for a bill started from the order: false, having shown the
+// failed statement, when they could not be read (lines then empty).
+bool takeOpenOrderLines(const OrderCounter &c, const QString &lineView, const QString &order,
+                        QVector<TradeBillLine> &lines);
 ReadResult hasOpenOrderLines(const OrderCounter &c, const QString &order);
 
 // The lines of an order, their counters as shown (amounts 0), and the

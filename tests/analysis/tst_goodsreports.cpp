@@ -16,11 +16,13 @@
 #include "support/scriptedprompter.h"
 #include "tradequeries/balancefixture.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -40,7 +42,9 @@ private slots:
     void movementsSearchOneGoodsItem();
     void detailChecksConditions_data();
     void detailChecksConditions();
-    void detailKeepsPickedCode();
+    void detailTakesTypedGoodsAndWarehouse_data();
+    void detailTakesTypedGoodsAndWarehouse();
+    void detailOpenedToQueryWaitsOnce();
     void detailFailureKeepsPreviousRows();
     void summaryDrillsDownToQueriedDetail();
     void drillDownRefusedWithoutRunRight();
@@ -332,9 +336,77 @@ void tst_GoodsReports::detailChecksConditions()
     QCOMPARE(f->scalar("select count(*) from Tempckiomx").toInt(), 0);
 }
 
-void tst_GoodsReports::detailKeepsPickedCode()
+void tst_GoodsReports::detailTakesTypedGoodsAndWarehouse_data()
 {
-    // A name typed over a picked goods item keeps the picked code.
+    // Codes picked before the texts were typed; the item and the warehouse
+    // the rows must be of, or the refusal.
+    QTest::addColumn<QString>("pickedGoods");
+    QTest::addColumn<QString>("goods");
+    QTest::addColumn<QString>("pickedWarehouse");
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QString>("goodsCode");
+    QTest::addColumn<QString>("warehouseCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("another name over a pick") << "G002" << "可乐" << "" << "" << "G001" << "" << "";
+    QTest::newRow("picked item's name") << "G002" << "雪碧" << "" << "" << "G002" << "" << "";
+    QTest::newRow("goods code typed") << "" << " g001 " << "" << "" << "G001" << "" << "";
+    QTest::newRow("picked one of two alike") << "G003" << "同名商品" << "" << "" << "G003" << "" << "";
+    QTest::newRow("name of two items") << "" << "同名商品" << "" << "" << "" << "" << "必须选择一种商品！";
+    QTest::newRow("unknown over a pick") << "G001" << "芬达" << "" << "" << "" << "" << "数据库中无此种商品！";
+    QTest::newRow("warehouse over a pick") << "G001" << "可乐" << "CK01" << "分仓库" << "G001" << "CK02" << "";
+    QTest::newRow("warehouse code typed") << "" << "可乐" << "" << "ck01" << "G001" << "CK01" << "";
+    QTest::newRow("warehouse emptied after a pick") << "G001" << "可乐" << "CK01" << "" << "G001" << "" << "";
+    QTest::newRow("name of two warehouses") << "G001" << "可乐" << "" << "同名仓库" << "" << "" << "必须选择仓库！！";
+}
+
+void tst_GoodsReports::detailTakesTypedGoodsAndWarehouse()
+{
+    QFETCH(QString, pickedGoods);
+    QFETCH(QString, goods);
+    QFETCH(QString, pickedWarehouse);
+    QFETCH(QString, warehouse);
+    QFETCH(QString, goodsCode);
+    QFETCH(QString, warehouseCode);
+    QFETCH(QString, message);
+    QVERIFY(f->exec("insert into T_Goods (Goodsnum, Goodsname) values ('G003','同名商品'), ('G004','同名商品')"));
+    QVERIFY(f->exec("insert into T_Storage (cknum, ckname) values ('CK03','同名仓库'), ('CK04','同名仓库')"));
+    const auto dropAlike = qScopeGuard([this] {
+        f->exec("delete from T_Goods where Goodsname = '同名商品'");
+        f->exec("delete from T_Storage where ckname = '同名仓库'");
+    });
+    const QDate start(2026, 3, 1), end(2026, 3, 31);
+    QStringList expected;
+    if (!goodsCode.isEmpty()) {
+        QVERIFY(buildDetail(goodsCode, warehouseCode, start, end, {3, 2, 2}));
+        expected = detailTable();
+    }
+    ScriptedPrompter p;
+    TFindck_ckiomxlistfrm *w = ShowGoodsInOutDetailReport("mainfrm", "", "", pickedGoods, "", pickedWarehouse, "", 0);
+    QVERIFY(w);
+    w->sDate->setDate(start);
+    w->eDate->setDate(end);
+    w->firstEdit->setText(goods);
+    w->secondEdit->setText(warehouse);
+    if (goodsCode.isEmpty()) {
+        QVERIFY(!w->btfindClick());
+        QCOMPARE(p.shownMessages(), QStringList{message});
+        QCOMPARE(detailTable(), QStringList());
+    } else {
+        QVERIFY(w->btfindClick());
+        QCOMPARE(p.shownMessages(), QStringList());
+        QCOMPARE(w->firstCode, goodsCode);
+        QCOMPARE(w->secondCode, warehouseCode);
+        QCOMPARE(detailTable(), expected);
+        // The bar names what the rows are of.
+        QCOMPARE(w->firstEdit->text(), f->scalar("select Goodsname from T_Goods where Goodsnum = ?", {goodsCode}).toString());
+        if (!warehouseCode.isEmpty())
+            QCOMPARE(w->secondEdit->text(), f->scalar("select ckname from T_Storage where cknum = ?", {warehouseCode}).toString());
+    }
+    closeDetail();
+}
+
+void tst_GoodsReports::detailOpenedToQueryWaitsOnce()
+{
     ScriptedPrompter p;
     TFindck_ckiomxlistfrm *w = ShowGoodsInOutDetailReport("mainfrm", "2026-03-01", "2026-03-31", "G002", "雪碧", "",
                                                           "", 1);
@@ -342,18 +414,7 @@ void tst_GoodsReports::detailKeepsPickedCode()
     // Opened to query at once: the query's wait, once.
     QCOMPARE(p.texts(), QStringList{"正在查询，请稍后...."});
     QCOMPARE(p.calls().first().function, QString("ShowWait"));
-    const QStringList rows = detailTable();
-    QCOMPARE(rows.size(), 3);
-    w->firstEdit->setText("可乐");
-    QVERIFY(w->btfindClick());
-    QCOMPARE(detailTable(), rows);
-    // Emptied and typed again, the name is looked up.
-    w->firstEdit->clear();
-    QVERIFY(!w->btfindClick());
-    w->firstEdit->setText("可乐");
-    QVERIFY(w->btfindClick());
-    QCOMPARE(w->firstCode, QString("G001"));
-    QCOMPARE(detailTable().size(), 10);
+    QCOMPARE(detailTable().size(), 3);
     closeDetail();
 }
 

@@ -41,6 +41,8 @@ private slots:
     void customerGoodsFormTakesPurchaseRows();
     void failedBuildKeepsPreviousRows();
     void dialogChecksPartner();
+    void dialogTakesTypedPartner_data();
+    void dialogTakesTypedPartner();
     void windowShowsOneGridPerForm();
     void menuDialogThenReport();
     void shownGridSavesItsOwnLayout();
@@ -146,13 +148,16 @@ void tst_PartnerStatement::statement_data()
         << query(false, "K001", "一号客户", false, "2026-04-01", "2026-04-30")
         << "NULL|客户：一号客户|NULL|NULL|NULL|NULL|NULL; 2026-04-01|期初应收余额|NULL|NULL|NULL|NULL|-25; "
            "2026-04-30|期末应收余额|NULL|NULL|0|0|-25";
-    // A name typed without the picker runs on the empty code: no master
-    // row (0 and 0), and the rows that name no customer.
-    QTest::newRow("a name typed without the picker")
+    // No code names no partner: not the rows that name no customer.
+    QTest::newRow("no code, by bill")
         << query(false, "", "一号客户", false)
         << "NULL|客户：一号客户|NULL|NULL|NULL|NULL|NULL; 2026-03-01|期初应收余额|NULL|NULL|NULL|NULL|0; "
-           "2026-03-02|CGRK-001|采购入库||0|100|-100; 2026-03-20|JHFK-001|付款单|采购付款|60|2|-42; "
-           "2026-03-31|期末应收余额|NULL|NULL|60|102|0";
+           "2026-03-31|期末应收余额|NULL|NULL|0|0|0";
+    QTest::newRow("no code, by goods line")
+        << query(false, "", "一号客户", true)
+        << "NULL|客户：一号客户|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL; "
+           "2026-03-01|期初应收余额|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0; "
+           "2026-03-31|期末应收余额|NULL|NULL|NULL|NULL|NULL|0|0|0";
 }
 
 void tst_PartnerStatement::statement()
@@ -245,6 +250,67 @@ void tst_PartnerStatement::dialogChecksPartner()
     QCOMPARE(w->YFK->rowCount(), 5);
     QCOMPARE(w->Label4->text(), QString("供应商：一号供应商"));
     QCOMPARE(w->Label1->text(), QString("日期范围：2026-03-01至2026-03-31"));
+}
+
+void tst_PartnerStatement::dialogTakesTypedPartner_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("picked"); // the code picked before the text was typed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("party"); // the statement's partner; empty: refused with the message
+    QTest::addColumn<QString>("message");
+    QTest::newRow("customer code") << 0 << "" << "K001" << "K001" << "";
+    QTest::newRow("customer code, other case") << 0 << "" << "k002" << "K002" << "";
+    QTest::newRow("customer name") << 0 << "" << "一号客户" << "K001" << "";
+    QTest::newRow("another name over a pick") << 0 << "K001" << "二号客户" << "K002" << "";
+    QTest::newRow("code over a pick") << 0 << "K002" << "K001" << "K001" << "";
+    QTest::newRow("picked one of two alike") << 0 << "K004" << "同名客户" << "K004" << "";
+    QTest::newRow("name of two customers") << 0 << "" << "同名客户" << "" << "必须选择一个客户！";
+    QTest::newRow("unknown customer") << 0 << "" << "KH0001" << "" << "必须选择一个客户！";
+    QTest::newRow("supplier code") << 1 << "" << "S001" << "S001" << "";
+    QTest::newRow("supplier name over a stale pick") << 1 << "S999" << "一号供应商" << "S001" << "";
+    QTest::newRow("customer as supplier") << 1 << "" << "K001" << "" << "必须选择一个供应商！";
+}
+
+void tst_PartnerStatement::dialogTakesTypedPartner()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, picked);
+    QFETCH(QString, typed);
+    QFETCH(QString, party);
+    QFETCH(QString, message);
+    QVERIFY(f->exec("insert into T_kh (khnum, khname, Qcys) values ('K003','同名客户',3), ('K004','同名客户',4)"));
+    const bool supplier = kind == 1;
+    ScriptedPrompter p;
+    // What picking the partner gives.
+    QString expected;
+    if (!party.isEmpty()) {
+        const QString name = f->scalar(supplier ? "select gysname from T_gys where gysnum = ?"
+                                                : "select khname from T_kh where khnum = ?",
+                                       {party})
+                                 .toString();
+        ShowPartnerStatementReport("mainfrm", "2026-03-01", "2026-03-31", supplier ? "" : party, supplier ? "" : name,
+                                   supplier ? party : "", supplier ? name : "", kind, false);
+        expected = tableRows(*f, supplier, false);
+        QVERIFY(expected.startsWith(QStringLiteral("NULL|%1：%2|").arg(supplier ? "供应商" : "客户", name)));
+        QVERIFY(f->exec("delete from Tempwldz"));
+    }
+
+    TFindzj_Wldzcontfrm dlg;
+    dlg.wltype->setCurrentIndex(kind);
+    dlg.goodsMx->setChecked(false);
+    dlg.sDate->setDate(QDate(2026, 3, 1));
+    (supplier ? dlg.gys : dlg.kh)->setText(typed);
+    (supplier ? dlg.GysNum : dlg.KhNum) = picked;
+    if (party.isEmpty()) {
+        QVERIFY(!dlg.BtentClick());
+        QCOMPARE(p.messages(), QStringList{message});
+        QCOMPARE(f->scalar("select count(*) from Tempwldz").toInt(), 0);
+        return;
+    }
+    QVERIFY(dlg.BtentClick());
+    QCOMPARE(p.messages(), QStringList());
+    QCOMPARE(tableRows(*f, supplier, false), expected);
 }
 
 void tst_PartnerStatement::windowShowsOneGridPerForm()

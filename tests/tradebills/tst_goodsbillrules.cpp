@@ -1,3 +1,4 @@
+#include "shell/dataaccess.h"
 #include "shell/settings.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
@@ -132,19 +133,24 @@ void tst_GoodsBillRules::typedLine_data()
     QTest::addColumn<QString>("text");   // what was typed into that cell
     QTest::addColumn<bool>("returnBill");
     QTest::addColumn<QString>("expected"); // goodsnum|goodsname|Quantity Price Unitsum Rebatesum Taxsum
+    QTest::addColumn<int>("failAt");       // the statement that fails; 0 none
 
     // The line held GS0001 可乐 with quantity 2, price 10, rate 100, tax 13.
-    QTest::newRow("unknown code empties the goods") << "code" << "XX99" << false << "||2 10 22.6 0 2.6";
-    QTest::newRow("same code keeps the figures") << "code" << "gs0001" << false << "GS0001|可乐|2 10 22.6 0 2.6";
+    QTest::newRow("unknown code empties the goods") << "code" << "XX99" << false << "||2 10 22.6 0 2.6" << 0;
+    QTest::newRow("same code keeps the figures") << "code" << "gs0001" << false << "GS0001|可乐|2 10 22.6 0 2.6" << 0;
     QTest::newRow("another code: default price of the customer")
-        << "code" << "GS0002" << false << "GS0002|雪碧|1 4 4.52 0 0.52";
-    QTest::newRow("another code on a return bill: no tax") << "code" << "GS0002" << true << "GS0002|雪碧|1 4 4 0 0";
-    QTest::newRow("exact name") << "name" << "雪碧" << false << "GS0002|雪碧|1 4 4.52 0 0.52";
+        << "code" << "GS0002" << false << "GS0002|雪碧|1 4 4.52 0 0.52" << 0;
+    QTest::newRow("another code on a return bill: no tax") << "code" << "GS0002" << true << "GS0002|雪碧|1 4 4 0 0" << 0;
+    QTest::newRow("exact name") << "name" << "雪碧" << false << "GS0002|雪碧|1 4 4.52 0 0.52" << 0;
     QTest::newRow("part of a name gets the code's name back") << "name" << "雪" << false
-                                                              << "GS0001|可乐|2 10 22.6 0 2.6";
-    QTest::newRow("typed amount sets the price") << "amount" << "45.2" << false << "GS0001|可乐|2 20 45.2 0 5.2";
+                                                              << "GS0001|可乐|2 10 22.6 0 2.6" << 0;
+    QTest::newRow("typed amount sets the price") << "amount" << "45.2" << false << "GS0001|可乐|2 20 45.2 0 5.2" << 0;
     QTest::newRow("typed amount on a return ignores the tax") << "amount" << "30" << true
-                                                              << "GS0001|可乐|2 15 30 0 0";
+                                                              << "GS0001|可乐|2 15 30 0 0" << 0;
+    // A read that fails takes nothing: never the typed code over the item before's figures.
+    QTest::newRow("another code, its look-up fails") << "code" << "GS0002" << false << "||2 10 22.6 0 2.6" << 1;
+    QTest::newRow("another code, its goods read fails") << "code" << "GS0002" << false << "||2 10 22.6 0 2.6" << 2;
+    QTest::newRow("exact name, its goods read fails") << "name" << "雪碧" << false << "||2 10 22.6 0 2.6" << 2;
 }
 
 void tst_GoodsBillRules::typedLine()
@@ -153,7 +159,9 @@ void tst_GoodsBillRules::typedLine()
     QFETCH(QString, text);
     QFETCH(bool, returnBill);
     QFETCH(QString, expected);
+    QFETCH(int, failAt);
 
+    ScriptedPrompter p;
     Fixture f;
     QVERIFY(f.open());
     QVERIFY(f.exec("insert into T_Goods(Goodsnum,Goodsname,LastoutPrice) values('GS0001','可乐',9),('GS0002','雪碧',4)"));
@@ -181,7 +189,9 @@ void tst_GoodsBillRules::typedLine()
         typing.amountTyped = true;
         line.Unitsum = text.toDouble();
     }
+    setFailAtStatement(failAt);
     recomputeTypedLine(line, typing, 0, "KH0001", returnBill);
+    setFailAtStatement(0);
     QCOMPARE(QString("%1|%2|%3 %4 %5 %6 %7")
                  .arg(line.goodsnum, line.goodsname)
                  .arg(line.Quantity)

@@ -4,7 +4,10 @@
 #include "tradebills/goodsbillrules.h"
 #include "tradebills/purchasebills.h"
 #include "tradebills/returnbills.h"
+#include "tradebills/salesbills.h"
+#include "tradebills/windows/bill_goodsinfrm.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
+#include "platform/windows/datagrid.h"
 
 #include <QtTest>
 
@@ -316,6 +319,8 @@ private slots:
     void rulesRefuseAClosedMonth();
     void rulesRepeatTheChangeGuard();
     void windowShowsAnInnerRefusalOnce();
+    void billFromOrderRefusesOnAFailedRead_data();
+    void billFromOrderRefusesOnAFailedRead();
     void refusalTexts_data();
     void refusalTexts();
 };
@@ -538,6 +543,74 @@ void tst_Guards::windowShowsAnInnerRefusalOnce()
     QCOMPARE(p.texts(), (QStringList{QStringLiteral("确认删除此单据吗？"), QStringLiteral("该单据已执行核销操作，无法删除！")}));
     QCOMPARE(w->Billnum->text(), sale);
     QCOMPARE(s.f.scalar(QStringLiteral("select count(*) from B_Goodsout where Billnum=?"), {sale}).toInt(), 1);
+    delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A sales-out or purchase-in started from an order: a failure of any read
+// of the order shows the failed statement and starts nothing, never a bill
+// without the order's lines.
+void tst_Guards::billFromOrderRefusesOnAFailedRead_data()
+{
+    QTest::addColumn<bool>("sales");
+    QTest::newRow("sales-out from a sales order") << true;
+    QTest::newRow("purchase-in from a purchase order") << false;
+}
+
+void tst_Guards::billFromOrderRefusesOnAFailedRead()
+{
+    QFETCH(bool, sales);
+    GuardShop s;
+    ScriptedPrompter setup;
+    const QString order = sales ? s.salesOrder() : s.purchaseOrder();
+    QVERIFY(!order.isEmpty());
+    struct Start
+    {
+        bool found = false, failed = false;
+        QString party;
+        int lines = 0;
+    };
+    auto start = [&] {
+        if (sales) {
+            const SalesOutFromOrder o = salesOutFromOrder(order);
+            return Start{o.found, o.failed, o.khnum, int(o.lines.size())};
+        }
+        const PurchaseInFromOrder o = purchaseInFromOrder(order);
+        return Start{o.found, o.failed, o.gysnum, int(o.lines.size())};
+    };
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 20, "the order is never read");
+        ScriptedPrompter p;
+        setFailAtStatement(n);
+        const Start r = start();
+        const int sent = statementCount();
+        setFailAtStatement(0);
+        if (sent < n) {
+            QVERIFY(r.found && !r.failed);
+            QCOMPARE(r.lines, 1);
+            QVERIFY(p.calls().isEmpty());
+            break;
+        }
+        QVERIFY2(r.failed, qPrintable(QStringLiteral("statement %1 failed unnoticed").arg(n)));
+        QCOMPARE(r.lines, 0);
+        QCOMPARE(p.calls().size(), 1);
+        QVERIFY(looksLikeStatement(p.last().text));
+    }
+
+    // The window: the order's lines cannot be read, the new bill stays empty.
+    QVERIFY(s.f.exec(sales ? QStringLiteral("drop view Q_Goutorderlist") : QStringLiteral("drop view Q_Ginorderlist")));
+    ScriptedPrompter p;
+    QPointer<TBasemdibillfrm> w;
+    if (sales)
+        w = ShowSalesOutBill(QStringLiteral("mainfrm"), order, OpenNew);
+    else
+        w = ShowPurchaseInBill(QStringLiteral("mainfrm"), order, OpenNew);
+    QVERIFY(w);
+    QCOMPARE(p.shownMessages().size(), 1);
+    QVERIFY(p.shownMessages().first().contains(sales ? QStringLiteral("Q_Goutorderlist") : QStringLiteral("Q_Ginorderlist")));
+    QCOMPARE((sales ? w->kh : w->gys)->text(), QString());
+    QCOMPARE(w->DBGridEh1->rowCount(), 0);
+    QVERIFY(!w->hasUnsavedChanges());
     delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

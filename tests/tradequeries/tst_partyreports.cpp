@@ -1,7 +1,7 @@
 // Receivables and payables over balancefixture.h: the summaries' figures
 // and the statements' rows worked out by hand, the two agreeing for one
-// party; a refund of an advance raising the receivable; a name typed
-// without the picker; and the summary's double-click into the statement,
+// party; a refund of an advance raising the receivable; a party typed as
+// its code or name; and the summary's double-click into the statement,
 // refused without its right, the frame rows painted.
 #include "balancefixture.h"
 #include "platform/windows/datagrid.h"
@@ -18,10 +18,12 @@
 #include "tradequeries/windows/partyreportwindows.h"
 #include "tradequeries/windows/querycommands.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 class tst_PartyReports : public QObject
@@ -36,7 +38,8 @@ private slots:
     void ledgerReadThroughIndex_data();
     void ledgerReadThroughIndex();
     void failedBuildKeepsPreviousRows();
-    void typedNameKeepsPickedCode();
+    void typedTextNamesTheParty_data();
+    void typedTextNamesTheParty();
     void doubleClickOpensQueriedStatement();
     void menuOpensTheWindows();
 
@@ -287,37 +290,63 @@ void tst_PartyReports::failedBuildKeepsPreviousRows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void tst_PartyReports::typedNameKeepsPickedCode()
+void tst_PartyReports::typedTextNamesTheParty_data()
 {
+    QTest::addColumn<bool>("supplier");
+    QTest::addColumn<QString>("picked"); // the code picked or handed over before the text was typed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("header"); // empty: refused with the message
+    QTest::addColumn<double>("closing");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("customer code") << false << "" << "K001" << "客户：一号客户" << -25.0 << "";
+    QTest::newRow("customer code, other case and blanks") << false << "" << " k002 " << "客户：二号客户" << 10.0 << "";
+    QTest::newRow("customer name") << false << "" << "一号客户" << "客户：一号客户" << -25.0 << "";
+    QTest::newRow("another name over a pick") << false << "K001" << "二号客户" << "客户：二号客户" << 10.0 << "";
+    QTest::newRow("picked customer's name") << false << "K001" << "一号客户" << "客户：一号客户" << -25.0 << "";
+    QTest::newRow("picked one of two alike") << false << "K004" << "同名客户" << "客户：同名客户" << 4.0 << "";
+    QTest::newRow("name of two customers") << false << "" << "同名客户" << "" << 0.0 << "必须选择一个客户！";
+    QTest::newRow("unknown customer") << false << "K001" << "KH0001" << "" << 0.0 << "必须选择一个客户！";
+    QTest::newRow("nothing typed") << false << "K001" << " " << "" << 0.0 << "必须选择一个客户！";
+    QTest::newRow("supplier code") << true << "" << "S001" << "供应商：一号供应商" << 188.0 << "";
+    QTest::newRow("customer as supplier") << true << "" << "一号客户" << "" << 0.0 << "必须选择一个供应商！";
+}
+
+void tst_PartyReports::typedTextNamesTheParty()
+{
+    QFETCH(bool, supplier);
+    QFETCH(QString, picked);
+    QFETCH(QString, typed);
+    QFETCH(QString, header);
+    QFETCH(double, closing);
+    QFETCH(QString, message);
+    QVERIFY(f->exec("insert into T_kh (khnum, khname, Qcys) values ('K003','同名客户',3), ('K004','同名客户',4)"));
+    const auto dropAlike = qScopeGuard([this] { f->exec("delete from T_kh where khname = '同名客户'"); });
     ScriptedPrompter p;
-    TPartyStatementfrm *w = ShowReceivableDetailReport("mainfrm", marchFirst, marchLast, "K001", "一号客户", true);
+    TPartyStatementfrm *w = supplier ? ShowPayableDetailReport("mainfrm", {}, {}, {}, {}, false)
+                                     : ShowReceivableDetailReport("mainfrm", {}, {}, {}, {}, false);
     QVERIFY(w);
-    QCOMPARE(w->DBGridEh1->rowCount(), 8);
-
-    // Another name typed over the picked one: K001's rows under the typed name.
-    w->firstEdit->setText("二号客户");
-    QTest::mouseClick(w->btfind, Qt::LeftButton);
-    QCOMPARE(f->rows("select billnum, Balancesum from TempYsklist where billnum like '客户%' or billnum = '期末余额' "
-                     "order by Autoid"),
-             QString("客户：二号客户|NULL; 期末余额|-25"));
-
-    // The menu opens with no party; a name typed alone names none.
-    QVERIFY(ShowReceivableDetailReport("mainfrm", {}, {}, {}, {}, false) == w);
-    QCOMPARE(w->firstEdit->text(), QString());
-    QVERIFY(!w->btfindClick());
-    QCOMPARE(messages(p).last(), QString("必须选择一个客户！"));
-    w->firstEdit->setText("一号客户");
-    QVERIFY(w->btfindClick());
-    QCOMPARE(f->rows("select billnum, Balancesum from TempYsklist order by Autoid"),
-             QString("客户：一号客户|NULL; 期初余额|0; 期末余额|0"));
-
-    // The payables window says which party is missing.
-    TPartyStatementfrm *payables = ShowPayableDetailReport("mainfrm", {}, {}, {}, {}, false);
-    QVERIFY(!payables->btfindClick());
-    QCOMPARE(messages(p).last(), QString("必须选择一个供应商！"));
+    w->sDate->setDate(marchFirst);
+    w->eDate->setDate(marchLast);
+    w->firstCode = picked;
+    w->firstEdit->setText(typed);
+    const bool queried = w->btfindClick();
+    if (header.isEmpty()) {
+        QVERIFY(!queried);
+        QCOMPARE(messages(p), QStringList{message});
+        QCOMPARE(w->DBGridEh1->rowCount(), 0);
+    } else {
+        QVERIFY(queried);
+        QCOMPARE(messages(p), QStringList());
+        // The edit names the party of the rows, as a pick would have.
+        QCOMPARE(w->DBGridEh1->value(0, "billnum").toString(), header);
+        QCOMPARE(w->firstEdit->text(), header.section(QStringLiteral("："), 1));
+        const int last = w->DBGridEh1->rowCount() - 1;
+        QCOMPARE(w->DBGridEh1->value(last, "billnum").toString(), QString("期末余额"));
+        QCOMPARE(w->DBGridEh1->value(last, "Balancesum").toDouble(), closing);
+    }
     m_area->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(f->scalar("select count(*) from TempYsklist").toInt(), 0);
+    QCOMPARE(f->scalar(supplier ? "select count(*) from TempYfklist" : "select count(*) from TempYsklist").toInt(), 0);
 }
 
 void tst_PartyReports::doubleClickOpensQueriedStatement()

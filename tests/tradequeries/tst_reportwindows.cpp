@@ -43,6 +43,8 @@ private slots:
     void cleanup();
     void menuSummaryDetailAndBill();
     void dialogRefusesStartAfterEnd();
+    void pickStandsWhileTheEditNamesIt_data();
+    void pickStandsWhileTheEditNamesIt();
     void drillDownNeedsDetailRight();
     void movedColumnSavedUnderCaption();
     void summarySavesItsOwnGridOnly();
@@ -195,6 +197,36 @@ void tst_ReportWindows::dialogRefusesStartAfterEnd()
     QVERIFY(stillOpen);
     QCOMPARE(p.messages(), QStringList{"查询起始日期不能大于结束日期！"});
     QVERIFY(!openReportWindow(SalesReport::OutDetail));
+}
+
+void tst_ReportWindows::pickStandsWhileTheEditNamesIt_data()
+{
+    QTest::addColumn<QString>("picked"); // goods code picked before the text was typed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("code"); // the code the report gets
+    QTest::newRow("picked item's name") << "G001" << "可乐" << "G001";
+    QTest::newRow("picked item's code") << "G001" << "g001" << "G001";
+    QTest::newRow("another name typed over") << "G001" << "雪碧" << "";
+    QTest::newRow("part of the name") << "G001" << "可" << "";
+    QTest::newRow("emptied") << "G001" << "" << "";
+}
+
+// A name typed over a pick is the condition, as any typed name: the picked
+// code does not stay behind it.
+void tst_ReportWindows::pickStandsWhileTheEditNamesIt()
+{
+    QFETCH(QString, picked);
+    QFETCH(QString, typed);
+    QFETCH(QString, code);
+    ScriptedPrompter p;
+    TFindxs_outMxcontfrm dlg;
+    dlg.PGoods->show();
+    dlg.GoodsNum = picked;
+    dlg.goods->setText(typed);
+    QVERIFY(dlg.TBaseModfindcondfrm::BtentClick());
+    QCOMPARE(dlg.GoodsNum, code);
+    QCOMPARE(dlg.GoodsName, typed.trimmed());
+    QCOMPARE(p.messages(), QStringList());
 }
 
 void tst_ReportWindows::drillDownNeedsDetailRight()

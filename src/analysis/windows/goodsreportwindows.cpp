@@ -72,9 +72,11 @@ const ReportDescription &summaryDescription() { return goodsReports().first(); }
 TFindck_ckiomxlistfrm::TFindck_ckiomxlistfrm(QWidget *parent)
     : TStatementfrm(stockStatement(),
                     {QStringLiteral("goods"), QStringLiteral("商品名称："), QStringLiteral("btgoods"),
-                     QStringLiteral("选择商品"), QStringLiteral("必须选择一种商品！")},
+                     QStringLiteral("选择商品"), QStringLiteral("必须选择一种商品！"), BillParty::Goods,
+                     QStringLiteral("数据库中无此种商品！")},
                     {QStringLiteral("ck"), QStringLiteral("仓  库："), QStringLiteral("btck"), QStringLiteral("选择仓库"),
-                     QString()},
+                     QString(), BillParty::Warehouse, QStringLiteral("数据库中无此仓库!"),
+                     QStringLiteral("必须选择仓库！！")},
                     parent)
 {
     SpeedButton1 = addToolBarButton(Panel1, QStringLiteral("重算成本"), "SpeedButton1", QStyle::SP_BrowserReload);
@@ -151,30 +153,8 @@ void TFindck_ckiomxlistfrm::pickSecond()
 bool TFindck_ckiomxlistfrm::checkConditions()
 {
     ShowWait(QStringLiteral("正在查询，请稍后...."), 2);
-    ReadResult found;
-    // A code already picked or handed over is kept, whatever name was typed after it.
-    if (firstCode.isEmpty()) {
-        firstCode = firstValue(QStringLiteral("select Goodsnum from T_Goods where Goodsname=?"),
-                               firstEdit->text().trimmed(), found);
-        if (found == ReadResult::Failed)
-            return false;
-        if (found == ReadResult::NotFound) {
-            ShowMsg(2, 1, QStringLiteral("数据库中无此种商品！"));
-            firstEdit->setFocus();
-            return false;
-        }
-    }
-    if (!secondEdit->text().trimmed().isEmpty() && secondCode.isEmpty()) {
-        secondCode = firstValue(QStringLiteral("select cknum from T_Storage where ckname=?"),
-                                secondEdit->text().trimmed(), found);
-        if (found == ReadResult::Failed)
-            return false;
-        if (found == ReadResult::NotFound) {
-            ShowMsg(2, 1, QStringLiteral("数据库中无此仓库!"));
-            secondEdit->setFocus();
-            return false;
-        }
-    }
+    if (!TStatementfrm::checkConditions())
+        return false;
     DetailParameters &p = detailParameters();
     p.start = startText();
     p.end = endText();

@@ -146,16 +146,12 @@ bool TFindzj_Wldzcontfrm::BtentClick()
     if (!TBaseModfindcondfrm::BtentClick())
         return false;
     const int kind = wltype->currentIndex();
-    if (kind == 0 && KhName.isEmpty()) {
-        ShowMsg(2, 1, QStringLiteral("必须选择一个客户！"));
-        kh->setFocus();
+    // The statement is of the partner its title names: picked, or typed as a code or a name.
+    const bool one = kind == 0
+                         ? requireOneRecord(BillParty::Customer, kh, KhNum, KhName, QStringLiteral("必须选择一个客户！"))
+                         : requireOneRecord(BillParty::Supplier, gys, GysNum, GysName, QStringLiteral("必须选择一个供应商！"));
+    if (!one)
         return false;
-    }
-    if (kind == 1 && GysName.isEmpty()) {
-        ShowMsg(2, 1, QStringLiteral("必须选择一个供应商！"));
-        gys->setFocus();
-        return false;
-    }
     const QString format = QStringLiteral("yyyy-MM-dd");
     ShowPartnerStatementReport(objectName(), sDate->date().toString(format).trimmed(),
                                eDate->date().toString(format).trimmed(), KhNum, KhName, GysNum, GysName, kind,

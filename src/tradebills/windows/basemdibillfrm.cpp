@@ -1100,6 +1100,7 @@ void TBasemdibillfrm::pickParty(PartyEdit &p)
         SelectDepartment(objectName(), code);
         break;
     case BillParty::Warehouse:
+    case BillParty::Goods:
         return;
     }
     PickedValue = code;

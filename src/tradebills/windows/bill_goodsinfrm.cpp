@@ -77,6 +77,9 @@ void TBill_Goodsinfrm::startFromSource(const QString &number)
     if (order.left(4).compare(purchaseOrderKind().code, Qt::CaseInsensitive) != 0)
         return;
     const PurchaseInFromOrder o = purchaseInFromOrder(order);
+    // An order that cannot be read starts nothing: the new bill stays empty.
+    if (o.failed)
+        return;
     if (o.found) {
         GysNum = o.gysnum;
         gys->setText(o.gysname);

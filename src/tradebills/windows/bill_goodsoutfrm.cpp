@@ -112,6 +112,9 @@ void TBill_goodsoutfrm::startFromSource(const QString &number)
     if (order.left(4).compare(QStringLiteral("XSDD"), Qt::CaseInsensitive) != 0)
         return;
     const SalesOutFromOrder o = salesOutFromOrder(order);
+    // An order that cannot be read starts nothing: the new bill stays empty.
+    if (o.failed)
+        return;
     if (o.found) {
         KhNum = o.khnum;
         kh->setText(o.khname);

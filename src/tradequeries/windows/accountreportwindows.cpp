@@ -105,7 +105,7 @@ TFind_bankhzfrm *ShowAccountBalanceReport(const QString &owner)
 TFind_banklistfrm::TFind_banklistfrm(QWidget *parent)
     : TStatementfrm(accountStatement(),
                     {QStringLiteral("bank"), QStringLiteral("结算账户："), QStringLiteral("btbank"),
-                     QStringLiteral("选择结算账户"), QStringLiteral("必须选择一个结算账户！")},
+                     QStringLiteral("选择结算账户"), QStringLiteral("必须选择一个结算账户！"), BillParty::Account},
                     {}, parent)
 {
 }

@@ -25,6 +25,8 @@
 
 namespace {
 
+const QString ReadFailureText = QStringLiteral("数据库连接错误！请重新登录！");
+
 QFrame *panel(QWidget *parent, const char *name)
 {
     auto *p = new QFrame(parent);
@@ -103,10 +105,11 @@ QString lookUp(const QString &sql, const QString &code)
     return q.valueAt(0, 0).toString();
 }
 
-bool codeExists(const QString &sql, const QString &code)
+// Only a code known to be gone is dropped; a failed read keeps it (查询 checks it again).
+bool codeGone(const QString &sql, const QString &code)
 {
     SqlQuery q;
-    return q.open(sql, {code}) && !q.isEmpty();
+    return readFirstRow(q, sql, {code}) == ReadResult::NotFound;
 }
 
 } // namespace
@@ -312,7 +315,42 @@ bool TBaseModfindcondfrm::BtentClick()
     }
     QueryConditionFields &fields = *this;
     normaliseConditions(dialogState(), fields);
+    return dropStalePick(BillParty::Customer, KhName, KhNum) && dropStalePick(BillParty::Supplier, GysName, GysNum)
+           && dropStalePick(BillParty::Goods, GoodsName, GoodsNum);
+}
+
+// A picked code stands only while the edit still names its record: a name
+// typed over it is the condition, as any typed name.
+bool TBaseModfindcondfrm::dropStalePick(BillParty party, const QString &text, QString &code)
+{
+    if (code.isEmpty())
+        return true;
+    const TypedRecord r = matchTypedRecord(party, text, code);
+    if (r.match == TypedMatch::Failed) {
+        ShowMsg(3, 1, ReadFailureText);
+        return false;
+    }
+    if (r.match != TypedMatch::One || r.record.code.compare(code, Qt::CaseInsensitive) != 0)
+        code.clear();
     return true;
+}
+
+bool TBaseModfindcondfrm::requireOneRecord(BillParty party, QLineEdit *e, QString &code, QString &name,
+                                           const QString &refusal)
+{
+    const TypedRecord r = matchTypedRecord(party, name, code);
+    if (r.match == TypedMatch::One) {
+        code = r.record.code;
+        name = r.record.name;
+        e->setText(name);
+        return true;
+    }
+    if (r.match == TypedMatch::Failed)
+        ShowMsg(3, 1, ReadFailureText);
+    else
+        ShowMsg(2, 1, refusal);
+    e->setFocus();
+    return false;
 }
 
 void TBaseModfindcondfrm::BtcloseClick() { reject(); }
@@ -420,24 +458,24 @@ void TBaseModfindcondfrm::btygClick()
     yg->selectAll();
 }
 
-// Leaving an edit drops a picked code that no longer exists; the typed
-// name is not compared with the picked record.
+// Leaving an edit drops a picked code that no longer exists; 查询 then
+// compares the text with the picked record.
 void TBaseModfindcondfrm::khExit()
 {
-    if (rbkh->isChecked() && !KhNum.isEmpty() && !codeExists(QStringLiteral("select 1 from T_kh where khnum = ?"), KhNum))
+    if (rbkh->isChecked() && !KhNum.isEmpty() && codeGone(QStringLiteral("select 1 from T_kh where khnum = ?"), KhNum))
         KhNum.clear();
 }
 
 void TBaseModfindcondfrm::gysExit()
 {
     if (rbgys->isChecked() && !GysNum.isEmpty()
-        && !codeExists(QStringLiteral("select 1 from T_gys where gysnum = ?"), GysNum))
+        && codeGone(QStringLiteral("select 1 from T_gys where gysnum = ?"), GysNum))
         GysNum.clear();
 }
 
 void TBaseModfindcondfrm::goodsExit()
 {
     if (rbgoods->isChecked() && !GoodsNum.isEmpty()
-        && !codeExists(QStringLiteral("select 1 from T_Goods where Goodsnum = ?"), GoodsNum))
+        && codeGone(QStringLiteral("select 1 from T_Goods where Goodsnum = ?"), GoodsNum))
         GoodsNum.clear();
 }

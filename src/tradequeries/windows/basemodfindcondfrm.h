@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/dataaccess.h"
 #include "shell/windows/basewindows.h"
+#include "tradebills/billparties.h"
 #include "tradequeries/queryconditions.h"
 
 class QComboBox;
@@ -59,10 +60,16 @@ protected:
     void FormShow();
     // Adds a report's own panel below the frame's.
     void addPanel(QWidget *panel);
+    // For a report of exactly one record, after the frame's part: the name
+    // field's text matched to one record, whose code and name the fields
+    // and the edit take. False, having said why (the refusal when nothing
+    // or more than one record matches), otherwise.
+    bool requireOneRecord(BillParty party, QLineEdit *edit, QString &code, QString &name, const QString &refusal);
     void showEvent(QShowEvent *event) override;
 
 private:
     void applyMode(ConditionMode mode, QLineEdit *edit, QLabel *label);
     void afterPartyPick(bool customer);
+    bool dropStalePick(BillParty party, const QString &text, QString &code);
     bool m_shown = false;
 };

@@ -19,9 +19,9 @@ StatementEdit partyEdit(bool supplier)
 {
     if (supplier)
         return {QStringLiteral("gys"), QStringLiteral("供 应 商："), QStringLiteral("btgys"), QStringLiteral("选择供应商"),
-                QStringLiteral("必须选择一个供应商！")};
+                QStringLiteral("必须选择一个供应商！"), BillParty::Supplier};
     return {QStringLiteral("kh"), QStringLiteral("客    户："), QStringLiteral("btkh"), QStringLiteral("选择客户"),
-            QStringLiteral("必须选择一个客户！")};
+            QStringLiteral("必须选择一个客户！"), BillParty::Customer};
 }
 
 const ReportDescription &partyDescribed(const QString &caption)

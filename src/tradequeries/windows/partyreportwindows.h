@@ -6,8 +6,8 @@
 // Receivables and payables: the statement of one customer or supplier and
 // the summaries over every party, whose rows open that statement.
 
-// The statement of one party. The picker sets the party's code; a name
-// typed without it keeps the code picked before (or passed by the opener).
+// The statement of one party: the one the edit names, picked, handed over
+// by the opener or typed as its code or name.
 class TPartyStatementfrm : public TStatementfrm
 {
     Q_OBJECT

@@ -170,6 +170,39 @@ bool TStatementfrm::btfindClick()
     return written;
 }
 
+bool TStatementfrm::checkConditions()
+{
+    return matchEdit(firstEdit, m_first, firstCode) && matchEdit(secondEdit, m_second, secondCode);
+}
+
+// The statement is of the record its edit names, whatever was picked before.
+bool TStatementfrm::matchEdit(QLineEdit *edit, const StatementEdit &e, QString &code)
+{
+    if (!edit || edit->text().trimmed().isEmpty())
+        return true;
+    const TypedRecord r = matchTypedRecord(e.record, edit->text(), code);
+    QString refusal;
+    switch (r.match) {
+    case TypedMatch::One:
+        code = r.record.code;
+        edit->setText(r.record.name);
+        return true;
+    case TypedMatch::Failed:
+        ShowMsg(3, 1, m_statement.failureText);
+        edit->setFocus();
+        return false;
+    case TypedMatch::None:
+        refusal = e.unknownText;
+        break;
+    case TypedMatch::Several:
+        refusal = e.severalText;
+        break;
+    }
+    ShowMsg(2, 1, refusal.isEmpty() ? e.missingText : refusal);
+    edit->setFocus();
+    return false;
+}
+
 bool TStatementfrm::showRows()
 {
     // The row key ends the columns, as a line list reads it: no grid shows it.

@@ -1,4 +1,5 @@
 #pragma once
+#include "tradebills/billparties.h"
 #include "tradequeries/statementreport.h"
 #include "tradequeries/windows/basemdifindfrm.h"
 
@@ -16,6 +17,9 @@ struct StatementEdit
     QString buttonName;  // object name of the picker ("btkh")
     QString hint;        // the picker's tool tip
     QString missingText; // shown when the edit is empty at a query; empty: the edit may stay empty
+    BillParty record = BillParty::Customer; // the master the typed text is matched against
+    QString unknownText = {}; // no record matches the text; empty: missingText
+    QString severalText = {}; // more than one record matches; empty: missingText
 };
 
 // Base of the statement reports: the frame of a report window with its own
@@ -37,7 +41,8 @@ public:
     QToolButton *firstButton = nullptr, *secondButton = nullptr;
     QPushButton *btfind = nullptr;
 
-    // The codes a picker or an opener chose: a typed name alone never sets them.
+    // The codes a picker or an opener chose; at a query each stands only
+    // while its edit still names that record, else the text is matched.
     QString firstCode, secondCode;
     // Auto flag: the opener's values fill the box and the query runs on show.
     bool autoQuery = false;
@@ -61,9 +66,10 @@ protected:
     // Steps a report fills. The pickers set the code and the edit's text.
     virtual void pickFirst() {}
     virtual void pickSecond() {}
-    // Checks beyond the date order and the empty edits (names found, codes
-    // looked up); false stops the query, having said why.
-    virtual bool checkConditions() { return true; }
+    // Checks beyond the date order and the empty edits; the frame's part
+    // matches each edit's text to one record and sets its code. False stops
+    // the query, having said why.
+    virtual bool checkConditions();
     // The balance statement's figures; false when it cannot be read.
     virtual bool readOpening(StatementOpening &opening) = 0;
     // The movement statement, in the order the rows are listed.
@@ -80,6 +86,7 @@ protected:
     bool resultOpen() const override { return m_rowsOpen; }
 
 private:
+    bool matchEdit(QLineEdit *edit, const StatementEdit &e, QString &code);
     StatementDescription m_statement;
     StatementEdit m_first, m_second;
     bool m_rowsOpen = false;
