@@ -373,6 +373,8 @@ void tst_StatementBuilder::windowPaintsFrameRows()
     QVERIFY(!w->btfindClick());
     QCOMPARE(p.texts().last(), QString("必须选择一个客户！"));
 
+    // The statement is of a customer the edit names.
+    QVERIFY(f.exec("insert into T_kh (khnum, khname) values ('K1','甲')"));
     w->firstEdit->setText("甲");
     QTest::mouseClick(w->btfind, Qt::LeftButton);
     DataGrid *grid = w->DBGridEh1;
