@@ -367,11 +367,8 @@ void SqlRowSource::noteCount(int rows)
 {
     m_count = rows;
     m_countKnown = true;
-    // A result read in blocks gets its keys with the count, so the first
-    // jump to its end is as quick as the later ones. A failure here is
-    // reported by the jump that needs the keys.
-    if (rows > wholeReadLimit())
-        readKeys();
+    // The keys wait for the first far jump: their ordered pass costs many
+    // counts, and the first screen and its footers must not wait for it.
 }
 
 bool SqlRowSource::readKeys(QHash<qint64, int> *watched)

@@ -232,10 +232,10 @@ void tst_RowSource::jumpsReadWhatSteppingReads()
 
     auto jumping = ordered();
     const int key = jumping->fields().indexOf(QStringLiteral("Autoid"));
-    // A result read in blocks has its keys once counted.
+    // A count leaves the keys to the first far jump.
     setWholeReadLimit(smallLimit);
     QCOMPARE(jumping->count(), rowCountInTable);
-    QCOMPARE(jumping->readsFarBlocksByKey(), byKey);
+    QVERIFY(!jumping->readsFarBlocksByKey());
     const int stride = SqlRowSource::keyStride;
     // Far, on a kept key, the last blocks, back near the top, then on from there.
     const QVector<int> starts = {1337, 5 * stride, rowCountInTable - 7, rowCountInTable - block, stride + 1, 300, 400, 0};

@@ -165,11 +165,14 @@ void tst_ReportJumps::jumpsReadWhatSteppingReads()
     setWholeReadLimit(smallLimit);
     auto jumping = outDetailSource(field, order);
     QCOMPARE(jumping->count(), lineCount);
-    QVERIFY(jumping->readsFarBlocksByKey());
+    QVERIFY(!jumping->readsFarBlocksByKey());
     const int key = jumping->fields().indexOf(QStringLiteral("Autoid"));
     QVERIFY(key >= 0);
+    bool jumpedFar = false;
     for (int start : starts) {
         QVERIFY(jumping->fetch(start, block, rows));
+        jumpedFar = jumpedFar || start >= SqlRowSource::keyStride;
+        QCOMPARE(jumping->readsFarBlocksByKey(), jumpedFar);
         QCOMPARE(rows.size(), qMin(block, lineCount - start));
         for (int r = 0; r < rows.size(); ++r)
             QVERIFY2(rows[r] == all[start + r], qPrintable(QStringLiteral("row %1 from a jump to %2").arg(start + r).arg(start)));
