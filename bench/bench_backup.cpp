@@ -3,9 +3,9 @@
 //
 // (a) the backup rule, from closing the connection to its log row, against
 //     one VACUUM INTO of the file plus a plain copy of the result
-//     (std::filesystem::copy_file and fsync): the backup adds its checks and
-//     renames to that work. The compaction's integrity_check is timed alone
-//     as well, to show its share.
+//     (std::filesystem::copy_file and fsync): the backup adds its check, the
+//     read-back of the copy and the renames to that work. The compaction's
+//     quick_check is timed alone as well, to show its share.
 // (b) the restore rule, from the chosen file to the Dbset row, against a
 //     plain copy of the closed file.
 
@@ -30,7 +30,7 @@ void plainCopy(const QString &from, const QString &to)
     ::close(fd);
 }
 
-void integrityCheck(const QString &file)
+void quickCheck(const QString &file)
 {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
@@ -40,8 +40,8 @@ void integrityCheck(const QString &file)
             qFatal("cannot open %s", qPrintable(file));
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824")); // as the compaction reads it
-        if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != "ok")
-            qFatal("integrity_check failed");
+        if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != "ok")
+            qFatal("quick_check failed");
         q = QSqlQuery();
         db.close();
     }
@@ -105,10 +105,10 @@ int main(int argc, char **argv)
     for (int run = 0; run < o.runs; ++run) {
         e.push_back(bench::timed(backup));
         b.push_back(bench::timed(backupBaseline));
-        c.push_back(bench::timed([&] { integrityCheck(baselineVacuum); }));
+        c.push_back(bench::timed([&] { quickCheck(baselineVacuum); }));
     }
     bench::report("(a) backup (compaction and verified copy)", bench::medianOf(e), bench::medianOf(b), 2);
-    std::printf("    of which the compaction's integrity_check alone: %.0f ms\n", bench::medianOf(c));
+    std::printf("    of which the compaction's quick_check alone: %.0f ms\n", bench::medianOf(c));
 
     const QString chosen = folder + "/bench.bak";
     const QString relative = loginContext().AccountSetPath;

@@ -265,6 +265,16 @@ struct Context
         openBills = codes("select Billnum from B_Goodsout where khnum='K0001' order by Billnum");
         if (advances.isEmpty() || openBills.isEmpty())
             qFatal("no open items of the customer for the write-off");
+        if (writeOffLines() < WriteOffLines)
+            std::printf("write-off: the customer has %d advances and %d open sales-out bills at this size, "
+                        "%d against %d\n",
+                        int(advances.size()), int(openBills.size()), writeOffLines(), writeOffLines());
+    }
+    // Lines of each write-off grid: as many on both sides, 10 settled on each,
+    // so the two sums agree (fewer at small sizes).
+    int writeOffLines() const
+    {
+        return qMin(WriteOffLines, int(qMin(advances.size(), openBills.size())));
     }
     // `n` different numbers of a list (all of a shorter one: small sizes).
     QStringList draw(const QStringList &from, int n)
@@ -394,7 +404,8 @@ Measured writeOff(Context &c)
     };
     auto grids = [&c] {
         Grids g;
-        for (const QString &b : c.draw(c.advances, WriteOffLines)) {
+        const int n = c.writeOffLines();
+        for (const QString &b : c.draw(c.advances, n)) {
             FundBillLine l;
             l.oldbillnum = b;
             l.oldbilltype = QStringLiteral("预收款");
@@ -403,7 +414,7 @@ Measured writeOff(Context &c)
             l.thisAmount = 10;
             g.advances.append(l);
         }
-        for (const QString &b : c.draw(c.openBills, WriteOffLines)) {
+        for (const QString &b : c.draw(c.openBills, n)) {
             FundBillLine l;
             l.oldbillnum = b;
             l.oldbilltype = QStringLiteral("销售出库");

@@ -18,7 +18,7 @@
 // each month's end, a party's two kept sides among them (its rows count on
 // the receivable or payable side: no advances, discounts or write-offs);
 // the carry into the month from the ledger.
-// "--history N" runs one of them alone.
+// "--history N" runs the month after N earlier closed months alone.
 
 #include "benchsupport.h"
 
@@ -334,15 +334,25 @@ int main(int argc, char **argv)
     s.suppliers = bench::scaled(o, s.suppliers, 2);
     s.goodsRows = bench::scaled(o, s.goodsRows, 100);
     s.moneyRows = bench::scaled(o, s.moneyRows, 40);
-    // --history N alone: only that many earlier months.
+    // --history N alone: only that many earlier months, any N.
     const int at = app.arguments().indexOf(QStringLiteral("--history"));
-    const int only = at > 0 && at + 1 < app.arguments().size() ? app.arguments()[at + 1].toInt() : -1;
-    for (const auto &[history, name] : {std::pair{0, "no earlier month"}, std::pair{6, "6 earlier closed months"},
-                                        std::pair{24, "24 earlier closed months"}}) {
-        if (only >= 0 && history != only)
-            continue;
+    std::vector<std::pair<int, QByteArray>> sizes = {
+        {0, "no earlier month"}, {6, "6 earlier closed months"}, {24, "24 earlier closed months"}};
+    if (at > 0) {
+        bool ok = false;
+        const int only = at + 1 < app.arguments().size() ? app.arguments()[at + 1].toInt(&ok) : -1;
+        if (!ok || only < 0) {
+            std::fprintf(stderr, "--history takes a count of earlier closed months: 0 or more\n");
+            return 2;
+        }
+        sizes = {{only, only == 1 ? QByteArray("1 earlier closed month")
+                                  : QByteArray::number(only) + " earlier closed months"}};
+        if (only == 0)
+            sizes.front().second = "no earlier month";
+    }
+    for (const auto &[history, name] : sizes) {
         s.history = history;
-        measure(shop, s, history > 6 ? qMax(1, o.runs / 2) : o.runs, name, 3);
+        measure(shop, s, history > 6 ? qMax(1, o.runs / 2) : o.runs, name.constData(), 3);
     }
     return 0;
 }

@@ -175,9 +175,12 @@ BackupResult RunBackup(const QString &folder, const QString &name, const CloseCh
     ShowWait(QStringLiteral("备份中，请稍后..."), 1);
     QDir().mkpath(QFileInfo(target).absolutePath());
     // The copy goes over the old backup only by its rename, once it proved good.
-    if (!CompactDataFile(data) || !CopyDataFileVerified(data, target, [](const QString &copy) {
-            return isDataFileOfThisProgram(copy);
-        }))
+    // One check proves both: the compacted file passes quick_check before it
+    // replaces the books, and the backup must read back the same bytes.
+    if (!CompactDataFile(data, CompactCheck::Quick)
+        || !CopyDataFileVerified(
+            data, target, [](const QString &copy) { return isDataFileOfThisProgram(copy); },
+            CopyCheck::SameBytes))
         failBackup();
 
     IniFile ini(loginIni());

@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -248,11 +249,12 @@ bool renameOver(const QString &from, const QString &to)
 }
 
 // Compaction of a file nobody else holds; the caller removes the temporary file.
-bool compactInto(const QString &file, const QString &temp)
+bool compactInto(const QString &file, const QString &temp, CompactCheck check)
 {
     if (!beginStep("copy") || !vacuumInto(file, temp))
         return false;
-    if (!beginStep("check") || !passesCheck(temp, "integrity_check"))
+    if (!beginStep("check")
+        || !passesCheck(temp, check == CompactCheck::Quick ? "quick_check" : "integrity_check"))
         return false;
     QFile::setPermissions(temp, QFile::permissions(file));
     if (!beginStep("sync") || !syncToDisk(temp, false))
@@ -274,6 +276,25 @@ bool copyBytes(const QString &source, const QString &target)
     if (progressHook())
         progressHook()("copy");
     return !ec && QFileInfo(target).size() == QFileInfo(source).size();
+}
+
+// The copy read back equal to its source, byte for byte.
+bool sameBytes(const QString &source, const QString &copy)
+{
+    QFile a(source), b(copy);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    const qint64 chunk = 4 << 20;
+    QByteArray x(chunk, Qt::Uninitialized), y(chunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = a.read(x.data(), chunk);
+        if (n < 0 || b.read(y.data(), chunk) != n || std::memcmp(x.constData(), y.constData(), size_t(n)) != 0)
+            return false;
+        if (progressHook())
+            progressHook()("check");
+        if (n == 0)
+            return b.atEnd();
+    }
 }
 
 QStringList journalSuffixes() { return {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}; }
@@ -482,7 +503,7 @@ bool SettleLiveDataFile(const QString &file)
     return ok;
 }
 
-bool CompactDataFile(const QString &file)
+bool CompactDataFile(const QString &file, CompactCheck check)
 {
     // A data file reached through a link is compacted where it really lives.
     const QString path = QFileInfo(normalizeStoredPath(file)).canonicalFilePath();
@@ -497,7 +518,7 @@ bool CompactDataFile(const QString &file)
     if (settleHeldFile(path)) {
         const QString tempPath = createOperationTempFile(folder);
         // VACUUM INTO accepts the empty file the unique name was reserved with.
-        ok = !tempPath.isEmpty() && compactInto(path, tempPath);
+        ok = !tempPath.isEmpty() && compactInto(path, tempPath, check);
         if (!ok && !tempPath.isEmpty())
             removeTemp(tempPath);
     }
@@ -506,7 +527,7 @@ bool CompactDataFile(const QString &file)
 }
 
 bool CopyDataFileVerified(const QString &source, const QString &target,
-                          const std::function<bool(const QString &copy)> &accept)
+                          const std::function<bool(const QString &copy)> &accept, CopyCheck check)
 {
     const QString from = QFileInfo(normalizeStoredPath(source)).canonicalFilePath();
     if (from.isEmpty() || !QFileInfo(from).isFile() || hasJournalBeside(from) || IsFileInUse(from))
@@ -537,7 +558,8 @@ bool CopyDataFileVerified(const QString &source, const QString &target,
     if (!tempPath.isEmpty()) {
         ok = beginStep("copy") && copyBytes(from, tempPath);
         ok = ok && beginStep("sync") && syncToDisk(tempPath, false);
-        ok = ok && beginStep("check") && passesCheck(tempPath, "quick_check");
+        ok = ok && beginStep("check")
+             && (check == CopyCheck::SameBytes ? sameBytes(from, tempPath) : passesCheck(tempPath, "quick_check"));
         ok = ok && beginStep("accept") && (!accept || accept(tempPath));
         if (ok) {
             QFile::setPermissions(tempPath, targetExists ? QFile::permissions(to)

@@ -56,23 +56,35 @@ bool hasJournalBeside(const QString &file);
 // statement.
 bool hasWalBeside(const QString &file);
 
+// What proves a compacted copy whole before it replaces the data file.
+enum class CompactCheck {
+    Integrity, // PRAGMA integrity_check: the pages and every index against its table
+    Quick,     // PRAGMA quick_check: the pages; VACUUM copies the indexes as the source held them
+};
+
 // Compacts an SQLite data file: VACUUM INTO a new temporary file in the data
-// file's own folder, checks it with PRAGMA integrity_check, then renames it
-// over the data file. Every connection to the file must be closed first: a
-// file in use is refused.
+// file's own folder, checks it, then renames it over the data file. Every
+// connection to the file must be closed first: a file in use is refused.
 // Any failure returns false and leaves the data file exactly as it was.
-bool CompactDataFile(const QString &file);
+bool CompactDataFile(const QString &file, CompactCheck check = CompactCheck::Integrity);
+
+// What proves a byte copy whole before it replaces the target.
+enum class CopyCheck {
+    Quick,     // PRAGMA quick_check on the copy: for a source nobody proved whole
+    SameBytes, // the copy read back equal to the source: for a source just proven whole
+};
 
 // Copies a closed data file byte for byte to the target: into a temporary
-// file in the target's folder, flushed, opened read-only to pass
-// PRAGMA quick_check and the caller's accept (given the copy's path), then
+// file in the target's folder, flushed, proven whole as `check` says, passed
+// by the caller's accept (given the copy's path), then
 // renamed over the target and the folder flushed. The source is refused with
 // a journal beside it; an existing target is settled first and refused while
 // in use. The copy holds the lock of both files.
 // Any failure returns false, removes the temporary file and leaves source
 // and target exactly as they were.
 bool CopyDataFileVerified(const QString &source, const QString &target,
-                          const std::function<bool(const QString &copy)> &accept);
+                          const std::function<bool(const QString &copy)> &accept,
+                          CopyCheck check = CopyCheck::Quick);
 
 // Test hook: runs before each step of a compaction ("copy", "check", "sync",
 // "rename", "sync folder") and of a verified copy ("copy", "sync", "check",

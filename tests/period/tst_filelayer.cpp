@@ -141,6 +141,8 @@ private slots:
     void copyReplacesTarget();
     void compactionFailsAtStep_data();
     void compactionFailsAtStep();
+    void damagedCopyRefused_data();
+    void damagedCopyRefused();
     void sideFilesFailTheOperation_data();
     void sideFilesFailTheOperation();
     void hotJournalRolledBackBeforeCopy();
@@ -243,6 +245,48 @@ void tst_FileLayer::compactionFailsAtStep()
     setDataFileStepHook({});
     QVERIFY(!compacted);
     QCOMPARE(digest(files.source), before);
+    QCOMPARE(temporaries(folder), QStringList());
+}
+
+// The new copy damaged on its way, before its check: whichever check the
+// caller chose refuses it and the files stay as they were.
+void tst_FileLayer::damagedCopyRefused_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("check");
+    QTest::newRow("compaction, integrity_check") << "compact" << int(CompactCheck::Integrity);
+    QTest::newRow("compaction, quick_check") << "compact" << int(CompactCheck::Quick);
+    QTest::newRow("copy, quick_check") << "copy" << int(CopyCheck::Quick);
+    QTest::newRow("copy, same bytes as the source") << "copy" << int(CopyCheck::SameBytes);
+}
+
+void tst_FileLayer::damagedCopyRefused()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, check);
+    Fixture f;
+    const Files files = makeFiles(f, true);
+    const bool compact = operation == QLatin1String("compact");
+    if (compact)
+        runSql(files.source, {QStringLiteral("delete from Syslogs")});
+    const QString folder = compact ? QFileInfo(files.source).absolutePath() : files.folder;
+    const QByteArray source = digest(files.source), target = digest(files.target);
+    int damaged = 0;
+    setDataFileStepHook([&](const char *now) {
+        if (qstrcmp(now, "check") == 0)
+            for (const QString &temp : temporaries(folder)) {
+                damagePage(QDir(folder).filePath(temp));
+                ++damaged;
+            }
+        return true;
+    });
+    const bool ok = compact ? CompactDataFile(files.source, CompactCheck(check))
+                            : CopyDataFileVerified(files.source, files.target, acceptTag, CopyCheck(check));
+    setDataFileStepHook({});
+    QCOMPARE(damaged, 1);
+    QVERIFY(!ok);
+    QCOMPARE(digest(files.source), source);
+    QCOMPARE(digest(files.target), target);
     QCOMPARE(temporaries(folder), QStringList());
 }
 
