@@ -69,6 +69,33 @@ int main(int argc, char **argv)
     }
     bench::report("(c) RecalcBalance(\"kh\", code, 0)", bench::medianOf(e), bench::medianOf(b), 1.5);
 
+    // Where the time goes: the recomputation's own read of the customer's
+    // rows alone (one pass, each row sorted by its kind), the same rows
+    // summed per kind by SQLite (grouped by billtype and PayGettype, with
+    // sum()), and the three sums with no kinds at all, each against the
+    // baseline again. The engine registered PartyUnits above.
+    SqlStatement ownRead(QStringLiteral("select PartyUnits(0, billtype, PayGettype, Paysum, Getsum, yhsum) "
+                                        "from V_BankAllList where khnum=? and NoAccount=0"));
+    SqlStatement perKind(QStringLiteral("select billtype, PayGettype, sum(Paysum), sum(Getsum), sum(yhsum) "
+                                        "from V_BankAllList where khnum=? and NoAccount=0 "
+                                        "group by billtype, PayGettype"));
+    SqlStatement threeSums(QStringLiteral("select sum(Paysum), sum(Getsum), sum(yhsum) "
+                                          "from V_BankAllList where khnum=? and NoAccount=0"));
+    const auto readOf = [&](SqlStatement &st) {
+        return [&st, &customer] {
+            if (!st.exec({customer}))
+                qFatal("read failed: %s", qPrintable(st.lastError()));
+            while (st.nextRow())
+                ;
+        };
+    };
+    const bench::Timing own = bench::timePair(o.runs, readOf(ownRead), baseline);
+    const bench::Timing byKind = bench::timePair(o.runs, readOf(perKind), baseline);
+    const bench::Timing plain = bench::timePair(o.runs, readOf(threeSums), baseline);
+    std::printf("    its read of the rows alone %.3f ms (ratio %.2f); summed per kind by SQLite %.3f ms (%.2f); "
+                "three sums, no kinds %.3f ms (%.2f)\n",
+                own.engineMs, own.ratio(), byKind.engineMs, byKind.ratio(), plain.engineMs, plain.ratio());
+
     auto bothSides = [&] {
         if (!RecalcPartyBalances(QStringLiteral("kh"), customer))
             qFatal("RecalcPartyBalances failed");

@@ -17,6 +17,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 double receivableOf(double opening, const BalanceSums &s) { return opening - s.get + s.pay - s.discount - s.writeOff; }
 double advanceOf(double opening, const BalanceSums &s) { return opening + s.get - s.pay - s.writeOff; }
@@ -68,8 +70,11 @@ void ledgerUnitsFinal(sqlite3_context *ctx)
         sqlite3_result_error(ctx, "figure out of range", -1);
 }
 
-// Registers LedgerUnits once on the main connection's handle; a reconnect
-// makes a new driver and registers again.
+void partyUnitsStep(sqlite3_context *ctx, int, sqlite3_value **argv);
+void partyUnitsFinal(sqlite3_context *ctx);
+
+// Registers LedgerUnits and PartyUnits once on the main connection's
+// handle; a reconnect makes a new driver and registers again.
 bool haveLedgerUnits()
 {
     static QPointer<QSqlDriver> registeredOn;
@@ -83,6 +88,9 @@ bool haveLedgerUnits()
     if (!h
         || sqlite3_create_function_v2(h, "LedgerUnits", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                       ledgerUnitsStep, ledgerUnitsFinal, nullptr)
+               != SQLITE_OK
+        || sqlite3_create_function_v2(h, "PartyUnits", 6, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                      partyUnitsStep, partyUnitsFinal, nullptr)
                != SQLITE_OK)
         return false;
     registeredOn = driver;
@@ -146,25 +154,89 @@ void addGroup(bool supplier, const QVariant &billtype, const QVariant &kind, std
     s.discount += discount;
 }
 
-// The party's rows summed per (billtype, PayGettype): the covering
-// (party, NoAccount, billtype, PayGettype, sums) index hands them over in
-// that order, so one pass over it gives both sides.
+// Whether a ledger text is one of its fixed words, compared as the text
+// columns compare (ASCII letters without case).
+bool isLedgerWord(sqlite3_value *v, const QByteArray &word)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return false;
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return text && sqlite3_value_bytes(v) == word.size() && sqlite3_strnicmp(text, word.constData(), int(word.size())) == 0;
+}
+
+// Adds one ledger amount in units; a missing value (NULL) adds nothing.
+void addAmount(UnitsTotal &total, sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) != SQLITE_NULL)
+        total += ledgerUnits(sqlite3_value_double(v));
+}
+
+// PartyUnits(supplier, billtype, PayGettype, Paysum, Getsum, yhsum): a
+// party's PartyFigures from its rows in one pass, each row sorted as
+// addGroup sorts a group of them. Summing each kind of row apart (a
+// grouping by billtype and PayGettype) made the read twice a plain sum.
+// A row or a total of one kind past 64 bits fails the statement, never
+// wraps.
+void partyUnitsStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    static const QByteArray writeOff = MoneyTypes::WriteOff.toUtf8();
+    static const QByteArray advance = MoneyTypes::Advance.toUtf8();
+    static const QByteArray prepayment = MoneyTypes::Prepayment.toUtf8();
+    // Zero-filled on the first row: empty totals.
+    auto *f = static_cast<PartyFigures *>(sqlite3_aggregate_context(ctx, sizeof(PartyFigures)));
+    if (!f) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const bool supplier = sqlite3_value_int(argv[0]) != 0;
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return;
+    if (isLedgerWord(argv[1], writeOff)) {
+        addAmount(f->writeOff, argv[supplier ? 4 : 3]);
+        return;
+    }
+    if (sqlite3_value_type(argv[2]) == SQLITE_NULL)
+        return;
+    UnitSums &s = f->own[isLedgerWord(argv[2], supplier ? prepayment : advance) ? 1 : 0];
+    addAmount(s.pay, argv[3]);
+    addAmount(s.get, argv[4]);
+    addAmount(s.discount, argv[5]);
+}
+
+void partyUnitsFinal(sqlite3_context *ctx)
+{
+    static_assert(std::is_trivially_copyable_v<PartyFigures>);
+    const auto *f = static_cast<const PartyFigures *>(sqlite3_aggregate_context(ctx, 0));
+    const PartyFigures none;
+    if (!f)
+        f = &none;
+    for (const UnitsTotal *t : {&f->own[0].pay, &f->own[0].get, &f->own[0].discount, &f->own[1].pay, &f->own[1].get,
+                                &f->own[1].discount, &f->writeOff}) {
+        if (!t->partial()) {
+            sqlite3_result_error(ctx, "figure out of range", -1);
+            return;
+        }
+    }
+    sqlite3_result_blob(ctx, f, int(sizeof(PartyFigures)), SQLITE_TRANSIENT);
+}
+
+// The party's figures in one pass over its rows through the covering
+// (party, NoAccount, billtype, PayGettype, sums) index.
 bool readPartyFigures(bool supplier, const QString &code, PartyFigures &out)
 {
     const PartySide &first = sides[supplier ? 1 : 0][0];
     if (!haveLedgerUnits())
         return false;
-    SqlStatement &q = engineStatement(QStringLiteral("select billtype, PayGettype, LedgerUnits(Paysum), "
-                                                     "LedgerUnits(Getsum), LedgerUnits(yhsum) "
-                                                     "from V_BankAllList where %1=? and NoAccount=0 "
-                                                     "group by billtype, PayGettype")
+    SqlStatement &q = engineStatement(QStringLiteral("select PartyUnits(%1, billtype, PayGettype, Paysum, Getsum, yhsum) "
+                                                     "from V_BankAllList where %2=? and NoAccount=0")
+                                          .arg(supplier ? 1 : 0)
                                           .arg(QString::fromUtf16(first.codeColumn)));
-    if (!q.exec({code}))
+    if (!q.exec({code}) || !q.nextRow())
         return false;
-    out = {};
-    while (q.nextRow())
-        addGroup(supplier, q.value(0), q.value(1), unitsRead(q.value(2)), unitsRead(q.value(3)),
-                 unitsRead(q.value(4)), out);
+    const QByteArray figures = q.value(0).toByteArray();
+    if (figures.size() != int(sizeof(PartyFigures)))
+        return false;
+    std::memcpy(static_cast<void *>(&out), figures.constData(), sizeof(PartyFigures));
     return true;
 }
 

@@ -479,6 +479,11 @@ void tst_Balances::figuresOutOfRangeFailWhole_data()
                                              << QList<qint64>{};
     QTest::newRow("a ledger row past 64 bits") << sale.arg("9.3e12") << QList<qint64>{};
     QTest::newRow("a ledger sum past 64 bits") << sale.arg("5e12") + ";" + sale.arg("5e12") << QList<qint64>{};
+    // The failing row read after rows of another kind still fails the read.
+    QTest::newRow("a ledger row past 64 bits after a receipt")
+        << "insert into V_BankAllList(billtype,PayGettype,Getsum,khnum) values('收款单','销售收款',10,'KH0001');"
+               + sale.arg("9.3e12")
+        << QList<qint64>{};
 }
 
 void tst_Balances::figuresOutOfRangeFailWhole()
