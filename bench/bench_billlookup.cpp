@@ -96,6 +96,32 @@ int main(int argc, char **argv)
         b.push_back(bench::timed([&] { bench::readAll(firstBaseline, {monthStart, todayText}, int(cols.size())); }));
     }
     bench::report("(a) lookup, first list", bench::medianOf(e), bench::medianOf(b), 2);
+    // Where the time goes: the dialog's own statement (every column of the
+    // view) read to its end, the same read into the dataset the dialog
+    // keeps, and the paint of the grid, each against the baseline again.
+    {
+        const BillLookupSql first = billLookupFirstList(spec, QDate(today.year(), today.month(), 1), today, {});
+        SqlStatement own(first.sql);
+        const auto baselineRead = [&] { bench::readAll(firstBaseline, {monthStart, todayText}, int(cols.size())); };
+        const bench::Timing statement = bench::timePair(
+            o.runs, [&] { bench::readAll(own, first.params, 13); }, baselineRead);
+        const bench::Timing dataset = bench::timePair(
+            o.runs,
+            [&] {
+                SqlQuery q(MainConnectionName, SqlQuery::Rows::OnDemand);
+                if (!q.open(first.sql, first.params))
+                    qFatal("the list failed: %s", qPrintable(q.lastError()));
+            },
+            baselineRead);
+        TBill_findfrm dlg(spec);
+        dlg.show();
+        bench::settle();
+        const bench::Timing painted =
+            bench::timePair(o.runs, [&] { dlg.DBGridEh1->viewport()->repaint(); }, baselineRead);
+        std::printf("    its statement alone (every column of the view) %.3f ms (ratio %.2f); read into the dialog's "
+                    "dataset %.3f ms (%.2f); the paint of the grid %.3f ms\n",
+                    statement.engineMs, statement.ratio(), dataset.engineMs, dataset.ratio(), painted.engineMs);
+    }
     std::printf("    the dialog opened with its first list in %.3f ms\n", bench::medianOf(opened));
 
     // (b) 查询 over a year with a customer, an operator and a number fragment

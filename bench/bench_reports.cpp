@@ -228,6 +228,29 @@ int main(int argc, char **argv)
         if (c.whole) {
             bench::report(c.name, bench::medianOf(ready), bench::medianOf(whole), 1.5);
             std::printf("    the same statement through the bare SQLite C API %.3f ms\n", bench::medianOf(bare));
+            // Where the time goes: the window's query up to its first block,
+            // then its count and footers (one more pass over the rows), and
+            // that pass's statement alone through the Qt driver.
+            QStringList summed;
+            for (const GridColumn &gc : grid->gridModel()->columns())
+                if (gc.footer == FooterKind::Sum && !gc.field.isEmpty())
+                    summed << gc.field;
+            std::vector<double> shown, counted, countAlone;
+            for (int run = 0; run < o.runs; ++run) {
+                shown.push_back(bench::timed([&] { w->FormShow(); }));
+                counted.push_back(bench::timed([&] {
+                    (void)grid->rowCount();
+                    readFooters(grid);
+                }));
+                countAlone.push_back(bench::timed([&] {
+                    SqlRowSource source(MainConnectionName, st.sql, st.params);
+                    (void)source.sums(summed);
+                    (void)source.count();
+                }));
+            }
+            std::printf("    of which the query to its first block %.3f ms, then the count and footers %.3f ms "
+                        "(their statement alone %.3f ms)\n",
+                        bench::medianOf(shown), bench::medianOf(counted), bench::medianOf(countAlone));
         }
         bench::report(c.firstName, bench::medianOf(first), bench::medianOf(bareView), 2);
         // A summary has no row before its grouping ends: held also against
