@@ -173,10 +173,10 @@ void addAmount(UnitsTotal &total, sqlite3_value *v)
 
 // PartyUnits(supplier, billtype, PayGettype, Paysum, Getsum, yhsum): a
 // party's PartyFigures from its rows in one pass, each row sorted as
-// addGroup sorts a group of them. Summing each kind of row apart (a
-// grouping by billtype and PayGettype) made the read twice a plain sum.
-// A row or a total of one kind past 64 bits fails the statement, never
-// wraps.
+// addGroup sorts a group of them. One result row: a row or a total of one
+// kind past 64 bits fails the statement's first step, never wraps; a read
+// grouped by kind ended quietly when a later kind failed, and it compared
+// the two texts of every row once more to group them.
 void partyUnitsStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     static const QByteArray writeOff = MoneyTypes::WriteOff.toUtf8();
