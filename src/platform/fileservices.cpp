@@ -184,6 +184,19 @@ bool syncToDisk(const QString &path, bool folder)
     return ok;
 }
 
+// Starts flushing a file while the caller reads it back; where no thread
+// can be started, flushes it at once.
+std::future<bool> startFlush(const QString &path)
+{
+    try {
+        return std::async(std::launch::async, [path] { return syncToDisk(path, false); });
+    } catch (const std::system_error &) {
+        std::promise<bool> done;
+        done.set_value(syncToDisk(path, false));
+        return done.get_future();
+    }
+}
+
 // A connection of its own, gone when the object goes.
 class PrivateConnection
 {
@@ -256,7 +269,7 @@ bool compactInto(const QString &file, const QString &temp, CompactCheck check)
         return false;
     QFile::setPermissions(temp, QFile::permissions(file));
     // The kernel writes the new file out while its check reads it back.
-    std::future<bool> flushed = std::async(std::launch::async, [temp] { return syncToDisk(temp, false); });
+    std::future<bool> flushed = startFlush(temp);
     const bool whole = beginStep("check")
                        && passesCheck(temp, check == CompactCheck::Quick ? "quick_check" : "integrity_check");
     const bool written = flushed.get();
@@ -564,7 +577,7 @@ bool CopyDataFileVerified(const QString &source, const QString &target,
         // the page cache, as it would after the flush: the two overlap.
         std::future<bool> flushed;
         if (ok && beginStep("sync"))
-            flushed = std::async(std::launch::async, [tempPath] { return syncToDisk(tempPath, false); });
+            flushed = startFlush(tempPath);
         ok = flushed.valid() && beginStep("check")
              && (check == CopyCheck::SameBytes ? sameBytes(from, tempPath) : passesCheck(tempPath, "quick_check"));
         // Never renamed over the target before it is on the disk.
