@@ -1,5 +1,5 @@
-// The backup and the restore of an account set of about 200 MB (goods-ledger
-// and sales-line rows with their indexes).
+// The backup and the restore of an account set of about 280 MB (goods-ledger
+// and sales-line rows with their indexes; --scale 3.6 makes about 1 GB).
 //
 // (a) the backup rule, from closing the connection to its log row, against
 //     one VACUUM INTO of the file plus a plain copy of the result
@@ -8,6 +8,8 @@
 //     quick_check is timed alone as well, to show its share.
 // (b) the restore rule, from the chosen file to the Dbset row, against a
 //     plain copy of the closed file.
+// Each is followed by its median time from one step of the file layer to
+// the next, to show where the time goes.
 
 #include "benchsupport.h"
 
@@ -39,7 +41,6 @@ void quickCheck(const QString &file)
         if (!db.open())
             qFatal("cannot open %s", qPrintable(file));
         QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824")); // as the compaction reads it
         if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != "ok")
             qFatal("quick_check failed");
         q = QSqlQuery();
@@ -47,6 +48,52 @@ void quickCheck(const QString &file)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
+
+// Where an operation's time goes: from each step of the file layer to the
+// next, the last to the end; "start" is the time before the first step.
+class StepClock
+{
+public:
+    void start()
+    {
+        m_marks.clear();
+        m_marks.push_back({QStringLiteral("start"), 0});
+        m_timer.start();
+        setDataFileStepHook([this](const char *step) {
+            m_marks.push_back({QString::fromLatin1(step), m_timer.nsecsElapsed() / 1e6});
+            return true;
+        });
+    }
+    void stop()
+    {
+        const double end = m_timer.nsecsElapsed() / 1e6;
+        setDataFileStepHook({});
+        std::vector<std::pair<QString, double>> run;
+        for (size_t i = 0; i < m_marks.size(); ++i)
+            run.push_back({m_marks[i].first, (i + 1 < m_marks.size() ? m_marks[i + 1].second : end) - m_marks[i].second});
+        m_runs.push_back(run);
+    }
+    // The median of each step over the runs.
+    void print(const char *title) const
+    {
+        if (m_runs.empty())
+            return;
+        std::printf("    %s:", title);
+        for (size_t i = 0; i < m_runs.front().size(); ++i) {
+            std::vector<double> ms;
+            for (const auto &run : m_runs)
+                if (i < run.size())
+                    ms.push_back(run[i].second);
+            std::printf(" %s %.0f ms%s", qPrintable(m_runs.front()[i].first), bench::medianOf(ms),
+                        i + 1 < m_runs.front().size() ? "," : "\n");
+        }
+    }
+
+private:
+    QElapsedTimer m_timer;
+    std::vector<std::pair<QString, double>> m_marks;
+    std::vector<std::vector<std::pair<QString, double>>> m_runs;
+};
 
 } // namespace
 
@@ -102,13 +149,17 @@ int main(int argc, char **argv)
     backup(); // warm caches, and the first compaction removes what the build left free
     backupBaseline();
     std::vector<double> e, b, c;
+    StepClock backupSteps;
     for (int run = 0; run < o.runs; ++run) {
+        backupSteps.start();
         e.push_back(bench::timed(backup));
+        backupSteps.stop();
         b.push_back(bench::timed(backupBaseline));
         c.push_back(bench::timed([&] { quickCheck(baselineVacuum); }));
     }
     bench::report("(a) backup (compaction and verified copy)", bench::medianOf(e), bench::medianOf(b), 2);
     std::printf("    of which the compaction's quick_check alone: %.0f ms\n", bench::medianOf(c));
+    backupSteps.print("steps (compaction, then the copy)");
 
     const QString chosen = folder + "/bench.bak";
     const QString relative = loginContext().AccountSetPath;
@@ -122,11 +173,15 @@ int main(int argc, char **argv)
     restoreBaseline();
     e.clear();
     b.clear();
+    StepClock restoreSteps;
     for (int run = 0; run < o.runs; ++run) {
+        restoreSteps.start();
         e.push_back(bench::timed(restore));
+        restoreSteps.stop();
         b.push_back(bench::timed(restoreBaseline));
     }
     bench::report("(b) restore (verified copy over the live file)", bench::medianOf(e), bench::medianOf(b), 3);
+    restoreSteps.print("steps");
     QFile::remove(baselineVacuum);
     QFile::remove(baselineCopy);
     return 0;

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <signal.h>
@@ -183,6 +184,19 @@ bool syncToDisk(const QString &path, bool folder)
     return ok;
 }
 
+// Starts flushing a file while the caller reads it back; where no thread
+// can be started, flushes it at once.
+std::future<bool> startFlush(const QString &path)
+{
+    try {
+        return std::async(std::launch::async, [path] { return syncToDisk(path, false); });
+    } catch (const std::system_error &) {
+        std::promise<bool> done;
+        done.set_value(syncToDisk(path, false));
+        return done.get_future();
+    }
+}
+
 // A connection of its own, gone when the object goes.
 class PrivateConnection
 {
@@ -232,9 +246,9 @@ bool passesCheck(const QString &file, const char *pragma)
     if (!copy.isOpen())
         return false;
     watchProgress(copy.db(), "check");
+    // Read through the page cache: a memory mapping made the check cost more
+    // processor time, not less.
     QSqlQuery q(copy.db());
-    // Reading the pages through a mapping spares a copy of each into the cache.
-    q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
     if (!q.exec(QStringLiteral("PRAGMA ") + QLatin1String(pragma)) || !q.next())
         return false;
     return q.value(0).toString() == QStringLiteral("ok") && !q.next();
@@ -253,11 +267,13 @@ bool compactInto(const QString &file, const QString &temp, CompactCheck check)
 {
     if (!beginStep("copy") || !vacuumInto(file, temp))
         return false;
-    if (!beginStep("check")
-        || !passesCheck(temp, check == CompactCheck::Quick ? "quick_check" : "integrity_check"))
-        return false;
     QFile::setPermissions(temp, QFile::permissions(file));
-    if (!beginStep("sync") || !syncToDisk(temp, false))
+    // The kernel writes the new file out while its check reads it back.
+    std::future<bool> flushed = startFlush(temp);
+    const bool whole = beginStep("check")
+                       && passesCheck(temp, check == CompactCheck::Quick ? "quick_check" : "integrity_check");
+    const bool written = flushed.get();
+    if (!whole || !beginStep("sync") || !written)
         return false;
     if (!beginStep("rename") || !renameOver(temp, file))
         return false;
@@ -557,9 +573,16 @@ bool CopyDataFileVerified(const QString &source, const QString &target,
     }
     if (!tempPath.isEmpty()) {
         ok = beginStep("copy") && copyBytes(from, tempPath);
-        ok = ok && beginStep("sync") && syncToDisk(tempPath, false);
-        ok = ok && beginStep("check")
+        // The kernel writes the copy out while its check reads it back from
+        // the page cache, as it would after the flush: the two overlap.
+        std::future<bool> flushed;
+        if (ok && beginStep("sync"))
+            flushed = startFlush(tempPath);
+        ok = flushed.valid() && beginStep("check")
              && (check == CopyCheck::SameBytes ? sameBytes(from, tempPath) : passesCheck(tempPath, "quick_check"));
+        // Never renamed over the target before it is on the disk.
+        if (flushed.valid() && !flushed.get())
+            ok = false;
         ok = ok && beginStep("accept") && (!accept || accept(tempPath));
         if (ok) {
             QFile::setPermissions(tempPath, targetExists ? QFile::permissions(to)
