@@ -43,10 +43,11 @@ CREATE INDEX FirstStockpile_cknum ON FirstStockpile (cknum);
 -- Line number of the writing bill, as the goods ledger has it.
 ALTER TABLE V_BankAllList ADD COLUMN Rownum INTEGER DEFAULT 0;
 
--- Replay of one pair in its costing order (Autoid, the rowid, ends every index);
--- with the quantities and cost amounts, stock at a date reads the index alone.
+-- Replay of one pair in its costing order: Autoid right after Rownum gives
+-- the whole order from the index, without a sort of equal stamps; with the
+-- quantities and cost amounts, stock at a date reads the index alone.
 CREATE INDEX IF NOT EXISTS V_GoodsAllList_pair_date
-  ON V_GoodsAllList (Goodsnum, Cknum, Billdate, Indate, Rownum, InQuantity, Incbsum, OutQuantity, Outcbsum);
+  ON V_GoodsAllList (Goodsnum, Cknum, Billdate, Indate, Rownum, Autoid, InQuantity, Incbsum, OutQuantity, Outcbsum);
 CREATE INDEX IF NOT EXISTS V_GoodsAllList_Billnum ON V_GoodsAllList (Billnum, Rownum);
 -- A return names its sale here; the sale looks it up before an edit or delete.
 CREATE INDEX IF NOT EXISTS V_GoodsAllList_OldBillnum ON V_GoodsAllList (OldBillnum, OldRownum);

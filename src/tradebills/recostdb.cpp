@@ -211,6 +211,7 @@ private:
         double price = 0, sum = 0;
     };
     QVector<StoredBillPrice> m_billPrice;
+    qsizetype m_rowsHint = 0;
     // TempHsBill may hold rows: the list of the last pair committed, or
     // anything before the first pair. Emptied only when it may hold some.
     bool m_waitingKept = true;
@@ -294,8 +295,11 @@ bool RecostSession::readPair(const QString &goods, const QString &warehouse, Rec
     if (!m_ledger.exec({goods, warehouse}))
         return false;
     m_billPrice.clear();
+    // Room for as many rows as the last pair had: the rows are built in
+    // place instead of being moved on as the list grows.
+    input.rows.reserve(m_rowsHint);
     while (m_ledger.nextRow()) {
-        RecostLedgerRow r;
+        RecostLedgerRow &r = input.rows.emplaceBack();
         r.autoid = m_ledger.value(0).toLongLong();
         r.billnum = m_ledger.value(1).toString().trimmed();
         r.rownum = m_ledger.value(2).toInt();
@@ -312,9 +316,9 @@ bool RecostSession::readPair(const QString &goods, const QString &warehouse, Rec
         r.othIotype = m_ledger.value(13).toString().trimmed();
         r.oldBillnum = m_ledger.value(14).toString().trimmed();
         r.oldRownum = m_ledger.value(15).toInt();
-        input.rows.append(std::move(r));
         m_billPrice.append({m_ledger.value(16).toDouble(), m_ledger.value(17).toDouble()});
     }
+    m_rowsHint = input.rows.size();
     return true;
 }
 

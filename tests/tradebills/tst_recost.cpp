@@ -5,6 +5,7 @@
 #include "tradebills/recost.h"
 #include "tradebills/recostdb.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 #include <cmath>
 
@@ -103,6 +104,7 @@ private slots:
     void monthEndModeKeepsOutRowsAndListsWaitingRows();
     void closeGoodsMonthWrittenTwice();
     void pairWithoutOpenRowsIsLeftAlone();
+    void pairReadInCostingOrderWithoutSort();
     void nothingBeforeTheStartOfUse();
     void failedStatementLeavesTheFileUnchanged();
     void failureStopsTheRunAndKeepsTheQueue();
@@ -612,6 +614,22 @@ void tst_Recost::pairWithoutOpenRowsIsLeftAlone()
     QCOMPARE(s.quantity, 3.0);
     QCOMPARE(s.price, 7.0);
     QCOMPARE(s.amount, 21.0);
+}
+
+void tst_Recost::pairReadInCostingOrderWithoutSort()
+{
+    // A pair's rows come in costing order straight off its index: a sort of
+    // equal stamps by Autoid would hold every row of the pair once more.
+    RecostShop shop;
+    QSqlQuery q(connection());
+    QVERIFY(q.exec("explain query plan select Autoid, Billnum, OutcbPrice from V_GoodsAllList "
+                   "where Goodsnum='GS1' and Cknum='CK1' and SetAcc=0 order by Billdate, Indate, Rownum, Autoid"));
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    const QString text = plan.join(u'\n');
+    QVERIFY2(text.contains("V_GoodsAllList_pair_date"), qPrintable(text));
+    QVERIFY2(!text.contains("TEMP B-TREE"), qPrintable(text));
 }
 
 void tst_Recost::nothingBeforeTheStartOfUse()
