@@ -134,8 +134,8 @@ void bareCount(const ReportStatement &st)
         qFatal("bare count failed");
 }
 
-// 刷新 run and Ctrl+End pressed at once: until the grid stands on its last
-// row, counted, and has painted it; with the longest time meanwhile that
+// 刷新 run and Ctrl+End pressed as soon as the first rows are painted: until
+// the grid stands on its last row, counted, and has painted it; with the longest time meanwhile that
 // the GUI thread did not answer a timer firing every 5 ms.
 struct EndFigure
 {
@@ -159,8 +159,10 @@ EndFigure openToLastRow(TReportfrm *w, DataGrid *grid, int rows)
     tick.start(5);
     clock.start();
     w->FormShow();
-    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-    QApplication::sendEvent(grid, &end);
+    // The user sees the first rows, then presses the key: it waits its turn
+    // behind whatever the paint left queued.
+    grid->viewport()->repaint();
+    QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier));
     noteGap();
     while (grid->gridModel()->isCountPending() || grid->currentRowIndex() != rows - 1) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
