@@ -316,8 +316,14 @@ int main(int argc, char **argv)
                 SqlRowSource source(MainConnectionName, st.sql, st.params);
                 source.fetch(0, block, read);
             }));
+            // The grid counts before it scrolls: apart, keeping the far-jump
+            // keys on the way (here on this thread, on a connection of its own).
             SqlRowSource source(MainConnectionName, st.sql, st.params);
-            rows = source.count(); // the grid counts before it scrolls
+            if (const std::unique_ptr<RowCount> apart = source.countApart({})) {
+                apart->run([] {});
+                source.adoptCount(*apart);
+            }
+            rows = source.count();
             last.push_back(bench::timed([&] { source.fetch(std::max(0, rows - block), block, read); }));
             for (int j = 1; j <= 10; ++j) {
                 const int at = int(qint64(rows - block) * ((j * 7) % 10 + 1) / 11);

@@ -677,6 +677,7 @@ public:
     struct Found
     {
         int count = -1;
+        QSqlRecord record; // empty when not read
         SqlRowSource::Keys keys = SqlRowSource::Keys::NotRead;
         RowSource::Order order = RowSource::Order::Query;
         QString orderField;
@@ -797,6 +798,8 @@ void SqlRowCount::work(const std::function<void()> &found)
     {
         QMutexLocker lock(&m_mutex);
         m_found.count = s.m_count;
+        if (s.m_recordRead)
+            m_found.record = s.m_record;
         m_found.keys = s.m_keys;
         m_found.order = s.m_order;
         m_found.orderField = s.m_orderField;
@@ -845,8 +848,10 @@ void SqlRowSource::adoptCount(const RowCount &found)
         if (!m_sums.contains(it.key()))
             m_sums.insert(it.key(), it.value());
     }
+    if (!m_recordRead && !f.record.isEmpty())
+        noteRecord(f.record);
     // The keys hold for the order they were read in.
-    if (f.keys != Keys::NotRead && m_keys == Keys::NotRead && m_recordRead && f.order == m_order
+    if (f.keys != Keys::NotRead && m_keys == Keys::NotRead && f.order == m_order
         && f.orderField == m_orderField) {
         m_keys = f.keys;
         m_blockKeys = f.blockKeys;
