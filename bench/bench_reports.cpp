@@ -13,7 +13,10 @@
 //     after that paint); a summary, which has no row before its grouping
 //     ends, also against its statement's first row plus that bare view;
 // (d) 销售出库明细表 over a year (500,000 lines), then over a year of
-//     2,000,000 lines: its last block, ten jumps spread over it and a jump
+//     2,000,000 lines: in its window, 刷新 and Ctrl+End pressed once the first
+//     rows are painted, until the last row is painted ÷ a bare count(*) of the
+//     statement, with the longest time the GUI thread did not answer meanwhile;
+//     its last block, ten jumps spread over it and a jump
 //     back, each ÷ one block read at the start; in its window, the grid
 //     scrolled to its last row and back to its first ÷ the window showing
 //     its first block (read and painted).

@@ -217,8 +217,9 @@ public:
 
     void setRows(const QStringList &fields, QVector<QVector<QVariant>> rows);
     bool setRowSource(std::shared_ptr<RowSource> source, const QString &keyField = {});
-    // A large result is painted before it is counted and summed; the count
-    // and the footers follow right after the first paint (rowCountKnown).
+    // A large result is painted before it is counted and summed. A visible
+    // grid counts it apart (a worker thread) while it takes keys, else right
+    // after the first paint; the count (rowCountKnown) and the footers follow.
     // Whoever asks for the count or a sum before gets it at once.
     void setCountAfterFirstPaint(bool later);
     // Every row, counted if it was not yet (the model may hold fewer for now).
