@@ -740,6 +740,16 @@ int giveWayToWrite(void *, int attempt)
 
 std::atomic<int> g_countConnections{0};
 
+// How long the GUI thread may count a result itself before it is counted
+// apart: a connection of its own (opened, its schema read) costs more than
+// the count of a short result.
+constexpr qint64 countHereMs = 20;
+
+int pastDeadline(void *clock)
+{
+    return static_cast<QElapsedTimer *>(clock)->elapsed() >= countHereMs ? 1 : 0;
+}
+
 } // namespace
 
 SqlRowCount::SqlRowCount(std::unique_ptr<SqlRowSource> copy, QString file, QStringList fields)
@@ -830,6 +840,14 @@ std::unique_ptr<RowCount> SqlRowSource::countApart(const QStringList &sumFields)
     const char *file = sqlite3_db_filename(h, "main");
     if (!file || !*file)
         return nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_progress_handler(h, 1000, &pastDeadline, &clock);
+    const bool counted = sumFields.isEmpty() ? count() >= 0 : !sums(sumFields).isEmpty();
+    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    if (counted)
+        return nullptr;
+    m_error.clear();
     sqlite3_busy_handler(h, &giveWayToWrite, nullptr);
     auto copy = clone();
     copy->m_error.clear();

@@ -37,7 +37,8 @@ public:
     // A copy over the same statement that starts from what this one knows.
     std::unique_ptr<SqlRowSource> clone();
     void release() override;
-    // A count on a read-only connection of its own, for a worker thread.
+    // A count on a read-only connection of its own, for a worker thread; a
+    // result counted (and summed) here within a moment needs none.
     std::unique_ptr<RowCount> countApart(const QStringList &sumFields) override;
     void adoptCount(const RowCount &found) override;
     bool sumsKnown(const QStringList &fields) const override;

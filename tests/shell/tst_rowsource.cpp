@@ -540,14 +540,19 @@ void tst_RowSource::countApartWhileTheGridAnswers()
 
 void tst_RowSource::countApartWaitedForWhenAsked()
 {
-    // Whoever asks for the count or a sum gets it at once.
+    // A short result is counted here at once, without a connection of its own.
+    SqlRowSource shortResult(conn, statement, {-100});
+    QVERIFY(!shortResult.countApart({QStringLiteral("amount")}));
+    QCOMPARE(shortResult.knownCount(), rowCountInTable);
+    QVERIFY(shortResult.sumsKnown({QStringLiteral("amount")}));
+    // Whoever asks for the count or a sum of a long one gets it at once.
     DataGrid grid;
     reportGrid(grid, longColumns());
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(200000), QVariantList{})));
+    QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(1000000), QVariantList{})));
     QVERIFY(grid.gridModel()->isCountingApart());
-    QCOMPARE(grid.rowCount(), 200000);
-    QCOMPARE(grid.footerDisplayText(1), QStringLiteral("5900000.00"));
+    QCOMPARE(grid.rowCount(), 1000000);
+    QCOMPARE(grid.footerDisplayText(1), QStringLiteral("29500000.00"));
     QVERIFY(!grid.gridModel()->isCountingApart());
     QCOMPARE(countConnections(), QStringList());
 }
