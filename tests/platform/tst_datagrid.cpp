@@ -320,7 +320,7 @@ void tst_DataGrid::countApartLeavesTheGridAnswering()
     auto source = std::make_shared<GatedSource>(5000);
     QSignalSpy counted(&grid, &DataGrid::rowCountKnown);
     QVERIFY(grid.setRowSource(source));
-    QVERIFY(grid.gridModel()->isCountingApart());
+    QTRY_VERIFY(grid.gridModel()->isCountingApart()); // once the first rows are painted
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
     QTest::qWait(100);
     QVERIFY(grid.gridModel()->isCountPending());
@@ -347,7 +347,7 @@ void tst_DataGrid::closingStopsTheCountApart()
     QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
     auto source = std::make_shared<GatedSource>(5000);
     QVERIFY(grid->setRowSource(source));
-    QVERIFY(grid->gridModel()->isCountingApart());
+    QTRY_VERIFY(grid->gridModel()->isCountingApart());
     grid.reset(); // waits for the count it stops
     QVERIFY(source->gate->cancelled);
     QVERIFY(!source->gate->open);

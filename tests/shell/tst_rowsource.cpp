@@ -519,12 +519,11 @@ void tst_RowSource::countApartWhileTheGridAnswers()
     int ticksWhileCounting = 0;
     QTimer tick;
     connect(&tick, &QTimer::timeout, this, [&] {
-        if (grid.gridModel()->isCountPending())
+        if (grid.gridModel()->isCountPending() && grid.gridModel()->isCountingApart())
             ++ticksWhileCounting;
     });
     tick.start(10);
     QVERIFY(grid.setRowSource(source));
-    QVERIFY(grid.gridModel()->isCountingApart());
     QTRY_VERIFY_WITH_TIMEOUT(counted.size() == 1, 60000);
     QVERIFY2(ticksWhileCounting > 0, "the event loop stood still while the rows were counted");
     QCOMPARE(counted.first().first().toInt(), 1000000);
@@ -550,7 +549,7 @@ void tst_RowSource::countApartWaitedForWhenAsked()
     reportGrid(grid, longColumns());
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(1000000), QVariantList{})));
-    QVERIFY(grid.gridModel()->isCountingApart());
+    QTRY_VERIFY(grid.gridModel()->isCountingApart());
     QCOMPARE(grid.rowCount(), 1000000);
     QCOMPARE(grid.footerDisplayText(1), QStringLiteral("29500000.00"));
     QVERIFY(!grid.gridModel()->isCountingApart());
@@ -563,7 +562,7 @@ void tst_RowSource::closingStopsTheCountApart()
     reportGrid(*grid, longColumns());
     QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
     QVERIFY(grid->setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(5000000), QVariantList{})));
-    QVERIFY(grid->gridModel()->isCountingApart());
+    QTRY_VERIFY(grid->gridModel()->isCountingApart());
     QTest::qWait(50);
     QElapsedTimer closing;
     closing.start();
@@ -631,7 +630,7 @@ void tst_RowSource::writeGoesAheadOfTheCountApart()
     reportGrid(grid, longColumns());
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(20000000), QVariantList{})));
-    QVERIFY(grid.gridModel()->isCountingApart());
+    QTRY_VERIFY(grid.gridModel()->isCountingApart());
     QTest::qWait(200);
     QElapsedTimer writing;
     writing.start();

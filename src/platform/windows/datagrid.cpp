@@ -1337,15 +1337,19 @@ bool DataGrid::setRowSource(std::shared_ptr<RowSource> source, const QString &ke
     if (m_model->isCountPending()) {
         if (!isVisible())
             m_model->settleCount(); // no first paint to wait for, nor keys to answer
-        else if (!m_model->countApart())
-            QTimer::singleShot(100, this, [this] { m_model->settleCount(); }); // should no paint come
+        else
+            QTimer::singleShot(100, this, [this] { // should no paint come
+                if (!m_model->isCountingApart() && !m_model->countApart())
+                    m_model->settleCount();
+            });
     }
     return ok;
 }
 
 void DataGrid::setCountAfterFirstPaint(bool later) { m_model->setCountLater(later); }
 
-// After the paint that showed the first rows: count and sum them then.
+// After the paint that showed the first rows: count and sum them then,
+// beside the window when the count takes longer than a moment.
 void DataGrid::queueSettle()
 {
     if (m_settleQueued)
@@ -1355,7 +1359,8 @@ void DataGrid::queueSettle()
         this,
         [this] {
             m_settleQueued = false;
-            if (!m_model->isCountingApart())
+            // Apart, unless the count is in at once.
+            if (!m_model->isCountingApart() && !m_model->countApart())
                 m_model->settleCount();
         },
         Qt::QueuedConnection);
