@@ -355,6 +355,9 @@ void GridModel::sumFooters() const
 void GridModel::settleCount()
 {
     // Whoever asks now gets the count at once: a count apart is waited for.
+    // One not yet begun begins, as it brings the far-jump keys with the count.
+    if (m_countPending && m_source && !m_apartThread && m_apartRuns == 0)
+        countApart();
     if (m_apartThread) {
         m_apartThread->wait();
         const std::shared_ptr<RowCount> count = m_apart; // takeApart lets go of m_apart
