@@ -13,7 +13,10 @@
 //     after that paint); a summary, which has no row before its grouping
 //     ends, also against its statement's first row plus that bare view;
 // (d) 销售出库明细表 over a year (500,000 lines), then over a year of
-//     2,000,000 lines: its last block, ten jumps spread over it and a jump
+//     2,000,000 lines: in its window, 刷新 and Ctrl+End pressed once the first
+//     rows are painted, until the last row is painted ÷ a bare count(*) of the
+//     statement, with the longest time the GUI thread did not answer meanwhile;
+//     its last block, ten jumps spread over it and a jump
 //     back, each ÷ one block read at the start; in its window, the grid
 //     scrolled to its last row and back to its first ÷ the window showing
 //     its first block (read and painted).
@@ -33,6 +36,9 @@
 #include "tradequeries/windows/salesreportwindows.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSqlDriver>
@@ -111,6 +117,65 @@ double paintBareView(const Screen &s, const QSize &size)
 {
     BareView view(size);
     return bench::timed([&] { view.paint(s); });
+}
+
+// The statement counted bare, through Qt's driver, without its own order
+// (which a count does not need).
+void bareCount(const ReportStatement &st)
+{
+    QString sql = st.sql;
+    const qsizetype order = sql.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
+    if (order > 0 && sql.indexOf(QLatin1Char(')'), order) < 0)
+        sql.truncate(order);
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select count(*) from (") + sql + QLatin1Char(')')))
+        qFatal("bare count prepare failed");
+    for (const QVariant &v : st.params)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        qFatal("bare count failed");
+}
+
+// 刷新 run and Ctrl+End pressed as soon as the first rows are painted: until
+// the grid stands on its last row, counted, and has painted it; with the longest time meanwhile that
+// the GUI thread did not answer a timer firing every 5 ms.
+struct EndFigure
+{
+    double untilEnd = 0;
+    double longestBlock = 0;
+};
+
+EndFigure openToLastRow(TReportfrm *w, DataGrid *grid, int rows)
+{
+    EndFigure f;
+    QElapsedTimer clock;
+    QTimer tick;
+    qint64 lastTick = 0;
+    const auto noteGap = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        f.longestBlock = std::max(f.longestBlock, (now - lastTick) / 1e6);
+        lastTick = now;
+    };
+    QObject::connect(&tick, &QTimer::timeout, noteGap);
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(5);
+    clock.start();
+    w->FormShow();
+    // The user sees the first rows, then presses the key: it waits its turn
+    // behind whatever the paint left queued.
+    grid->viewport()->repaint();
+    QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier));
+    noteGap();
+    while (grid->gridModel()->isCountPending() || grid->currentRowIndex() != rows - 1) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (clock.elapsed() > 120000)
+            qFatal("Ctrl+End did not reach the last row");
+    }
+    grid->viewport()->repaint();
+    noteGap();
+    f.untilEnd = clock.nsecsElapsed() / 1e6;
+    return f;
 }
 
 // Footers of every summed column, as the grid shows them.
@@ -277,8 +342,14 @@ int main(int argc, char **argv)
                 SqlRowSource source(MainConnectionName, st.sql, st.params);
                 source.fetch(0, block, read);
             }));
+            // The grid counts before it scrolls: apart, keeping the far-jump
+            // keys on the way (here on this thread, on a connection of its own).
             SqlRowSource source(MainConnectionName, st.sql, st.params);
-            rows = source.count(); // the grid counts before it scrolls
+            if (const std::unique_ptr<RowCount> apart = source.countApart({})) {
+                apart->run([] {});
+                source.adoptCount(*apart);
+            }
+            rows = source.count();
             last.push_back(bench::timed([&] { source.fetch(std::max(0, rows - block), block, read); }));
             for (int j = 1; j <= 10; ++j) {
                 const int at = int(qint64(rows - block) * ((j * 7) % 10 + 1) / 11);
@@ -291,6 +362,13 @@ int main(int argc, char **argv)
         TReportfrm *w = ShowReport(SalesReport::OutDetail, QStringLiteral("mainfrm"), conditions);
         bench::settle();
         DataGrid *grid = w->DBGridEh1;
+        std::vector<double> toEnd, counted, blocked;
+        for (int run = 0; run < o.runs; ++run) {
+            const EndFigure f = openToLastRow(w, grid, rows);
+            toEnd.push_back(f.untilEnd);
+            blocked.push_back(f.longestBlock);
+            counted.push_back(bench::timed([&] { bareCount(st); }));
+        }
         for (int run = 0; run < o.runs; ++run) {
             startShown.push_back(bench::timed([&] {
                 w->FormShow();
@@ -332,6 +410,10 @@ int main(int argc, char **argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::printf("(d) 销售出库明细表 over %s: %d rows (%d in the window), blocks of %d, far blocks %s\n", size, rows,
                     shown, block, keyed ? "from a kept key" : "by offset");
+        bench::report("(d) opened, Ctrl+End at once, its last row", bench::medianOf(toEnd), bench::medianOf(counted), 1.5);
+        std::printf("    against a bare count(*) of the statement; the GUI thread answered within %.1f ms at worst "
+                    "(median of runs %.1f ms, target <= 100)\n",
+                    *std::max_element(blocked.begin(), blocked.end()), bench::medianOf(blocked));
         bench::report("(d) its last block", bench::medianOf(last), bench::medianOf(start), 3);
         bench::report("(d) ten jumps spread over it, each", bench::medianOf(jumps), bench::medianOf(start), 3);
         bench::report("(d) back to its second block", bench::medianOf(back), bench::medianOf(start), 3);

@@ -4,7 +4,24 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
+
+// A count of a source's rows, with the sums of some fields, taken apart from
+// the source on a thread of its own, so the window that shows the rows keeps
+// answering while it runs.
+class RowCount
+{
+public:
+    virtual ~RowCount() = default;
+    // Counts, then sums; calls `found` (on this thread) after each step that
+    // gives the source something to adopt. Runs once, on the worker thread.
+    virtual void run(const std::function<void()> &found) = 0;
+    // Stops a run under way; from any thread.
+    virtual void cancel() = 0;
+    // Stopped so that a write on the source's file could go ahead: worth running again.
+    virtual bool yielded() const { return false; }
+};
 
 // Where a grid reads the rows of a result that may be too large to hold:
 // the count, a block of rows from an offset, sums of columns and the
@@ -53,6 +70,23 @@ public:
     // pending statement (which would stop a DROP TABLE or VACUUM).
     virtual void release() = 0;
     virtual QString lastError() const = 0;
+    // A count that can run on another thread while this source goes on
+    // serving its own; null when only this thread can see the rows as this
+    // source sees them (a write not yet committed, a database in memory).
+    virtual std::unique_ptr<RowCount> countApart(const QStringList &sumFields)
+    {
+        Q_UNUSED(sumFields);
+        return nullptr;
+    }
+    // Takes what a count apart has found so far (on this source's thread):
+    // the count (knownCount), sums, whatever else it read.
+    virtual void adoptCount(const RowCount &found) { Q_UNUSED(found); }
+    // Whether the sums of these fields are known without a read.
+    virtual bool sumsKnown(const QStringList &fields) const
+    {
+        Q_UNUSED(fields);
+        return false;
+    }
 };
 
 // Results up to this many rows are read whole; larger ones in blocks.

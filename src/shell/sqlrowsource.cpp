@@ -1,12 +1,21 @@
 #include "shell/sqlrowsource.h"
 
 #include "shell/dataaccess.h"
+#include "shell/sqlfunctions.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlDriver>
+#include <QMutex>
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <atomic>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -210,6 +219,32 @@ QString unorderedBody(const QString &sql)
     return sql.left(start);
 }
 
+// A statement on a count's own connection. It bypasses the main
+// connection's bookkeeping (statement numbering, failed transactions),
+// which belongs to the thread that owns that connection; values bind as there.
+bool runApart(QSqlQuery &q, const QString &sql, const QVariantList &params, QString &error)
+{
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant &v = params[i];
+            q.bindValue(i, v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+        }
+        ok = q.exec();
+    }
+    if (!ok)
+        error = q.lastError().text();
+    return ok;
+}
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant v = db.isValid() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.data());
+}
+
 } // namespace
 
 SqlRowSource::SqlRowSource(QString connectionName, QString sql, QVariantList params)
@@ -223,6 +258,8 @@ SqlRowSource::~SqlRowSource() = default;
 bool SqlRowSource::run(QSqlQuery &q, const QString &sql, const QVariantList &params)
 {
     q.setForwardOnly(true);
+    if (m_apart)
+        return runApart(q, sql, params, m_error);
     if (!runSqlStatement(q, m_connection, sql, params, &m_error))
         return false;
     return true;
@@ -409,7 +446,8 @@ bool SqlRowSource::readKeys(QHash<qint64, int> *watched)
     const int last = int(columns.size()) - 1;
     QVector<QVariant> previous, current(columns.size());
     bool usable = true;
-    for (int row = 0; usable && q.next(); ++row) {
+    int row = 0;
+    for (; usable && q.next(); ++row) {
         for (int i = 0; i <= last; ++i)
             current[i] = q.value(columns[i]);
         const int idType = current[last].metaType().id();
@@ -441,6 +479,8 @@ bool SqlRowSource::readKeys(QHash<qint64, int> *watched)
     m_keys = usable ? Keys::Read : Keys::Unusable;
     if (!usable)
         m_blockKeys.clear();
+    else if (!m_countKnown)
+        noteCount(row); // the pass went through every row
     return true;
 }
 
@@ -452,17 +492,18 @@ bool SqlRowSource::openCursor(int offset)
     const int block = m_keys == Keys::Read ? qMin(offset / keyStride, int(m_blockKeys.size()) - 1) : 0;
     QString sql;
     QVariantList params = m_params;
-    int skip = 0;
     int limitEnd = -1;
     if (offset >= keyStride && block > 0) {
         const QList<OrderTerm> terms = keyTerms();
         const QString body = titleSorted() && !m_ownTerms.isEmpty() ? m_unordered : m_sql;
-        skip = offset - block * keyStride;
+        const int skip = offset - block * keyStride;
         // A limit lets SQLite keep only the rows it hands out instead of
-        // sorting all the rest; reading on past it reopens from there.
+        // sorting all the rest; reading on past it reopens from there. The
+        // rows before the offset are skipped by SQLite, which makes no
+        // columns of theirs.
         sql = QStringLiteral("select * from (") + body + QStringLiteral(") where ") + startCondition(terms, m_blockKeys[block], params)
-              + QStringLiteral(" order by ") + orderSql(terms, true) + QStringLiteral(" limit ?");
-        params << skip + cursorWindow;
+              + QStringLiteral(" order by ") + orderSql(terms, true) + QStringLiteral(" limit ? offset ?");
+        params << cursorWindow << skip;
         limitEnd = offset + cursorWindow;
     } else if (offset == 0 && !titleSorted()) {
         // From the top in the statement's own order the statement runs as it is.
@@ -478,8 +519,6 @@ bool SqlRowSource::openCursor(int offset)
     }
     if (!m_recordRead)
         noteRecord(m_cursor->record());
-    for (; skip > 0 && m_cursor->next(); --skip) {
-    }
     if (m_cursor->lastError().isValid()) {
         m_error = m_cursor->lastError().text();
         release();
@@ -618,4 +657,230 @@ std::unique_ptr<SqlRowSource> SqlRowSource::clone()
     copy->m_order = m_order;
     copy->m_orderField = m_orderField;
     return copy;
+}
+
+// ---------------------------------------------------------------- count apart
+
+// A count run on a worker thread over a copy of the source, on a read-only
+// connection of its own to the same file. What it finds is kept under a
+// lock for the source to adopt; the copy is the worker's alone.
+class SqlRowCount final : public RowCount
+{
+public:
+    SqlRowCount(std::unique_ptr<SqlRowSource> copy, QString file, QStringList fields);
+    ~SqlRowCount() override;
+    void run(const std::function<void()> &found) override;
+    void cancel() override { m_cancelled = true; }
+    bool yielded() const override { return m_yielded; }
+    void giveWay() { m_yielded = true; }
+
+    struct Found
+    {
+        int count = -1;
+        QSqlRecord record; // empty when not read
+        SqlRowSource::Keys keys = SqlRowSource::Keys::NotRead;
+        RowSource::Order order = RowSource::Order::Query;
+        QString orderField;
+        QVector<QVector<QVariant>> blockKeys;
+        QHash<QString, double> sums;
+    };
+    Found found() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_found;
+    }
+
+private:
+    static int progress(void *count);
+    void work(const std::function<void()> &found);
+
+    std::unique_ptr<SqlRowSource> m_copy;
+    QString m_file;
+    QStringList m_fields;
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_yielded{false};
+    mutable QMutex m_mutex;
+    Found m_found;
+};
+
+namespace {
+
+// Counts under way, so a write on the main connection can make them give way.
+QMutex &liveCountsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<SqlRowCount *> &liveCounts()
+{
+    static QSet<SqlRowCount *> counts;
+    return counts;
+}
+
+// The main connection's busy handler once it has counts apart: a count
+// holds a read lock on the file, which a commit waits for, so every count
+// gives way (it runs again later); the wait is otherwise the connection's
+// usual five seconds.
+int giveWayToWrite(void *, int attempt)
+{
+    thread_local QElapsedTimer waiting;
+    if (attempt == 0)
+        waiting.start();
+    {
+        QMutexLocker lock(&liveCountsMutex());
+        for (SqlRowCount *c : std::as_const(liveCounts()))
+            c->giveWay();
+    }
+    if (waiting.elapsed() >= 5000)
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
+std::atomic<int> g_countConnections{0};
+
+// How long the GUI thread may count a result itself before it is counted
+// apart: a connection of its own (opened, its schema read) costs more than
+// the count of a short result.
+constexpr qint64 countHereMs = 20;
+
+int pastDeadline(void *clock)
+{
+    return static_cast<QElapsedTimer *>(clock)->elapsed() >= countHereMs ? 1 : 0;
+}
+
+} // namespace
+
+SqlRowCount::SqlRowCount(std::unique_ptr<SqlRowSource> copy, QString file, QStringList fields)
+    : m_copy(std::move(copy)), m_file(std::move(file)), m_fields(std::move(fields))
+{
+    QMutexLocker lock(&liveCountsMutex());
+    liveCounts().insert(this);
+}
+
+SqlRowCount::~SqlRowCount()
+{
+    QMutexLocker lock(&liveCountsMutex());
+    liveCounts().remove(this);
+}
+
+int SqlRowCount::progress(void *count)
+{
+    const auto *c = static_cast<SqlRowCount *>(count);
+    return c->m_cancelled || c->m_yielded ? 1 : 0;
+}
+
+void SqlRowCount::run(const std::function<void()> &found)
+{
+    const QString name = QStringLiteral("olmet-count-%1").arg(++g_countConnections);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open() && registerSqlFunctions(db)) {
+            sqlite3 *h = handleOf(db);
+            // Checked every few thousand steps of a statement: a window
+            // closed or a write waiting stops the count within a moment.
+            sqlite3_progress_handler(h, 2000, &SqlRowCount::progress, this);
+            m_copy->m_connection = name;
+            m_copy->m_apart = true;
+            work(found);
+            m_copy->release();
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        }
+        m_copy.reset();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void SqlRowCount::work(const std::function<void()> &found)
+{
+    SqlRowSource &s = *m_copy;
+    const auto stopped = [this] { return m_cancelled || m_yielded; };
+    // The pass that keeps the far-jump keys counts too: the end of the
+    // result is then reached in one block as soon as it is counted.
+    if (stopped() || !s.readKeys() || stopped())
+        return;
+    if (!s.m_countKnown && (s.count() < 0 || stopped()))
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_found.count = s.m_count;
+        if (s.m_recordRead)
+            m_found.record = s.m_record;
+        m_found.keys = s.m_keys;
+        m_found.order = s.m_order;
+        m_found.orderField = s.m_orderField;
+        m_found.blockKeys = s.m_blockKeys;
+    }
+    found();
+    if (m_fields.isEmpty())
+        return;
+    const QVector<double> sums = s.sums(m_fields);
+    if (sums.isEmpty() || stopped())
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (int i = 0; i < sums.size(); ++i)
+            m_found.sums.insert(m_fields[i].toLower(), sums[i]);
+    }
+    found();
+}
+
+std::unique_ptr<RowCount> SqlRowSource::countApart(const QStringList &sumFields)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    sqlite3 *h = db.isOpen() ? handleOf(db) : nullptr;
+    // Another connection sees neither a write not yet committed nor a
+    // database in memory: those are counted here.
+    if (!h || !sqlite3_get_autocommit(h))
+        return nullptr;
+    const char *file = sqlite3_db_filename(h, "main");
+    if (!file || !*file)
+        return nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_progress_handler(h, 1000, &pastDeadline, &clock);
+    const bool counted = sumFields.isEmpty() ? count() >= 0 : !sums(sumFields).isEmpty();
+    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    if (counted)
+        return nullptr;
+    m_error.clear();
+    sqlite3_busy_handler(h, &giveWayToWrite, nullptr);
+    auto copy = clone();
+    copy->m_error.clear();
+    return std::make_unique<SqlRowCount>(std::move(copy), QString::fromUtf8(file), sumFields);
+}
+
+void SqlRowSource::adoptCount(const RowCount &found)
+{
+    const auto *apart = dynamic_cast<const SqlRowCount *>(&found);
+    if (!apart)
+        return;
+    const SqlRowCount::Found f = apart->found();
+    if (f.count >= 0 && !m_countKnown)
+        noteCount(f.count);
+    for (auto it = f.sums.cbegin(); it != f.sums.cend(); ++it) {
+        if (!m_sums.contains(it.key()))
+            m_sums.insert(it.key(), it.value());
+    }
+    if (!m_recordRead && !f.record.isEmpty())
+        noteRecord(f.record);
+    // The keys hold for the order they were read in.
+    if (f.keys != Keys::NotRead && m_keys == Keys::NotRead && f.order == m_order
+        && f.orderField == m_orderField) {
+        m_keys = f.keys;
+        m_blockKeys = f.blockKeys;
+    }
+}
+
+bool SqlRowSource::sumsKnown(const QStringList &fields) const
+{
+    for (const QString &f : fields) {
+        if (!m_sums.contains(f.toLower()))
+            return false;
+    }
+    return true;
 }

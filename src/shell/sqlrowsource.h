@@ -37,6 +37,11 @@ public:
     // A copy over the same statement that starts from what this one knows.
     std::unique_ptr<SqlRowSource> clone();
     void release() override;
+    // A count on a read-only connection of its own, for a worker thread; a
+    // result counted (and summed) here within a moment needs none.
+    std::unique_ptr<RowCount> countApart(const QStringList &sumFields) override;
+    void adoptCount(const RowCount &found) override;
+    bool sumsKnown(const QStringList &fields) const override;
 
     // Whether far blocks of the current order start from kept keys (known
     // after the first far block); otherwise they are reached by offset.
@@ -57,6 +62,7 @@ public:
     };
 
 private:
+    friend class SqlRowCount;
     enum class Keys { NotRead, Read, Unusable };
 
     bool readRecord();
@@ -92,4 +98,5 @@ private:
     int m_cursorPos = -1;
     int m_cursorEnd = -1; // where a cursor started from a key stops (its limit); -1 none
     QString m_error;
+    bool m_apart = false; // on a count's own connection: statements bypass the main connection's bookkeeping
 };

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMutex>
+#include <QWaitCondition>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +25,8 @@ private slots:
     void footerSumsEveryRow();
     void footerLeavesLastRowReachable();
     void firstReadIsAboutAScreen();
+    void countApartLeavesTheGridAnswering();
+    void closingStopsTheCountApart();
     void titleSortCycles();
     void titleSortOnMissingFieldReports();
     void editingRespectsReadOnly_data();
@@ -82,6 +86,71 @@ public:
 private:
     int m_rows;
 };
+
+// Numbered rows counted apart behind a gate the test opens; the count
+// stopped opens nothing.
+struct Gate
+{
+    QMutex mutex;
+    QWaitCondition changed;
+    bool open = false;
+    bool cancelled = false;
+};
+
+class GatedCount : public RowCount
+{
+public:
+    explicit GatedCount(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
+    void run(const std::function<void()> &found) override
+    {
+        QMutexLocker lock(&m_gate->mutex);
+        while (!m_gate->open && !m_gate->cancelled)
+            m_gate->changed.wait(&m_gate->mutex);
+        if (m_gate->cancelled)
+            return;
+        lock.unlock();
+        found();
+    }
+    void cancel() override
+    {
+        QMutexLocker lock(&m_gate->mutex);
+        m_gate->cancelled = true;
+        m_gate->changed.wakeAll();
+    }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+class GatedSource : public CountingSource
+{
+public:
+    explicit GatedSource(int rows) : CountingSource(rows), m_total(rows) {}
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    int countsHere = 0; // counts asked of the source itself before the count apart came in
+    int count() override
+    {
+        if (m_counted < 0)
+            ++countsHere;
+        return CountingSource::count();
+    }
+    int knownCount() const override { return m_counted; }
+    QVector<double> sums(const QStringList &f) override { return QVector<double>(f.size(), m_total * (m_total - 1) / 2.0); }
+    std::unique_ptr<RowCount> countApart(const QStringList &) override { return std::make_unique<GatedCount>(gate); }
+    void adoptCount(const RowCount &) override { m_counted = m_total; }
+    bool sumsKnown(const QStringList &) const override { return m_counted >= 0; }
+
+private:
+    int m_total;
+    int m_counted = -1;
+};
+
+void openGate(Gate &gate)
+{
+    QMutexLocker lock(&gate.mutex);
+    gate.open = true;
+    gate.changed.wakeAll();
+}
 
 void billGrid(DataGrid &grid, int rows)
 {
@@ -233,6 +302,56 @@ void tst_DataGrid::firstReadIsAboutAScreen()
     QCOMPARE(grid.value(4999, QStringLiteral("n")).toInt(), 4999);
     QCOMPARE(grid.value(GridModel::blockRows(), QStringLiteral("n")).toInt(), GridModel::blockRows());
     QVERIFY(grid.gridModel()->heldRowCount() <= GridModel::cacheRows());
+}
+
+void tst_DataGrid::countApartLeavesTheGridAnswering()
+{
+    // The grid takes keys and paints while its rows are counted apart;
+    // Ctrl+End then goes to the last row as soon as the count is in.
+    DataGrid grid;
+    GridColumn n = col(QStringLiteral("n"), QStringLiteral("行"));
+    n.footer = FooterKind::Sum;
+    grid.setColumns({n});
+    grid.setFooterVisible(true);
+    grid.setCountAfterFirstPaint(true);
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto source = std::make_shared<GatedSource>(5000);
+    QSignalSpy counted(&grid, &DataGrid::rowCountKnown);
+    QVERIFY(grid.setRowSource(source));
+    QTRY_VERIFY(grid.gridModel()->isCountingApart()); // once the first rows are painted
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QTest::qWait(100);
+    QVERIFY(grid.gridModel()->isCountPending());
+    QCOMPARE(source->countsHere, 0);
+    QCOMPARE(grid.currentRowIndex(), GridModel::blockRows() - 1); // the last row it has for now
+    QVERIFY(grid.gridModel()->areSumsPending());
+    openGate(*source->gate);
+    QTRY_COMPARE(counted.size(), 1);
+    QCOMPARE(counted.first().first().toInt(), 5000);
+    QCOMPARE(grid.currentRowIndex(), 4999);
+    QVERIFY(grid.viewport()->rect().intersects(grid.visualRect(grid.gridModel()->index(4999, 0))));
+    QTRY_VERIFY(!grid.gridModel()->isCountingApart());
+    QVERIFY(!grid.gridModel()->areSumsPending());
+    QCOMPARE(grid.footerDisplayText(0), QString::number(5000 * 4999 / 2));
+    QCOMPARE(source->countsHere, 0);
+}
+
+void tst_DataGrid::closingStopsTheCountApart()
+{
+    auto grid = std::make_unique<DataGrid>();
+    grid->setColumns({col(QStringLiteral("n"), QStringLiteral("行"))});
+    grid->setCountAfterFirstPaint(true);
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    auto source = std::make_shared<GatedSource>(5000);
+    QVERIFY(grid->setRowSource(source));
+    QTRY_VERIFY(grid->gridModel()->isCountingApart());
+    grid.reset(); // waits for the count it stops
+    QVERIFY(source->gate->cancelled);
+    QVERIFY(!source->gate->open);
+    QCOMPARE(source->countsHere, 0);
 }
 
 void tst_DataGrid::titleSortCycles()

@@ -8,9 +8,12 @@
 #include "shell/windows/excelexport.h"
 #include "support/scriptedprompter.h"
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // Rows read whole and rows read in blocks give the same grid: the same
@@ -34,6 +37,12 @@ private slots:
     void datasetOnDemand();
     void editsSurviveReReads();
     void exportEqualsWholeResult();
+    void countApartWhileTheGridAnswers();
+    void countApartWaitedForWhenAsked();
+    void closingStopsTheCountApart();
+    void countHereWhenOthersCannotSee_data();
+    void countHereWhenOthersCannotSee();
+    void writeGoesAheadOfTheCountApart();
 
 private:
     QTemporaryDir m_dir;
@@ -80,6 +89,41 @@ QList<QStringList> readRows(const GridModel &m, const QVector<int> &order)
 std::shared_ptr<RowSource> sourceOf(double minAmount)
 {
     return std::make_shared<SqlRowSource>(conn, statement, QVariantList{minAmount});
+}
+
+// A long result over the file: n rows, each looking up a row of P, so a
+// read of it holds the file's read lock (a cross join keeps the rows made as
+// they are read, first rows at once). Its amounts sum to 29,500,000 per
+// million rows.
+QString longStatement(int rows)
+{
+    return QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n < %1) "
+                          "select c.n as Autoid, c.n %% 100 - 20 as amount, P.code as code from c "
+                          "cross join P on P.Autoid = c.n %% %2 + 1")
+        .arg(rows)
+        .arg(rowCountInTable)
+        .replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+QList<GridColumn> longColumns()
+{
+    return {col(QStringLiteral("Autoid")), col(QStringLiteral("amount"), FooterKind::Sum)};
+}
+
+// Connections a count apart opened and has not removed.
+QStringList countConnections()
+{
+    return QSqlDatabase::connectionNames().filter(QStringLiteral("olmet-count"));
+}
+
+// A grid as a report window shows a long result: visible, counted after its first rows.
+void reportGrid(DataGrid &grid, const QList<GridColumn> &columns)
+{
+    grid.setColumns(columns);
+    grid.setFooterVisible(true);
+    grid.setCountAfterFirstPaint(true);
+    grid.resize(400, 300);
+    grid.show();
 }
 
 } // namespace
@@ -462,6 +506,138 @@ void tst_RowSource::exportEqualsWholeResult()
     for (int r = 1; r <= whole.lastRow(); ++r)
         for (int c = 1; c <= whole.lastColumn(); ++c)
             QCOMPARE(blocks.cell(r, c), whole.cell(r, c));
+}
+
+void tst_RowSource::countApartWhileTheGridAnswers()
+{
+    DataGrid grid;
+    reportGrid(grid, longColumns());
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto source = std::make_shared<SqlRowSource>(conn, longStatement(1000000), QVariantList{});
+    QSignalSpy counted(&grid, &DataGrid::rowCountKnown);
+    QSignalSpy footers(grid.gridModel(), &GridModel::footersKnown);
+    int ticksWhileCounting = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        if (grid.gridModel()->isCountPending() && grid.gridModel()->isCountingApart())
+            ++ticksWhileCounting;
+    });
+    tick.start(10);
+    QVERIFY(grid.setRowSource(source));
+    QTRY_VERIFY_WITH_TIMEOUT(counted.size() == 1, 60000);
+    QVERIFY2(ticksWhileCounting > 0, "the event loop stood still while the rows were counted");
+    QCOMPARE(counted.first().first().toInt(), 1000000);
+    QCOMPARE(grid.gridModel()->rowCount(), 1000000);
+    QTRY_VERIFY_WITH_TIMEOUT(footers.size() == 1, 60000);
+    QCOMPARE(grid.footerDisplayText(1), QStringLiteral("29500000.00"));
+    // The far-jump keys came with the count: the last row is one block away.
+    QVERIFY(source->readsFarBlocksByKey());
+    QCOMPARE(grid.value(999999, QStringLiteral("Autoid")).toInt(), 1000000);
+    QTRY_VERIFY(!grid.gridModel()->isCountingApart());
+    QCOMPARE(countConnections(), QStringList());
+}
+
+void tst_RowSource::countApartWaitedForWhenAsked()
+{
+    // A short result is counted here at once, without a connection of its own.
+    SqlRowSource shortResult(conn, statement, {-100});
+    QVERIFY(!shortResult.countApart({QStringLiteral("amount")}));
+    QCOMPARE(shortResult.knownCount(), rowCountInTable);
+    QVERIFY(shortResult.sumsKnown({QStringLiteral("amount")}));
+    // Whoever asks for the count or a sum of a long one gets it at once.
+    DataGrid grid;
+    reportGrid(grid, longColumns());
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(1000000), QVariantList{})));
+    QTRY_VERIFY(grid.gridModel()->isCountingApart());
+    QCOMPARE(grid.rowCount(), 1000000);
+    QCOMPARE(grid.footerDisplayText(1), QStringLiteral("29500000.00"));
+    QVERIFY(!grid.gridModel()->isCountingApart());
+    QCOMPARE(countConnections(), QStringList());
+}
+
+void tst_RowSource::closingStopsTheCountApart()
+{
+    auto grid = std::make_unique<DataGrid>();
+    reportGrid(*grid, longColumns());
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    QVERIFY(grid->setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(5000000), QVariantList{})));
+    QTRY_VERIFY(grid->gridModel()->isCountingApart());
+    QTest::qWait(50);
+    QElapsedTimer closing;
+    closing.start();
+    grid.reset();
+    QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed()))); // not the whole count
+    QCOMPARE(countConnections(), QStringList());
+    QTest::qWait(20); // nothing it posted arrives at the grid that went
+}
+
+void tst_RowSource::countHereWhenOthersCannotSee_data()
+{
+    QTest::addColumn<bool>("inMemory");
+    QTest::newRow("a write not yet committed") << false;
+    QTest::newRow("a database in memory") << true;
+}
+
+void tst_RowSource::countHereWhenOthersCannotSee()
+{
+    QFETCH(bool, inMemory);
+    const QString memory = QStringLiteral("rowsourceMemory");
+    QString connection = conn;
+    int expected = rowCountInTable + 1;
+    if (inMemory) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), memory);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table P (Autoid INTEGER PRIMARY KEY, code TEXT, name TEXT, amount REAL)")));
+        QVERIFY(q.exec(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n < 3000) "
+                                      "insert into P select n, printf('C%05d', n), null, n % 13 from c")));
+        connection = memory;
+        expected = 3000;
+    } else {
+        QVERIFY(QSqlDatabase::database(conn).transaction());
+        QVERIFY(QSqlQuery(QSqlDatabase::database(conn))
+                    .exec(QStringLiteral("insert into P (code, name, amount) values ('C99999', 'x', 1)")));
+    }
+    {
+        auto source = std::make_shared<SqlRowSource>(connection, statement, QVariantList{-100});
+        QVERIFY(!source->countApart({}));
+        DataGrid grid;
+        reportGrid(grid, columns());
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy counted(&grid, &DataGrid::rowCountKnown);
+        QVERIFY(grid.setRowSource(source));
+        QVERIFY(!grid.gridModel()->isCountingApart());
+        QTRY_COMPARE(counted.size(), 1);
+        QCOMPARE(counted.first().first().toInt(), expected);
+    }
+    if (inMemory) {
+        QSqlDatabase::database(memory).close();
+        QSqlDatabase::removeDatabase(memory);
+    } else {
+        QVERIFY(QSqlDatabase::database(conn).rollback());
+    }
+}
+
+void tst_RowSource::writeGoesAheadOfTheCountApart()
+{
+    // A count apart holds the file's read lock, which a commit waits for:
+    // it gives way, the write goes through at once, the count runs again.
+    QSqlQuery q(QSqlDatabase::database(conn));
+    QVERIFY(q.exec(QStringLiteral("create table if not exists W (x INTEGER)")));
+    DataGrid grid;
+    reportGrid(grid, longColumns());
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(20000000), QVariantList{})));
+    QTRY_VERIFY(grid.gridModel()->isCountingApart());
+    QTest::qWait(200);
+    QElapsedTimer writing;
+    writing.start();
+    QVERIFY(execStatement(conn, QStringLiteral("insert into W (x) values (1)")));
+    QVERIFY2(writing.elapsed() < 2500, qPrintable(QString::number(writing.elapsed())));
+    QTRY_VERIFY(grid.gridModel()->isCountingApart() && grid.gridModel()->isCountPending());
+    QVERIFY(q.exec(QStringLiteral("drop table W")));
 }
 
 QTEST_MAIN(tst_RowSource)

@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -142,7 +143,7 @@ constexpr int gridCacheBlocks = 50;  // blocks held of a large result
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-GridModel::~GridModel() = default;
+GridModel::~GridModel() { stopCountApart(); }
 
 int GridModel::blockRows() { return gridBlockRows; }
 int GridModel::cacheRows() { return gridBlockRows * gridCacheBlocks; }
@@ -238,6 +239,8 @@ void GridModel::queueRelease() const
 
 void GridModel::dropSource()
 {
+    stopCountApart();
+    m_apartRuns = 0;
     m_countPending = false;
     m_edits.clear();
     if (m_source)
@@ -328,7 +331,7 @@ bool GridModel::setRowSourceCountingLater(std::shared_ptr<RowSource> source, con
     return true;
 }
 
-void GridModel::sumFooters() const
+QStringList GridModel::footerFields() const
 {
     QStringList fields;
     for (const GridColumn &c : m_columns) {
@@ -336,6 +339,12 @@ void GridModel::sumFooters() const
         if (cf >= 0 && !m_sumCache.contains(cf) && !fields.contains(m_fields[cf]))
             fields << m_fields[cf];
     }
+    return fields;
+}
+
+void GridModel::sumFooters() const
+{
+    const QStringList fields = footerFields();
     if (fields.isEmpty())
         return;
     const QVector<double> sums = m_source->sums(fields);
@@ -345,10 +354,104 @@ void GridModel::sumFooters() const
 
 void GridModel::settleCount()
 {
+    // Whoever asks now gets the count at once: a count apart is waited for.
+    // One not yet begun begins, as it brings the far-jump keys with the count.
+    if (m_countPending && m_source && !m_apartThread && m_apartRuns == 0)
+        countApart();
+    if (m_apartThread) {
+        m_apartThread->wait();
+        const std::shared_ptr<RowCount> count = m_apart; // takeApart lets go of m_apart
+        takeApart(count, true);
+    }
     if (!m_countPending || !m_source)
         return;
-    m_countPending = false;
     sumFooters(); // the source counts in the same pass
+    applyCount();
+}
+
+bool GridModel::countApart()
+{
+    if (m_apartThread)
+        return true;
+    if (!m_source || !(m_countPending || m_sumsApart))
+        return false;
+    const QStringList fields = footerFields();
+    std::shared_ptr<RowCount> count(m_source->countApart(fields));
+    if (!count)
+        return false;
+    ++m_apartRuns;
+    m_apart = count;
+    m_apartFields = fields;
+    m_sumsApart = !fields.isEmpty();
+    // The thread is waited for before the model goes (stopCountApart), so
+    // what it posts finds the model; a post of a count since dropped is ignored.
+    m_apartThread = QThread::create([this, count] {
+        count->run([this, count] {
+            QMetaObject::invokeMethod(this, [this, count] { takeApart(count, false); }, Qt::QueuedConnection);
+        });
+    });
+    connect(m_apartThread, &QThread::finished, this, [this, count] { takeApart(count, true); });
+    m_apartThread->start();
+    return true;
+}
+
+void GridModel::stopCountApart()
+{
+    if (!m_apartThread)
+        return;
+    m_apart->cancel();
+    m_apartThread->wait();
+    delete m_apartThread;
+    m_apartThread = nullptr;
+    m_apart.reset();
+    m_sumsApart = false;
+}
+
+// What a count apart has found so far becomes the rows and footers; at its
+// end, what it could not find is found again apart (after a write it gave
+// way to) or here.
+void GridModel::takeApart(const std::shared_ptr<RowCount> &count, bool finished)
+{
+    if (!count || count != m_apart)
+        return;
+    if (finished) {
+        m_apartThread->wait();
+        delete m_apartThread;
+        m_apartThread = nullptr;
+        m_apart.reset();
+    }
+    if (!m_source)
+        return;
+    m_source->adoptCount(*count);
+    if (m_countPending && m_source->knownCount() >= 0)
+        applyCount();
+    const bool sumsIn = m_sumsApart && m_source->sumsKnown(m_apartFields);
+    if (sumsIn) {
+        m_sumsApart = false;
+        sumFooters(); // from what the source now knows, without a read
+        emit footersKnown();
+    }
+    if (!finished || !(m_countPending || m_sumsApart))
+        return;
+    if (count->yielded() && m_apartRuns < 20) {
+        m_apartQueued = true;
+        QTimer::singleShot(50, this, [this] {
+            m_apartQueued = false;
+            if ((m_countPending || m_sumsApart) && !countApart())
+                settleCount();
+        });
+        return;
+    }
+    if (m_sumsApart) {
+        m_sumsApart = false; // summed here when shown
+        emit footersKnown();
+    }
+    settleCount();
+}
+
+void GridModel::applyCount()
+{
+    m_countPending = false;
     const int count = m_source->count();
     if (count > m_sourceCount) {
         beginInsertRows({}, m_sourceCount, count - 1);
@@ -549,6 +652,8 @@ double GridModel::sum(const QString &field) const
     if (cached != m_sumCache.constEnd())
         return *cached;
     if (m_source) {
+        if (m_sumsApart)
+            const_cast<GridModel *>(this)->settleCount(); // asked for now: the sums apart are waited for
         // Every summed column in one pass over the result.
         sumFooters();
         if (!m_sumCache.contains(f)) {
@@ -869,7 +974,7 @@ protected:
                 continue;
             const QRect rect(header->sectionViewportPosition(logical), 1, header->sectionSize(logical), height() - 1);
             // A result still to be counted paints its sums once they are known.
-            const bool waiting = m_grid->gridModel()->isCountPending() && m_grid->column(logical).footer == FooterKind::Sum;
+            const bool waiting = m_grid->gridModel()->areSumsPending() && m_grid->column(logical).footer == FooterKind::Sum;
             cells.append({rect, waiting ? QString() : m_grid->footerDisplayText(logical),
                           (m_grid->gridModel()->columns()[logical].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
                           m_grid->gridModel()->columns()[logical].textColor});
@@ -1117,8 +1222,13 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::headerDataChanged, m_footer, repaintFooter);
     connect(m_model, &GridModel::rowCountKnown, this, [this](int rows) {
         m_footer->update();
+        if (m_endWanted) {
+            m_endWanted = false;
+            setCurrentRowIndex(rows - 1);
+        }
         emit rowCountKnown(rows);
     });
+    connect(m_model, &GridModel::footersKnown, m_footer, repaintFooter);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
 }
@@ -1226,18 +1336,23 @@ bool DataGrid::setRowSource(std::shared_ptr<RowSource> source, const QString &ke
     const bool ok = m_model->setRowSource(std::move(source), keyField);
     if (m_model->rowCount() > 0)
         setCurrentRowIndex(0);
+    m_endWanted = false;
     if (m_model->isCountPending()) {
-        if (isVisible())
-            QTimer::singleShot(100, this, [this] { m_model->settleCount(); }); // should no paint come
+        if (!isVisible())
+            m_model->settleCount(); // no first paint to wait for, nor keys to answer
         else
-            m_model->settleCount(); // no first paint to wait for
+            QTimer::singleShot(100, this, [this] { // should no paint come
+                if (!m_model->isCountingApart() && !m_model->countApart())
+                    m_model->settleCount();
+            });
     }
     return ok;
 }
 
 void DataGrid::setCountAfterFirstPaint(bool later) { m_model->setCountLater(later); }
 
-// After the paint that showed the first rows: count and sum them then.
+// After the paint that showed the first rows: count and sum them then,
+// beside the window when the count takes longer than a moment.
 void DataGrid::queueSettle()
 {
     if (m_settleQueued)
@@ -1247,7 +1362,9 @@ void DataGrid::queueSettle()
         this,
         [this] {
             m_settleQueued = false;
-            m_model->settleCount();
+            // Apart, unless the count is in at once.
+            if (!m_model->isCountingApart() && !m_model->countApart())
+                m_model->settleCount();
         },
         Qt::QueuedConnection);
 }
@@ -1255,7 +1372,7 @@ void DataGrid::queueSettle()
 void DataGrid::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
-    if (m_model->isCountPending())
+    if (m_model->isCountPending() && !m_model->isCountingApart())
         queueSettle();
 }
 
@@ -1448,6 +1565,22 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
             }
             event->accept();
             return;
+        }
+    }
+    // While the rows are counted apart their end is not known: Ctrl+End goes
+    // there as soon as it is, and another move forgets it.
+    if (m_model->isCountPending() && m_model->isCountingApart()) {
+        switch (event->key()) {
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            m_endWanted = event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier);
+            break;
+        default:
+            break;
         }
     }
     QTableView::keyPressEvent(event);

@@ -10,6 +10,8 @@
 #include <memory>
 
 class QLineEdit;
+class QThread;
+class RowCount;
 class RowSource;
 class GridFooter;
 class GridDelegate;
@@ -80,8 +82,16 @@ public:
     // asked for (isCountPending()). Off by default.
     void setCountLater(bool later) { m_countLater = later; }
     bool isCountPending() const { return m_countPending; }
-    // Counts (and sums the footers of) a pending result now.
+    // Counts (and sums the footers of) a pending result now; a count under
+    // way apart is waited for.
     void settleCount();
+    // Counts a pending result on a worker thread while the rows are shown:
+    // the rows follow (rowCountKnown), then the footers (footersKnown).
+    // False when the source can only be counted here (settleCount()).
+    bool countApart();
+    bool isCountingApart() const { return m_apartThread != nullptr || m_apartQueued; }
+    // The footers' sums are not in yet (the count, or the sums apart, pending).
+    bool areSumsPending() const { return m_countPending || m_sumsApart; }
     void clearRows();
     // The first row whose field holds the value; -1 when none.
     int locate(const QString &field, const QVariant &value) const;
@@ -128,6 +138,7 @@ public:
 signals:
     void valueEdited(int row, const QString &field); // typed by the user in the grid
     void rowCountKnown(int rows);                    // a result's rows are counted
+    void footersKnown();                             // the sums of a count apart are in
 
 private:
     int fieldOfColumn(int column) const;
@@ -144,6 +155,10 @@ private:
     void queueRelease() const; // ends the source's open read when control returns to the event loop
     bool setRowSourceCountingLater(std::shared_ptr<RowSource> source, const QString &keyField);
     void sumFooters() const;   // every summed column of a source in one pass
+    QStringList footerFields() const; // summed fields not yet known
+    void applyCount();         // the source's count becomes the rows
+    void takeApart(const std::shared_ptr<RowCount> &count, bool finished);
+    void stopCountApart();     // the count apart ends, unadopted
 
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case field name -> index in m_fields
@@ -163,6 +178,13 @@ private:
     mutable bool m_releaseQueued = false;
     bool m_countLater = false;
     bool m_countPending = false; // m_sourceCount holds the rows read so far
+    // A count apart and its thread; the thread is waited for before it goes.
+    std::shared_ptr<RowCount> m_apart;
+    QThread *m_apartThread = nullptr;
+    QStringList m_apartFields;
+    bool m_sumsApart = false;    // the footers' sums are still to come from it
+    int m_apartRuns = 0;         // runs of the current result, given way to writes included
+    bool m_apartQueued = false;  // to run again once a write it gave way to is through
     QHash<QString, QHash<int, QVariant>> m_edits;           // values set in rows of a large source, by key
     friend class DataGrid;
 };
@@ -195,8 +217,9 @@ public:
 
     void setRows(const QStringList &fields, QVector<QVector<QVariant>> rows);
     bool setRowSource(std::shared_ptr<RowSource> source, const QString &keyField = {});
-    // A large result is painted before it is counted and summed; the count
-    // and the footers follow right after the first paint (rowCountKnown).
+    // A large result is painted before it is counted and summed. A visible
+    // grid counts it apart (a worker thread) while it takes keys, else right
+    // after the first paint; the count (rowCountKnown) and the footers follow.
     // Whoever asks for the count or a sum before gets it at once.
     void setCountAfterFirstPaint(bool later);
     // Every row, counted if it was not yet (the model may hold fewer for now).
@@ -262,6 +285,7 @@ private:
     bool m_programmaticLayout = false;
     bool m_inGeometries = false;
     bool m_settleQueued = false;
+    bool m_endWanted = false; // Ctrl+End pressed while the rows were counted apart
     std::function<bool(RowRequest)> m_rowAppender;
     void queueSettle();
 };
