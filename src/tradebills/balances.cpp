@@ -132,6 +132,22 @@ struct PartyFigures
     UnitsTotal writeOff;
 };
 
+enum class LedgerSlot { None, WriteOff, Side0, Side1 };
+
+// Where rows of a (billtype, PayGettype) count, told by the two texts:
+// isWriteOff / isAdvance are asked only of a text that is not NULL.
+template<typename IsWriteOff, typename IsAdvance>
+LedgerSlot ledgerSlot(bool billtypeNull, IsWriteOff isWriteOff, bool kindNull, IsAdvance isAdvance)
+{
+    if (billtypeNull)
+        return LedgerSlot::None;
+    if (isWriteOff())
+        return LedgerSlot::WriteOff;
+    if (kindNull)
+        return LedgerSlot::None;
+    return isAdvance() ? LedgerSlot::Side1 : LedgerSlot::Side0;
+}
+
 // Adds one (billtype, PayGettype) group of a party's rows with NoAccount
 // off: write-offs count on both sides (Paysum of a customer's, Getsum of a
 // supplier's), the advance kind on side 1, any other kind on side 0. A
@@ -139,16 +155,17 @@ struct PartyFigures
 void addGroup(bool supplier, const QVariant &billtype, const QVariant &kind, std::optional<qint64> pay,
               std::optional<qint64> get, std::optional<qint64> discount, PartyFigures &out)
 {
-    if (billtype.isNull())
+    const QString &advance = supplier ? MoneyTypes::Prepayment : MoneyTypes::Advance;
+    const LedgerSlot slot = ledgerSlot(
+        billtype.isNull(), [&] { return billtype.toString().compare(MoneyTypes::WriteOff, Qt::CaseInsensitive) == 0; },
+        kind.isNull(), [&] { return kind.toString().compare(advance, Qt::CaseInsensitive) == 0; });
+    if (slot == LedgerSlot::None)
         return;
-    if (billtype.toString().compare(MoneyTypes::WriteOff, Qt::CaseInsensitive) == 0) {
+    if (slot == LedgerSlot::WriteOff) {
         out.writeOff += supplier ? get : pay;
         return;
     }
-    if (kind.isNull())
-        return;
-    const QString &advance = supplier ? MoneyTypes::Prepayment : MoneyTypes::Advance;
-    UnitSums &s = out.own[kind.toString().compare(advance, Qt::CaseInsensitive) == 0 ? 1 : 0];
+    UnitSums &s = out.own[slot == LedgerSlot::Side1 ? 1 : 0];
     s.pay += pay;
     s.get += get;
     s.discount += discount;
@@ -173,7 +190,7 @@ void addAmount(UnitsTotal &total, sqlite3_value *v)
 
 // PartyUnits(supplier, billtype, PayGettype, Paysum, Getsum, yhsum): a
 // party's PartyFigures from its rows in one pass, each row sorted as
-// addGroup sorts a group of them. One result row: a row or a total of one
+// addGroup sorts a group of them (ledgerSlot). One result row: a row or a total of one
 // kind past 64 bits fails the statement's first step, never wraps; a read
 // grouped by kind ended quietly when a later kind failed, and it compared
 // the two texts of every row once more to group them.
@@ -189,15 +206,17 @@ void partyUnitsStep(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     const bool supplier = sqlite3_value_int(argv[0]) != 0;
-    if (sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    const LedgerSlot slot = ledgerSlot(
+        sqlite3_value_type(argv[1]) == SQLITE_NULL, [&] { return isLedgerWord(argv[1], writeOff); },
+        sqlite3_value_type(argv[2]) == SQLITE_NULL,
+        [&] { return isLedgerWord(argv[2], supplier ? prepayment : advance); });
+    if (slot == LedgerSlot::None)
         return;
-    if (isLedgerWord(argv[1], writeOff)) {
+    if (slot == LedgerSlot::WriteOff) {
         addAmount(f->writeOff, argv[supplier ? 4 : 3]);
         return;
     }
-    if (sqlite3_value_type(argv[2]) == SQLITE_NULL)
-        return;
-    UnitSums &s = f->own[isLedgerWord(argv[2], supplier ? prepayment : advance) ? 1 : 0];
+    UnitSums &s = f->own[slot == LedgerSlot::Side1 ? 1 : 0];
     addAmount(s.pay, argv[3]);
     addAmount(s.get, argv[4]);
     addAmount(s.discount, argv[5]);
