@@ -100,7 +100,7 @@ BillWriteResult WriteAdjustBill(const AdjustSide &side, AdjustBill &bill, const 
 {
     // The window refused it already; nothing reaches the books that they cannot hold.
     if (!isLineFigure(bill.amount)) {
-        ShowMsg(2, 1, QStringLiteral("调整金额必需大于零！"));
+        ShowMsg(2, 1, adjustRangeMessage(side, bill.type));
         return BillWriteResult::refused();
     }
     const BillWriteResult r = writeAdjust(side, bill, logAction);

@@ -37,9 +37,12 @@ QString fundAdjustAmountCaption(int typeIndex)
 
 FundMoneyKind fundAdjustMoneyKind(const QString &type) { return fundAdjustKind(isFundIncrease(type)).money; }
 
-std::optional<FundAdjustRefusal> checkFundAdjustSave(double amount, const QString &accountText)
+std::optional<FundAdjustRefusal> checkFundAdjustSave(double amount, const QString &accountText, const QString &type)
 {
-    if (!(amount > 0) || !isLineFigure(amount))
+    if (!isLineFigure(amount))
+        return FundAdjustRefusal{figureRangeMessage(fundAdjustAmountCaption(fundAdjustTypeIndex(type))),
+                                 FundAdjustFocus::Amount};
+    if (!(amount > 0))
         return FundAdjustRefusal{QStringLiteral("调整金额必需大于零！"), FundAdjustFocus::Amount};
     if (accountText.trimmed().isEmpty())
         return FundAdjustRefusal{QStringLiteral("请选择账户！"), FundAdjustFocus::Account};

@@ -21,16 +21,16 @@ QString fundAdjustAmountCaption(int typeIndex);
 // The money row's kind for the type text.
 FundMoneyKind fundAdjustMoneyKind(const QString &type);
 
-// After the frame's checks: an amount above zero that the books hold
-// ("调整金额必需大于零！"), then an account ("请选择账户！"). Shown with
-// ShowMsg(2, 1, text).
+// After the frame's checks: an amount the books hold (the type's amount
+// caption + "超出范围！"), above zero ("调整金额必需大于零！"), then an account
+// ("请选择账户！"). Shown with ShowMsg(2, 1, text).
 enum class FundAdjustFocus { Amount, Account };
 struct FundAdjustRefusal
 {
     QString text;
     FundAdjustFocus focus = FundAdjustFocus::Amount;
 };
-std::optional<FundAdjustRefusal> checkFundAdjustSave(double amount, const QString &accountText);
+std::optional<FundAdjustRefusal> checkFundAdjustSave(double amount, const QString &accountText, const QString &type);
 
 // The CheckAccountBalance calls of a save or delete, in order: a decrease
 // takes money out of its account, an increase taken back (deleted, moved to

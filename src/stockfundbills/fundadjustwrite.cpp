@@ -60,7 +60,7 @@ BillWriteResult writeFundAdjust(FundAdjustBill &bill, const QString &logAction)
     }
     type = fundAdjustTypes().value(fundAdjustTypeIndex(type));
     const QString account = fundAdjustText(bill.account.trimmed());
-    if (const auto refusal = checkFundAdjustSave(bill.amount, account)) {
+    if (const auto refusal = checkFundAdjustSave(bill.amount, account, type)) {
         ShowMsg(2, 1, refusal->text);
         return guardRefusal(tx);
     }

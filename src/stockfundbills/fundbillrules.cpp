@@ -244,7 +244,7 @@ SourceClass sourceClassOf(const FundSide &side, const QString &oldbillnum, const
 LineFault checkFundLine(SourceClass cls, double thisAmount, double open)
 {
     if (!isLineFigure(thisAmount))
-        return LineFault::OverOpen;
+        return LineFault::OutOfRange;
     // Compared as stored, so that float noise of an allocation refuses nothing.
     if (cls == SourceClass::Positive) {
         if (amountAbove(thisAmount, open))
@@ -260,9 +260,11 @@ LineFault checkFundLine(SourceClass cls, double thisAmount, double open)
     return LineFault::None;
 }
 
-FundMessage lineFaultMessage(const FundSide &side, LineFault fault, bool onColumnExit)
+FundMessage lineFaultMessage(const FundSide &side, LineFault fault, bool onColumnExit, bool refund)
 {
     switch (fault) {
+    case LineFault::OutOfRange:
+        return {2, figureRangeMessage((refund ? side.refundColumns : side.columns).thisAmount), {}};
     case LineFault::OverOpen:
         return onColumnExit ? side.overOpenOnExit : side.overOpen;
     case LineFault::WrongSign:
@@ -484,11 +486,19 @@ const AdjustSide &payableAdjustSide()
     return s;
 }
 
-std::optional<AdjustRefusal> checkAdjustSave(const AdjustSide &side, const QString &partyText, double amount)
+QString adjustRangeMessage(const AdjustSide &side, const QString &type)
+{
+    return figureRangeMessage(side.amountCaptions.value(type == side.types.value(1) ? 1 : 0));
+}
+
+std::optional<AdjustRefusal> checkAdjustSave(const AdjustSide &side, const QString &partyText, double amount,
+                                             const QString &type)
 {
     if (partyText.trimmed().isEmpty())
         return AdjustRefusal{side.missingParty, AdjustFocus::Party};
-    if (!(amount > 0) || !isLineFigure(amount))
+    if (!isLineFigure(amount))
+        return AdjustRefusal{adjustRangeMessage(side, type), AdjustFocus::Amount};
+    if (!(amount > 0))
         return AdjustRefusal{QStringLiteral("调整金额必需大于零！"), AdjustFocus::Amount};
     return std::nullopt;
 }

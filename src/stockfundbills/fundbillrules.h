@@ -159,12 +159,14 @@ struct FundBillLine
 enum class SourceClass { None, Positive, Negative };
 SourceClass sourceClassOf(const FundSide &side, const QString &oldbillnum, const QString &oldbilltype);
 
-enum class LineFault { None, OverOpen, WrongSign };
-// Over the open amount first, then the sign. A figure the books cannot hold
-// (not finite, or past the line-figure limit) is over whatever is open.
+enum class LineFault { None, OutOfRange, OverOpen, WrongSign };
+// A figure the books cannot hold (not finite, or at the line-figure limit or
+// past it) first, then over the open amount, then the sign.
 LineFault checkFundLine(SourceClass cls, double thisAmount, double open);
 // The message of a fault, before leaving the line or on leaving a column.
-FundMessage lineFaultMessage(const FundSide &side, LineFault fault, bool onColumnExit);
+// Out of range: the settled column's caption (a refund's on a refund kind)
+// + "超出范围！".
+FundMessage lineFaultMessage(const FundSide &side, LineFault fault, bool onColumnExit, bool refund = false);
 // A new line may be added while the list is empty or the current line names a source.
 bool mayAppendFundLine(int lineCount, const QString &currentOldbillnum);
 
@@ -250,14 +252,18 @@ struct AdjustSide
 const AdjustSide &receivableAdjustSide();
 const AdjustSide &payableAdjustSide();
 
-// After the frame's checks: the party, then an amount above zero and below
-// the line-figure limit ("调整金额必需大于零！"). Shown with ShowMsg(2, 1, text).
+// After the frame's checks: the party, then an amount below the line-figure
+// limit (the amount caption of the type + "超出范围！") and above zero
+// ("调整金额必需大于零！"). Shown with ShowMsg(2, 1, text).
 enum class AdjustFocus { Party, Amount };
 struct AdjustRefusal
 {
     QString text;
     AdjustFocus focus = AdjustFocus::Party;
 };
-std::optional<AdjustRefusal> checkAdjustSave(const AdjustSide &side, const QString &partyText, double amount);
+std::optional<AdjustRefusal> checkAdjustSave(const AdjustSide &side, const QString &partyText, double amount,
+                                             const QString &type);
+// The amount's refusal past the line-figure limit for the type text.
+QString adjustRangeMessage(const AdjustSide &side, const QString &type);
 // The money row's kind for the type text: the decrease for any text but the increase.
 FundMoneyKind adjustMoneyKind(const AdjustSide &side, const QString &type);

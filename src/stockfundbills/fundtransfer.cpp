@@ -17,7 +17,9 @@ bool sameTransferAccount(const QString &a, const QString &b)
 
 std::optional<FundTransferRefusal> checkFundTransfer(double amount, const QString &outText, const QString &inText)
 {
-    if (!(amount > 0) || !isLineFigure(amount))
+    if (!isLineFigure(amount))
+        return FundTransferRefusal{figureRangeMessage(QStringLiteral("调拨金额")), TransferFocus::Amount};
+    if (!(amount > 0))
         return FundTransferRefusal{QStringLiteral("调拨金额必需大于零！"), TransferFocus::Amount};
     if (outText.trimmed().isEmpty())
         return FundTransferRefusal{QStringLiteral("请选择转出账户！"), TransferFocus::OutAccount};

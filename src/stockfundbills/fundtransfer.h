@@ -23,9 +23,9 @@ struct FundTransfer
     QString ygnum, bmnum, pjnum, zy;
 };
 
-// After the fund-bill frame's checks: an amount above zero that the books
-// hold, both accounts named and not the same (by the names shown). Each
-// shown with ShowMsg(2, 1).
+// After the fund-bill frame's checks: an amount the books hold ("调拨金额超出
+// 范围！") and above zero, both accounts named and not the same (by the
+// names shown). Each shown with ShowMsg(2, 1).
 enum class TransferFocus { Amount, OutAccount, InAccount };
 struct FundTransferRefusal
 {

@@ -3,6 +3,7 @@
 #include "tradebills/goodsbillrules.h"
 
 #include "shell/dataaccess.h"
+#include "shell/moneyunits.h"
 #include "tradebills/tradesave.h"
 
 namespace otherbills {
@@ -137,11 +138,16 @@ std::optional<QString> otherLineFigureRefusal(const OtherBillKind &kind, double 
 std::optional<QString> otherBillFigureRefusal(const OtherBillKind &kind, const QVector<OtherBillLine> &lines)
 {
     int n = 0;
+    double total = 0; // the header's amount and what the account moves by
     for (const OtherBillLine &l : lines) {
         if (l.item.trimmed().isEmpty())
             continue; // dropped by the save's walk
         ++n;
-        if (const auto refusal = otherLineFigureRefusal(kind, l.amount))
+        std::optional<QString> refusal = otherLineFigureRefusal(kind, l.amount);
+        total += l.amount;
+        if (!refusal && !moneyUnits(total))
+            refusal = figureRangeMessage(QStringLiteral("合计") + kind.amountCaption);
+        if (refusal)
             return QStringLiteral("第") + QString::number(n) + QStringLiteral("条单据的") + *refusal;
     }
     return std::nullopt;

@@ -75,7 +75,9 @@ double otherBillTotal(const QVector<OtherBillLine> &lines);
 // column's caption + "超出范围！"; nullopt when the amount stands.
 std::optional<QString> otherLineFigureRefusal(const OtherBillKind &kind, double amount);
 // The same at save, over the lines with an item from the first: "第" + n +
-// "条单据的" and the cell's refusal, n counting those lines from 1.
+// "条单据的" and the cell's refusal, n counting those lines from 1; or, at
+// the line whose running total leaves the books' range, "合计" + the amount
+// caption + "超出范围！".
 std::optional<QString> otherBillFigureRefusal(const OtherBillKind &kind, const QVector<OtherBillLine> &lines);
 
 // The CheckAccountBalance calls of a save or delete. Money in (the receipt)

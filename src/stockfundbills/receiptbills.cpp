@@ -272,9 +272,12 @@ std::optional<ReceiptSaveRefusal> receiptSaveRefusal(const FundSide &side, const
         return ReceiptSaveRefusal{{}, ReceiptSaveFocus::Party};
     if (bill.party.trimmed().isEmpty())
         return ReceiptSaveRefusal{{2, side.missingParty, {}}, ReceiptSaveFocus::Party};
-    // Compared as a number: "0.00" moves no money either; nor does a figure
-    // the books cannot hold.
-    if (bill.amount == 0 || !isLineFigure(bill.amount))
+    if (!isLineFigure(bill.amount))
+        return ReceiptSaveRefusal{
+            {2, figureRangeMessage(kind->refund ? side.refundAmountCaption : side.amountCaption), {}},
+            ReceiptSaveFocus::Amount};
+    // Compared as a number: "0.00" moves no money either.
+    if (bill.amount == 0)
         return ReceiptSaveRefusal{{2, paysSuppliers(side) ? QStringLiteral("付款金额不能为零！")
                                                           : QStringLiteral("收款金额不能为零！"),
                                    {}},
@@ -287,7 +290,8 @@ std::optional<ReceiptSaveRefusal> receiptSaveRefusal(const FundSide &side, const
         return ReceiptSaveRefusal{{2, QStringLiteral("无明细数据，无法保存！"), {}}, ReceiptSaveFocus::Grid};
     for (const FundBillLine &l : bill.lines)
         if (!isLineFigure(l.thisAmount))
-            return ReceiptSaveRefusal{side.overOpen, ReceiptSaveFocus::Grid};
+            return ReceiptSaveRefusal{lineFaultMessage(side, LineFault::OutOfRange, false, kind->refund),
+                                      ReceiptSaveFocus::Grid};
     const double discount = kind->refund ? 0 : bill.discount;
     if (!settledSumMatches(bill.amount, discount, bill.lines))
         return ReceiptSaveRefusal{side.sumsDiffer(kind->refund, amountText, settledSum(bill.lines)),

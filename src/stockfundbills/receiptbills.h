@@ -63,11 +63,13 @@ ReadResult ReadReceiptBill(const FundSide &side, const QString &billnum, StoredR
 bool CheckReceiptChange(const FundSide &side, const QString &billnum, FundWrite write);
 
 // What a save refuses before writing, on the entered bill (lines after the
-// walk): no party (side.missingParty, icon 2); an amount of 0 as a number
-// or one the books cannot hold ("收款金额不能为零！" / "付款金额不能为零！",
-// icon 2); such a discount ("优惠金额超出范围！"); unless the kind is the
-// advance, no line left ("无明细数据，无法保存！"), such a line amount
-// (side.overOpen) or amount + discount not the settled sum at 4 decimals
+// walk): no party (side.missingParty, icon 2); an amount the books cannot
+// hold (its caption + "超出范围！": "收款金额超出范围！", a refund's
+// "退款金额超出范围！") or of 0 as a number ("收款金额不能为零！" /
+// "付款金额不能为零！"), icon 2; such a discount ("优惠金额超出范围！");
+// unless the kind is the advance, no line left ("无明细数据，无法保存！"),
+// such a line amount (the settled column's caption + "超出范围！",
+// lineFaultMessage) or amount + discount not the settled sum at 4 decimals
 // (side.sumsDiffer with amountText, icon 3). An unknown kind text refuses
 // with no text. nullopt: go on.
 enum class ReceiptSaveFocus { Party, Amount, Discount, Grid };

@@ -3,6 +3,7 @@
 #include "tradebills/goodsbillrules.h"
 
 #include "shell/dataaccess.h"
+#include "shell/moneyunits.h"
 #include "tradebills/stockengine.h"
 
 #include <utility>
@@ -149,7 +150,7 @@ std::optional<QString> writeOffFigureRefusal(const FundBillLine &line)
 {
     if (isLineFigure(line.thisAmount))
         return std::nullopt;
-    return writeoff_detail::OverOpen;
+    return figureRangeMessage(QStringLiteral("本次核销"));
 }
 
 std::optional<QString> checkWriteOffAdvanceLine(const FundBillLine &line)
@@ -185,10 +186,17 @@ std::optional<WriteOffRefusal> checkWriteOffSave(WriteOffSaveInput &in)
         return WriteOffRefusal{kind.advancesEmpty, WriteOffFocus::Advances};
     if (in.items.isEmpty())
         return WriteOffRefusal{kind.itemsEmpty, WriteOffFocus::Items};
-    for (const auto &[lines, focus] : {std::pair{&in.advances, WriteOffFocus::Advances}, std::pair{&in.items, WriteOffFocus::Items}})
-        for (const FundBillLine &l : *lines)
+    for (const auto &[lines, focus] : {std::pair{&in.advances, WriteOffFocus::Advances}, std::pair{&in.items, WriteOffFocus::Items}}) {
+        // Each grid's sum is stored: the header's and the ledger row's amounts.
+        double sum = 0;
+        for (const FundBillLine &l : *lines) {
             if (const auto refusal = writeOffFigureRefusal(l))
                 return WriteOffRefusal{*refusal, focus};
+            sum += l.thisAmount;
+            if (!moneyUnits(sum))
+                return WriteOffRefusal{figureRangeMessage(QStringLiteral("合计本次核销")), focus};
+        }
+    }
     // At 4 decimals: sums of typed figures differ in binary noise only.
     if (!amountsEqual(writeOffSum(in.advances), writeOffSum(in.items)))
         return WriteOffRefusal{kind.sumsDiffer, WriteOffFocus::Advances};

@@ -59,9 +59,10 @@ std::optional<WriteOffRefusal> autoAllocateWriteOff(const WriteOffKind &kind, QV
 // shows the message with ShowMsg(2, 1, text) and resets Thissum to 0.
 // The open-bill grid has no line rule.
 std::optional<QString> checkWriteOffAdvanceLine(const FundBillLine &line);
-// A Thissum of either grid the books cannot hold (not finite, or past the
-// line-figure limit) is over whatever is open: "本次核销金额不能大于未核销金额！".
-// The advance line rule and the save refuse it too.
+// A Thissum of either grid the books cannot hold (not finite, or at the
+// line-figure limit or past it): "本次核销超出范围！" (the column's caption).
+// The advance line rule and the save refuse it too; the save also refuses a
+// grid whose running sum leaves the books' range ("合计本次核销超出范围！").
 std::optional<QString> writeOffFigureRefusal(const FundBillLine &line);
 
 // What the save's checks read of the window. open: what the open-item views

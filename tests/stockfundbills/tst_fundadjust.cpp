@@ -132,23 +132,30 @@ void tst_FundAdjust::saveChecks_data()
 {
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("account");
+    QTest::addColumn<int>("type"); // index into fundAdjustTypes()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("focus"); // -1: passes
     const int A = int(FundAdjustFocus::Amount), Z = int(FundAdjustFocus::Account);
-    QTest::newRow("zero as a figure") << 0.0 << "现金" << "调整金额必需大于零！" << A;
-    QTest::newRow("negative") << -5.0 << "现金" << "调整金额必需大于零！" << A;
-    QTest::newRow("amount before account") << -0.01 << "" << "调整金额必需大于零！" << A;
-    QTest::newRow("no account") << 0.01 << " " << "请选择账户！" << Z;
-    QTest::newRow("passes") << 0.01 << "现金" << "" << -1;
+    QTest::newRow("zero as a figure") << 0.0 << "现金" << 0 << "调整金额必需大于零！" << A;
+    QTest::newRow("negative") << -5.0 << "现金" << 1 << "调整金额必需大于零！" << A;
+    QTest::newRow("amount before account") << -0.01 << "" << 0 << "调整金额必需大于零！" << A;
+    // Past what the books hold: the amount edit's own caption, by the type.
+    QTest::newRow("1e12, increase") << 1e12 << "现金" << 0 << "增加金额超出范围！" << A;
+    QTest::newRow("nan, decrease") << qQNaN() << "现金" << 1 << "减少金额超出范围！" << A;
+    QTest::newRow("-inf before account") << -qInf() << "" << 1 << "减少金额超出范围！" << A;
+    QTest::newRow("no account") << 0.01 << " " << 0 << "请选择账户！" << Z;
+    QTest::newRow("passes") << 0.01 << "现金" << 0 << "" << -1;
+    QTest::newRow("just below 1e12 passes") << 999999999999.99 << "现金" << 1 << "" << -1;
 }
 
 void tst_FundAdjust::saveChecks()
 {
     QFETCH(double, amount);
     QFETCH(QString, account);
+    QFETCH(int, type);
     QFETCH(QString, text);
     QFETCH(int, focus);
-    const auto r = checkFundAdjustSave(amount, account);
+    const auto r = checkFundAdjustSave(amount, account, fundAdjustTypes().value(type));
     QCOMPARE(r ? r->text : QString(), text);
     QCOMPARE(r ? int(r->focus) : -1, focus);
 }

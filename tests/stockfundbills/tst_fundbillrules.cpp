@@ -674,6 +674,11 @@ void tst_FundBillRules::adjustments_data()
     QTest::newRow("payable decrease") << true << "G1" << 0.01 << "" << "应付款减少" << "应付减少";
     QTest::newRow("no supplier") << true << "" << 0.0 << "请选择供应商！" << "应付款减少" << "应付减少";
     QTest::newRow("payable zero") << true << "G1" << 0.0 << "调整金额必需大于零！" << "应付款减少" << "应付减少";
+    // Past what the books hold: the amount edit's caption for the type.
+    QTest::newRow("receivable increase, 1e13") << false << "K1" << 1e13 << "增加金额超出范围！" << "应收款增加"
+                                               << "应收增加";
+    QTest::newRow("payable decrease, nan") << true << "G1" << qQNaN() << "减少金额超出范围！" << "应付款减少"
+                                           << "应付减少";
 }
 
 void tst_FundBillRules::adjustments()
@@ -686,7 +691,7 @@ void tst_FundBillRules::adjustments()
     QFETCH(QString, payGettype);
 
     const AdjustSide &s = payable ? payableAdjustSide() : receivableAdjustSide();
-    const auto r = checkAdjustSave(s, party, amount);
+    const auto r = checkAdjustSave(s, party, amount, type);
     QCOMPARE(r ? r->text : QString(), refusal);
     MoneyLedgerRow m;
     fillFundMoney(m, adjustMoneyKind(s, type), amount);
@@ -704,20 +709,20 @@ void tst_FundBillRules::typedFigures_data()
     QTest::addColumn<QString>("message"); // at the field and at save; "" when the figure stands
 
     const QList<std::pair<QString, QString>> fields = {
-        {"receipt amount", "收款金额不能为零！"},
-        {"payment amount", "付款金额不能为零！"},
+        {"receipt amount", "收款金额超出范围！"},
+        {"payment amount", "付款金额超出范围！"},
         {"receipt discount", "优惠金额超出范围！"},
-        {"receipt line", "本次收款额不能大于未收款金额！"},
-        {"payment line", "本次付款额不能大于未付款金额！"},
-        {"write-off advance line", "本次核销金额不能大于未核销金额！"},
-        {"write-off item line", "本次核销金额不能大于未核销金额！"},
+        {"receipt line", "本次收款超出范围！"},
+        {"payment line", "本次付款超出范围！"},
+        {"write-off advance line", "本次核销超出范围！"},
+        {"write-off item line", "本次核销超出范围！"},
         {"other receipt line", "收款金额超出范围！"},
         {"other payment line", "付款金额超出范围！"},
         {"fee line", "费用金额超出范围！"},
-        {"fund transfer", "调拨金额必需大于零！"},
-        {"fund adjustment", "调整金额必需大于零！"},
-        {"receivable adjustment", "调整金额必需大于零！"},
-        {"payable adjustment", "调整金额必需大于零！"},
+        {"fund transfer", "调拨金额超出范围！"},
+        {"fund adjustment", "增加金额超出范围！"},
+        {"receivable adjustment", "增加金额超出范围！"},
+        {"payable adjustment", "增加金额超出范围！"},
     };
     for (const auto &[field, message] : fields) {
         QTest::addRow("%s, 1e12 - 0.01", qPrintable(field)) << field << "999999999999.99" << "";
@@ -788,11 +793,11 @@ void tst_FundBillRules::typedFigures()
         const auto r = checkFundTransfer(v, QStringLiteral("现金"), QStringLiteral("银行"));
         atField = atSave = r ? r->text : QString();
     } else if (field == u"fund adjustment") {
-        const auto r = checkFundAdjustSave(v, QStringLiteral("现金"));
+        const auto r = checkFundAdjustSave(v, QStringLiteral("现金"), fundAdjustTypes().value(0));
         atField = atSave = r ? r->text : QString();
     } else {
-        const auto r = checkAdjustSave(field.startsWith(u"payable") ? payableAdjustSide() : receivableAdjustSide(),
-                                       QStringLiteral("K1"), v);
+        const AdjustSide &side = field.startsWith(u"payable") ? payableAdjustSide() : receivableAdjustSide();
+        const auto r = checkAdjustSave(side, QStringLiteral("K1"), v, side.types.value(0));
         atField = atSave = r ? r->text : QString();
     }
     QCOMPARE(atField, message);

@@ -294,8 +294,8 @@ void tst_ReceiptWindows::generatedReceiptIsBrowsedOnly()
 }
 
 // A clerk types 9,300,000,000,000 as the receipt: leaving the field refuses
-// it with the field's word and puts 0 back; typed again and saved at once
-// (the field not left), the save refuses it and writes nothing. A line
+// it with its caption's range words and puts 0 back; typed again and saved
+// at once (the field not left), the save refuses it and writes nothing. A line
 // amount the books cannot hold is refused where its cell is left.
 void tst_ReceiptWindows::receiptPastTheBooksIsRefused()
 {
@@ -315,7 +315,7 @@ void tst_ReceiptWindows::receiptPastTheBooksIsRefused()
     w->sfkzh->setText(QStringLiteral("现金一"));
 
     typeInto(w->sfkje, QStringLiteral("9300000000000"));
-    QCOMPARE(p.texts(), QStringList{QStringLiteral("收款金额不能为零！")});
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("收款金额超出范围！")});
     QCOMPARE(w->sfkje->text(), QStringLiteral("0"));
     p.clear();
     typeInto(w->yhje, QStringLiteral("1000000000000"));
@@ -329,7 +329,7 @@ void tst_ReceiptWindows::receiptPastTheBooksIsRefused()
     g->setCurrentIndex(g->model()->index(0, g->columnOf(settled)));
     g->setValue(0, settled, qInf());
     g->setCurrentIndex(g->model()->index(0, g->columnOf(QStringLiteral("oldbilldate"))));
-    QCOMPARE(p.texts(), QStringList{QStringLiteral("本次收款额不能大于未收款金额！")});
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("本次收款超出范围！")});
     QCOMPARE(g->value(0, settled).toDouble(), 0.0);
     p.clear();
 
@@ -337,7 +337,7 @@ void tst_ReceiptWindows::receiptPastTheBooksIsRefused()
     g->setValue(1, settled, 300.0);
     w->sfkje->setText(QStringLiteral("9300000000000"));
     QVERIFY(!w->BsaveClick());
-    QCOMPARE(p.texts(), QStringList{QStringLiteral("收款金额不能为零！")});
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("收款金额超出范围！")});
     QCOMPARE(w->sfkje->text(), QStringLiteral("9300000000000"));
     QCOMPARE(w->EditState, int(BillNew));
     QCOMPARE(s.f.rows(books), before);

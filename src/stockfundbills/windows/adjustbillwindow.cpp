@@ -104,11 +104,6 @@ void AdjustBillWindow::partyChanged(QLineEdit *edit)
         showBalances();
 }
 
-QString AdjustBillWindow::amountEditRefusal(QLineEdit *edit) const
-{
-    return edit == sfkje ? QStringLiteral("调整金额必需大于零！") : TBasemdibillcwfrm::amountEditRefusal(edit);
-}
-
 void AdjustBillWindow::clearBill()
 {
     TBasemdibillcwfrm::clearBill();
@@ -164,7 +159,7 @@ bool AdjustBillWindow::BsaveClick()
     if (!TBasemdibillcwfrm::BsaveClick())
         return false;
     const double amount = fundAmountOf(sfkje->text());
-    if (const auto refusal = checkAdjustSave(m_side, partyEdit()->text(), amount)) {
+    if (const auto refusal = checkAdjustSave(m_side, partyEdit()->text(), amount, cb1->currentText())) {
         ShowMsg(2, 1, refusal->text);
         if (refusal->focus == AdjustFocus::Party)
             partyEdit()->setFocus();

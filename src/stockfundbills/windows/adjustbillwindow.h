@@ -40,7 +40,6 @@ protected:
 
     bool showBill(const QString &number) override;
     void clearBill() override;
-    QString amountEditRefusal(QLineEdit *edit) const override;
     void partyChanged(QLineEdit *edit) override;
 
 private:

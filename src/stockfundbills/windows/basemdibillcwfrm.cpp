@@ -188,15 +188,6 @@ bool TBasemdibillcwfrm::BsaveClick()
     return true;
 }
 
-QString TBasemdibillcwfrm::amountEditRefusal(QLineEdit *edit) const
-{
-    if (edit == sfkje && !gys->isHidden())
-        return QStringLiteral("付款金额不能为零！");
-    if (edit == sfkje && !kh->isHidden())
-        return QStringLiteral("收款金额不能为零！");
-    return TBasemdibillfrm::amountEditRefusal(edit);
-}
-
 bool TBasemdibillcwfrm::amountEditsHoldFigures()
 {
     for (QLineEdit *e : {sfkje, yhje}) {

@@ -52,8 +52,6 @@ protected:
     void FormShow() override;
     // The fund rules of a source-line grid, "-" turning an amount's sign.
     bool gridKeyFiltered(QChar ch, QLineEdit *editor) override;
-    // The amount edit's zero-amount word, by the party shown.
-    QString amountEditRefusal(QLineEdit *edit) const override;
     // Before the amounts are spread over the lines (a toolbar button leaves
     // no field): a shown amount edit holding a figure the books cannot hold
     // is refused as on leaving it. False when one was.

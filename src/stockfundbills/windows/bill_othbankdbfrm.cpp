@@ -141,11 +141,6 @@ bool TBill_Othbankdbfrm::eventFilter(QObject *watched, QEvent *event)
     return TBasemdibillcwfrm::eventFilter(watched, event);
 }
 
-QString TBill_Othbankdbfrm::amountEditRefusal(QLineEdit *edit) const
-{
-    return edit == sfkje ? QStringLiteral("调拨金额必需大于零！") : TBasemdibillcwfrm::amountEditRefusal(edit);
-}
-
 void TBill_Othbankdbfrm::clearBill()
 {
     TBasemdibillcwfrm::clearBill();

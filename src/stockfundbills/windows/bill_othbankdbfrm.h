@@ -33,7 +33,6 @@ public slots:
 protected:
     bool showBill(const QString &number) override;
     void clearBill() override;
-    QString amountEditRefusal(QLineEdit *edit) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

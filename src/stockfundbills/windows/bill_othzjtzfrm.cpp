@@ -115,11 +115,6 @@ void TBill_othzjtzfrm::partyEditLeft(QLineEdit *edit)
         showBalance();
 }
 
-QString TBill_othzjtzfrm::amountEditRefusal(QLineEdit *edit) const
-{
-    return edit == sfkje ? QStringLiteral("调整金额必需大于零！") : TBasemdibillcwfrm::amountEditRefusal(edit);
-}
-
 void TBill_othzjtzfrm::clearBill()
 {
     TBasemdibillcwfrm::clearBill();
@@ -173,7 +168,7 @@ bool TBill_othzjtzfrm::BsaveClick()
     if (!TBasemdibillcwfrm::BsaveClick())
         return false;
     const double amount = fundAmountOf(sfkje->text());
-    if (const auto refusal = checkFundAdjustSave(amount, sfkzh->text())) {
+    if (const auto refusal = checkFundAdjustSave(amount, sfkzh->text(), cb1->currentText())) {
         ShowMsg(2, 1, refusal->text);
         if (refusal->focus == FundAdjustFocus::Amount)
             sfkje->setFocus();

@@ -32,7 +32,6 @@ public slots:
 protected:
     bool showBill(const QString &number) override;
     void clearBill() override;
-    QString amountEditRefusal(QLineEdit *edit) const override;
     // A typed account shows its balance once resolved.
     void partyEditLeft(QLineEdit *edit) override;
 

@@ -491,7 +491,8 @@ void ReceiptBillWindow::lineColumnLeft(int row, bool strict)
                                           DBGridEh1->value(row, t.noColumn).toDouble());
     if (fault == LineFault::None)
         return;
-    const FundMessage m = lineFaultMessage(m_side, fault, !strict);
+    const FundKind *kind = m_side.kindOf(cb1->currentText().trimmed());
+    const FundMessage m = lineFaultMessage(m_side, fault, !strict, kind && kind->refund);
     ShowMsg(m.icon, 1, m.text, m.detail);
     DBGridEh1->setValue(row, t.thisColumn, 0.0);
     moveToCurrentSource();
