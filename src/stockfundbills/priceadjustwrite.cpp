@@ -38,6 +38,30 @@ bool restoreStoredPrices(const QString &billnum)
     return true;
 }
 
+// The stock the save moves: each stored line's pair back at its former
+// cost, then each line's pair at its new one, as SetStockPrice sets them.
+bool stockMovesOf(const StockBill &bill, const QVector<StockBillLine> &lines, const BillWrite &w,
+                  QVector<StockMove> &moves)
+{
+    auto priced = [&moves](const QString &goods, const QString &warehouse, double price, int line) {
+        // SetStockPrice leaves a pair without a goods item or a warehouse alone.
+        if (!goods.isEmpty() && !warehouse.isEmpty())
+            moves.append({StockMove::Price, goods, warehouse, 0, 0, price, line});
+    };
+    if (!w.isNew) {
+        SqlQuery q;
+        if (!q.open(QStringLiteral("select goodsnum, cknum, Price from B_othGoodstjlist where Billnum=? order by Rownum"),
+                    {w.billnum}))
+            return false;
+        for (bool more = q.first(); more; more = q.next())
+            priced(q.text(QStringLiteral("goodsnum")).trimmed(), q.text(QStringLiteral("cknum")).trimmed(),
+                   q.number(QStringLiteral("Price")), 0);
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        priced(lines[i].goodsnum.trimmed(), bill.cknum.trimmed(), lines[i].NewPrice, i + 1);
+    return true;
+}
+
 bool writeLine(const StockBill &bill, const QString &billnum, int rownum, const StockBillLine &line,
                const QString &indate)
 {
@@ -81,6 +105,11 @@ BillWriteResult writePriceAdjust(const StockBillKind &kind, StockBill &bill, con
                                                  QStringLiteral("cknum"), bill.billnum.trimmed(), w);
     if (!begun)
         return begun;
+    QVector<StockMove> moves;
+    if (!stockMovesOf(bill, lines, w, moves))
+        return false;
+    if (const BillWriteResult held = CheckStockMoves(moves, lines); !held)
+        return held;
     double quantity = 0, amount = 0, newAmount = 0;
     for (StockBillLine l : lines) {
         priceAdjustLineAmounts(l);

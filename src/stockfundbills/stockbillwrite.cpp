@@ -1,6 +1,7 @@
 #include "stockfundbills/stockbills.h"
 #include "stockfundbills/stockbillwriters.h"
 #include "stockfundbills/stocklinerules.h"
+#include "stockfundbills/transfer.h"
 
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -108,6 +109,30 @@ QString partyLabel(const StockWriteKind &w, const StockBill &bill)
     return w.partyLabel;
 }
 
+// The stock the save moves: each stored line taken back from its own
+// warehouse, then the bill's lines.
+bool stockMovesOf(const StockBillKind &kind, const StockWriteKind &w, const StockBill &bill, const BillWrite &write,
+                  QVector<StockMove> &moves)
+{
+    if (!write.isNew) {
+        SqlQuery q;
+        if (!q.open(QStringLiteral("select goodsnum, cknum, Quantity, Unitsum from %1 where Billnum=? order by Rownum")
+                        .arg(kind.lineTable),
+                    {write.billnum}))
+            return false;
+        for (bool more = q.first(); more; more = q.next())
+            moves.append({w.in ? StockMove::Out : StockMove::In, q.text(QStringLiteral("goodsnum")).trimmed(),
+                          q.text(QStringLiteral("cknum")).trimmed(), q.number(QStringLiteral("Quantity")),
+                          q.number(QStringLiteral("Unitsum"))});
+    }
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const StockBillLine &l = bill.lines[i];
+        moves.append({w.in ? StockMove::In : StockMove::Out, l.goodsnum.trimmed(), bill.cknum, l.Quantity, l.Unitsum, 0,
+                      i + 1});
+    }
+    return true;
+}
+
 BillWriteResult deleteFailed()
 {
     ShowMsg(3, 1, QStringLiteral("删除失败，数据库连接错误！"), QStringLiteral("请重新登录软件后再试！"));
@@ -125,6 +150,11 @@ BillWriteResult writeStockBill(const StockBillKind &kind, const StockWriteKind &
                                                  QStringLiteral("cknum"), bill.billnum.trimmed(), w);
     if (!begun)
         return begun;
+    QVector<StockMove> moves;
+    if (!stockMovesOf(kind, wk, bill, w, moves))
+        return false;
+    if (const BillWriteResult held = CheckStockMoves(moves, bill.lines); !held)
+        return held;
     double quantity = 0, amount = 0;
     for (const StockBillLine &l : bill.lines) {
         quantity += l.Quantity;
@@ -213,6 +243,32 @@ bool CheckStockBillOutflows(const QString &billnum, const QStringList &storedSql
     return CheckBillLinesStock(touched ? 1 : 0, outflows, stored, mode);
 }
 
+BillWriteResult CheckStockMoves(const QVector<StockMove> &moves, const QVector<StockBillLine> &lines)
+{
+    QHash<QString, std::optional<StockRow>> rows;
+    for (const StockMove &m : moves) {
+        const QString key = stockPairKey(m.goods, m.warehouse);
+        if (rows.contains(key))
+            continue;
+        // As the engine reads a pair: its last row should there be more.
+        SqlQuery q;
+        if (!q.open(QStringLiteral("select Quantity, Price, Unitsum from Stockpile where Goodsnum=? and Cknum=? "
+                                   "order by Autoid"),
+                    {m.goods, m.warehouse}))
+            return false;
+        std::optional<StockRow> row;
+        for (bool more = q.first(); more; more = q.next())
+            row = StockRow{q.number(QStringLiteral("Quantity")), q.number(QStringLiteral("Price")),
+                           q.number(QStringLiteral("Unitsum"))};
+        rows.insert(key, row);
+    }
+    const auto fault = stockMovesFault(moves, rows);
+    if (!fault)
+        return true;
+    ShowMsg(3, 1, stockLineText(fault->line, lines.value(fault->line - 1).goodsname), fault->detail);
+    return BillWriteResult::refused();
+}
+
 BillWriteResult saveFailed()
 {
     ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
@@ -255,7 +311,7 @@ bool CheckStockBillChange(const StockBillKind &kind, const QString &billnum, boo
 BillWriteResult WriteStockBill(const StockBillKind &kind, StockBill &bill, const QString &logAction)
 {
     // The window refused it already; nothing reaches the books that they cannot hold.
-    if (!CheckStockLineFigures(kind.type, bill.lines))
+    if (!CheckStockLineFigures(kind.type, bill.lines, isDifferentPriceTransfer(bill.type)))
         return BillWriteResult::refused();
     if (const StockBillWriter *own = ownWriterOf(kind.type); own && own->write)
         return own->write(kind, bill, logAction);

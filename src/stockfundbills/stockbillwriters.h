@@ -1,5 +1,6 @@
 #pragma once
 #include "stockfundbills/stockbills.h"
+#include "stockfundbills/stocklinerules.h"
 #include "tradebills/stockchecks.h"
 
 #include <QStringList>
@@ -36,3 +37,10 @@ bool CheckStockBillOutflows(const QString &billnum, const QStringList &storedSql
 QString storedText(const QString &text);
 // Shows "保存失败,请关闭程序后再试"; false.
 BillWriteResult saveFailed();
+
+// The stock a save leaves, worked out inside its transaction before it
+// writes: each pair the moves touch is read as the engine reads it, then
+// the moves are applied in order (stockMovesFault). Refused, shown with
+// ShowMsg(3, 1, the line's text, the range words), when a pair's stock
+// leaves the books' range; false when a read fails.
+BillWriteResult CheckStockMoves(const QVector<StockMove> &moves, const QVector<StockBillLine> &lines);

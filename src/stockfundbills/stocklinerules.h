@@ -3,6 +3,7 @@
 #include "stockfundbills/stockbills.h"
 #include "tradebills/stockengine.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -30,23 +31,66 @@ struct StockLineExit
 };
 
 // The column-exit step: the column's checks, typed goods looked up and
-// filled from the stock, typed figures recomputed. The typed flags are cleared.
+// filled from the stock, typed figures recomputed (a price adjustment's new
+// amount as well). A figure typed into the cell that makes a line figure the
+// save would refuse (stockLineFigureFault's, the totals aside) is refused
+// with that figure's range words and set back as one past its own limit is.
+// The typed flags are cleared.
 StockLineExit stockColumnExit(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing,
                               const StockLineReads &reads);
 
-// The first line figure the books cannot hold (not finite, or at the
-// line-figure limit or past it) among the figures a bill of that type
-// types or computes, walked from the first line: ShowMsg(3, 1, text,
-// detail) with text "第" + n + "行商品：" + the goods name in ASCII double
-// quotes and detail the column's save message.
+// The first figure of the lines that the books cannot hold, walked from the
+// first line: a typed figure (quantity, prices, the amount) not finite or at
+// the line-figure limit or past it; a figure the save works out from them (the
+// transfer's in amount, the stock-take's difference, the adjustment's new
+// amount) or a running total of the bill's header outside the books' range.
+// ShowMsg(3, 1, text, detail) with text "第" + n + "行商品：" + the goods name
+// in ASCII double quotes and detail the figure's caption + "超出范围！" (a
+// total's caption is "合计" + its column's). differentPrice: a transfer's
+// "异价调拨".
 struct StockFigureFault
 {
     int row = 0; // from 1
     QString text, detail;
 };
-std::optional<StockFigureFault> stockLineFigureFault(StockBillType type, const QVector<StockBillLine> &lines);
+std::optional<StockFigureFault> stockLineFigureFault(StockBillType type, const QVector<StockBillLine> &lines,
+                                                     bool differentPrice = false);
 // Shows the fault; false when there is one.
-bool CheckStockLineFigures(StockBillType type, const QVector<StockBillLine> &lines);
+bool CheckStockLineFigures(StockBillType type, const QVector<StockBillLine> &lines, bool differentPrice = false);
+
+// The refusal text of a line (from 1): "第n行商品：\"name\"".
+QString stockLineText(int row, const QString &goodsName);
+
+// --- Stock a save moves ----------------------------------------------------
+
+// One change a save makes to a pair's Stockpile row, in the order the save
+// makes them: a movement in or out (quantity, amount), or a new cost price.
+struct StockMove
+{
+    enum Kind { In, Out, Price } kind = In;
+    QString goods, warehouse;
+    double quantity = 0, amount = 0, price = 0;
+    int line = 0; // the bill's line (from 1) that makes it; 0: a stored line taken back
+};
+
+// The key of a pair as the Stockpile index tells pairs apart (codes compare
+// without regard to ASCII case).
+QString stockPairKey(const QString &goods, const QString &warehouse);
+
+// The moves applied in order, with the engine's rules, to the pairs' rows as
+// they stand (by stockPairKey; a pair missing from rows has none): the first
+// line at which a pair's stock amount or quantity leaves the books' range,
+// with the caption's range words ("库存金额超出范围！", "库存数量超出范围！").
+// A stored line taken back that leaves the range is laid to the first line
+// of the bill on the same pair, else to line 1. A move the engine refuses
+// (a first movement in of quantity 0) changes nothing, as in the engine.
+struct StockMoveFault
+{
+    int line = 0; // from 1
+    QString detail;
+};
+std::optional<StockMoveFault> stockMovesFault(const QVector<StockMove> &moves,
+                                              const QHash<QString, std::optional<StockRow>> &rows);
 
 // The stock fill of a goods item just picked into a line, from its stock
 // row in the context's warehouse (nullopt: no row, or no warehouse), then

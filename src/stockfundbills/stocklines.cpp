@@ -1,7 +1,11 @@
 #include "stockfundbills/stocklinerules.h"
 #include "stockfundbills/stocktake.h"
 
+#include "stockfundbills/priceadjust.h"
+#include "stockfundbills/transfer.h"
+
 #include "shell/dataaccess.h"
+#include "shell/moneyunits.h"
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
 #include "tradebills/rowprices.h"
@@ -59,40 +63,181 @@ ReadResult takeTypedGoods(const StockLineContext &ctx, StockBillLine &line, cons
     return ReadResult::Found;
 }
 
-// The typed figures of the stock lines with the column's message on leaving
-// the cell and at save. Prices and amounts the frame has no word for take
-// the goods lines' column messages.
+// The caption a line figure shows under in the bill's grid: a refusal names
+// the figure by it.
+QString figureCaption(StockBillType type, const QString &field)
+{
+    for (const BillLineColumn &c : stockBillKind(type).frame.lineColumns)
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+            return c.caption;
+    return field;
+}
+
+QString rangeWords(StockBillType type, const QString &field) { return figureRangeMessage(figureCaption(type, field)); }
+
+// The typed figures of the stock lines: refused on leaving their cell with
+// the column's own word below the floor and the range words past the
+// line-figure limit, then set back.
 struct StockFigureColumn
 {
     QString column; // lower-case field
     std::optional<StockBillType> type; // the bill that types it; nullopt: any
     double StockBillLine::*field;
-    QString message, saveMessage;
-    double StockBillLine::*reset = nullptr; // the figure it goes back to; null: 0
-    bool frameChecked = false; // refused by the frame's own step with its floor
+    QString floorMessage; // the word for a figure below its floor; empty: none at the cell
+    bool zeroRefused = false; // the floor is above 0, else at 0
+    double StockBillLine::*reset = nullptr; // the figure it goes back to; null: resetValue
+    double resetValue = 0;
 };
 
 const QVector<StockFigureColumn> &stockFigureColumns()
 {
     static const QVector<StockFigureColumn> columns = {
-        {QStringLiteral("quantity"), std::nullopt, &StockBillLine::Quantity, QStringLiteral("数量不能小于等于0！"),
-         QStringLiteral("数量必须大于 0 ，否则无法保存单据！！"), nullptr, true},
+        {QStringLiteral("quantity"), std::nullopt, &StockBillLine::Quantity, QStringLiteral("数量不能小于等于0！"), true,
+         nullptr, 1},
         {QStringLiteral("pdquan"), StockBillType::StockTake, &StockBillLine::PdQuan, QStringLiteral("盘点数量不能小于 0！"),
-         QStringLiteral("数量必须大于 0 ，否则无法保存单据！！"), &StockBillLine::Quantity, true},
+         false, &StockBillLine::Quantity},
         {QStringLiteral("inprice"), StockBillType::Transfer, &StockBillLine::Inprice,
-         QStringLiteral("异价调拨时调入单价不能小于 0！"), QStringLiteral("异价调拨时调入单价不能小于 0！"), &StockBillLine::Price,
-         true},
-        {QStringLiteral("price"), std::nullopt, &StockBillLine::Price, QStringLiteral("单价不能小于0"),
-         QStringLiteral("单价不能小于0"), nullptr},
-        {QStringLiteral("unitsum"), std::nullopt, &StockBillLine::Unitsum, QStringLiteral("金额不能小于0"),
-         QStringLiteral("金额不能小于0"), nullptr},
-        {QStringLiteral("newprice"), StockBillType::PriceAdjust, &StockBillLine::NewPrice, QStringLiteral("单价不能小于0"),
-         QStringLiteral("单价不能小于0"), &StockBillLine::Price},
-        {QStringLiteral("pdprice"), StockBillType::StockTake, &StockBillLine::PdPrice, QStringLiteral("单价不能小于0"),
-         QStringLiteral("单价不能小于0"), nullptr},
+         QStringLiteral("异价调拨时调入单价不能小于 0！"), false, &StockBillLine::Price},
+        {QStringLiteral("price"), std::nullopt, &StockBillLine::Price, QString(), false, nullptr},
+        {QStringLiteral("unitsum"), std::nullopt, &StockBillLine::Unitsum, QString(), false, nullptr},
+        {QStringLiteral("newprice"), StockBillType::PriceAdjust, &StockBillLine::NewPrice, QString(), false,
+         &StockBillLine::Price},
+        {QStringLiteral("pdprice"), StockBillType::StockTake, &StockBillLine::PdPrice, QString(), false, nullptr},
     };
     return columns;
 }
+
+const StockFigureColumn *typedColumn(StockBillType type, const QString &column)
+{
+    for (const StockFigureColumn &c : stockFigureColumns())
+        if (c.column == column && (!c.type || *c.type == type))
+            return &c;
+    return nullptr;
+}
+
+// Whether the window lets the cell be typed at all, as the frame's steps ask.
+bool columnTyped(const StockLineContext &ctx, const QString &column)
+{
+    if (column == u"quantity")
+        return ctx.quantityEditable && ctx.hasLines;
+    if (column == u"inprice")
+        return ctx.inpriceVisible;
+    if (column == u"unitsum")
+        return ctx.amountEditable;
+    return true;
+}
+
+void resetTyped(const StockFigureColumn &c, StockBillLine &line)
+{
+    line.*c.field = c.reset ? line.*c.reset : c.resetValue;
+}
+
+// One figure of a line as the save stores it. A typed figure (or one worked
+// out beside the typed ones, as the price from a typed amount) is held below
+// the line-figure limit; what the save works out from them to the books' range.
+struct StoredFigure
+{
+    const char *field; // whose caption names it
+    double value;
+    bool typed;
+    bool madeOnExit; // worked out when a cell is left, so refused there too
+};
+
+bool figureHeld(const StoredFigure &f) { return f.typed ? isLineFigure(f.value) : moneyUnits(f.value).has_value(); }
+
+// The line as its writer stores it.
+StockBillLine storedLine(StockBillType type, const StockBillLine &l)
+{
+    StockBillLine s = l;
+    if (type == StockBillType::PriceAdjust)
+        priceAdjustLineAmounts(s);
+    return s;
+}
+
+QVector<StoredFigure> storedFigures(StockBillType type, bool differentPrice, const StockBillLine &l)
+{
+    QVector<StoredFigure> f = {{"Quantity", l.Quantity, true, false},
+                               {"Price", l.Price, true, true},
+                               {"Unitsum", l.Unitsum, true, true}};
+    switch (type) {
+    case StockBillType::StockTake:
+        f.append({{"PdQuan", l.PdQuan, true, false},
+                  {"PdPrice", l.PdPrice, true, false},
+                  {"MoreQuan", l.MoreQuan, false, true},
+                  {"MoreUnitsum", l.MoreUnitsum, false, true}});
+        break;
+    case StockBillType::Transfer: {
+        f.append({"Inprice", l.Inprice, true, false});
+        if (differentPrice) {
+            const TransferInFigures in = transferInFigures(l, true);
+            // The difference is the in amount's: the out amount is held already.
+            f.append({{"InUnitsum", in.InUnitsum, false, true}, {"InUnitsum", in.DifUnitsum, false, true}});
+        }
+        break;
+    }
+    case StockBillType::PriceAdjust:
+        f.append({{"NewPrice", l.NewPrice, true, false},
+                  {"NewUnitsum", l.NewUnitsum, false, true},
+                  {"NewUnitsum", priceAdjustDifsum(l), false, true}});
+        break;
+    case StockBillType::OtherIn:
+    case StockBillType::OtherOut:
+        break;
+    }
+    return f;
+}
+
+// The first figure of a stored line out of its range: its range words.
+std::optional<QString> storedLineFault(StockBillType type, bool differentPrice, const StockBillLine &line,
+                                       bool madeOnExitOnly)
+{
+    for (const StoredFigure &f : storedFigures(type, differentPrice, storedLine(type, line)))
+        if ((!madeOnExitOnly || f.madeOnExit) && !figureHeld(f))
+            return rangeWords(type, QLatin1String(f.field));
+    return std::nullopt;
+}
+
+// The header's running totals, summed as the writers sum them.
+struct StockBillTotals
+{
+    struct Total
+    {
+        const char *field;
+        double sum = 0;
+    };
+    QVector<Total> totals;
+
+    explicit StockBillTotals(StockBillType type)
+    {
+        totals = {{"Quantity"}, {"Unitsum"}};
+        if (type == StockBillType::StockTake)
+            totals.append({{"PdQuan"}, {"MoreQuan"}, {"MoreUnitsum"}});
+        else if (type == StockBillType::Transfer)
+            totals.append({{"InUnitsum"}, {"InUnitsum"}}); // Insum, then Difsum
+        else if (type == StockBillType::PriceAdjust)
+            totals.append({"NewUnitsum"});
+    }
+
+    // Adds a stored line; the caption of the first total out of range.
+    std::optional<QString> add(StockBillType type, bool differentPrice, const StockBillLine &l)
+    {
+        QVector<double> terms = {l.Quantity, l.Unitsum};
+        if (type == StockBillType::StockTake)
+            terms << l.PdQuan << l.MoreQuan << l.MoreUnitsum;
+        else if (type == StockBillType::Transfer)
+            terms << transferInFigures(l, differentPrice).InUnitsum << 0.0;
+        else if (type == StockBillType::PriceAdjust)
+            terms << l.NewUnitsum;
+        for (qsizetype i = 0; i < totals.size(); ++i)
+            totals[i].sum += terms[i];
+        if (type == StockBillType::Transfer)
+            totals[3].sum = differentPrice ? totals[2].sum - totals[1].sum : 0;
+        for (const Total &t : totals)
+            if (!moneyUnits(t.sum))
+                return figureRangeMessage(QStringLiteral("合计") + figureCaption(type, QLatin1String(t.field)));
+        return std::nullopt;
+    }
+};
 
 auto figures(const StockBillLine &l)
 {
@@ -146,35 +291,27 @@ ReadResult typedGoods(const StockLineContext &ctx, StockBillLine &line, LineTypi
 
 } // namespace
 
-StockLineExit stockColumnExit(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing,
-                              const StockLineReads &reads)
+namespace {
+
+// One pass of the column-exit step; the caller may run it again with the
+// typed figure set back.
+StockLineExit columnExitPass(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing,
+                             const StockLineReads &reads)
 {
     StockLineExit out;
     const StockBillLine before = line;
     const QString &column = typing.column;
-    // A figure the books cannot hold ("nan", "inf", 1e12 or more) is refused
-    // with the column's message, like a figure below its floor.
-    if (column == u"quantity" && ctx.quantityEditable && (line.Quantity <= 0 || !isLineFigure(line.Quantity))
-        && ctx.hasLines) {
-        out.messages << QStringLiteral("数量不能小于等于0！");
-        line.Quantity = 1;
-    }
-    if (ctx.type == StockBillType::StockTake && column == u"pdquan" && (line.PdQuan < 0 || !isLineFigure(line.PdQuan))) {
-        out.messages << QStringLiteral("盘点数量不能小于 0！");
-        line.PdQuan = line.Quantity;
-    }
-    if (ctx.type == StockBillType::Transfer && column == u"inprice" && ctx.inpriceVisible
-        && (line.Inprice < 0 || !isLineFigure(line.Inprice))) {
-        out.messages << QStringLiteral("异价调拨时调入单价不能小于 0！");
-        line.Inprice = line.Price;
-    }
-    for (const StockFigureColumn &c : stockFigureColumns()) {
-        if (c.frameChecked || column != c.column || (c.type && *c.type != ctx.type) || isLineFigure(line.*c.field))
-            continue;
-        if (c.column == u"unitsum" && !ctx.amountEditable)
-            continue;
-        out.messages << c.message;
-        line.*c.field = c.reset ? line.*c.reset : 0;
+    // A figure below its floor gets the column's own word; one the books
+    // cannot hold ("nan", "inf", 1e12 or more) the range words.
+    if (const StockFigureColumn *c = typedColumn(ctx.type, column); c && columnTyped(ctx, column)) {
+        const double v = line.*c->field;
+        if (!isLineFigure(v)) {
+            out.messages << rangeWords(ctx.type, column);
+            resetTyped(*c, line);
+        } else if (!c->floorMessage.isEmpty() && (c->zeroRefused ? v <= 0 : v < 0)) {
+            out.messages << c->floorMessage;
+            resetTyped(*c, line);
+        }
     }
 
     const StockBillLine checked = line;
@@ -207,26 +344,110 @@ StockLineExit stockColumnExit(const StockLineContext &ctx, StockBillLine &line, 
         else if (column == u"pdprice")
             stockTakePriceLeft(line);
     }
+    if (ctx.type == StockBillType::PriceAdjust)
+        priceAdjustColumnLeft(column, line);
     out.changed = figures(before) != figures(line);
     return out;
 }
 
-std::optional<StockFigureFault> stockLineFigureFault(StockBillType type, const QVector<StockBillLine> &lines)
+} // namespace
+
+StockLineExit stockColumnExit(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing,
+                              const StockLineReads &reads)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        for (const StockFigureColumn &c : stockFigureColumns())
-            if ((!c.type || *c.type == type) && !isLineFigure(lines[i].*c.field))
-                return StockFigureFault{int(i + 1), QStringLiteral("第%1行商品：\"%2\"").arg(i + 1).arg(lines[i].goodsname),
-                                        c.saveMessage};
+    const StockBillLine before = line;
+    const LineTyping typed = typing;
+    StockLineExit out = columnExitPass(ctx, line, typing, reads);
+    // A figure typed into the cell that makes an amount the books cannot
+    // hold goes back, as a figure past its own limit does, and the line is
+    // worked out again from it.
+    const StockFigureColumn *c = typedColumn(ctx.type, typed.column);
+    if (!out.failed && c && columnTyped(ctx, typed.column)) {
+        if (const auto fault = storedLineFault(ctx.type, differentPriceTransfer(ctx), line, true)) {
+            StockBillLine retry = before;
+            resetTyped(*c, retry);
+            LineTyping again = typed;
+            const StockLineExit second = columnExitPass(ctx, retry, again, reads);
+            line = retry;
+            typing = again;
+            out.messages = QStringList{*fault};
+            out.failed = second.failed;
+        }
+    }
+    out.changed = figures(before) != figures(line);
+    return out;
+}
+
+QString stockLineText(int row, const QString &goodsName)
+{
+    return QStringLiteral("第%1行商品：\"%2\"").arg(row).arg(goodsName);
+}
+
+std::optional<StockFigureFault> stockLineFigureFault(StockBillType type, const QVector<StockBillLine> &lines,
+                                                     bool differentPrice)
+{
+    const bool different = type == StockBillType::Transfer && differentPrice;
+    StockBillTotals totals(type);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const StockBillLine stored = storedLine(type, lines[i]);
+        std::optional<QString> detail = storedLineFault(type, different, lines[i], false);
+        if (!detail)
+            detail = totals.add(type, different, stored);
+        if (detail)
+            return StockFigureFault{int(i + 1), stockLineText(int(i + 1), lines[i].goodsname), *detail};
+    }
     return std::nullopt;
 }
 
-bool CheckStockLineFigures(StockBillType type, const QVector<StockBillLine> &lines)
+bool CheckStockLineFigures(StockBillType type, const QVector<StockBillLine> &lines, bool differentPrice)
 {
-    const auto fault = stockLineFigureFault(type, lines);
+    const auto fault = stockLineFigureFault(type, lines, differentPrice);
     if (fault)
         ShowMsg(3, 1, fault->text, fault->detail);
     return !fault;
+}
+
+QString stockPairKey(const QString &goods, const QString &warehouse)
+{
+    // SQLite's NOCASE folds ASCII letters only.
+    auto folded = [](const QString &code) {
+        QString k = code;
+        for (QChar &ch : k)
+            if (ch >= u'A' && ch <= u'Z')
+                ch = QChar(ch.unicode() + 32);
+        return k;
+    };
+    return folded(goods) + QChar(0x1f) + folded(warehouse);
+}
+
+std::optional<StockMoveFault> stockMovesFault(const QVector<StockMove> &moves,
+                                              const QHash<QString, std::optional<StockRow>> &rows)
+{
+    QHash<QString, std::optional<StockRow>> now = rows;
+    for (const StockMove &m : moves) {
+        const QString key = stockPairKey(m.goods, m.warehouse);
+        const std::optional<StockRow> current = now.value(key);
+        const std::optional<StockRow> next = m.kind == StockMove::In    ? applyInMovement(current, m.quantity, m.amount)
+                                             : m.kind == StockMove::Out ? applyOutMovement(current, m.quantity, m.amount)
+                                                                        : applyStockPrice(current, m.price);
+        if (!next)
+            continue; // the engine writes nothing for it
+        now[key] = next;
+        const bool amountHeld = moneyUnits(next->amount).has_value();
+        if (amountHeld && moneyUnits(next->quantity))
+            continue;
+        int line = m.line;
+        if (line == 0) {
+            line = 1;
+            for (const StockMove &own : moves)
+                if (own.line > 0 && stockPairKey(own.goods, own.warehouse) == key) {
+                    line = own.line;
+                    break;
+                }
+        }
+        return StockMoveFault{line, figureRangeMessage(amountHeld ? QStringLiteral("库存数量") : QStringLiteral("库存金额"))};
+    }
+    return std::nullopt;
 }
 
 void fillPickedFromStock(const StockLineContext &ctx, StockBillLine &line, const std::optional<StockRow> &stock,

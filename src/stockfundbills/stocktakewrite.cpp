@@ -75,6 +75,36 @@ bool undoStoredLines(const QString &billnum)
            && DeleteGoodsLedgerRows(billnum);
 }
 
+// The stock the save moves: each stored difference taken back, then the
+// bill's differences, as undoStoredLines and writeLine move them.
+bool stockMovesOf(const StockBill &bill, const BillWrite &w, QVector<StockMove> &moves)
+{
+    if (!w.isNew) {
+        SqlQuery q;
+        if (!q.open(QStringLiteral("select goodsnum, cknum, MoreQuan, MoreUnitsum from B_OthGoodsPDList "
+                                   "where Billnum=? order by Rownum"),
+                    {w.billnum}))
+            return false;
+        for (bool more = q.first(); more; more = q.next()) {
+            const double difference = q.number(QStringLiteral("MoreQuan"));
+            const double amount = q.number(QStringLiteral("MoreUnitsum"));
+            if (difference != 0)
+                moves.append({difference > 0 ? StockMove::Out : StockMove::In, q.text(QStringLiteral("goodsnum")).trimmed(),
+                              q.text(QStringLiteral("cknum")).trimmed(), difference > 0 ? difference : -difference,
+                              difference > 0 ? amount : -amount});
+        }
+    }
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const StockBillLine &l = bill.lines[i];
+        if (l.MoreQuan == 0)
+            continue;
+        const bool surplus = l.MoreQuan > 0;
+        moves.append({surplus ? StockMove::In : StockMove::Out, l.goodsnum.trimmed(), bill.cknum.trimmed(),
+                      surplus ? l.MoreQuan : -l.MoreQuan, surplus ? l.MoreUnitsum : -l.MoreUnitsum, 0, i + 1});
+    }
+    return true;
+}
+
 bool writeLine(const StockBill &bill, const QString &billnum, int rownum, const StockBillLine &l,
                const QString &indate)
 {
@@ -139,6 +169,11 @@ BillWriteResult writeStockTake(const StockBillKind &kind, StockBill &bill, const
                                                  QStringLiteral("cknum"), bill.billnum.trimmed(), w);
     if (!begun)
         return begun;
+    QVector<StockMove> moves;
+    if (!stockMovesOf(bill, w, moves))
+        return false;
+    if (const BillWriteResult held = CheckStockMoves(moves, bill.lines); !held)
+        return held;
     double quantity = 0, amount = 0, counted = 0, difference = 0, differenceAmount = 0;
     for (const StockBillLine &l : bill.lines) {
         quantity += l.Quantity;

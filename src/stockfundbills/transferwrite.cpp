@@ -110,6 +110,38 @@ bool undoStoredLines(const QString &billnum)
     return ExecuteSQL(QStringLiteral("delete from %1 where Billnum=?").arg(LineTable), {billnum});
 }
 
+// The stock the save moves: each stored line back into its out warehouse
+// and out of its in warehouse, then each line out and in, as
+// undoStoredLines and writeLine move them.
+bool stockMovesOf(const StockBill &bill, const BillWrite &w, QVector<StockMove> &moves)
+{
+    if (!w.isNew) {
+        SqlQuery q;
+        if (!q.open(QStringLiteral("select goodsnum, outcknum, Incknum, DBtype, Quantity, Unitsum, InUnitsum "
+                                   "from %1 where Billnum=? order by Rownum")
+                        .arg(LineTable),
+                    {w.billnum}))
+            return false;
+        for (bool more = q.first(); more; more = q.next()) {
+            const QString goods = q.text(QStringLiteral("goodsnum")).trimmed();
+            const double quantity = q.number(QStringLiteral("Quantity")), amount = q.number(QStringLiteral("Unitsum"));
+            const bool different = isDifferentPriceTransfer(q.text(QStringLiteral("DBtype")));
+            moves.append({StockMove::In, goods, q.text(QStringLiteral("outcknum")).trimmed(), quantity, amount});
+            moves.append({StockMove::Out, goods, q.text(QStringLiteral("Incknum")).trimmed(), quantity,
+                          different ? q.number(QStringLiteral("InUnitsum")) : amount});
+        }
+    }
+    const bool different = isDifferentPriceTransfer(bill.type);
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const StockBillLine &l = bill.lines[i];
+        const QString goods = l.goodsnum.trimmed();
+        moves.append({StockMove::Out, goods, bill.cknum.trimmed(), l.Quantity, l.Unitsum, 0, i + 1});
+        moves.append({StockMove::In, goods, bill.incknum.trimmed(), l.Quantity,
+                      transferInFigures(l, different).InUnitsum, 0, i + 1});
+    }
+    return true;
+}
+
 bool writeLine(const StockBill &bill, const QString &billnum, int rownum, const StockBillLine &l, const QString &indate)
 {
     const bool different = isDifferentPriceTransfer(bill.type);
@@ -139,6 +171,11 @@ BillWriteResult writeTransfer(const StockBillKind &kind, StockBill &bill, const 
                                                  QStringLiteral("Outcknum"), bill.billnum.trimmed(), w);
     if (!begun)
         return begun;
+    QVector<StockMove> moves;
+    if (!stockMovesOf(bill, w, moves))
+        return false;
+    if (const BillWriteResult held = CheckStockMoves(moves, bill.lines); !held)
+        return held;
     const TransferSums sums = transferSums(bill.lines, isDifferentPriceTransfer(bill.type));
     const QString columns = QStringLiteral(
         "billdate, Outcknum, Incknum, ygnum, bmnum, zy, pjnum, DBtype, Quansum, Outsum, Insum, Difsum, czy");

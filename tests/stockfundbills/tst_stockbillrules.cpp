@@ -377,7 +377,8 @@ void tst_StockBillRules::descriptions()
 }
 
 // Every typed figure of the stock lines, where its cell is left and where
-// the bill is saved: the books hold figures below 1e12 only.
+// the bill is saved: the books hold figures below 1e12 only, and one past
+// that is refused with its column's caption + "超出范围！".
 void tst_StockBillRules::typedFigures_data()
 {
     QTest::addColumn<StockBillType>("type");
@@ -393,25 +394,23 @@ void tst_StockBillRules::typedFigures_data()
         const char *column;
         QString message;
         double reset;
-        QString atSave;
     };
-    const QString quantity = QStringLiteral("数量必须大于 0 ，否则无法保存单据！！");
     const QList<Column> columns = {
-        {StockBillType::OtherIn, "quantity", "数量不能小于等于0！", 1, quantity},
-        {StockBillType::OtherIn, "price", "单价不能小于0", 0, "单价不能小于0"},
-        {StockBillType::OtherIn, "unitsum", "金额不能小于0", 0, "金额不能小于0"},
-        {StockBillType::OtherOut, "quantity", "数量不能小于等于0！", 1, quantity},
-        {StockBillType::Transfer, "quantity", "数量不能小于等于0！", 1, quantity},
-        {StockBillType::Transfer, "inprice", "异价调拨时调入单价不能小于 0！", 2.5, "异价调拨时调入单价不能小于 0！"},
-        {StockBillType::StockTake, "pdquan", "盘点数量不能小于 0！", 3, quantity},
-        {StockBillType::StockTake, "pdprice", "单价不能小于0", 0, "单价不能小于0"},
-        {StockBillType::PriceAdjust, "newprice", "单价不能小于0", 2.5, "单价不能小于0"},
+        {StockBillType::OtherIn, "quantity", "数量超出范围！", 1},
+        {StockBillType::OtherIn, "price", "单价超出范围！", 0},
+        {StockBillType::OtherIn, "unitsum", "金额超出范围！", 0},
+        {StockBillType::OtherOut, "quantity", "数量超出范围！", 1},
+        {StockBillType::Transfer, "quantity", "调拨数量超出范围！", 1},
+        {StockBillType::Transfer, "inprice", "调入单价超出范围！", 2.5},
+        {StockBillType::StockTake, "pdquan", "盘点数量超出范围！", 3},
+        {StockBillType::StockTake, "pdprice", "盘点单价超出范围！", 0},
+        {StockBillType::PriceAdjust, "newprice", "新成本单价超出范围！", 2.5},
     };
     for (const Column &c : columns) {
         const QByteArray name = QByteArray::number(int(c.type)) + ' ' + c.column;
         QTest::addRow("%s, 1e12 - 0.01", name.data()) << c.type << c.column << "999999999999.99" << "" << 999999999999.99 << "";
         for (const char *typed : {"1000000000000", "9300000000000", "nan", "inf"})
-            QTest::addRow("%s, %s", name.data(), typed) << c.type << c.column << typed << c.message << c.reset << c.atSave;
+            QTest::addRow("%s, %s", name.data(), typed) << c.type << c.column << typed << c.message << c.reset << c.message;
     }
 }
 

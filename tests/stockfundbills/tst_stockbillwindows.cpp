@@ -502,7 +502,7 @@ void tst_StockBillWindows::everyBillKeepsAMovedColumn()
 }
 
 // "nan" typed as a quantity is refused where the cell is left, with the
-// column's word, and the quantity goes back to 1. A price of 9.3e12 that
+// column's range words, and the quantity goes back to 1. A price of 9.3e12 that
 // reached the line without its cell being checked is refused by the save,
 // which names the line and writes nothing.
 void tst_StockBillWindows::figurePastTheBooksIsRefused()
@@ -520,7 +520,7 @@ void tst_StockBillWindows::figurePastTheBooksIsRefused()
     g->setCurrentIndex(g->model()->index(0, g->columnOf("Quantity")));
     g->setValue(0, "Quantity", qQNaN());
     g->setCurrentIndex(g->model()->index(0, g->columnOf("Price")));
-    QCOMPARE(p.texts(), QStringList{QStringLiteral("数量不能小于等于0！")});
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("数量超出范围！")});
     QCOMPARE(g->value(0, "Quantity").toDouble(), 1.0);
     p.clear();
 
@@ -532,7 +532,7 @@ void tst_StockBillWindows::figurePastTheBooksIsRefused()
     QVERIFY(!in->BsaveClick());
     QCOMPARE(p.calls().size(), 1);
     QCOMPARE(p.last().text, QStringLiteral("第1行商品：\"%1\"").arg(g->value(0, "goodsname").toString()));
-    QCOMPARE(p.last().text2, QStringLiteral("单价不能小于0"));
+    QCOMPARE(p.last().text2, QStringLiteral("单价超出范围！"));
     QCOMPARE(in->EditState, int(BillNew));
     QCOMPARE(s.f.rows(books), before);
 }

@@ -20,18 +20,6 @@ TBill_goodsothtjfrm::~TBill_goodsothtjfrm()
         Bill_goodsothtjfrm = nullptr;
 }
 
-void TBill_goodsothtjfrm::lineColumnLeft(int row, bool strict)
-{
-    TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
-    if (row < 0 || row >= DBGridEh1->rowCount() || !linesOpen || DBGridEh1->isGridReadOnly())
-        return;
-    StockBillLine line = lineAt(row);
-    if (priceAdjustColumnLeft(typing.column, line)) {
-        storeLine(row, line);
-        Modified = true;
-    }
-}
-
 bool TBill_goodsothtjfrm::BsaveClick()
 {
     if (!TBaseMdiBillothywfrm::BsaveClick())

@@ -15,9 +15,6 @@ public:
 
 public slots:
     bool BsaveClick() override;
-
-protected:
-    void lineColumnLeft(int row, bool strict) override;
 };
 
 extern QPointer<TBill_goodsothtjfrm> Bill_goodsothtjfrm;
