@@ -78,8 +78,9 @@ struct WriteOffSaveInput
     QHash<QString, double> advanceOpen, itemOpen;
 };
 // The save's checks in order: the frame's (no lines in grid 2, the handler),
-// the party, an empty grid, a Thissum the books cannot hold (grid 1's
-// lines first), the two Thissum sums at 4 decimals, grid 2's then
+// the party, an empty grid, a Thissum the books cannot hold or a grid's
+// running sum out of the books' range (grid 1's lines first), the two
+// Thissum sums at 4 decimals, grid 2's then
 // grid 1's walk (a line settling 0 refuses, naming its position from 1 over
 // every line visited; a line without source is dropped), grid 1 left empty,
 // then a source settled above what is open on it (its lines of one grid
