@@ -35,6 +35,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QtTest>
 
@@ -177,6 +179,8 @@ private slots:
     void newBillStartsInItsFirstEdit();
     void windowsWithoutLinesKeepTheirSize_data();
     void windowsWithoutLinesKeepTheirSize();
+    void billNumberShownWhole_data();
+    void billNumberShownWhole();
 };
 
 void tst_FundBillWindows::cleanup()
@@ -532,6 +536,46 @@ void tst_FundBillWindows::windowsWithoutLinesKeepTheirSize()
     QCOMPARE(sub->minimumSize(), sub->maximumSize());
     QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(p.messages(), QStringList());
+}
+
+void tst_FundBillWindows::billNumberShownWhole_data()
+{
+    QTest::addColumn<QString>("caption");
+    for (const char *caption : {"收款单", "付款单", "核销单", "其他收款单", "其他付款单", "费用支出单", "资金调拨单",
+                                "账户资金调整", "应收款调整", "应付款调整"})
+        QTest::newRow(caption) << QString::fromUtf8(caption);
+}
+
+// A saved bill's number, code and all (the widest digits too), shows whole
+// in every fund window, the fixed-size ones as well: the text fits the
+// edit's content width. (That the fixed-size windows still hold their
+// controls is windowsWithoutLinesKeepTheirSize's.)
+void tst_FundBillWindows::billNumberShownWhole()
+{
+    QFETCH(QString, caption);
+    Books b;
+    ScriptedPrompter p;
+    MdiMain main;
+    QVERIFY(main.showActive());
+    QPointer<TBasemdibillfrm> w = openNewBill(caption);
+    QVERIFY(w);
+    QLineEdit *edit = w->Billnum;
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit);
+    const QMargins text = edit->textMargins();
+    const int room = contents.width() - text.left() - text.right() - 4; // the line edit's own 2 px either side
+    const QFontMetrics fm(edit->font());
+    for (const QString &digits : {QStringLiteral("202612150001"), QStringLiteral("888888888888")}) {
+        const QString number = w->billKind().code + digits;
+        QCOMPARE(number.size(), 16);
+        edit->setText(number);
+        QVERIFY2(fm.horizontalAdvance(number) <= room,
+                 qPrintable(QStringLiteral("%1: %2 px in %3").arg(number).arg(fm.horizontalAdvance(number)).arg(room)));
+    }
     QCOMPARE(p.messages(), QStringList());
 }
 

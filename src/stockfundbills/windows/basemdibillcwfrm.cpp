@@ -14,13 +14,34 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 #include <algorithm>
 
 namespace {
 const QString SourceField = QStringLiteral("oldbillnum");
+
+// The width that shows a bill number whole: the bill's code and the twelve
+// digits of its date and serial, each digit as wide as the widest.
+int billNumberWidth(const QLineEdit *edit, const QString &code)
+{
+    const QFontMetrics fm(edit->font());
+    int digit = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+        digit = std::max(digit, fm.horizontalAdvance(QChar(d)));
+    const QMargins text = edit->textMargins(), contents = edit->contentsMargins();
+    // The line edit keeps 2 px of its own either side of the text.
+    const int width = fm.horizontalAdvance(code) + 12 * digit + 4 + text.left() + text.right() + contents.left()
+                      + contents.right();
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(width, fm.height()), edit).width();
 }
+} // namespace
 
 BillKind TBasemdibillcwfrm::fundKind(BillKind kind)
 {
@@ -59,6 +80,8 @@ TBasemdibillcwfrm::TBasemdibillcwfrm(const BillKind &kind, QWidget *parent)
             });
     // The bill frame's show step ran in its constructor, before this frame existed.
     fundShowSteps();
+    // A saved bill's number shows whole, whatever the font.
+    Billnum->setFixedWidth(std::max(Billnum->maximumWidth(), billNumberWidth(Billnum, billKind().code)));
 }
 
 void TBasemdibillcwfrm::FormShow()
@@ -107,8 +130,15 @@ void TBasemdibillcwfrm::showHeaderOnly()
     // The narrow window of such a bill holds its tool bar and title band.
     for (QToolButton *b : Panel1->findChildren<QToolButton *>())
         b->setMinimumWidth(std::min(b->minimumWidth(), 48));
-    Billnum->setFixedWidth(110);
-    Billdate->setFixedWidth(105);
+    // The whole bill number beside the date: the date as wide as it needs,
+    // the band's right margin narrower.
+    Billnum->setFixedWidth(billNumberWidth(Billnum, billKind().code));
+    Billdate->setFixedWidth(Billdate->sizeHint().width());
+    if (QLayout *band = Billnum->parentWidget()->layout()) {
+        QMargins m = band->contentsMargins();
+        m.setRight(8);
+        band->setContentsMargins(m);
+    }
 }
 
 void TBasemdibillcwfrm::hideAccountEdit()

@@ -34,7 +34,7 @@ public:
     // default account.
     void hideAccountEdit();
     // A bill without lines: no grid, the header fills the window with its
-    // rows at the top.
+    // rows at the top, its title band no wider than a whole bill number needs.
     void showHeaderOnly();
 
 public slots:
