@@ -250,16 +250,15 @@ BillWriteResult CheckStockMoves(const QVector<StockMove> &moves, const QVector<S
         const QString key = stockPairKey(m.goods, m.warehouse);
         if (rows.contains(key))
             continue;
-        // As the engine reads a pair: its last row should there be more.
-        SqlQuery q;
-        if (!q.open(QStringLiteral("select Quantity, Price, Unitsum from Stockpile where Goodsnum=? and Cknum=? "
-                                   "order by Autoid"),
-                    {m.goods, m.warehouse}))
+        // The engine's own read of a pair (its last row should there be more),
+        // prepared once for both.
+        SqlStatement &q = engineStatement(QStringLiteral(
+            "select Autoid,Quantity,Price,Unitsum from Stockpile where Goodsnum=? and Cknum=? order by Autoid"));
+        if (!q.exec({m.goods, m.warehouse}))
             return false;
         std::optional<StockRow> row;
-        for (bool more = q.first(); more; more = q.next())
-            row = StockRow{q.number(QStringLiteral("Quantity")), q.number(QStringLiteral("Price")),
-                           q.number(QStringLiteral("Unitsum"))};
+        while (q.nextRow())
+            row = StockRow{q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
         rows.insert(key, row);
     }
     const auto fault = stockMovesFault(moves, rows);
