@@ -50,8 +50,9 @@ bool stockMovesOf(const StockBill &bill, const QVector<StockBillLine> &lines, co
     };
     if (!w.isNew) {
         SqlQuery q;
-        if (!q.open(QStringLiteral("select goodsnum, cknum, Price from B_othGoodstjlist where Billnum=? order by Rownum"),
-                    {w.billnum}))
+        if (!q.open(
+                QStringLiteral("select goodsnum, cknum, Price from B_othGoodstjlist where Billnum=? order by Rownum"),
+                {w.billnum}))
             return false;
         for (bool more = q.first(); more; more = q.next())
             priced(q.text(QStringLiteral("goodsnum")).trimmed(), q.text(QStringLiteral("cknum")).trimmed(),

@@ -289,10 +289,6 @@ ReadResult typedGoods(const StockLineContext &ctx, StockBillLine &line, LineTypi
     return ReadResult::Found;
 }
 
-} // namespace
-
-namespace {
-
 // One pass of the column-exit step; the caller may run it again with the
 // typed figure set back.
 StockLineExit columnExitPass(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing,
@@ -445,7 +441,8 @@ std::optional<StockMoveFault> stockMovesFault(const QVector<StockMove> &moves,
                     break;
                 }
         }
-        return StockMoveFault{line, figureRangeMessage(amountHeld ? QStringLiteral("库存数量") : QStringLiteral("库存金额"))};
+        return StockMoveFault{line,
+                              figureRangeMessage(amountHeld ? QStringLiteral("库存数量") : QStringLiteral("库存金额"))};
     }
     return std::nullopt;
 }

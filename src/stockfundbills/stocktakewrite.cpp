@@ -88,10 +88,11 @@ bool stockMovesOf(const StockBill &bill, const BillWrite &w, QVector<StockMove> 
         for (bool more = q.first(); more; more = q.next()) {
             const double difference = q.number(QStringLiteral("MoreQuan"));
             const double amount = q.number(QStringLiteral("MoreUnitsum"));
+            // A surplus taken back leaves the warehouse, a shortage comes back.
             if (difference != 0)
-                moves.append({difference > 0 ? StockMove::Out : StockMove::In, q.text(QStringLiteral("goodsnum")).trimmed(),
-                              q.text(QStringLiteral("cknum")).trimmed(), difference > 0 ? difference : -difference,
-                              difference > 0 ? amount : -amount});
+                moves.append({difference > 0 ? StockMove::Out : StockMove::In,
+                              q.text(QStringLiteral("goodsnum")).trimmed(), q.text(QStringLiteral("cknum")).trimmed(),
+                              difference > 0 ? difference : -difference, difference > 0 ? amount : -amount});
         }
     }
     for (int i = 0; i < bill.lines.size(); ++i) {

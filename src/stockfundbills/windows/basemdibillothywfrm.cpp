@@ -337,8 +337,8 @@ bool TBaseMdiBillothywfrm::BsaveClick()
     }
     PendingLogAction = EditState == BillNew ? QStringLiteral("新增") : QStringLiteral("修改");
     StockBill bill = shownBill();
-    if (!CheckStockLineFigures(m_stockKind.type, bill.lines, isDifferentPriceTransfer(bill.type)) || !walkLinesBeforeSave(bill)
-        || !CheckStockBillSave(m_stockKind, bill))
+    if (!CheckStockLineFigures(m_stockKind.type, bill.lines, isDifferentPriceTransfer(bill.type))
+        || !walkLinesBeforeSave(bill) || !CheckStockBillSave(m_stockKind, bill))
         return false;
     // The writer has shown why when it did not write: the window keeps what it shows.
     if (!WriteStockBill(m_stockKind, bill, PendingLogAction))
