@@ -8,6 +8,7 @@
 #include "shell/prompter.h"
 #include "shell/rights.h"
 #include "shell/settings.h"
+#include "shell/sqlfunctions.h"
 #include "tradebills/balances.h"
 #include "tradebills/recostdb.h"
 #include "tradebills/stockengine.h"
@@ -22,14 +23,14 @@ const QString moduleName = QStringLiteral("月度结账");
 
 QString iso(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// "coalesce(sum(case when k in ('A','B') then col end),0)": the sum of one
-// column over the rows of the given bill kinds (k is substr(Billnum,1,4)).
+// "UnitsSum(case when k in ('A','B') then col end)": the sum of one column
+// in units over the rows of the given bill kinds (k is substr(Billnum,1,4)).
 QString kindSum(const QStringList &kinds, const QString &column)
 {
     QStringList quoted;
     for (const QString &k : kinds)
         quoted << QLatin1Char('\'') + k + QLatin1Char('\'');
-    return QStringLiteral("coalesce(sum(case when k in (%1) then %2 end),0)").arg(quoted.join(QLatin1Char(',')), column);
+    return QStringLiteral("UnitsSum(case when k in (%1) then %2 end)").arg(quoted.join(QLatin1Char(',')), column);
 }
 
 // The month's rows of a ledger with their bill kind.
@@ -52,12 +53,22 @@ int anyRow(const QString &sql, const QVariantList &params = {})
 }
 
 // Snapshot figures are summed in whole units of 10^-6 (ledger amounts carry
-// at most 6 decimals): integer sums are exact, so a month that opens from
-// the previous month's closing figures stores, digit for digit, what the
-// sums over the whole history give. Both conversions are checked: a figure
-// out of range fails the statement, and with it the close.
+// at most 6 decimals), exact at any size (UnitsSum, UnitsAdd, UnitsSub), so
+// a month that opens from the previous month's closing figures stores,
+// digit for digit, what the sums over the whole history give. A figure the
+// books store (an opening, a balance) converts checked: out of range it
+// fails the statement, and with it the close. A snapshot figure is a total
+// (a month's movements, all accounts, all goods, a goods item over its
+// warehouses): it passes the range with figures that are each within it,
+// so it is stored at its size, the double nearest to it (to the cent up to
+// 7e13), and read back so (WideUnits) when the next month opens from it.
 QString units(const QString &expr) { return QStringLiteral("ToUnits(%1)").arg(expr); }
-QString fromUnits(const QString &expr) { return QStringLiteral("FromUnits(%1)").arg(expr); }
+QString money(const QString &expr) { return QStringLiteral("WideMoney(%1)").arg(expr); }
+QString openedFrom(const QString &expr) { return QStringLiteral("WideUnits(%1)").arg(expr); }
+QString sumOf(const QString &column) { return QStringLiteral("UnitsSum(%1)").arg(column); }
+// a + b + ... and a - b - ... of units; NULL counts 0.
+QString plus(const QStringList &terms) { return QStringLiteral("UnitsAdd(%1)").arg(terms.join(QStringLiteral(", "))); }
+QString minus(const QStringList &terms) { return QStringLiteral("UnitsSub(%1)").arg(terms.join(QStringLiteral(", "))); }
 
 // Where the month's openings come from: the previous month's snapshot rows
 // (ym set) or, without them, the opening data and every row before the month.
@@ -109,9 +120,6 @@ QString beforeMonth(const Openings &o, const QString &keyColumn, const QString &
 // suppliers [1]: what the next close opens their balances from.
 using ClosingSides = std::array<PartySides, 2>;
 
-// One side as stored, from units of the stored step.
-double sideValue(qint64 units) { return unitsMoney(units); }
-
 // The seven snapshots of the month, each replacing the month's rows.
 bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const MonthEndStep &step)
 {
@@ -142,9 +150,9 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
         const QString code = supplier ? QStringLiteral("gysnum") : QStringLiteral("khnum");
         const QString other = supplier ? QStringLiteral("khnum") : QStringLiteral("gysnum");
         const QString last = supplier ? QStringLiteral("lastpay") : QStringLiteral("LastGet");
-        const QString partyRows = QStringLiteral("(select %1 as party, sum(%2) as g, sum(%3) as p from V_BankAllList "
+        const QString partyRows = QStringLiteral("(select %1 as party, %2 as g, %3 as p from V_BankAllList "
                                                  "where %1<>'' and NoAccount=0 and %4 group by %1)")
-                                      .arg(code, units(QStringLiteral("Getsum")), units(QStringLiteral("Paysum")));
+                                      .arg(code, sumOf(QStringLiteral("Getsum")), sumOf(QStringLiteral("Paysum")));
         const QString missing = QStringLiteral("select t.%1 from %2 t where not exists (select 1 from V_MonWl v "
                                                "where v.YearMon=? and v.%3='' and v.%1=t.%1)")
                                     .arg(code, master, other);
@@ -157,10 +165,10 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
         // A customer owes the opening receivable less the advance, less what
         // he paid, plus what he was charged; a supplier the other way round.
         const QString opening =
-            supplier ? units(QStringLiteral("coalesce(t.Qcyf,0)")) + " - " + units(QStringLiteral("coalesce(t.Qcyuf,0)"))
-                           + " + coalesce(h.g,0) - coalesce(h.p,0)"
-                     : units(QStringLiteral("coalesce(t.Qcys,0)")) + " - " + units(QStringLiteral("coalesce(t.Qcyus,0)"))
-                           + " - coalesce(h.g,0) + coalesce(h.p,0)";
+            supplier ? minus({plus({units(QStringLiteral("coalesce(t.Qcyf,0)")), QStringLiteral("h.g")}),
+                              units(QStringLiteral("coalesce(t.Qcyuf,0)")), QStringLiteral("h.p")})
+                     : minus({plus({units(QStringLiteral("coalesce(t.Qcys,0)")), QStringLiteral("h.p")}),
+                              units(QStringLiteral("coalesce(t.Qcyus,0)")), QStringLiteral("h.g")});
         const QString columns = supplier ? QStringLiteral("FirPay, Nowpay, Yespay, lastpay")
                                          : QStringLiteral("FirGet, NowGet, YesGet, LastGet");
         const QString sql =
@@ -170,10 +178,10 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
                            "coalesce(m.%11,0) as nowv, coalesce(m.%12,0) as yes from %13 t %14 "
                            "left join %15 h on h.party=t.%8 left join %16 m on m.party=t.%8 order by t.%8)")
                 .arg(columns, supplier ? QStringLiteral("''") : QStringLiteral("code"),
-                     supplier ? QStringLiteral("code") : QStringLiteral("''"), fromUnits(QStringLiteral("fir")),
-                     fromUnits(QStringLiteral("nowv")), fromUnits(QStringLiteral("yes")),
-                     fromUnits(QStringLiteral("fir+nowv-yes")), code,
-                     units(QStringLiteral("coalesce(pv.%1,0)").arg(last)), opening)
+                     supplier ? QStringLiteral("code") : QStringLiteral("''"), money(QStringLiteral("fir")),
+                     money(QStringLiteral("nowv")), money(QStringLiteral("yes")),
+                     money(minus({plus({QStringLiteral("fir"), QStringLiteral("nowv")}), QStringLiteral("yes")})), code,
+                     openedFrom(QStringLiteral("coalesce(pv.%1,0)").arg(last)), opening)
                 .arg(supplier ? QStringLiteral("g") : QStringLiteral("p"), supplier ? QStringLiteral("p") : QStringLiteral("g"),
                      master, pv, history, month);
         if (!ExecuteSQL(sql, params))
@@ -183,9 +191,11 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
                                          "%1=? and %2=''")
                               .arg(code, other));
         const PartySides &sides = closing[supplier ? 1 : 0];
-        for (auto it = sides.cbegin(); it != sides.cend(); ++it)
-            if (!keep.exec({sideValue(it->side[0]), sideValue(it->side[1]), ym, it.key()}))
+        for (auto it = sides.cbegin(); it != sides.cend(); ++it) {
+            const std::optional<double> owed = it->side[0].money(), prepaid = it->side[1].money();
+            if (!owed || !prepaid || !keep.exec({*owed, *prepaid, ym, it.key()}))
                 return false;
+        }
         if (!stepped(true))
             return false;
     }
@@ -197,19 +207,17 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
         QString stockOpening, bankOpening;
         if (all->fromPrevious()) {
             stockOpening = QStringLiteral("(select %1 from V_MonAllSums where YearMon=?)")
-                               .arg(units(QStringLiteral("coalesce(Storagesum,0)")));
+                               .arg(openedFrom(QStringLiteral("coalesce(Storagesum,0)")));
             bankOpening = QStringLiteral("(select %1 from V_MonAllSums where YearMon=?)")
-                              .arg(units(QStringLiteral("coalesce(Banksum,0)")));
+                              .arg(openedFrom(QStringLiteral("coalesce(Banksum,0)")));
             params << all->ym << all->ym;
         } else {
-            stockOpening = QStringLiteral("(select coalesce(sum(%1),0) from FirstStockpile) + (select "
-                                          "coalesce(sum(%2),0) - coalesce(sum(%3),0) from V_GoodsAllList where Billdate<?)")
-                               .arg(units(QStringLiteral("FirSum")), units(QStringLiteral("Incbsum")),
-                                    units(QStringLiteral("Outcbsum")));
-            bankOpening = QStringLiteral("(select coalesce(sum(%1),0) from T_bankkey) + (select coalesce(sum(%2),0) - "
-                                         "coalesce(sum(%3),0) from V_BankAllList where banknum<>'' and Billdate<?)")
-                              .arg(units(QStringLiteral("Orgbalance")), units(QStringLiteral("Getsum")),
-                                   units(QStringLiteral("Paysum")));
+            stockOpening = plus({QStringLiteral("(select %1 from FirstStockpile)").arg(sumOf(QStringLiteral("FirSum"))),
+                                 QStringLiteral("(select %1 from V_GoodsAllList where Billdate<?)")
+                                     .arg(minus({sumOf(QStringLiteral("Incbsum")), sumOf(QStringLiteral("Outcbsum"))}))});
+            bankOpening = plus({QStringLiteral("(select %1 from T_bankkey)").arg(sumOf(QStringLiteral("Orgbalance"))),
+                                QStringLiteral("(select %1 from V_BankAllList where banknum<>'' and Billdate<?)")
+                                    .arg(minus({sumOf(QStringLiteral("Getsum")), sumOf(QStringLiteral("Paysum"))}))});
             params << F << F;
         }
         params << F << N << F << N << ym;
@@ -218,20 +226,21 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
             "NotGetsum, FirNotPaysum, NotPaysum, OverDate) "
             "select ?, %1, %2, %3, %4, %5, %6, %7, %8, ? from "
             "(select %9 as fs, %10 as fb) o, "
-            "(select coalesce(sum(%11),0) as i, coalesce(sum(%12),0) as o from V_GoodsAllList "
-            "where Billdate>=? and Billdate<?) st, "
-            "(select coalesce(sum(%13),0) as g, coalesce(sum(%14),0) as p from V_BankAllList "
-            "where banknum<>'' and Billdate>=? and Billdate<?) bk, "
-            "(select coalesce(sum(%15),0) as fg, coalesce(sum(%16),0) as lg, coalesce(sum(%17),0) as fp, "
-            "coalesce(sum(%18),0) as lp from V_MonWl where YearMon=?) wl")
-                                .arg(fromUnits(QStringLiteral("o.fs")), fromUnits(QStringLiteral("o.fs+st.i-st.o")),
-                                     fromUnits(QStringLiteral("o.fb")), fromUnits(QStringLiteral("o.fb+bk.g-bk.p")),
-                                     fromUnits(QStringLiteral("wl.fg")), fromUnits(QStringLiteral("wl.lg")),
-                                     fromUnits(QStringLiteral("wl.fp")), fromUnits(QStringLiteral("wl.lp")), stockOpening)
-                                .arg(bankOpening, units(QStringLiteral("Incbsum")), units(QStringLiteral("Outcbsum")),
-                                     units(QStringLiteral("Getsum")), units(QStringLiteral("Paysum")),
-                                     units(QStringLiteral("FirGet")), units(QStringLiteral("LastGet")),
-                                     units(QStringLiteral("FirPay")), units(QStringLiteral("lastpay")));
+            "(select %11 as i, %12 as o from V_GoodsAllList where Billdate>=? and Billdate<?) st, "
+            "(select %13 as g, %14 as p from V_BankAllList where banknum<>'' and Billdate>=? and Billdate<?) bk, "
+            "(select %15 as fg, %16 as lg, %17 as fp, %18 as lp from V_MonWl where YearMon=?) wl")
+                                .arg(money(QStringLiteral("o.fs")),
+                                     money(minus({plus({QStringLiteral("o.fs"), QStringLiteral("st.i")}),
+                                                  QStringLiteral("st.o")})),
+                                     money(QStringLiteral("o.fb")),
+                                     money(minus({plus({QStringLiteral("o.fb"), QStringLiteral("bk.g")}),
+                                                  QStringLiteral("bk.p")})),
+                                     money(QStringLiteral("wl.fg")), money(QStringLiteral("wl.lg")),
+                                     money(QStringLiteral("wl.fp")), money(QStringLiteral("wl.lp")), stockOpening)
+                                .arg(bankOpening, sumOf(QStringLiteral("Incbsum")), sumOf(QStringLiteral("Outcbsum")),
+                                     sumOf(QStringLiteral("Getsum")), sumOf(QStringLiteral("Paysum")),
+                                     sumOf(QStringLiteral("FirGet")), sumOf(QStringLiteral("LastGet")),
+                                     sumOf(QStringLiteral("FirPay")), sumOf(QStringLiteral("lastpay")));
         if (!stepped(ExecuteSQL(sql, params)))
             return false;
     }
@@ -244,10 +253,10 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
         const QString missing = QStringLiteral("select t.Goodsnum from T_Goods t where not exists (select 1 from "
                                                "V_MonGoods v where v.YearMon=? and v.Goodsnum=t.Goodsnum)");
         const QString goodsRows =
-            QStringLiteral("(select Goodsnum, sum(%1) as iq, sum(%2) as oq, sum(%3) as isum, sum(%4) as os "
+            QStringLiteral("(select Goodsnum, %1 as iq, %2 as oq, %3 as isum, %4 as os "
                            "from V_GoodsAllList where %5 group by Goodsnum)")
-                .arg(units(QStringLiteral("InQuantity")), units(QStringLiteral("OutQuantity")),
-                     units(QStringLiteral("Incbsum")), units(QStringLiteral("Outcbsum")));
+                .arg(sumOf(QStringLiteral("InQuantity")), sumOf(QStringLiteral("OutQuantity")),
+                     sumOf(QStringLiteral("Incbsum")), sumOf(QStringLiteral("Outcbsum")));
         const QString history = goodsRows.arg(beforeMonth(*goods, QStringLiteral("Goodsnum"), missing, params, F));
         params << F << N;
         const QString month = goodsRows.arg(QStringLiteral("Billdate>=? and Billdate<?"));
@@ -257,21 +266,22 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
                 "LastQuan, LastSums, OverDate) "
                 "select ?, Goodsnum, %1, %2, %3, %4, %5, %6, %7, %8, ? from ("
                 "select t.Goodsnum as Goodsnum, "
-                "case when pv.Autoid is not null then %9 else coalesce(o.q,0)+coalesce(h.iq,0)-coalesce(h.oq,0) end "
-                "as fq, "
-                "case when pv.Autoid is not null then %10 else coalesce(o.s,0)+coalesce(h.isum,0)-coalesce(h.os,0) "
-                "end as fs, "
+                "case when pv.Autoid is not null then %9 else %10 end as fq, "
+                "case when pv.Autoid is not null then %11 else %12 end as fs, "
                 "coalesce(m.iq,0) as iq, coalesce(m.isum,0) as isum, coalesce(m.oq,0) as oq, coalesce(m.os,0) as os "
-                "from T_Goods t %11 "
-                "left join (select Goodsnum, sum(%12) as q, sum(%13) as s from FirstStockpile group by Goodsnum) o "
-                "on o.Goodsnum=t.Goodsnum left join %14 h on h.Goodsnum=t.Goodsnum "
-                "left join %15 m on m.Goodsnum=t.Goodsnum order by t.Goodsnum)")
-                .arg(fromUnits(QStringLiteral("fq")), fromUnits(QStringLiteral("fs")), fromUnits(QStringLiteral("iq")),
-                     fromUnits(QStringLiteral("isum")), fromUnits(QStringLiteral("oq")), fromUnits(QStringLiteral("os")),
-                     fromUnits(QStringLiteral("fq+iq-oq")), fromUnits(QStringLiteral("fs+isum-os")),
-                     units(QStringLiteral("coalesce(pv.LastQuan,0)")))
-                .arg(units(QStringLiteral("coalesce(pv.LastSums,0)")), pv, units(QStringLiteral("FirQuantity")),
-                     units(QStringLiteral("FirSum")), history, month);
+                "from T_Goods t %13 "
+                "left join (select Goodsnum, %14 as q, %15 as s from FirstStockpile group by Goodsnum) o "
+                "on o.Goodsnum=t.Goodsnum left join %16 h on h.Goodsnum=t.Goodsnum "
+                "left join %17 m on m.Goodsnum=t.Goodsnum order by t.Goodsnum)")
+                .arg(money(QStringLiteral("fq")), money(QStringLiteral("fs")), money(QStringLiteral("iq")),
+                     money(QStringLiteral("isum")), money(QStringLiteral("oq")), money(QStringLiteral("os")),
+                     money(minus({plus({QStringLiteral("fq"), QStringLiteral("iq")}), QStringLiteral("oq")})),
+                     money(minus({plus({QStringLiteral("fs"), QStringLiteral("isum")}), QStringLiteral("os")})),
+                     openedFrom(QStringLiteral("coalesce(pv.LastQuan,0)")))
+                .arg(minus({plus({QStringLiteral("o.q"), QStringLiteral("h.iq")}), QStringLiteral("h.oq")}),
+                     openedFrom(QStringLiteral("coalesce(pv.LastSums,0)")),
+                     minus({plus({QStringLiteral("o.s"), QStringLiteral("h.isum")}), QStringLiteral("h.os")}), pv,
+                     sumOf(QStringLiteral("FirQuantity")), sumOf(QStringLiteral("FirSum")), history, month);
         if (!stepped(ExecuteSQL(sql, params)))
             return false;
     }
@@ -281,11 +291,12 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
                                          QStringLiteral("InQuantity, Insum, Incbsum, OutQuantity, Outsum, Outcbsum"));
     const QString bankMonth = monthRows(QStringLiteral("V_BankAllList"), QStringLiteral("Getsum, Paysum"));
     const QStringList transfers = {QStringLiteral("YSTZ"), QStringLiteral("YFTZ")};
+    const auto difference = [](const QString &a, const QString &b) { return minus({a, b}); };
     const QString jyzkGoods =
-        QStringList{kindSum(sales, "Outsum") + " - " + kindSum(sales, "Insum") + " as xssr",
-                    kindSum(sales, "Outcbsum") + " - " + kindSum(sales, "Incbsum") + " as xscb",
+        QStringList{difference(kindSum(sales, "Outsum"), kindSum(sales, "Insum")) + " as xssr",
+                    difference(kindSum(sales, "Outcbsum"), kindSum(sales, "Incbsum")) + " as xscb",
                     kindSum(one("QTRK"), "Incbsum") + " as qtrk", kindSum(one("SPTJ"), "Incbsum") + " as sptj",
-                    kindSum(one("CKDB"), "Incbsum") + " - " + kindSum(one("CKDB"), "Outcbsum") + " as ckdb",
+                    difference(kindSum(one("CKDB"), "Incbsum"), kindSum(one("CKDB"), "Outcbsum")) + " as ckdb",
                     kindSum(one("CKPD"), "Incbsum") + " as ckpd", kindSum(one("CKPD"), "Outcbsum") + " as pdout",
                     kindSum(one("QTCK"), "Outcbsum") + " as qtck"}
             .join(QStringLiteral(", "));
@@ -295,13 +306,26 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
                     kindSum(one("ZJTZ"), "Paysum") + " as zjout", kindSum(one("QTFK"), "Paysum") + " as othpay",
                     kindSum(one("FYZC"), "Paysum") + " as fareout"}
             .join(QStringLiteral(", "));
+    const QStringList jyzkFigures = {
+        plus({"xssr", "qtrk", "sptj", "ckdb", "ckpd", "othget", "sfin", "zjin"}),
+        "xssr",
+        "xscb",
+        plus({"qtrk", "sptj", "ckdb", "ckpd"}),
+        plus({"qtck", "pdout"}),
+        "othpay",
+        "fareout",
+        plus({"sfout", "zjout"}),
+        plus({"xscb", "qtck", "pdout", "othpay", "fareout"}),
+        minus({"xssr", "xscb"}),
+    };
+    QStringList jyzkValues;
+    for (const QString &figure : jyzkFigures)
+        jyzkValues << money(figure);
     if (!stepped(ExecuteSQL(
             QStringLiteral("insert into V_MonJyzk (YearMon, Getsums, Xssr, Xscb, Ckin, Ckout, Othpay, FareOut, Cwout, "
                            "PaySums, Lr, OverDate) "
-                           "select ?, xssr+qtrk+sptj+ckdb+ckpd+othget+sfin+zjin, xssr, xscb, qtrk+sptj+ckdb+ckpd, "
-                           "qtck+pdout, othpay, fareout, sfout+zjout, xscb+qtck+pdout+othpay+fareout, xssr-xscb, ? "
-                           "from (select %1 from %2) g, (select %3 from %4) b")
-                .arg(jyzkGoods, goodsMonth, jyzkBank, bankMonth),
+                           "select ?, %1, ? from (select %2 from %3) g, (select %4 from %5) b")
+                .arg(jyzkValues.join(QStringLiteral(", ")), jyzkGoods, goodsMonth, jyzkBank, bankMonth),
             {ym, today, F, N, F, N})))
         return false;
 
@@ -314,49 +338,59 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
             kindSum(one("XSCK"), "Outcbsum") + " as a4",
             kindSum(one("XSTH"), "Insum") + " as a5",
             kindSum(one("XSTH"), "Incbsum") + " as a6",
-            kindSum(sales, "Outsum") + " - " + kindSum(sales, "Outcbsum") + " - (" + kindSum(sales, "Insum") + " - "
-                + kindSum(sales, "Incbsum") + ") as a7",
+            minus({plus({kindSum(sales, "Outsum"), kindSum(sales, "Incbsum")}), kindSum(sales, "Outcbsum"),
+                   kindSum(sales, "Insum")})
+                + " as a7",
             kindSum(one("QTRK"), "Incbsum") + " as a8",
             kindSum(one("QTCK"), "Outcbsum") + " as a9",
             kindSum(one("CKPD"), "Incbsum") + " as a14",
             kindSum(one("CKPD"), "Outcbsum") + " as a15",
-            kindSum(one("CKDB"), "Incbsum") + " - " + kindSum(one("CKDB"), "Outcbsum") + " as a16",
+            difference(kindSum(one("CKDB"), "Incbsum"), kindSum(one("CKDB"), "Outcbsum")) + " as a16",
             kindSum(one("SPTJ"), "Incbsum") + " as a17",
         }
             .join(QStringLiteral(", "));
     const QString ywBank =
         QStringList{
-            kindSum(one("XSSK"), "Getsum") + " - " + kindSum(one("XSSK"), "Paysum") + " as a10",
-            kindSum(one("JHFK"), "Paysum") + " - " + kindSum(one("JHFK"), "Getsum") + " as a11",
+            difference(kindSum(one("XSSK"), "Getsum"), kindSum(one("XSSK"), "Paysum")) + " as a10",
+            difference(kindSum(one("JHFK"), "Paysum"), kindSum(one("JHFK"), "Getsum")) + " as a11",
             kindSum(one("QTSK"), "Getsum") + " as a12",
             kindSum(one("QTFK"), "Paysum") + " as a13",
             kindSum(one("FYZC"), "Paysum") + " as a18",
-            kindSum(one("YSTZ"), "Paysum") + " - " + kindSum(one("YSTZ"), "Getsum") + " as a19",
-            kindSum(one("YFTZ"), "Getsum") + " - " + kindSum(one("YFTZ"), "Paysum") + " as a20",
-            kindSum(one("ZJTZ"), "Getsum") + " - " + kindSum(one("ZJTZ"), "Paysum") + " as a21",
+            difference(kindSum(one("YSTZ"), "Paysum"), kindSum(one("YSTZ"), "Getsum")) + " as a19",
+            difference(kindSum(one("YFTZ"), "Getsum"), kindSum(one("YFTZ"), "Paysum")) + " as a20",
+            difference(kindSum(one("ZJTZ"), "Getsum"), kindSum(one("ZJTZ"), "Paysum")) + " as a21",
         }
             .join(QStringLiteral(", "));
+    QStringList ywValues;
+    for (int i = 1; i <= 21; ++i)
+        ywValues << money(QStringLiteral("a%1").arg(i));
     if (!stepped(ExecuteSQL(
             QStringLiteral("insert into V_MonYwSums (YearMon, Insums, Inbacksums, Outsums, OutCbsums, Outbacksums, "
                            "Outbackcb, lrsums, othinsums, othoutsums, Getsums, Paysums, OthGetsums, OthPaysums, Pdin, "
                            "Pdout, Dbsums, Tjsums, Faresums, tzgetsums, tzpaysums, tzzjsums, OverDate) "
-                           "select ?, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, "
-                           "a19, a20, a21, ? from (select %1 from %2) g, (select %3 from %4) b")
-                .arg(ywGoods, goodsMonth, ywBank, bankMonth),
+                           "select ?, %1, ? from (select %2 from %3) g, (select %4 from %5) b")
+                .arg(ywValues.join(QStringLiteral(", ")), ywGoods, goodsMonth, ywBank, bankMonth),
             {ym, today, F, N, F, N})))
         return false;
 
     // Sales and their returns.
-    const QString xs = QStringLiteral(
-        "select coalesce(sum(OutQuantity),0) as xq, coalesce(sum(Outsum),0) as xs, coalesce(sum(Outcbsum),0) as xc, "
-        "coalesce(sum(InQuantity),0) as tq, coalesce(sum(Insum),0) as ts, coalesce(sum(Incbsum),0) as tc "
-        "from %1 where k in ('XSCK','XSTH')")
-                           .arg(goodsMonth);
+    const QString xs = QStringLiteral("select %1 as xq, %2 as xs, %3 as xc, %4 as tq, %5 as ts, %6 as tc "
+                                      "from %7 where k in ('XSCK','XSTH')")
+                           .arg(sumOf(QStringLiteral("OutQuantity")), sumOf(QStringLiteral("Outsum")),
+                                sumOf(QStringLiteral("Outcbsum")), sumOf(QStringLiteral("InQuantity")),
+                                sumOf(QStringLiteral("Insum")), sumOf(QStringLiteral("Incbsum")), goodsMonth);
+    // A total past 64 bits is never 0.
     if (!stepped(ExecuteSQL(
             QStringLiteral("insert into V_MonXsSums (YearMon, Xsquan, Xssums, Xscbsums, thQuan, thsums, thCbsums, "
                            "sjsums, sjcbsums, lrsums, OverDate) "
-                           "select ?, xq, xs, xc, tq, ts, tc, case when xs=0 and xc=0 then 0 else xs-ts end, xc-tc, "
-                           "case when xs=0 and xc=0 then 0 else xs-xc+((0-ts)-(0-tc)) end, ? from (%1)")
+                           "select ?, %1, %2, %3, %4, %5, %6, case when xs=0 and xc=0 then 0 else %7 end, %8, "
+                           "case when xs=0 and xc=0 then 0 else %9 end, ? from (%10)")
+                .arg(money(QStringLiteral("xq")), money(QStringLiteral("xs")), money(QStringLiteral("xc")),
+                     money(QStringLiteral("tq")), money(QStringLiteral("ts")), money(QStringLiteral("tc")),
+                     money(minus({QStringLiteral("xs"), QStringLiteral("ts")})),
+                     money(minus({QStringLiteral("xc"), QStringLiteral("tc")})),
+                     money(minus({plus({QStringLiteral("xs"), QStringLiteral("tc")}), QStringLiteral("xc"),
+                                  QStringLiteral("ts")})))
                 .arg(xs),
             {ym, today, F, N})))
         return false;
@@ -366,22 +400,24 @@ bool writeSnapshots(const MonthPeriod &p, const ClosingSides &closing, const Mon
     const QString pv = previousRow(*zj, QStringLiteral("V_MonZj"), QStringLiteral("pv.banknum=t.num"), params);
     const QString missing = QStringLiteral("select t.num from T_bankkey t where not exists (select 1 from V_MonZj v "
                                            "where v.YearMon=? and v.banknum=t.num)");
-    const QString accountRows = QStringLiteral("(select banknum, sum(%1) as g, sum(%2) as p from V_BankAllList "
+    const QString accountRows = QStringLiteral("(select banknum, %1 as g, %2 as p from V_BankAllList "
                                                "where banknum<>'' and %3 group by banknum)")
-                                    .arg(units(QStringLiteral("Getsum")), units(QStringLiteral("Paysum")));
+                                    .arg(sumOf(QStringLiteral("Getsum")), sumOf(QStringLiteral("Paysum")));
     const QString history = accountRows.arg(beforeMonth(*zj, QStringLiteral("banknum"), missing, params, F));
     params << F << N;
     const QString month = accountRows.arg(QStringLiteral("Billdate>=? and Billdate<?"));
     return stepped(ExecuteSQL(
         QStringLiteral("insert into V_MonZj (YearMon, banknum, FirSums, NowGet, NowPay, LastSums, OverDate) "
                        "select ?, num, %1, %2, %3, %4, ? from ("
-                       "select t.num as num, case when pv.Autoid is not null then %5 "
-                       "else %6+coalesce(h.g,0)-coalesce(h.p,0) end as fir, coalesce(m.g,0) as ng, "
-                       "coalesce(m.p,0) as np from T_bankkey t %7 left join %8 h on h.banknum=t.num "
-                       "left join %9 m on m.banknum=t.num order by t.num)")
-            .arg(fromUnits(QStringLiteral("fir")), fromUnits(QStringLiteral("ng")), fromUnits(QStringLiteral("np")),
-                 fromUnits(QStringLiteral("fir+ng-np")), units(QStringLiteral("coalesce(pv.LastSums,0)")),
-                 units(QStringLiteral("coalesce(t.Orgbalance,0)")), pv, history, month),
+                       "select t.num as num, case when pv.Autoid is not null then %5 else %6 end as fir, "
+                       "coalesce(m.g,0) as ng, coalesce(m.p,0) as np from T_bankkey t %7 "
+                       "left join %8 h on h.banknum=t.num left join %9 m on m.banknum=t.num order by t.num)")
+            .arg(money(QStringLiteral("fir")), money(QStringLiteral("ng")), money(QStringLiteral("np")),
+                 money(minus({plus({QStringLiteral("fir"), QStringLiteral("ng")}), QStringLiteral("np")})),
+                 openedFrom(QStringLiteral("coalesce(pv.LastSums,0)")),
+                 minus({plus({units(QStringLiteral("coalesce(t.Orgbalance,0)")), QStringLiteral("h.g")}),
+                        QStringLiteral("h.p")}),
+                 pv, history, month),
         params));
 }
 
@@ -410,17 +446,17 @@ bool recalcBalances(const MonthPeriod &p, ClosingSides &closing)
         SqlQuery q;
         if (!q.open(QStringLiteral("select khnum, gysnum, %1, %2 from V_MonWl where YearMon=? and "
                                    "LastOweSum is not null and LastPreSum is not null")
-                        .arg(units(QStringLiteral("LastOweSum")), units(QStringLiteral("LastPreSum"))),
+                        .arg(openedFrom(QStringLiteral("LastOweSum")), openedFrom(QStringLiteral("LastPreSum"))),
                     {wl->ym}))
             return false;
         for (int i = 0; i < q.recordCount(); ++i) {
             const QString customer = q.valueAt(i, 0).toString(), supplier = q.valueAt(i, 1).toString();
             if (customer.isEmpty() == supplier.isEmpty())
                 continue;
-            LedgerShare::Sides &s =
+            PartyTotals &s =
                 partyOpenings[supplier.isEmpty() ? 0 : 1][partyKey(supplier.isEmpty() ? customer : supplier)];
-            s.side[0] = q.valueAt(i, 2).toLongLong();
-            s.side[1] = q.valueAt(i, 3).toLongLong();
+            s.side[0] = unitsOfSql(q.valueAt(i, 2));
+            s.side[1] = unitsOfSql(q.valueAt(i, 3));
         }
     }
     for (const int kind : {0, 1}) {
@@ -430,13 +466,14 @@ bool recalcBalances(const MonthPeriod &p, ClosingSides &closing)
             return false;
         PartySides &c = closing[kind];
         c.clear();
+        // At the month's end a side can lie past the range (rows dated
+        // later brought it back): it is kept at its size.
         for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-            const LedgerShare::Sides after = later.value(it.key());
+            const PartyTotals after = later.value(it.key());
             for (int side = 0; side < 2; ++side) {
-                const std::optional<qint64> atMonthEnd = subtractUnits(it->side[side], after.side[side]);
-                if (!atMonthEnd)
-                    return false;
-                c[it.key()].side[side] = *atMonthEnd;
+                UnitsTotal atMonthEnd = it->side[side];
+                atMonthEnd -= after.side[side];
+                c[it.key()].side[side] = atMonthEnd;
             }
         }
     }

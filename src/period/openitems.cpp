@@ -2,6 +2,7 @@
 
 #include "shell/moneyunits.h"
 #include "shell/sharedfunctions.h"
+#include "shell/sqlfunctions.h"
 #include "tradebills/balances.h"
 
 namespace {
@@ -38,15 +39,24 @@ OpenItemOpenings readOpenItemOpenings()
         || !readParties(QStringLiteral("select Autoid,gysnum as code from T_gys order by Autoid"), 2, 4, false,
                         &o.suppliers))
         return o;
+    // Receipts and payments summed exactly at any size, as the account's
+    // recomputation sums them: the opening is its balance to the unit.
     SqlQuery q;
-    if (!OpenSQL(q, QStringLiteral("select k.Autoid,k.num,coalesce(k.orgbalance,0)+coalesce(a.g,0)-coalesce(a.p,0) "
-                                   "as BalanceSum from T_bankkey k left join (select banknum,sum(GetSum) as g,"
-                                   "sum(PaySum) as p from V_BankAllList group by banknum) a on k.num=a.banknum "
+    if (!OpenSQL(q, QStringLiteral("select k.Autoid,k.num,coalesce(k.orgbalance,0) as orgbalance,a.g,a.p "
+                                   "from T_bankkey k left join (select banknum,UnitsSum(GetSum) as g,"
+                                   "UnitsSum(PaySum) as p from V_BankAllList group by banknum) a on k.num=a.banknum "
                                    "order by k.Autoid")))
         return o;
-    for (q.first(); !q.eof(); q.next())
+    for (q.first(); !q.eof(); q.next()) {
+        UnitsTotal balance(moneyUnits(q.number(QStringLiteral("orgbalance"))));
+        balance += unitsOfSql(q.value(QStringLiteral("g")));
+        balance -= unitsOfSql(q.value(QStringLiteral("p")));
+        // A balance the new books cannot hold leaves the openings unusable.
+        if (!balance.value())
+            return o;
         o.accounts.push_back({q.value(QStringLiteral("Autoid")).toLongLong(), q.text(QStringLiteral("num")),
-                              RoundDecimals(6, q.number(QStringLiteral("BalanceSum")))});
+                              unitsMoney(*balance.value())});
+    }
     // They become balances of the new books: each must be one those can hold.
     const auto held = [](double x) { return moneyUnits(x).has_value(); };
     for (const QVector<OpenItemParty> *parties : {&o.customers, &o.suppliers})

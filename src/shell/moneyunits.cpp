@@ -73,6 +73,37 @@ std::optional<qint64> UnitsTotal::partial() const
     return qint64(m_total);
 }
 
+std::optional<double> UnitsTotal::money() const
+{
+    if (m_lost)
+        return std::nullopt;
+    if (const std::optional<qint64> u = value())
+        return unitsMoney(*u);
+    // Whole money and the rest apart, so that neither loses digits on the
+    // way; one rounding of long double to double at the end.
+    const WideUnits whole = m_total / UnitsPerOne, rest = m_total % UnitsPerOne;
+    return double((long double)whole + (long double)rest / (long double)UnitsPerOne);
+}
+
+UnitsTotal UnitsTotal::ofWide(WideUnits units)
+{
+    UnitsTotal t;
+    t.m_total = units;
+    return t;
+}
+
+UnitsTotal wideLedgerUnits(double x)
+{
+    UnitsTotal t;
+    const double scaled = std::nearbyint(x * double(UnitsPerOne));
+    // 2^126: far past any sum of figures, and safely inside 128 bits.
+    if (std::fabs(scaled) < 0x1p126)
+        t = UnitsTotal::ofWide(WideUnits(scaled));
+    else
+        t += std::nullopt;
+    return t;
+}
+
 std::optional<qint64> addUnits(std::optional<qint64> a, std::optional<qint64> b)
 {
     UnitsTotal t(a);

@@ -20,6 +20,9 @@ std::optional<qint64> ledgerUnits(double x);
 // Units as money; u is in range.
 double unitsMoney(qint64 u);
 
+// Units of any total over figures in range: 128 bits.
+__extension__ typedef __int128 WideUnits;
+
 // A sum of figures in units, exact however large its steps: the total is
 // checked once, when it is taken. A missing term loses the total.
 class UnitsTotal
@@ -36,11 +39,26 @@ public:
     // The total as a term of a larger sum (a party's sales over the years):
     // it only has to fit in 64 bits.
     std::optional<qint64> partial() const;
+    // Whether every term was there: the total itself is exact at any size.
+    bool held() const { return !m_lost; }
+    // The total as money, however large: a month's movements and the totals
+    // over all accounts or all goods can pass the range of a single figure.
+    // A total in range gives what unitsMoney gives; a larger one the double
+    // nearest to it. Nothing when a term was missing.
+    std::optional<double> money() const;
+    // The exact total, 128 bits; meaningful when held().
+    WideUnits wide() const { return m_total; }
+    static UnitsTotal ofWide(WideUnits units);
 
 private:
-    __extension__ __int128 m_total = 0;
+    WideUnits m_total = 0;
     bool m_lost = false;
 };
+
+// A figure of any size in units, rounded as ledgerUnits rounds (the same
+// units for a figure in range): for a total read back. Lost when x is not
+// finite or past what 128 bits hold.
+UnitsTotal wideLedgerUnits(double x);
 
 // a + b and a - b, checked.
 std::optional<qint64> addUnits(std::optional<qint64> a, std::optional<qint64> b);

@@ -8,6 +8,10 @@
 #include <QVariant>
 #include <sqlite3.h>
 
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
 namespace {
 
 QString argText(sqlite3_value *v)
@@ -127,7 +131,147 @@ void sqlFromUnits(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_error(ctx, "figure out of range", -1);
 }
 
+// Units of a total in SQL: an integer while it fits in 64 bits, else its
+// 128 bits as a blob. Only the units functions below read and make them;
+// plain arithmetic on them would turn a large one into a rounded real.
+void resultUnits(sqlite3_context *ctx, const UnitsTotal &t)
+{
+    if (!t.held()) {
+        sqlite3_result_error(ctx, "figure out of range", -1);
+        return;
+    }
+    const WideUnits u = t.wide();
+    if (u >= std::numeric_limits<qint64>::min() && u <= std::numeric_limits<qint64>::max()) {
+        sqlite3_result_int64(ctx, qint64(u));
+        return;
+    }
+    sqlite3_result_blob(ctx, &u, int(sizeof u), SQLITE_TRANSIENT);
+}
+
+// A units argument; NULL counts 0. A real or a text is no units value.
+UnitsTotal argUnits(sqlite3_value *v)
+{
+    UnitsTotal t;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+        t += sqlite3_value_int64(v);
+        break;
+    case SQLITE_BLOB:
+        if (sqlite3_value_bytes(v) == int(sizeof(WideUnits))) {
+            WideUnits u;
+            std::memcpy(&u, sqlite3_value_blob(v), sizeof u);
+            t = UnitsTotal::ofWide(u);
+            break;
+        }
+        [[fallthrough]];
+    default:
+        t += std::nullopt;
+    }
+    return t;
+}
+
+// UnitsSum(x): the exact sum of the rows' figures in units, each rounded as
+// ToUnits rounds, at any size: the movements of a month or the balances of
+// all accounts pass 64 bits long before any single figure leaves the range.
+// Only the figure finally stored is checked, by whoever stores it. Zero over
+// no rows.
+// SQLite aligns an aggregate's state to 8 bytes, 128 bits want 16: the
+// total is copied in and out. Zero-filled on the first row: an empty total.
+static_assert(std::is_trivially_copyable_v<UnitsTotal>);
+UnitsTotal sumState(const void *state)
+{
+    UnitsTotal t;
+    if (state)
+        std::memcpy(static_cast<void *>(&t), state, sizeof t);
+    return t;
+}
+
+void sqlUnitsSumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    void *state = sqlite3_aggregate_context(ctx, sizeof(UnitsTotal));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    UnitsTotal t = sumState(state);
+    t += wideLedgerUnits(sqlite3_value_double(argv[0]));
+    std::memcpy(state, static_cast<const void *>(&t), sizeof t);
+}
+
+void sqlUnitsSumFinal(sqlite3_context *ctx) { resultUnits(ctx, sumState(sqlite3_aggregate_context(ctx, 0))); }
+
+// UnitsAdd(a, b, ...) and UnitsSub(a, b, ...): a + b + ... and a - b - ...
+// of units values, exact.
+void sqlUnitsAdd(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    UnitsTotal t;
+    for (int i = 0; i < argc; ++i)
+        t += argUnits(argv[i]);
+    resultUnits(ctx, t);
+}
+
+void sqlUnitsSub(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    UnitsTotal t = argUnits(argv[0]);
+    for (int i = 1; i < argc; ++i)
+        t -= argUnits(argv[i]);
+    resultUnits(ctx, t);
+}
+
+// WideUnits(x): a stored total read back in units, however large; NULL
+// gives NULL. A figure in range gives what ToUnits gives.
+void sqlWideUnits(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        resultUnits(ctx, wideLedgerUnits(sqlite3_value_double(argv[0])));
+}
+
+// WideMoney(u): units of a total as money, however large (the double
+// nearest to it); FromUnits for a figure in range.
+void sqlWideMoney(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (const std::optional<double> m = argUnits(argv[0]).money())
+        sqlite3_result_double(ctx, *m);
+    else
+        sqlite3_result_error(ctx, "figure out of range", -1);
+}
+
 } // namespace
+
+UnitsTotal unitsOfSql(const QVariant &v)
+{
+    UnitsTotal t;
+    if (v.isNull())
+        return t;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        t += v.toLongLong();
+        break;
+    case QMetaType::QByteArray:
+        if (const QByteArray b = v.toByteArray(); b.size() == int(sizeof(WideUnits))) {
+            WideUnits u;
+            std::memcpy(&u, b.constData(), sizeof u);
+            t = UnitsTotal::ofWide(u);
+            break;
+        }
+        [[fallthrough]];
+    default:
+        t += std::nullopt;
+    }
+    return t;
+}
 
 bool registerSqlFunctions(QSqlDatabase &db)
 {
@@ -149,6 +293,17 @@ bool registerSqlFunctions(QSqlDatabase &db)
     ok &= sqlite3_create_function_v2(h, "Nz", 2, flags, nullptr, sqlNz, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok &= sqlite3_create_function_v2(h, "ToUnits", 1, flags, nullptr, sqlToUnits, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok &= sqlite3_create_function_v2(h, "FromUnits", 1, flags, nullptr, sqlFromUnits, nullptr, nullptr, nullptr)
+          == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "UnitsSum", 1, flags, nullptr, nullptr, sqlUnitsSumStep, sqlUnitsSumFinal,
+                                     nullptr)
+          == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "UnitsAdd", -1, flags, nullptr, sqlUnitsAdd, nullptr, nullptr, nullptr)
+          == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "UnitsSub", -1, flags, nullptr, sqlUnitsSub, nullptr, nullptr, nullptr)
+          == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "WideUnits", 1, flags, nullptr, sqlWideUnits, nullptr, nullptr, nullptr)
+          == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "WideMoney", 1, flags, nullptr, sqlWideMoney, nullptr, nullptr, nullptr)
           == SQLITE_OK;
     return ok;
 }

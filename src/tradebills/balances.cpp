@@ -7,6 +7,7 @@
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
+#include "shell/sqlfunctions.h"
 #include "tradebills/stockchecks.h"
 #include "tradebills/stockengine.h"
 
@@ -35,47 +36,26 @@ namespace {
 // One ledger amount in units, rounded per row the same way by every reader.
 QString unitsOf(const char *column) { return QStringLiteral("ToUnits(%1)").arg(QLatin1String(column)); }
 
-// A sum of units read back. sum() fails on leaving 64 bits, but plain
-// arithmetic in SQL would turn into a real: that counts as out of range.
-std::optional<qint64> unitsRead(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-        return v.toLongLong();
-    return std::nullopt;
-}
+// A sum of units read back (ToUnits of one row, or UnitsSum of many, at
+// any size): a real here counts as out of range.
+UnitsTotal unitsRead(const QVariant &v) { return unitsOfSql(v); }
 
-// LedgerUnits(x): the sum of unitsOf(x) over the rows, at the cost of a
-// plain sum(x). A per-row SQL function call for every row made a full
-// recomputation three times slower than the read itself. Both round each
-// row alike (ledgerUnits). A row or a total out of range fails the
-// statement, never wraps; the total is exact on the way.
-void ledgerUnitsStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A closed month's figure opened from: as a stored balance converts it
+// while in range, and past the range (a month's end the books passed on
+// the way) at its size, so that only the balance stored from it is checked.
+UnitsTotal openingUnits(double x)
 {
-    // Zero-filled on the first row: an empty total.
-    auto *s = static_cast<UnitsTotal *>(sqlite3_aggregate_context(ctx, sizeof(UnitsTotal)));
-    if (!s || sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        return;
-    *s += ledgerUnits(sqlite3_value_double(argv[0]));
-}
-
-void ledgerUnitsFinal(sqlite3_context *ctx)
-{
-    auto *s = static_cast<UnitsTotal *>(sqlite3_aggregate_context(ctx, 0));
-    const std::optional<qint64> total = s ? s->partial() : 0;
-    if (total)
-        sqlite3_result_int64(ctx, *total);
-    else
-        sqlite3_result_error(ctx, "figure out of range", -1);
+    if (const std::optional<qint64> u = moneyUnits(x))
+        return UnitsTotal(u);
+    return wideLedgerUnits(x);
 }
 
 void partyUnitsStep(sqlite3_context *ctx, int, sqlite3_value **argv);
 void partyUnitsFinal(sqlite3_context *ctx);
 
-// Registers LedgerUnits and PartyUnits once on the main connection's
-// handle; a reconnect makes a new driver and registers again.
-bool haveLedgerUnits()
+// Registers PartyUnits once on the main connection's handle; a reconnect
+// makes a new driver and registers again.
+bool havePartyUnits()
 {
     static QPointer<QSqlDriver> registeredOn;
     QSqlDriver *driver = connection().driver();
@@ -86,9 +66,6 @@ bool haveLedgerUnits()
         return false;
     sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
     if (!h
-        || sqlite3_create_function_v2(h, "LedgerUnits", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                                      ledgerUnitsStep, ledgerUnitsFinal, nullptr)
-               != SQLITE_OK
         || sqlite3_create_function_v2(h, "PartyUnits", 6, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                       partyUnitsStep, partyUnitsFinal, nullptr)
                != SQLITE_OK)
@@ -152,8 +129,8 @@ LedgerSlot ledgerSlot(bool billtypeNull, IsWriteOff isWriteOff, bool kindNull, I
 // off: write-offs count on both sides (Paysum of a customer's, Getsum of a
 // supplier's), the advance kind on side 1, any other kind on side 0. A
 // missing value (NULL) matches no side, as in SQL.
-void addGroup(bool supplier, const QVariant &billtype, const QVariant &kind, std::optional<qint64> pay,
-              std::optional<qint64> get, std::optional<qint64> discount, PartyFigures &out)
+void addGroup(bool supplier, const QVariant &billtype, const QVariant &kind, const UnitsTotal &pay,
+              const UnitsTotal &get, const UnitsTotal &discount, PartyFigures &out)
 {
     const QString &advance = supplier ? MoneyTypes::Prepayment : MoneyTypes::Advance;
     const LedgerSlot slot = ledgerSlot(
@@ -182,18 +159,20 @@ bool isLedgerWord(sqlite3_value *v, const QByteArray &word)
 }
 
 // Adds one ledger amount in units; a missing value (NULL) adds nothing.
+// Rows are summed at any size: only the balance stored from them is
+// checked.
 void addAmount(UnitsTotal &total, sqlite3_value *v)
 {
     if (sqlite3_value_type(v) != SQLITE_NULL)
-        total += ledgerUnits(sqlite3_value_double(v));
+        total += wideLedgerUnits(sqlite3_value_double(v));
 }
 
 // PartyUnits(supplier, billtype, PayGettype, Paysum, Getsum, yhsum): a
 // party's PartyFigures from its rows in one pass, each row sorted as
-// addGroup sorts a group of them (ledgerSlot). One result row: a row or a total of one
-// kind past 64 bits fails the statement's first step, never wraps; a read
-// grouped by kind ended quietly when a later kind failed, and it compared
-// the two texts of every row once more to group them.
+// addGroup sorts a group of them (ledgerSlot). One result row, its totals
+// exact at any size (a party's receipts over the years pass 64 bits long
+// before its balance leaves the range); a read grouped by kind compared the
+// two texts of every row once more to group them.
 void partyUnitsStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     static const QByteArray writeOff = MoneyTypes::WriteOff.toUtf8();
@@ -231,7 +210,7 @@ void partyUnitsFinal(sqlite3_context *ctx)
         f = &none;
     for (const UnitsTotal *t : {&f->own[0].pay, &f->own[0].get, &f->own[0].discount, &f->own[1].pay, &f->own[1].get,
                                 &f->own[1].discount, &f->writeOff}) {
-        if (!t->partial()) {
+        if (!t->held()) {
             sqlite3_result_error(ctx, "figure out of range", -1);
             return;
         }
@@ -244,7 +223,7 @@ void partyUnitsFinal(sqlite3_context *ctx)
 bool readPartyFigures(bool supplier, const QString &code, PartyFigures &out)
 {
     const PartySide &first = sides[supplier ? 1 : 0][0];
-    if (!haveLedgerUnits())
+    if (!havePartyUnits())
         return false;
     SqlStatement &q = engineStatement(QStringLiteral("select PartyUnits(%1, billtype, PayGettype, Paysum, Getsum, yhsum) "
                                                      "from V_BankAllList where %2=? and NoAccount=0")
@@ -276,12 +255,13 @@ bool masterValues(const PartySide &p, const char16_t *column1, const char16_t *c
     return true;
 }
 
-// The formulas of receivableOf .. prepaymentOf, in units; nothing when the
-// side leaves the range.
-std::optional<qint64> sideUnits(bool supplier, int side, std::optional<qint64> opening, const PartyFigures &f)
+// The formulas of receivableOf .. prepaymentOf, in units at any size: a
+// share of rows (the months after a close) passes the range while the
+// balance it ends in does not.
+UnitsTotal sideTotal(bool supplier, int side, const UnitsTotal &opening, const PartyFigures &f)
 {
     const UnitSums &s = f.own[side];
-    UnitsTotal t(opening);
+    UnitsTotal t = opening;
     // G adds to the advance and to the payable, P to the others.
     if (supplier == (side == 0)) {
         t += s.get;
@@ -293,7 +273,13 @@ std::optional<qint64> sideUnits(bool supplier, int side, std::optional<qint64> o
     if (side == 0)
         t -= s.discount;
     t -= f.writeOff;
-    return t.value();
+    return t;
+}
+
+// A side as stored; nothing when it leaves the range.
+std::optional<qint64> sideUnits(bool supplier, int side, std::optional<qint64> opening, const PartyFigures &f)
+{
+    return sideTotal(supplier, side, UnitsTotal(opening), f).value();
 }
 
 bool recalcParty(bool supplier, int side, const QString &code)
@@ -345,13 +331,13 @@ bool recalcBothSides(bool supplier, const QString &code)
                       sideUnits(supplier, 1, moneyUnits(opening1), figures));
 }
 
+// Receipts and payments each summed at any size (UnitsSum, one call a row
+// like a plain sum): only the balance stored is checked.
 bool recalcAccount(const QString &code)
 {
-    if (!haveLedgerUnits())
-        return false;
     SqlStatement &q = engineStatement(
-        QStringLiteral("select (select orgbalance from T_bankkey where num=?),LedgerUnits(Getsum),"
-                       "LedgerUnits(Paysum) from V_BankAllList where banknum=?"));
+        QStringLiteral("select (select orgbalance from T_bankkey where num=?),UnitsSum(Getsum),"
+                       "UnitsSum(Paysum) from V_BankAllList where banknum=?"));
     if (!q.exec({code, code}))
         return false;
     std::optional<qint64> balance = 0;
@@ -442,8 +428,8 @@ bool ReadLedgerShare(const QStringList &billnums, LedgerShare &share)
         if (!q.exec({billnum}))
             return false;
         while (q.nextRow()) {
-            const std::optional<qint64> pay = unitsRead(q.value(6)), get = unitsRead(q.value(7)),
-                                        discount = unitsRead(q.value(8));
+            const UnitsTotal pay = unitsRead(q.value(6)), get = unitsRead(q.value(7)),
+                             discount = unitsRead(q.value(8));
             const bool counted = q.value(5).toLongLong() == 0 && !q.value(5).isNull();
             for (const bool supplier : {false, true}) {
                 const QString code = q.value(supplier ? 1 : 0).toString();
@@ -622,10 +608,9 @@ bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &op
     QMap<QString, UnitsTotal> later;
     {
         SqlQuery q;
-        const QString rows = QStringLiteral("select banknum, %1 as g, %2 as p from V_BankAllList where banknum<>'' and ")
-                                 .arg(unitsOf("Getsum"), unitsOf("Paysum"));
-        if (!q.open(QStringLiteral("select banknum, sum(g), sum(p) from (%1Billdate>=? union all %1Billdate is null) "
-                                   "group by banknum")
+        const QString rows = QStringLiteral("select banknum, Getsum, Paysum from V_BankAllList where banknum<>'' and ");
+        if (!q.open(QStringLiteral("select banknum, UnitsSum(Getsum), UnitsSum(Paysum) from (%1Billdate>=? union all "
+                                   "%1Billdate is null) group by banknum")
                         .arg(rows),
                     {fromDate}))
             return false;
@@ -643,7 +628,7 @@ bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &op
             continue;
         }
         // Codes compare without case, as the ledger's column does.
-        UnitsTotal balance(moneyUnits(*opening));
+        UnitsTotal balance = openingUnits(*opening);
         for (auto it = later.cbegin(); it != later.cend(); ++it)
             if (it.key().compare(a, Qt::CaseInsensitive) == 0)
                 balance += it.value();
@@ -680,10 +665,9 @@ QString partyKey(const QString &code)
 bool ReadPartySharesFrom(bool supplier, const QString &fromDate, const QString &toDate, PartySides &shares)
 {
     shares.clear();
-    const QString rows = QStringLiteral("select %1 as c, billtype as t, PayGettype as k, %2 as p, %3 as g, %4 as y "
-                                        "from V_BankAllList where NoAccount=0 and ")
-                             .arg(QString::fromUtf16(sides[supplier ? 1 : 0][0].codeColumn), unitsOf("Paysum"),
-                                  unitsOf("Getsum"), unitsOf("yhsum"));
+    const QString rows = QStringLiteral("select %1 as c, billtype as t, PayGettype as k, Paysum as p, Getsum as g, "
+                                        "yhsum as y from V_BankAllList where NoAccount=0 and ")
+                             .arg(QString::fromUtf16(sides[supplier ? 1 : 0][0].codeColumn));
     // By the date index: the rows from the day on, not the parties' history.
     QString sql;
     QVariantList params = {fromDate};
@@ -694,7 +678,9 @@ bool ReadPartySharesFrom(bool supplier, const QString &fromDate, const QString &
         params << toDate;
     }
     SqlQuery q;
-    if (!q.open(QStringLiteral("select c, t, k, sum(p), sum(g), sum(y) from (%1) group by c, t, k").arg(sql), params))
+    if (!q.open(QStringLiteral("select c, t, k, UnitsSum(p), UnitsSum(g), UnitsSum(y) from (%1) group by c, t, k")
+                    .arg(sql),
+                params))
         return false;
     for (int i = 0; i < q.recordCount(); ++i) {
         const QVariant code = q.valueAt(i, 0);
@@ -705,13 +691,9 @@ bool ReadPartySharesFrom(bool supplier, const QString &fromDate, const QString &
         PartyFigures f;
         addGroup(supplier, q.valueAt(i, 1), q.valueAt(i, 2), unitsRead(q.valueAt(i, 3)), unitsRead(q.valueAt(i, 4)),
                  unitsRead(q.valueAt(i, 5)), f);
-        LedgerShare::Sides &s = shares[partyKey(code.toString())];
-        for (int side = 0; side < 2; ++side) {
-            const std::optional<qint64> sum = addUnits(s.side[side], sideUnits(supplier, side, 0, f));
-            if (!sum)
-                return false;
-            s.side[side] = *sum;
-        }
+        PartyTotals &s = shares[partyKey(code.toString())];
+        for (int side = 0; side < 2; ++side)
+            s.side[side] += sideTotal(supplier, side, UnitsTotal(), f);
     }
     return true;
 }
@@ -743,17 +725,18 @@ bool RecalcPartiesFrom(bool supplier, const QString &fromDate, const PartySides 
             const std::optional<qint64> units0 = moneyUnits(value0), units1 = moneyUnits(value1);
             if (!units0 || !units1)
                 return false;
-            stored[key].side[0] = *units0;
-            stored[key].side[1] = *units1;
+            stored[key].side[0] = UnitsTotal(units0);
+            stored[key].side[1] = UnitsTotal(units1);
             continue;
         }
-        const LedgerShare::Sides rows = later.value(key);
-        const std::optional<qint64> now0 = addUnits(opening->side[0], rows.side[0]),
-                                    now1 = addUnits(opening->side[1], rows.side[1]);
-        if (!storeSides(supplier, code, now0, now1))
+        const PartyTotals rows = later.value(key);
+        UnitsTotal now0 = opening->side[0], now1 = opening->side[1];
+        now0 += rows.side[0];
+        now1 += rows.side[1];
+        if (!storeSides(supplier, code, now0.value(), now1.value()))
             return false;
-        stored[key].side[0] = *now0;
-        stored[key].side[1] = *now1;
+        stored[key].side[0] = now0;
+        stored[key].side[1] = now1;
     }
     return tx.commit();
 }

@@ -3,13 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/moneyunits.h"
+
 // Party and account balances: a cache of the money ledger, exact again after
 // any RecalcBalance of the party or account. Each stored figure (the sides,
 // BalSum, an account's balance) is rounded to 6 decimals whichever function
 // wrote it, so a save's recompute stores what a full one would, bit for bit.
-// Every figure is summed in checked units (shell/moneyunits.h): a write whose
-// figure would leave the range fails, false like a database error, instead
-// of wrapping.
+// The rows are summed in units (shell/moneyunits.h), exact at any size: a
+// party's or an account's receipts over the years pass 64 bits long before
+// its balance leaves the range. Only what is stored is checked: a write
+// whose figure would leave the range fails, false like a database error,
+// instead of wrapping.
 
 // Recomputes and stores one balance: kind "kh" (side 0 YsSum, side 1
 // YusSum), "gys" (side 0 YfSum, side 1 YufSum), each with BalSum, or "bank"
@@ -79,7 +83,9 @@ bool recalcEverything();
 // openings from their balance at the start of fromDate (e.g. a closed
 // month's closing figure) and their rows dated from that day on or undated,
 // in one pass over those rows; an account not in openings from all its
-// rows. One transaction (nested in a caller's). False when a statement failed.
+// rows. An opening past the range (a month's end the books passed on the
+// way) counts at its size. One transaction (nested in a caller's). False
+// when a statement failed or a balance stored would leave the range.
 bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &openings);
 
 // The main menu's 重算往来余额: asks, then every customer's and supplier's
@@ -88,8 +94,14 @@ bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &op
 bool RecalcAllBalances();
 
 // A party's two sides in units of the stored step (side 0 the receivable or
-// payable, side 1 the advance or prepayment), by partyKey of its code.
-using PartySides = QMap<QString, LedgerShare::Sides>;
+// payable, side 1 the advance or prepayment), by partyKey of its code. Exact
+// at any size: the rows after a month's end can add up past the range while
+// the balances they end in stay within it.
+struct PartyTotals
+{
+    UnitsTotal side[2];
+};
+using PartySides = QMap<QString, PartyTotals>;
 // A code with its ASCII letters folded, as the code columns compare.
 QString partyKey(const QString &code);
 

@@ -4,11 +4,15 @@
 
 ReportStatement accountBalanceListStatement(int amountDecimals)
 {
-    // One grouped pass over the ledger, every account listed.
+    // One grouped pass over the ledger, every account listed; its receipts
+    // and payments summed exactly at any size, so an account shows the
+    // balance its recomputation stores.
     return {QStringLiteral("select qc.num, qc.Bankkey as bankkey, qc.keynum, qc.rem as Rem, "
-                           "Round(coalesce(qc.orgbalance,0)+coalesce(A1.GetSum1,0)-coalesce(A1.PaySum1,0),?) as Balancesum "
-                           "from T_bankkey qc left join (select banknum, sum(Getsum) as GetSum1, sum(Paysum) as PaySum1 "
-                           "from V_BankAllList group by banknum) A1 on qc.num=A1.banknum order by qc.num"),
+                           "Round(WideMoney(UnitsSub(UnitsAdd(WideUnits(coalesce(qc.orgbalance,0)),A1.GetSum1),"
+                           "A1.PaySum1)),?) as Balancesum "
+                           "from T_bankkey qc left join (select banknum, UnitsSum(Getsum) as GetSum1, "
+                           "UnitsSum(Paysum) as PaySum1 from V_BankAllList group by banknum) A1 on qc.num=A1.banknum "
+                           "order by qc.num"),
             {amountDecimals}};
 }
 

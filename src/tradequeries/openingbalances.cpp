@@ -4,6 +4,16 @@ namespace {
 
 QString balanceDay(const QDate &d) { return d.toString(Qt::ISODate); }
 
+// The sum of a figure over many rows, exact at any size and then the double
+// nearest to it: a plain sum of doubles gathers an error with every row, and
+// the movements of a busy ledger pass 2^53 units long before any figure
+// leaves the range.
+QString exactSum(const QString &term) { return QStringLiteral("WideMoney(UnitsSum(%1))").arg(term); }
+QString exactSumWhen(const char *condition, const QString &term)
+{
+    return exactSum(QStringLiteral("case when %1 then %2 end").arg(QLatin1String(condition), term));
+}
+
 // Write-off bills, as a range of bill numbers (their code is the first four
 // characters).
 const QString LeavingOutWriteOffs = QStringLiteral(" and not (Billnum>='ZJHX' and Billnum<'ZJHY')");
@@ -12,23 +22,24 @@ const QString LeavingOutWriteOffs = QStringLiteral(" and not (Billnum>='ZJHX' an
 
 BalanceStatement stockBalanceStatement(const StockBalanceQuery &query)
 {
-    QString opening = QStringLiteral("select sum(FirQuantity) as q, sum(FirSum) as s from FirstStockpile where 1=1");
+    QString opening = QStringLiteral("select %1 as q, %2 as s from FirstStockpile where 1=1")
+                          .arg(exactSum(QStringLiteral("FirQuantity")), exactSum(QStringLiteral("FirSum")));
     QVariantList openingParams;
     // A range on the date would draw the planner to the date index and its
     // table reads; the pair index holds every column summed, so the date is
     // only a filter there unless the pair is fixed.
     const bool onePair = !query.goods.isEmpty() && !query.warehouse.isEmpty();
-    QString ledger = QStringLiteral(
-                         "select sum(case when Billdate<? then InQuantity end) as biq, "
-                         "sum(case when Billdate<? then Incbsum end) as bis, "
-                         "sum(case when Billdate<? then OutQuantity end) as boq, "
-                         "sum(case when Billdate<? then Outcbsum end) as bos, "
-                         "sum(case when Billdate>=? then InQuantity end) as iq, "
-                         "sum(case when Billdate>=? then Incbsum end) as ins, "
-                         "sum(case when Billdate>=? then OutQuantity end) as oq, "
-                         "sum(case when Billdate>=? then Outcbsum end) as os "
-                         "from V_GoodsAllList where %1Billdate<=?")
-                         .arg(onePair ? QString() : QStringLiteral("+"));
+    QString ledger = QStringLiteral("select %1 as biq, %2 as bis, %3 as boq, %4 as bos, %5 as iq, %6 as ins, "
+                                    "%7 as oq, %8 as os from V_GoodsAllList where %9Billdate<=?")
+                         .arg(exactSumWhen("Billdate<?", QStringLiteral("InQuantity")),
+                              exactSumWhen("Billdate<?", QStringLiteral("Incbsum")),
+                              exactSumWhen("Billdate<?", QStringLiteral("OutQuantity")),
+                              exactSumWhen("Billdate<?", QStringLiteral("Outcbsum")),
+                              exactSumWhen("Billdate>=?", QStringLiteral("InQuantity")),
+                              exactSumWhen("Billdate>=?", QStringLiteral("Incbsum")),
+                              exactSumWhen("Billdate>=?", QStringLiteral("OutQuantity")),
+                              exactSumWhen("Billdate>=?", QStringLiteral("Outcbsum")),
+                              onePair ? QString() : QStringLiteral("+"));
     const QString start = balanceDay(query.start);
     QVariantList ledgerParams;
     for (int i = 0; i < 8; ++i)
@@ -91,12 +102,9 @@ BalanceStatement partyBalanceStatement(const PartyBalanceQuery &query)
     const bool one = !query.party.isEmpty();
     const QString start = balanceDay(query.start);
 
-    QString ledger = QStringLiteral("select %1, sum(case when Billdate<? then %2 end) as rb, "
-                                    "sum(case when Billdate<? then %3 end) as lb, "
-                                    "sum(case when Billdate>=? then %2 end) as r, "
-                                    "sum(case when Billdate>=? then %3 end) as l "
-                                    "from V_BankAllList where ")
-                         .arg(code, raise, lower);
+    QString ledger = QStringLiteral("select %1, %2 as rb, %3 as lb, %4 as r, %5 as l from V_BankAllList where ")
+                         .arg(code, exactSumWhen("Billdate<?", raise), exactSumWhen("Billdate<?", lower),
+                              exactSumWhen("Billdate>=?", raise), exactSumWhen("Billdate>=?", lower));
     QVariantList params = {start, start, start, start};
     // One party walks its own index range up to the end date; every party
     // is one pass over that index in party order.
@@ -112,10 +120,10 @@ BalanceStatement partyBalanceStatement(const PartyBalanceQuery &query)
     ledger += QStringLiteral(" group by ") + code;
 
     BalanceStatement st;
-    st.sql = QStringLiteral("select sum(%1) as master, coalesce(sum(L.rb),0) as rb, coalesce(sum(L.lb),0) as lb, "
-                            "coalesce(sum(L.r),0) as r, coalesce(sum(L.l),0) as l, count(*) as parties "
-                            "from %2 M left join (%3) L on L.%4=M.%4")
-                 .arg(master, table, ledger, code);
+    st.sql = QStringLiteral("select %1 as master, %2 as rb, %3 as lb, %4 as r, %5 as l, count(*) as parties "
+                            "from %6 M left join (%7) L on L.%8=M.%8")
+                 .arg(exactSum(master), exactSum(QStringLiteral("L.rb")), exactSum(QStringLiteral("L.lb")),
+                      exactSum(QStringLiteral("L.r")), exactSum(QStringLiteral("L.l")), table, ledger, code);
     st.params = params;
     if (one) {
         st.sql += QStringLiteral(" where M.%1=?").arg(code);
@@ -151,11 +159,11 @@ PartyBalance PartyBalanceAt(const PartyBalanceQuery &query, const QString &conne
 BalanceStatement accountBalanceStatement(const AccountBalanceQuery &query)
 {
     const QString start = balanceDay(query.start);
-    QString ledger = QStringLiteral("select sum(case when Billdate<? then Getsum end) as ib, "
-                                    "sum(case when Billdate<? then Paysum end) as ob, "
-                                    "sum(case when Billdate>=? then Getsum end) as i, "
-                                    "sum(case when Billdate>=? then Paysum end) as o "
-                                    "from V_BankAllList where ");
+    QString ledger = QStringLiteral("select %1 as ib, %2 as ob, %3 as i, %4 as o from V_BankAllList where ")
+                         .arg(exactSumWhen("Billdate<?", QStringLiteral("Getsum")),
+                              exactSumWhen("Billdate<?", QStringLiteral("Paysum")),
+                              exactSumWhen("Billdate>=?", QStringLiteral("Getsum")),
+                              exactSumWhen("Billdate>=?", QStringLiteral("Paysum")));
     QVariantList params = {start, start, start, start};
     BalanceStatement st;
     if (query.account.isEmpty()) {
@@ -163,9 +171,9 @@ BalanceStatement accountBalanceStatement(const AccountBalanceQuery &query)
         // exists.
         ledger += QStringLiteral("banknum>'' and +Billdate<=?");
         params << balanceDay(query.end);
-        st.sql = QStringLiteral("select (select sum(orgbalance) from T_bankkey) as master, 1 as accounts, "
-                                "L.ib, L.ob, L.i, L.o from (%1) L")
-                     .arg(ledger);
+        st.sql = QStringLiteral("select (select %1 from T_bankkey) as master, 1 as accounts, "
+                                "L.ib, L.ob, L.i, L.o from (%2) L")
+                     .arg(exactSum(QStringLiteral("orgbalance")), ledger);
     } else {
         ledger += QStringLiteral("banknum=? and Billdate<=?");
         params << query.account << balanceDay(query.end);

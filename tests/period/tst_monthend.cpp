@@ -355,6 +355,7 @@ void tst_MonthEnd::largeFigures_data()
     // A1's closing, K1's closing receivable, the closing money of all
     // accounts; empty: the close fails whole.
     QTest::addColumn<QString>("closing");
+    QTest::addColumn<double>("balance"); // A1's balance after the close
     const QString receipt = "insert into V_BankAllList(Billnum,Billdate,billtype,PayGettype,Getsum,khnum,banknum,"
                             "NoAccount) values('XSSK2024030%1','2024-03-0%1','收款单','销售收款',%2,'K1','%3',0)";
     const QString sale = "insert into V_BankAllList(Billnum,Billdate,billtype,PayGettype,Paysum,khnum,NoAccount) "
@@ -364,21 +365,23 @@ void tst_MonthEnd::largeFigures_data()
         << QStringList{"update T_kh set Qcys=999999999936, Balances=999999999906 where khnum='K1'",
                        "update T_bankkey set orgbalance=999999999936 where num='A1'", sale.arg("999999999936"),
                        receipt.arg(3).arg("999999999936").arg("A1")}
-        << "1999999999872.000000|999999999906.000000|1999999999872.000000";
+        << "1999999999872.000000|999999999906.000000|1999999999872.000000" << 1999999999872.0;
     QTest::newRow("a balance past the range")
         << QStringList{"update T_bankkey set orgbalance=8999999999936 where num='A1'",
                        receipt.arg(3).arg("999999999936").arg("A1")}
-        << "";
+        << "" << 0.0;
+    // Each account in range: their total is stored at its size.
     QTest::newRow("accounts whose total is past the range")
         << QStringList{"insert into T_bankkey(num,Bankkey,orgbalance) values('A2','银行',5e12)",
                        "update T_bankkey set orgbalance=5e12 where num='A1'"}
-        << "";
+        << "5000000000000.000000|70.000000|10000000000000.000000" << 5e12;
 }
 
 void tst_MonthEnd::largeFigures()
 {
     QFETCH(QStringList, setup);
     QFETCH(QString, closing);
+    QFETCH(double, balance);
     MonthShop s(false);
     for (const QString &sql : setup)
         QVERIFY2(s.f.exec(sql), qPrintable(sql));
@@ -397,7 +400,7 @@ void tst_MonthEnd::largeFigures()
                    "from V_MonZj v, V_MonWl w, V_MonAllSums a "
                    "where v.YearMon='2024-03' and v.banknum='A1' and w.YearMon='2024-03' and w.khnum='K1'"),
              closing);
-    QCOMPARE(s.number("select balance from T_bankkey where num='A1'"), 1999999999872.0);
+    QCOMPARE(s.number("select balance from T_bankkey where num='A1'"), balance);
 }
 
 QTEST_MAIN(tst_MonthEnd)

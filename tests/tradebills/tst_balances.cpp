@@ -32,6 +32,8 @@ private slots:
     void unitSums();
     void figuresOutOfRangeFailWhole_data();
     void figuresOutOfRangeFailWhole();
+    void sqlTotals_data();
+    void sqlTotals();
 };
 
 namespace {
@@ -484,6 +486,66 @@ void tst_Balances::figuresOutOfRangeFailWhole_data()
         << "insert into V_BankAllList(billtype,PayGettype,Getsum,khnum) values('收款单','销售收款',10,'KH0001');"
                + sale.arg("9.3e12")
         << QList<qint64>{};
+    // Sums of rows pass 2^63 units while every balance stays in range.
+    const auto tenTimes = [](const QString &sql) { return QStringList(10, sql).join(';'); };
+    const QString receipt = "insert into V_BankAllList(billtype,PayGettype,Getsum,khnum,banknum) "
+                            "values('收款单','销售收款',999999999936,'%1','%2')";
+    const QString payment = "insert into V_BankAllList(billtype,PayGettype,Paysum,banknum) "
+                            "values('付款单','采购付款',999999999936,'0002')";
+    QTest::newRow("an account's receipts and payments each past 64 bits")
+        << tenTimes(receipt.arg("", "0002")) + ";" + tenTimes(payment)
+        << QList<qint64>{100000000, 70000000, 1000000000};
+    QTest::newRow("a customer's sales and receipts each past 64 bits")
+        << tenTimes(sale.arg("999999999936")) + ";" + tenTimes(receipt.arg("KH0001", ""))
+        << QList<qint64>{100000000, 70000000, 1000000000};
+    QTest::newRow("receipts past 64 bits leave the balance past the range")
+        << tenTimes(receipt.arg("", "0002")) << QList<qint64>{};
+}
+
+// The SQL functions that total figures: exact past 64 bits of units, only
+// the conversion to a stored figure checked.
+void tst_Balances::sqlTotals_data()
+{
+    QTest::addColumn<QString>("sql"); // over r: ten rows, n = 1 .. 10
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ten of the largest typed figure")
+        << "select printf('%.2f',WideMoney(UnitsSum(999999999999.99))) from r" << "9999999999999.90";
+    QTest::newRow("past 64 bits and back, to the unit")
+        << "select UnitsSub(UnitsSum(999999999999.99),UnitsSum(999999999999.99)) from r" << "0";
+    QTest::newRow("past 64 bits and back through the range")
+        << "select printf('%.2f',FromUnits(UnitsSub(UnitsSum(1e12),9000000000000000000))) from r"
+        << "1000000000000.00";
+    QTest::newRow("a total past 64 bits is no integer")
+        << "select typeof(UnitsSum(9e12)), typeof(UnitsSum(9e11)) from r" << "blob|integer";
+    QTest::newRow("a total below the range")
+        << "select printf('%.2f',WideMoney(UnitsSub(0,UnitsSum(9e12)))) from r" << "-90000000000000.00";
+    QTest::newRow("rows summed as ToUnits rounds them")
+        << "select UnitsSum(case when n<=2 then 0.0000025 end), UnitsSum(n*0.1) from r" << "4|5500000";
+    QTest::newRow("no rows and NULL rows sum to 0")
+        << "select UnitsSum(null), (select UnitsSum(n) from r where n>10) from r" << "0|0";
+    QTest::newRow("added and subtracted, NULL counting 0")
+        << "select UnitsSub(UnitsAdd(UnitsSum(9e12),null,1),UnitsSum(9e12)), UnitsAdd(null), UnitsSub(5,null,2) from r"
+        << "1|0|3";
+    QTest::newRow("a stored total read back at its size")
+        << "select typeof(WideUnits(9.3e12)), printf('%.2f',WideMoney(WideUnits(9.3e12))), WideUnits(null) is null"
+        << "blob|9300000000000.00|1";
+    QTest::newRow("within the range as ToUnits and FromUnits")
+        << "select WideUnits(0.1)=ToUnits(0.1), WideMoney(123456789)=FromUnits(123456789), WideUnits(-2.5e-6)"
+        << "1|1|-2";
+    QTest::newRow("FromUnits refuses a total past the range") << "select FromUnits(UnitsSum(9e12)) from r"
+                                                              << "<failed>";
+    QTest::newRow("a real is no units") << "select UnitsAdd(1, 1.5)" << "<failed>";
+    QTest::newRow("a text is no units") << "select UnitsSub('1')" << "<failed>";
+    QTest::newRow("an infinite row") << "select UnitsSum(9e999) from r" << "<failed>";
+}
+
+void tst_Balances::sqlTotals()
+{
+    QFETCH(QString, sql);
+    Fixture f;
+    QVERIFY(f.open());
+    const QString r = "with recursive r(n) as (select 1 union all select n+1 from r where n<10) ";
+    QTEST(f.rows(r + sql), "expected");
 }
 
 void tst_Balances::figuresOutOfRangeFailWhole()
