@@ -36,6 +36,7 @@ private slots:
     void save_data();
     void save();
     void editTakesItsStoredLinesBackFirst();
+    void orderCountPastTheRangeFailsTheSave();
     void cellRefusesTheAmountItMakes_data();
     void cellRefusesTheAmountItMakes();
 
@@ -402,6 +403,29 @@ void tst_TradeFigureRange::editTakesItsStoredLinesBackFirst()
     QVERIFY(!saveBill("采购入库单", linesOf({"G2 1 1", "G1 7500000 1000000"}), bill));
     QCOMPARE(shownTexts(p), QStringList{"第2行商品：\"G1名\"/库存金额超出范围！"});
     QCOMPARE(f->dump(), before);
+}
+
+// What an order line has received is counted on it: a count the books
+// cannot carry fails the save whole, nothing written.
+void tst_TradeFigureRange::orderCountPastTheRangeFailsTheSave()
+{
+    ScriptedPrompter p;
+    QString order;
+    QVERIFY(saveBill("采购订单", linesOf({"G1 9000000 1000000"}), order));
+    QVERIFY(f->exec("update B_Ginorderlist set InQuantity=1, Insums=8000000000000 where Billnum=?", {order}));
+    QVector<TradeBillLine> lines = linesOf({"G1 1000000 1000000"});
+    lines[0].ordernum = order;
+    lines[0].orderRow = 1;
+    QString bill;
+    QVERIFY(saveBill("采购入库单", lines, bill));
+    QCOMPARE(f->scalar("select Insums from B_Ginorderlist where Billnum=?", {order}).toDouble(), 9e12);
+
+    const QString before = f->dump();
+    lines[0].line.Price = 2000000;
+    CalcTradeRowAmount(lines[0].line, 1000000, 2000000, 100, 0);
+    QVERIFY(!saveBill("采购入库单", lines, bill = QString()));
+    QCOMPARE(f->dump(), before);
+    QVERIFY(p.calls().isEmpty());
 }
 
 // In every bill's grid, the cell that makes a line amount past the range is
