@@ -1,10 +1,12 @@
 #include "tradebills/goodsbillrules.h"
 
 #include "shell/dataaccess.h"
+#include "shell/moneyunits.h"
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
 #include "tradebills/billreads.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <cmath>
@@ -113,28 +115,88 @@ QString figureRangeMessage(const QString &caption)
     return name + QStringLiteral("超出范围！");
 }
 
+bool isStoredFigure(double x) { return moneyUnits(x).has_value(); }
+
 std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict)
 {
-    // "nan", "inf" or a figure past what a stored amount can carry is refused
-    // like a negative one, so that no line reaches the save that cannot be written.
+    // "nan", "inf" or a figure past what a stored column can carry gets the
+    // range words, so that no line reaches the save that cannot be written;
+    // zero and negative figures keep the column's own message.
+    auto outOfRange = [](const char *field, const char *caption, double value) {
+        return LineRefusal{QLatin1String(field), figureRangeMessage(QString::fromUtf8(caption)), value};
+    };
     if (column == u"rebate" && !line.goodsnum.isEmpty()) {
-        if (strict && (line.Rebate > 100 || line.Rebate < 0.01 || !isLineFigure(line.Rebate)))
+        if (!isLineFigure(line.Rebate))
+            return outOfRange("Rebate", "折扣率", 100);
+        if (strict && (line.Rebate > 100 || line.Rebate < 0.01))
             return LineRefusal{QStringLiteral("Rebate"), QStringLiteral("折扣率必需在100%至0.01%之间"), 100};
-        if (!strict && (line.Rebate > 100 || line.Rebate <= 0 || !isLineFigure(line.Rebate)))
+        if (!strict && (line.Rebate > 100 || line.Rebate <= 0))
             return LineRefusal{QStringLiteral("Rebate"), QStringLiteral("折扣率必需在 100% 至  0%之间"), 100};
-    } else if (column == u"tax" && (line.Tax < 0 || !isLineFigure(line.Tax))) {
-        return LineRefusal{QStringLiteral("Tax"), QStringLiteral("税率不能小于0%"), 0};
+    } else if (column == u"tax") {
+        if (!isLineFigure(line.Tax))
+            return outOfRange("Tax", "税率", 0);
+        if (line.Tax < 0)
+            return LineRefusal{QStringLiteral("Tax"), QStringLiteral("税率不能小于0%"), 0};
     } else if (column == u"quantity") {
-        if (strict && (line.Quantity <= 0 || !isLineFigure(line.Quantity)))
+        if (!isLineFigure(line.Quantity))
+            return outOfRange("Quantity", "数量", 1);
+        if (strict && line.Quantity <= 0)
             return LineRefusal{QStringLiteral("Quantity"), QStringLiteral("数量不能小于等于0"), 1};
-        if (!strict && (line.Quantity < 0 || !isLineFigure(line.Quantity)))
+        if (!strict && line.Quantity < 0)
             return LineRefusal{QStringLiteral("Quantity"), QStringLiteral("数量不能小于0"), 1};
-    } else if (column == u"price" && (line.Price < 0 || !isLineFigure(line.Price))) {
-        return LineRefusal{QStringLiteral("Price"), QStringLiteral("单价不能小于0"), 0};
-    } else if (column == u"unitsum" && (line.Unitsum < 0 || !isLineFigure(line.Unitsum))) {
-        return LineRefusal{QStringLiteral("Unitsum"), QStringLiteral("金额不能小于0"), 0};
+    } else if (column == u"price") {
+        if (!isLineFigure(line.Price))
+            return outOfRange("Price", "单价", 0);
+        if (line.Price < 0)
+            return LineRefusal{QStringLiteral("Price"), QStringLiteral("单价不能小于0"), 0};
+    } else if (column == u"unitsum") {
+        if (!isLineFigure(line.Unitsum))
+            return outOfRange("Unitsum", "金额", 0);
+        if (line.Unitsum < 0)
+            return LineRefusal{QStringLiteral("Unitsum"), QStringLiteral("金额不能小于0"), 0};
     }
     return std::nullopt;
+}
+
+std::optional<LineRefusal> checkLineAmounts(const QString &column, const TradeLine &line)
+{
+    static const QHash<QString, std::pair<QString, double>> typedCells = {
+        {QStringLiteral("quantity"), {QStringLiteral("Quantity"), 1}}, {QStringLiteral("price"), {QStringLiteral("Price"), 0}},
+        {QStringLiteral("unitsum"), {QStringLiteral("Unitsum"), 0}},   {QStringLiteral("rebate"), {QStringLiteral("Rebate"), 100}},
+        {QStringLiteral("tax"), {QStringLiteral("Tax"), 0}},
+    };
+    const auto cell = typedCells.constFind(column);
+    if (cell == typedCells.cend())
+        return std::nullopt;
+    const std::pair<const char *, double> amounts[] = {{"金额", line.Unitsum}, {"折扣额", line.Rebatesum}, {"税额", line.Taxsum}};
+    for (const auto &[caption, value] : amounts) {
+        if (!isStoredFigure(value))
+            return LineRefusal{cell->first, figureRangeMessage(QString::fromUtf8(caption)), cell->second};
+    }
+    return std::nullopt;
+}
+
+TradeLine lineAfterAmountRefusal(const TradeLine &recomputed, double priceBefore, const LineRefusal &refusal,
+                                 bool returnBill)
+{
+    TradeLine line = recomputed;
+    line.Price = priceBefore;
+    if (refusal.field == u"Quantity")
+        line.Quantity = refusal.value;
+    else if (refusal.field == u"Price")
+        line.Price = refusal.value;
+    else if (refusal.field == u"Rebate")
+        line.Rebate = refusal.value;
+    else if (refusal.field == u"Tax")
+        line.Tax = refusal.value;
+    // A refused amount (Unitsum 0) is the amount the price gives again.
+    auto compute = [&] { CalcTradeRowAmount(line, line.Quantity, line.Price, line.Rebate, returnBill ? 0 : line.Tax); };
+    compute();
+    if (!isStoredFigure(line.Unitsum) || !isStoredFigure(line.Rebatesum) || !isStoredFigure(line.Taxsum)) {
+        line.Price = 0;
+        compute();
+    }
+    return line;
 }
 
 bool markTypedValue(LineTyping &typing, const QString &column)
@@ -227,7 +289,9 @@ std::optional<QString> wholeBillDiscountRefusal(const QString &text)
     if (t.isEmpty())
         return std::nullopt;
     const double rate = t.toDouble();
-    if (rate > 100 || rate <= 0 || !isLineFigure(rate))
+    if (!isLineFigure(rate))
+        return figureRangeMessage(QStringLiteral("整单折扣"));
+    if (rate > 100 || rate <= 0)
         return QStringLiteral("整单折扣必需在小于等于100%，大于0%之间");
     return std::nullopt;
 }

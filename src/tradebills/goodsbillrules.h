@@ -54,10 +54,25 @@ bool isFigureText(const QString &text);
 // The refusal of a typed figure whose field has no word of its own for it:
 // the field's caption (without "*", blanks and the colon) + "超出范围！".
 QString figureRangeMessage(const QString &caption);
+// A figure a save stores or changes (a computed amount, a total, a stock
+// value) is one the books can carry: finite and within ±9,000,000,000,000.
+bool isStoredFigure(double x);
 // The check of the column last entered, on leaving the cell (strict false)
-// or before the line is posted (strict true); a figure that is not a line
-// figure is refused with the column's message.
+// or before the line is posted (strict true). A figure that is not a line
+// figure is refused with the column's caption + "超出范围！", one below the
+// column's floor with the column's own message.
 std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict);
+// After the line was recomputed for the column last entered: an amount it
+// computes (金额, 折扣额, 税额) that the books cannot hold refuses the typed
+// cell with that amount's caption + "超出范围！" and the value the cell gets
+// (that of checkLineColumn). nullopt when the amounts stand or the column
+// computes nothing.
+std::optional<LineRefusal> checkLineAmounts(const QString &column, const TradeLine &line);
+// The line after such a refusal: the recomputed line with the refused cell's
+// value, computed again at the price it had before the cell was typed; at
+// price 0 should even that leave the range.
+TradeLine lineAfterAmountRefusal(const TradeLine &recomputed, double priceBefore, const LineRefusal &refusal,
+                                 bool returnBill);
 
 // What the frame remembers of a line while it is typed.
 struct LineTyping
@@ -99,8 +114,9 @@ struct SaveRefusal
 };
 std::optional<SaveRefusal> checkGoodsBillSave(const GoodsBillSaveInput &in);
 
-// 整单折扣 as typed (empty reads 100): the refusal of a rate above 100, not
-// above 0 or past what a figure holds; nullopt when it stands.
+// 整单折扣 as typed (empty reads 100): the refusal of a rate above 100 or
+// not above 0, or one past what a figure holds ("整单折扣超出范围！");
+// nullopt when it stands.
 std::optional<QString> wholeBillDiscountRefusal(const QString &text);
 
 // "联系人  电话" of the party when the settings ask for it (Autolxman).

@@ -20,6 +20,21 @@ MoneyLedgerRow moneyRow(const GoodsBillSide &side, const GoodsBill &bill, const 
                         side.customer ? QString() : bill.party, indate, zy, bill.pjnum, bill.ygnum, bill.bmnum);
 }
 
+// Nothing is written yet: a refusal leaves the caller's transaction to roll back.
+BillWriteResult checkFigures(const GoodsBillSide &side, const GoodsBill &bill, const BillWrite &w)
+{
+    const TradeBillMoney money{bill.settled, side.paidCaption, bill.discount, true};
+    switch (CheckTradeBillFigures(bill.lines, money, &side.stock, bill.cknum, w.isNew ? QString() : w.billnum)) {
+    case FigureCheck::Ok:
+        return true;
+    case FigureCheck::Refused:
+        return BillWriteResult::refused();
+    case FigureCheck::Failed:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 BillWriteResult WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const QString &caption,
@@ -34,6 +49,8 @@ BillWriteResult WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const
         return begun;
     if (!w.isNew && side.changeGuard && !side.changeGuard(w.billnum))
         return guardRefusal(tx);
+    if (const BillWriteResult figures = checkFigures(side, bill, w); !figures)
+        return figures;
     const QString &indate = w.indate, &billnum = w.billnum;
     const double total = totalAmount(bill.lines);
     const bool settledNow = bill.settled != 0;
@@ -145,6 +162,15 @@ BillWriteResult WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const
         return begun;
     if (!w.isNew && side.changeGuard && !side.changeGuard(w.billnum, false))
         return guardRefusal(tx);
+    switch (CheckTradeBillFigures(bill.lines, TradeBillMoney{bill.advance, side.advanceCaption}, nullptr, QString(),
+                                  QString())) {
+    case FigureCheck::Ok:
+        break;
+    case FigureCheck::Refused:
+        return BillWriteResult::refused();
+    case FigureCheck::Failed:
+        return false;
+    }
     const QString &billnum = w.billnum;
     const bool advance = bill.advance != 0;
 

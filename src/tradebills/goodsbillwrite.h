@@ -1,5 +1,6 @@
 #pragma once
 #include "tradebills/ledgers.h"
+#include "tradebills/tradefigures.h"
 #include "tradebills/tradesave.h"
 
 #include <QString>
@@ -62,6 +63,8 @@ struct GoodsBillSide
     QString settlementRowZy; // its money row's summary, before the bill's number
     TradeMoneyRow billRow{}, settlementRow{};
     QString logPartyLabel; // ",客户："
+    QString paidCaption;   // "收款金额", for a figure the books cannot hold
+    TradeStockSide stock;  // how the stored and the new lines move stock
     // The checks that forbid changing a saved bill (settled, written off,
     // taken by another bill), repeated inside the write's transaction.
     bool (*changeGuard)(const QString &billnum) = nullptr;
@@ -80,7 +83,9 @@ StoredBillHeader readStoredGoodsBill(const GoodsBillSide &side, const QString &b
 // billnum and settlementNumber hold the numbers (the settlement's empty when
 // nothing was received or paid). An edited bill of a closed month, or one
 // its change guard refuses, is refused inside that transaction, so nothing
-// can change between the window's checks and the write.
+// can change between the window's checks and the write; so is a bill with
+// a figure the books cannot hold (CheckTradeBillFigures), before anything
+// is written.
 BillWriteResult WriteGoodsBill(const GoodsBillSide &side, GoodsBill &bill, const QString &caption, const QString &logAction,
                     QString &settlementNumber);
 
@@ -138,13 +143,15 @@ struct OrderBillSide
     QString advanceType, settlementZy, settlementRowZy;
     TradeMoneyRow settlementRow{};
     QString logPartyLabel;
+    QString advanceCaption; // "预收订金", for a figure the books cannot hold
     // Delivered or received lines, a written-off advance (forDelete picks the wording).
     bool (*changeGuard)(const QString &billnum, bool forDelete) = nullptr;
 };
 
 StoredBillHeader readStoredOrder(const OrderBillSide &side, const QString &billnum);
 // Both refuse a closed month's bill and one the change guard refuses,
-// inside their transaction.
+// inside their transaction; the write also a bill with a figure the books
+// cannot hold, before anything is written.
 BillWriteResult WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const QString &caption,
                                const QString &logAction, QString &settlementNumber);
 BillWriteResult DeleteOrderBill(const OrderBillSide &side, const QString &billnum, const QString &caption);

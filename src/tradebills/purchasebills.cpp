@@ -97,6 +97,12 @@ bool writePurchaseInLine(const GoodsBill &bill, const QString &billnum, int rown
     return order.isEmpty() || AddToOrderLine(purchaseOrderCounter(), order, goods, l.orderRow, q, amount);
 }
 
+// A purchase-in line brings its discounted, taxed amount into stock.
+std::optional<TradeLineMove> purchaseInMove(const TradeBillLine &l, const std::optional<StockRow> &)
+{
+    return TradeLineMove{1, l.line.Quantity, l.line.Unitsum, 0};
+}
+
 // The line checks of both bills; the quantity text differs between them.
 bool checkLines(const QVector<TradeBillLine> &lines, const QString &quantityText)
 {
@@ -156,6 +162,8 @@ const GoodsBillSide &purchaseInSide()
         d.billRow = TradeMoneyRow::Purchase;
         d.settlementRow = TradeMoneyRow::PurchasePayment;
         d.logPartyLabel = QStringLiteral(",供应商：");
+        d.paidCaption = QStringLiteral("付款金额");
+        d.stock = TradeStockSide{QStringLiteral("B_Goodsinlist"), QStringLiteral("Unitsum"), 0, &purchaseInMove};
         d.changeGuard = &purchaseInNotTaken;
         d.undoLines = &undoPurchaseInLines;
         d.writeLine = &writePurchaseInLine;
@@ -187,6 +195,7 @@ const OrderBillSide &purchaseOrderSide()
         d.settlementRowZy = QStringLiteral("采购订单直接预付款.采购订单号：");
         d.settlementRow = TradeMoneyRow::PurchaseOrderAdvance;
         d.logPartyLabel = QStringLiteral(",供应商：");
+        d.advanceCaption = QStringLiteral("预付订金");
         d.changeGuard = &CheckPurchaseOrderChange;
         return d;
     }();
@@ -234,6 +243,8 @@ const BillKind &purchaseInKind()
 
 PurchaseSaveCheck CheckPurchaseInSave(const PurchaseInBill &bill)
 {
+    if (!CheckTradeLineFigures(bill.lines, TradeBillMoney{bill.paid, QStringLiteral("付款金额"), bill.discount, true}))
+        return PurchaseSaveCheck::Refused;
     const double total = totalAmount(bill.lines);
     if (amountAbove(bill.paid + bill.discount, total)) {
         ShowMsg(3, 1, QStringLiteral("付款金额与优惠金额的合计数，不能大于商品总值！！"),
@@ -295,6 +306,8 @@ BillWriteResult DeletePurchaseInBill(const QString &billnum, const QString &capt
 
 bool CheckPurchaseOrderSave(const PurchaseOrderBill &bill)
 {
+    if (!CheckTradeLineFigures(bill.lines, TradeBillMoney{bill.advance, QStringLiteral("预付订金")}))
+        return false;
     if (!checkLines(bill.lines, QStringLiteral("数量必须大于 0 ！！")))
         return false;
     if (bill.billnum.isEmpty())

@@ -9,6 +9,7 @@
 #include "tradebills/ledgers.h"
 #include "tradebills/stockchecks.h"
 #include "tradebills/stockengine.h"
+#include "tradebills/tradefigures.h"
 
 struct ReturnKind
 {
@@ -167,6 +168,40 @@ ReturnCost salesReturnCost(const QString &warehouse, const TradeBillLine &l)
     return c;
 }
 
+// A sales-returned line comes back at its source line's cost, else at the
+// pair's price; it records that price only while the pair holds goods.
+std::optional<TradeLineMove> salesReturnMove(const TradeBillLine &l, const std::optional<StockRow> &pair)
+{
+    const double q = l.line.Quantity;
+    if (!l.ordernum.trimmed().isEmpty()) {
+        SqlStatement &source = engineStatement(
+            QStringLiteral("select CPrice from B_GoodsOutList where Billnum=? and goodsnum=? and Rownum=?"));
+        if (!source.exec({l.ordernum.trimmed(), l.line.goodsnum.trimmed(), l.orderRow}) || !source.nextRow())
+            return std::nullopt; // the writer fails on a source line that is gone
+        const double cost = source.value(0).toDouble();
+        while (source.nextRow()) {
+        }
+        return TradeLineMove{1, q, q * cost, q * cost};
+    }
+    const double price = pair ? pair->price : 0;
+    const double recorded = pair && pair->quantity > 0 ? price : 0;
+    return TradeLineMove{1, q, q * price, q * recorded};
+}
+
+// A purchase-returned line leaves at its own amount.
+std::optional<TradeLineMove> purchaseReturnMove(const TradeBillLine &l, const std::optional<StockRow> &)
+{
+    return TradeLineMove{0, l.line.Quantity, l.line.Unitsum, 0};
+}
+
+const TradeStockSide &returnStockSide(const ReturnKind &k)
+{
+    static const TradeStockSide sales{QStringLiteral("B_Goutbacklist"), QStringLiteral("CUnitsum"), 0, &salesReturnMove};
+    static const TradeStockSide purchase{QStringLiteral("B_GinbackList"), QStringLiteral("Unitsum"), 1,
+                                         &purchaseReturnMove};
+    return k.sales ? sales : purchase;
+}
+
 bool writeReturnLine(const ReturnKind &k, const ReturnBill &bill, const QString &billnum, int rownum,
                      const TradeBillLine &l, const QString &settlement, const QString &indate)
 {
@@ -246,6 +281,8 @@ bool returnNotSettled(const ReturnKind &k, const QString &billnum)
 
 SaveCheck CheckReturnSave(const ReturnKind &k, const ReturnBill &bill)
 {
+    if (!CheckTradeLineFigures(bill.lines, TradeBillMoney{bill.refund, QStringLiteral("退款金额")}))
+        return SaveCheck::Refused;
     const double total = totalAmount(bill.lines);
     if (amountAbove(bill.refund, total)) {
         ShowMsg(k.refundTooLargeIcon, 1, k.refundTooLarge,
@@ -346,6 +383,16 @@ BillWriteResult WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QSt
         return begun;
     if (!w.isNew && !returnNotSettled(k, w.billnum))
         return guardRefusal(tx);
+    // Nothing is written yet: a refusal leaves the transaction to roll back.
+    switch (CheckTradeBillFigures(bill.lines, TradeBillMoney{bill.refund, QStringLiteral("退款金额")},
+                                  &returnStockSide(k), bill.cknum, w.isNew ? QString() : w.billnum)) {
+    case FigureCheck::Ok:
+        break;
+    case FigureCheck::Refused:
+        return BillWriteResult::refused();
+    case FigureCheck::Failed:
+        return false;
+    }
     const bool isNew = w.isNew;
     const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
     const double total = totalAmount(bill.lines);

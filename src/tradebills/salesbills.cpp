@@ -87,6 +87,16 @@ bool writeSalesOutLine(const GoodsBill &bill, const QString &billnum, int rownum
            || AddToOrderLine(salesOrderCounter(), l.ordernum, goods, l.orderRow, q, l.line.Unitsum);
 }
 
+// A sales-out line takes the pair's cost price out of stock; the cost it
+// records is that price only while the pair holds goods.
+std::optional<TradeLineMove> salesOutMove(const TradeBillLine &l, const std::optional<StockRow> &pair)
+{
+    const double q = l.line.Quantity;
+    const double price = pair ? pair->price : 0;
+    const double cost = pair && pair->quantity > 0 ? price : 0;
+    return TradeLineMove{0, q, q * price, q * cost};
+}
+
 const GoodsBillSide &salesOutSide()
 {
     static const GoodsBillSide side = [] {
@@ -106,6 +116,8 @@ const GoodsBillSide &salesOutSide()
         d.billRow = TradeMoneyRow::Sale;
         d.settlementRow = TradeMoneyRow::SaleReceipt;
         d.logPartyLabel = QStringLiteral(",客户：");
+        d.paidCaption = QStringLiteral("收款金额");
+        d.stock = TradeStockSide{QStringLiteral("B_GoodsOutList"), QStringLiteral("CUnitsum"), 1, &salesOutMove};
         d.changeGuard = &CheckSalesOutChange;
         d.undoLines = &undoSalesOutLines;
         d.writeLine = &writeSalesOutLine;
@@ -137,6 +149,7 @@ const OrderBillSide &salesOrderSide()
         d.settlementRowZy = QStringLiteral("销售订单直接预收款.订单号：");
         d.settlementRow = TradeMoneyRow::SalesOrderAdvance;
         d.logPartyLabel = QStringLiteral(",客户：");
+        d.advanceCaption = QStringLiteral("预收订金");
         d.changeGuard = &CheckSalesOrderChange;
         return d;
     }();
@@ -149,6 +162,8 @@ const OrderBillSide &salesOrderSide()
 
 SaveCheck CheckSalesOutSave(const SalesOutBill &bill)
 {
+    if (!CheckTradeLineFigures(bill.lines, TradeBillMoney{bill.received, QStringLiteral("收款金额"), bill.discount, true}))
+        return SaveCheck::Refused;
     const double total = totalAmount(bill.lines);
     if (amountAbove(bill.received + bill.discount, total)) {
         ShowMsg(2, 1, QStringLiteral("收款金额与优惠金额的合计数，不能大于商品总值！！"),
@@ -265,6 +280,8 @@ BillWriteResult DeleteSalesOutBill(const QString &billnum, const QString &captio
 
 bool CheckSalesOrderSave(const SalesOrderBill &bill)
 {
+    if (!CheckTradeLineFigures(bill.lines, TradeBillMoney{bill.advance, QStringLiteral("预收订金")}))
+        return false;
     for (int i = 0; i < bill.lines.size(); ++i) {
         const TradeLine &l = bill.lines[i].line;
         if (l.Quantity <= 0) {

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "shell/dataaccess.h"
+#include "shell/moneyunits.h"
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
 
@@ -68,6 +69,11 @@ std::optional<StockRow> applyStockPrice(const std::optional<StockRow> &current, 
     if (!current)
         return finiteOrFault({0, r6(newPrice), 0});
     return finiteOrFault({current->quantity, r6(newPrice), r4(current->quantity * newPrice)});
+}
+
+bool stockRowInRange(const StockRow &row)
+{
+    return moneyUnits(row.quantity).has_value() && moneyUnits(row.amount).has_value();
 }
 
 SqlStatement &engineStatement(const QString &sql)
@@ -140,7 +146,9 @@ bool UpdateStock(const QString &goods, const QString &warehouse, int kind, doubl
             ShowMsg(3, 1, QStringLiteral("核算时遇到被0整除错误！"));
             return tx.commit();
         }
-        if (!writeStock(stored, goods, warehouse, *row))
+        // A row the books cannot carry would stop every later close: the
+        // save fails whole instead.
+        if (!stockRowInRange(*row) || !writeStock(stored, goods, warehouse, *row))
             return false;
     }
     // Any other kind moves nothing but still queues the pair, as it always has.
@@ -157,7 +165,50 @@ bool SetStockPrice(const QString &goods, const QString &warehouse, double newPri
     if (!stored.ok)
         return false;
     const std::optional<StockRow> row = applyStockPrice(stored.row, newPrice);
-    return row && writeStock(stored, goods, warehouse, *row) && tx.commit();
+    return row && stockRowInRange(*row) && writeStock(stored, goods, warehouse, *row) && tx.commit();
+}
+
+namespace {
+
+QString pairKey(const QString &goods, const QString &warehouse)
+{
+    return goods.toLower() + QChar(0x1f) + warehouse.toLower();
+}
+
+} // namespace
+
+bool StockProjection::row(const QString &goods, const QString &warehouse, std::optional<StockRow> &out)
+{
+    const QString key = pairKey(goods, warehouse);
+    const auto found = m_rows.constFind(key);
+    if (found != m_rows.cend()) {
+        out = *found;
+        return true;
+    }
+    const StoredStock stored = readStock(goods, warehouse);
+    if (!stored.ok)
+        return false;
+    m_rows.insert(key, stored.row);
+    out = stored.row;
+    return true;
+}
+
+bool StockProjection::move(const QString &goods, const QString &warehouse, int kind, double quantity, double amount,
+                           std::optional<StockRow> *result)
+{
+    std::optional<StockRow> current;
+    if (!row(goods, warehouse, current))
+        return false;
+    if (kind == 0 || kind == 1) {
+        const std::optional<StockRow> next =
+            kind == 1 ? applyInMovement(current, quantity, amount) : applyOutMovement(current, quantity, amount);
+        if (next)
+            current = next;
+        m_rows.insert(pairKey(goods, warehouse), current);
+    }
+    if (result)
+        *result = current;
+    return true;
 }
 
 bool FlagGoodsEdited(const QString &goods, const QString &warehouse)

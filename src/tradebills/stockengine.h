@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -28,19 +29,45 @@ std::optional<StockRow> applyOutMovement(const std::optional<StockRow> &current,
 // no row: (0, r6(price), 0).
 std::optional<StockRow> applyStockPrice(const std::optional<StockRow> &current, double newPrice);
 
+// A stock row the books can store: quantity and amount within the money
+// range (moneyUnits); the price follows from them and is not bounded.
+bool stockRowInRange(const StockRow &row);
+
 // Applies one movement (kind 1 in, 0 out) to the pair's Stockpile row and
 // queues the pair for re-costing; the price argument is not read. An
 // arithmetic fault shows "核算时遇到被0整除错误！", writes nothing, queues
-// nothing and returns true: the calling save goes on. False only on a
-// database error (inside the caller's transaction, which then fails).
+// nothing and returns true: the calling save goes on. False on a database
+// error, and on a row whose quantity or amount would leave the range (the
+// saves refuse such a bill before they write; this is the last stop):
+// nothing is written then, and the caller's transaction fails.
 bool UpdateStock(const QString &goods, const QString &warehouse, int kind, double quantity, double price,
                  double amount);
 
 // Sets the pair's cost price for a price adjustment; appends a row of
 // quantity 0 for a pair that has none. Queues nothing (the price-adjustment
-// bill calls FlagGoodsEdited itself). False on a database error or a price
-// that is not a finite number; nothing is written then.
+// bill calls FlagGoodsEdited itself). False on a database error, a price
+// that is not a finite number or a row out of range; nothing is written then.
 bool SetStockPrice(const QString &goods, const QString &warehouse, double newPrice);
+
+// The Stockpile rows a run of movements leads to, worked out without
+// writing, for the checks a save makes before its first write: each pair's
+// row is read once, at its first movement, and carried on from there as
+// UpdateStock would leave it. Codes compare without regard to case.
+class StockProjection
+{
+public:
+    // The pair's row as the movements so far leave it (nullopt: it has
+    // none). False when its read failed.
+    bool row(const QString &goods, const QString &warehouse, std::optional<StockRow> &out);
+    // One movement, kind 1 in or 0 out; result (when given) receives the
+    // row after it. A movement whose arithmetic faults leaves the row as it
+    // was, as UpdateStock does. False when the read failed.
+    bool move(const QString &goods, const QString &warehouse, int kind, double quantity, double amount,
+              std::optional<StockRow> *result = nullptr);
+
+private:
+    QHash<QString, std::optional<StockRow>> m_rows;
+};
 
 // Queues the pair in Oth_GoodsEdit unless it is queued already.
 bool FlagGoodsEdited(const QString &goods, const QString &warehouse);

@@ -292,9 +292,11 @@ bool AddToOrderLine(const OrderCounter &c, const QString &order, const QString &
                     double amount)
 {
     Transaction tx;
-    SqlStatement st(QStringLiteral("update %1 set %2=%2+?, %3=%3+? where Billnum=? and goodsnum=? and Rownum=?")
+    // A count the books could not carry is not written either: the save fails whole.
+    SqlStatement st(QStringLiteral("update %1 set %2=%2+?, %3=%3+? where Billnum=? and goodsnum=? and Rownum=? "
+                                   "and abs(coalesce(%2,0)+?)<=9e12 and abs(coalesce(%3,0)+?)<=9e12")
                         .arg(c.lineTable, c.quantityColumn, c.sumColumn));
-    if (!st.exec({quantity, amount, order.trimmed(), goods.trimmed(), row}))
+    if (!st.exec({quantity, amount, order.trimmed(), goods.trimmed(), row, quantity, amount}))
         return false;
     if (st.numRowsAffected() < 1) {
         // A line that names an order line no longer there: the counts would go astray.

@@ -161,7 +161,7 @@ bool DeleteGeneratedSettlement(const SettlementTables &t, const QString &sourceB
 
 // Adds a delivered or received quantity and amount to one order line
 // (negative to take them back). False, failing the transaction, when the
-// line is not found.
+// line is not found or a count would leave the books' range.
 struct OrderCounter
 {
     QString lineTable, quantityColumn, sumColumn;

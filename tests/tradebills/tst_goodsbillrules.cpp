@@ -267,12 +267,15 @@ void tst_GoodsBillRules::headerFigures_data()
         {"whole-bill rate", "整单折扣%：", "整单折扣必需在小于等于100%，大于0%之间", int(SaveFocus::None)},
     };
     for (const auto &[field, caption, message, focus] : fields) {
-        // A rate is refused above 100 already.
-        const QString below = field == u"whole-bill rate" ? message : QString();
+        // A rate is refused above 100 already, with its own words; past what
+        // a figure holds with the range words.
+        const bool rate = field == u"whole-bill rate";
+        const QString below = rate ? message : QString();
+        const QString past = rate ? QStringLiteral("整单折扣超出范围！") : message;
         QTest::addRow("%s, 1e12 - 0.01", qPrintable(field)) << field << caption << "999999999999.99" << below
                                                             << (below.isEmpty() ? int(SaveFocus::None) : focus);
         for (const char *typed : {"1000000000000", "9300000000000", "nan", "inf", "-inf"})
-            QTest::addRow("%s, %s", qPrintable(field), typed) << field << caption << typed << message << focus;
+            QTest::addRow("%s, %s", qPrintable(field), typed) << field << caption << typed << past << focus;
     }
     QTest::newRow("whole-bill rate 99.5") << "whole-bill rate" << "" << "99.5" << "" << int(SaveFocus::None);
 }

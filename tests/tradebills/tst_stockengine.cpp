@@ -25,6 +25,9 @@ private slots:
     void zeroFirstInMovementWritesNothing();
     void setStockPrice_data();
     void setStockPrice();
+    void rowPastTheRangeFailsTheWrite_data();
+    void rowPastTheRangeFailsTheWrite();
+    void projectionFollowsTheEngine();
     void lineEffectsFailingAtEachStatementLeaveFileUnchanged();
 
     // checks
@@ -237,6 +240,104 @@ void tst_StockEngine::setStockPrice()
 
     QTEST(stockRowText(f, goods, "01"), "expected");
     QCOMPARE(f.scalar("select count(*) from Oth_GoodsEdit").toInt(), 0);
+}
+
+void tst_StockEngine::rowPastTheRangeFailsTheWrite_data()
+{
+    QTest::addColumn<QString>("row");     // the pair's row before: "quantity price amount", empty for none
+    QTest::addColumn<QString>("step");    // "in q a", "out q a" or "price p"
+    QTest::addColumn<QString>("expected"); // the row afterwards; empty: the write fails and the file stays
+
+    QTest::newRow("in: amount past the range") << "5 1000000000000 5000000000000" << "in 5 4000000000001" << "";
+    QTest::newRow("in: amount at the range") << "5 1000000000000 5000000000000" << "in 4 4000000000000"
+                                             << "9.0|1000000000000.0|9000000000000.0";
+    QTest::newRow("in: quantity past the range") << "" << "in 9000000000001 0" << "";
+    QTest::newRow("in: a first row past the range") << "" << "in 1 9000000000000.01" << "";
+    QTest::newRow("out: amount below the range") << "10 -500000000000 -5000000000000" << "out 1 4000000000001" << "";
+    QTest::newRow("out: amount at the range") << "10 -500000000000 -5000000000000" << "out 1 4000000000000"
+                                              << "9.0|-1000000000000.0|-9000000000000.0";
+    QTest::newRow("price: amount past the range") << "10000000 1 10000000" << "price 900000.1" << "";
+    QTest::newRow("price: amount at the range") << "10000000 1 10000000" << "price 900000"
+                                                << "10000000.0|900000.0|9000000000000.0";
+}
+
+// The last stop under every save: a stock row the books cannot carry is
+// never written; the save's transaction fails whole instead.
+void tst_StockEngine::rowPastTheRangeFailsTheWrite()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, step);
+    QFETCH(QString, expected);
+    Fixture f;
+    QVERIFY(f.open());
+    ScriptedPrompter p;
+    if (!row.isEmpty()) {
+        const QStringList r = row.split(' ');
+        QVERIFY(f.exec("insert into Stockpile(Goodsnum,Cknum,Quantity,Price,Unitsum) values('GS0001','01',?,?,?)",
+                       {r[0].toDouble(), r[1].toDouble(), r[2].toDouble()}));
+    }
+    const QString before = f.dump();
+    const QStringList s = step.split(' ');
+    bool written = false;
+    {
+        Transaction tx;
+        const bool stepped = s[0] == u"price" ? SetStockPrice("GS0001", "01", s[1].toDouble())
+                                              : UpdateStock("GS0001", "01", s[0] == u"in" ? 1 : 0, s[1].toDouble(),
+                                                            0, s[2].toDouble());
+        QCOMPARE(stepped, !expected.isEmpty());
+        QCOMPARE(tx.ok(), stepped);
+        written = tx.commit();
+    }
+    QVERIFY(p.calls().isEmpty());
+    if (expected.isEmpty()) {
+        QVERIFY(!written);
+        QCOMPARE(f.dump(), before);
+        return;
+    }
+    QVERIFY(written);
+    QCOMPARE(stockRowText(f, "GS0001", "01"), expected);
+}
+
+// Projected movements give the rows the engine writes, pair by pair and
+// without regard to the codes' case; nothing is written on the way.
+void tst_StockEngine::projectionFollowsTheEngine()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    ScriptedPrompter p;
+    setStock(f, "GS0001", "01", 10);
+    const QString before = f.dump();
+    const struct
+    {
+        const char *goods, *warehouse;
+        int kind;
+        double quantity, amount;
+    } moves[] = {{"GS0001", "01", 0, 4, 4}, {"gs0001", "01", 1, 2, 30}, {"GS0001", "02", 0, 1, 0},
+                 {"GS0002", "01", 1, 0, 5}, {"GS0002", "01", 1, 3, 9},  {"GS0001", "01", 0, 8, 36}};
+    StockProjection projection;
+    for (const auto &m : moves)
+        QVERIFY(projection.move(m.goods, m.warehouse, m.kind, m.quantity, m.amount));
+    QCOMPARE(f.dump(), before);
+    QVERIFY(p.calls().isEmpty());
+    {
+        Transaction tx;
+        for (const auto &m : moves)
+            QVERIFY(UpdateStock(m.goods, m.warehouse, m.kind, m.quantity, 0, m.amount));
+        QVERIFY(tx.commit());
+    }
+    for (const auto &[goods, warehouse] : {std::pair{"GS0001", "01"}, {"GS0001", "02"}, {"GS0002", "01"}}) {
+        std::optional<StockRow> projected;
+        QVERIFY(projection.row(goods, warehouse, projected));
+        QVERIFY(projected);
+        QCOMPARE(QStringLiteral("%1|%2|%3")
+                     .arg(projected->quantity, 0, 'f', 1)
+                     .arg(projected->price, 0, 'f', 1)
+                     .arg(projected->amount, 0, 'f', 1),
+                 stockRowText(f, goods, warehouse));
+    }
+    std::optional<StockRow> none;
+    QVERIFY(projection.row("GS0009", "01", none));
+    QVERIFY(!none);
 }
 
 // The stock and ledger effects of one sales line, as a bill writes them.

@@ -242,8 +242,18 @@ void TBasemdibillywfrm::lineColumnLeft(int row, bool strict)
     }
     // The code before the edit: a typed code is in the line already.
     const QString before = typing.goodsNumTyped ? typing.enteredGoodsNum : line.goodsnum;
-    if (recomputeTypedLine(line, typing, priceKindOf(billKind().customerSide ? BillSide::Customer : BillSide::Supplier),
-                           partnerCode(), billKind().returnBill)) {
+    const double priceBefore = line.Price;
+    bool changed = recomputeTypedLine(line, typing,
+                                      priceKindOf(billKind().customerSide ? BillSide::Customer : BillSide::Supplier),
+                                      partnerCode(), billKind().returnBill);
+    // An amount the typed figure makes that the books cannot hold goes no
+    // further than its line.
+    if (const auto refusal = checkLineAmounts(typing.column, line)) {
+        ShowMsg(2, 1, refusal->message);
+        line = lineAfterAmountRefusal(line, priceBefore, *refusal, billKind().returnBill);
+        changed = true;
+    }
+    if (changed) {
         storeLine(row, line);
         Modified = true;
     }

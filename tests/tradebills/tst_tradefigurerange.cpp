@@ -1,0 +1,495 @@
+// Every figure a trade bill stores or changes is one the books can carry:
+// a line's amounts, the bill's totals and the stock rows it moves. One past
+// the range is refused at the line that makes it, with that figure's
+// caption + "超出范围！", and nothing is written; one just inside is saved
+// to the cent.
+#include "platform/clock.h"
+#include "shell/dataaccess.h"
+#include "shell/settings.h"
+#include "support/fixture.h"
+#include "support/scriptedprompter.h"
+#include "tradebills/goodsbillrules.h"
+#include "tradebills/purchasebills.h"
+#include "tradebills/returnbills.h"
+#include "tradebills/salesbills.h"
+#include "tradebills/windows/bill_goodsinbackfrm.h"
+#include "tradebills/windows/bill_goodsinfrm.h"
+#include "tradebills/windows/bill_goodsinorderfrm.h"
+#include "tradebills/windows/bill_goodsoutbackfrm.h"
+#include "tradebills/windows/bill_goodsoutfrm.h"
+#include "tradebills/windows/bill_goodsoutorderfrm.h"
+#include "tradewindowtest.h"
+
+#include <QApplication>
+#include <QtTest>
+
+#include <limits>
+
+class tst_TradeFigureRange : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void wordsBesideZeroAndNegative_data();
+    void wordsBesideZeroAndNegative();
+    void save_data();
+    void save();
+    void editTakesItsStoredLinesBackFirst();
+    void orderCountPastTheRangeFailsTheSave();
+    void cellRefusesTheAmountItMakes_data();
+    void cellRefusesTheAmountItMakes();
+
+private:
+    std::unique_ptr<Fixture> f;
+};
+
+namespace {
+
+const QStringList Bills = {"采购订单", "采购入库单", "采购退货单", "销售订单", "销售出库单", "销售退货单"};
+
+// "goods quantity price [rate [tax]]", computed as the grid computes it.
+TradeBillLine lineOf(const QString &spec)
+{
+    const QStringList p = spec.split(' ');
+    TradeBillLine l;
+    l.line.goodsnum = p[0];
+    l.line.goodsname = p[0] + QStringLiteral("名");
+    l.line.Rebate = p.size() > 3 ? p[3].toDouble() : 100;
+    l.line.Tax = p.size() > 4 ? p[4].toDouble() : 0;
+    CalcTradeRowAmount(l.line, p[1].toDouble(), p[2].toDouble(), l.line.Rebate, l.line.Tax);
+    return l;
+}
+
+QVector<TradeBillLine> linesOf(const QStringList &specs)
+{
+    QVector<TradeBillLine> lines;
+    for (const QString &s : specs)
+        lines << lineOf(s);
+    return lines;
+}
+
+// Checks and writes as the bill's window does; number: the bill to edit
+// (empty for a new one), then the saved one.
+bool saveBill(const QString &caption, const QVector<TradeBillLine> &lines, QString &number)
+{
+    const QString action = number.isEmpty() ? QStringLiteral("新增") : QStringLiteral("修改");
+    QString settlement;
+    auto header = [&](auto &b) {
+        b.billnum = number;
+        b.billdate = QStringLiteral("2024-03-15");
+        b.ygnum = QStringLiteral("Y1");
+        b.lines = lines;
+    };
+    if (caption == u"采购订单") {
+        PurchaseOrderBill b;
+        header(b);
+        b.gysnum = QStringLiteral("S1");
+        b.gysname = QStringLiteral("供应商一");
+        b.dhdate = QStringLiteral("2024-03-20");
+        if (!CheckPurchaseOrderSave(b) || !WritePurchaseOrderBill(b, caption, action, settlement))
+            return false;
+        number = b.billnum;
+    } else if (caption == u"采购入库单") {
+        PurchaseInBill b;
+        header(b);
+        b.gysnum = QStringLiteral("S1");
+        b.gysname = QStringLiteral("供应商一");
+        b.cknum = QStringLiteral("C1");
+        b.billRebate = QStringLiteral("100");
+        if (CheckPurchaseInSave(b) != PurchaseSaveCheck::Ok || !WritePurchaseInBill(b, caption, action, settlement))
+            return false;
+        number = b.billnum;
+    } else if (caption == u"销售订单") {
+        SalesOrderBill b;
+        header(b);
+        b.khnum = QStringLiteral("K1");
+        b.khname = QStringLiteral("客户一");
+        b.fhdate = QStringLiteral("2024-03-20");
+        if (!CheckSalesOrderSave(b) || !WriteSalesOrderBill(b, caption, action, settlement))
+            return false;
+        number = b.billnum;
+    } else if (caption == u"销售出库单") {
+        SalesOutBill b;
+        header(b);
+        b.khnum = QStringLiteral("K1");
+        b.khname = QStringLiteral("客户一");
+        b.cknum = QStringLiteral("C1");
+        b.ckname = QStringLiteral("一号库");
+        b.billRebate = QStringLiteral("100");
+        if (CheckSalesOutSave(b) != SaveCheck::Ok || !WriteSalesOutBill(b, caption, action, settlement))
+            return false;
+        number = b.billnum;
+    } else {
+        const ReturnKind &k = caption == u"销售退货单" ? salesReturnKind() : purchaseReturnKind();
+        ReturnBill b;
+        header(b);
+        b.party = caption == u"销售退货单" ? QStringLiteral("K1") : QStringLiteral("S1");
+        b.partyName = QStringLiteral("对方");
+        b.cknum = QStringLiteral("C1");
+        b.ckname = QStringLiteral("一号库");
+        if (CheckReturnSave(k, b) != SaveCheck::Ok || !WriteReturnBill(k, b, caption, action, settlement))
+            return false;
+        number = b.billnum;
+    }
+    return true;
+}
+
+// The header and line tables of each bill.
+QPair<QString, QString> tablesOf(const QString &caption)
+{
+    static const QHash<QString, QPair<QString, QString>> tables = {
+        {"采购订单", {"B_Ginorder", "B_Ginorderlist"}}, {"采购入库单", {"B_Goodsin", "B_Goodsinlist"}},
+        {"采购退货单", {"B_Ginback", "B_GinbackList"}}, {"销售订单", {"B_Goutorder", "B_Goutorderlist"}},
+        {"销售出库单", {"B_Goodsout", "B_GoodsOutList"}}, {"销售退货单", {"B_Goutback", "B_Goutbacklist"}},
+    };
+    return tables.value(caption);
+}
+
+QString figure(double x) { return QString::number(x, 'f', 4); }
+
+// The G1 row in C1 as "quantity|price|amount", empty when there is none.
+QString stockRow()
+{
+    SqlQuery q;
+    if (!q.open(QStringLiteral("select Quantity, Price, Unitsum from Stockpile where Goodsnum='G1' and Cknum='C1'"))
+        || !q.first())
+        return {};
+    return figure(q.number("Quantity")) + '|' + figure(q.number("Price")) + '|' + figure(q.number("Unitsum"));
+}
+
+TBasemdibillywfrm *openWindow(const QString &caption)
+{
+    const QString owner = QStringLiteral("mainfrm");
+    if (caption == u"采购订单")
+        return ShowPurchaseOrderBill(owner, {}, OpenNew);
+    if (caption == u"采购入库单")
+        return ShowPurchaseInBill(owner, {}, OpenNew);
+    if (caption == u"采购退货单")
+        return ShowPurchaseReturnBill(owner, {}, OpenNew);
+    if (caption == u"销售订单")
+        return ShowSalesOrderBill(owner, {}, OpenNew);
+    if (caption == u"销售出库单")
+        return ShowSalesOutBill(owner, {}, OpenNew);
+    return ShowSalesReturnBill(owner, {}, OpenNew);
+}
+
+} // namespace
+
+void tst_TradeFigureRange::init()
+{
+    f = std::make_unique<Fixture>();
+    QVERIFY(f->open());
+    setClockOverride([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+    QVERIFY(f->exec("update SysSetup set SysStat=1, NowDate='2024-03-01', StartDate='2024-03-01', cknum='C1', "
+                    "fkc=0, khce=0, outpricets=0, TaxPrice=0, SaveFalsh=0 where Autoid=1"));
+    QVERIFY(f->exec("insert into T_Goods(Goodsnum,Goodsname) values('G1','G1名'),('G2','G2名')"));
+    QVERIFY(f->exec("insert into T_Storage(cknum,ckname) values('C1','一号库')"));
+    QVERIFY(f->exec("insert into T_kh(khnum,khname) values('K1','客户一')"));
+    QVERIFY(f->exec("insert into T_gys(gysnum,gysname) values('S1','供应商一')"));
+    QVERIFY(f->exec("insert into T_Employee(ygnum,ygname) values('Y1','张三')"));
+    QVERIFY(OpenSettingsRow());
+}
+
+void tst_TradeFigureRange::cleanup()
+{
+    settle();
+    delete Bill_goodsoutorderfrm.data();
+    delete Bill_goodsoutfrm.data();
+    delete Bill_goodsoutbackfrm.data();
+    delete Bill_goodsinorderfrm.data();
+    delete Bill_Goodsinfrm.data();
+    delete Bill_goodsinbackfrm.data();
+    settle();
+    setClockOverride({});
+    f.reset();
+}
+
+// Each typed figure: its own words for zero and below, the range words for
+// one no stored column can carry.
+void tst_TradeFigureRange::wordsBesideZeroAndNegative_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("set");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Column
+    {
+        const char *column, *caption, *below, *belowStrict;
+        double floor, set;
+    };
+    const Column columns[] = {
+        {"quantity", "数量", "数量不能小于0", "数量不能小于等于0", -1, 1},
+        {"price", "单价", "单价不能小于0", "单价不能小于0", -0.5, 0},
+        {"unitsum", "金额", "金额不能小于0", "金额不能小于0", -3, 0},
+        {"tax", "税率", "税率不能小于0%", "税率不能小于0%", -1, 0},
+        {"rebate", "折扣率", "折扣率必需在 100% 至  0%之间", "折扣率必需在100%至0.01%之间", 0, 100},
+    };
+    for (const Column &c : columns) {
+        const QString range = QString::fromUtf8(c.caption) + QStringLiteral("超出范围！");
+        QTest::addRow("%s below its floor", c.column) << c.column << c.floor << false << c.below << c.set;
+        QTest::addRow("%s below its floor, posted", c.column) << c.column << c.floor << true << c.belowStrict << c.set;
+        QTest::addRow("%s 999999999999.99", c.column) << c.column << 999999999999.99 << false
+                                                      << (QLatin1String(c.column) == "rebate" ? c.below : "") << c.set;
+        for (const auto &[name, v] : {std::pair{"1e12", 1e12}, {"9.3e12", 9.3e12}, {"nan", nan}, {"inf", inf},
+                                      {"-inf", -inf}, {"-1e13", -1e13}})
+            QTest::addRow("%s %s", c.column, name) << c.column << v << true << range << c.set;
+    }
+    QTest::newRow("quantity 0 on leaving the cell") << "quantity" << 0.0 << false << "" << 0.0;
+    QTest::newRow("rate 100") << "rebate" << 100.0 << true << "" << 0.0;
+    // The whole-bill rate, as typed.
+    QTest::newRow("whole-bill rate 0") << "zdzk" << 0.0 << false << "整单折扣必需在小于等于100%，大于0%之间" << 0.0;
+    QTest::newRow("whole-bill rate 101") << "zdzk" << 101.0 << false << "整单折扣必需在小于等于100%，大于0%之间" << 0.0;
+    QTest::newRow("whole-bill rate 1e12") << "zdzk" << 1e12 << false << "整单折扣超出范围！" << 0.0;
+    QTest::newRow("whole-bill rate nan") << "zdzk" << nan << false << "整单折扣超出范围！" << 0.0;
+}
+
+void tst_TradeFigureRange::wordsBesideZeroAndNegative()
+{
+    QFETCH(QString, column);
+    QFETCH(double, value);
+    QFETCH(bool, strict);
+    QFETCH(QString, message);
+    QFETCH(double, set);
+    if (column == u"zdzk") {
+        QCOMPARE(wholeBillDiscountRefusal(QString::number(value, 'g', 17)).value_or(QString()), message);
+        return;
+    }
+    TradeLine line;
+    line.goodsnum = QStringLiteral("G1");
+    line.Quantity = line.Price = line.Unitsum = 1;
+    line.Tax = 0;
+    line.Rebate = 100;
+    const QHash<QString, double TradeLine::*> fields = {{"quantity", &TradeLine::Quantity},
+                                                         {"price", &TradeLine::Price},
+                                                         {"unitsum", &TradeLine::Unitsum},
+                                                         {"tax", &TradeLine::Tax},
+                                                         {"rebate", &TradeLine::Rebate}};
+    line.*fields.value(column) = value;
+    const auto r = checkLineColumn(column, line, strict);
+    QCOMPARE(r ? r->message : QString(), message);
+    if (r)
+        QCOMPARE(r->value, set);
+}
+
+// A table over the six bills: the save either refuses at the line that
+// makes the figure, naming it, and writes nothing, or stores the figures
+// exactly.
+void tst_TradeFigureRange::save_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("stock");      // G1 in C1 before: "quantity price amount", empty for none
+    QTest::addColumn<QStringList>("lines");  // lineOf
+    QTest::addColumn<QString>("message");    // text/detail of the refusal; empty: saved
+    QTest::addColumn<QString>("stockAfter"); // G1 in C1 after a save
+
+    for (const QString &bill : Bills) {
+        const QByteArray name = bill.toUtf8();
+        const char *b = name.constData();
+        const bool out = bill == u"销售出库单" || bill == u"采购退货单";
+        const bool stocked = !bill.endsWith(u"订单");
+        // Goods to sell or send back, at cost 1.
+        const QString held = out ? QStringLiteral("9000000 1 9000000") : QString();
+        QTest::addRow("%s: amount past the range", b)
+            << bill << held << QStringList{"G1 9000000 1000001"} << "第1行商品：\"G1名\"/金额超出范围！" << "";
+        QTest::addRow("%s: a 9.99e17 amount", b)
+            << bill << held << QStringList{"G2 1 2", "G1 999999999 999999999"} << "第2行商品：\"G1名\"/金额超出范围！"
+            << "";
+        QTest::addRow("%s: a quantity past what a figure holds", b)
+            << bill << held << QStringList{"G1 1000000000000 1"} << "第1行商品：\"G1名\"/数量超出范围！" << "";
+        QTest::addRow("%s: the total past the range", b)
+            << bill << held << QStringList{"G2 5000000 1000000", "G1 4000000 1000000.5"}
+            << "第2行商品：\"G1名\"/商品总值超出范围！" << "";
+        QTest::addRow("%s: the discount amount past the range", b)
+            << bill << held << QStringList{"G2 10000000 1000000 5"} << "第1行商品：\"G2名\"/折扣额超出范围！" << "";
+        // Sold or sent back in full; bought in at its amount; taken back at the cost the pair had (none).
+        const QString after = !stocked                  ? ""
+                              : out                     ? "0.0000|1.0000|0.0000"
+                              : bill == u"销售退货单" ? "9000000.0000|0.0000|0.0000"
+                                                        : "9000000.0000|1000000.0000|9000000000000.0000";
+        QTest::addRow("%s: just inside, saved exactly", b)
+            << bill << held << QStringList{"G1 9000000 1000000"} << "" << after;
+    }
+    // The stock value each stocked bill leaves.
+    QTest::newRow("采购入库单: stock value past the range")
+        << "采购入库单" << "5000000 1000000 5000000000000" << QStringList{"G2 1 1", "G1 4000001 1000000"}
+        << "第2行商品：\"G1名\"/库存金额超出范围！" << "";
+    QTest::newRow("采购入库单: stock value at the range")
+        << "采购入库单" << "5000000 1000000 5000000000000" << QStringList{"G1 4000000 1000000"} << ""
+        << "9000000.0000|1000000.0000|9000000000000.0000";
+    QTest::newRow("采购入库单: stock quantity past the range")
+        << "采购入库单" << "8500000000000 0 0" << QStringList{"G1 500000000001 0"}
+        << "第1行商品：\"G1名\"/库存数量超出范围！" << "";
+    QTest::newRow("采购入库单: two lines of one goods item")
+        << "采购入库单" << "1000000 1000000 1000000000000" << QStringList{"G1 5000000 1000000", "G1 3500000 1000000"}
+        << "第2行商品：\"G1名\"/库存金额超出范围！" << "";
+    QTest::newRow("销售退货单: back at a cost past the range")
+        << "销售退货单" << "1 5000000000000 5000000000000" << QStringList{"G1 1 1"}
+        << "第1行商品：\"G1名\"/库存金额超出范围！" << "";
+    QTest::newRow("销售退货单: back at a cost to the range")
+        << "销售退货单" << "1 4500000000000 4500000000000" << QStringList{"G1 1 1"} << ""
+        << "2.0000|4500000000000.0000|9000000000000.0000";
+    QTest::newRow("采购退货单: a stock value below the range")
+        << "采购退货单" << "10 -500000000000 -5000000000000" << QStringList{"G1 5 999999999999"}
+        << "第1行商品：\"G1名\"/库存金额超出范围！" << "";
+    // Sold at a price the stock holds but its amount does not: the cost taken out leaves the range.
+    QTest::newRow("销售出库单: cost past the range")
+        << "销售出库单" << "10 1000000000000 1" << QStringList{"G1 9.5 1"}
+        << "第1行商品：\"G1名\"/库存金额超出范围！" << "";
+    QTest::newRow("销售出库单: cost to the range")
+        << "销售出库单" << "10 1000000000000 1" << QStringList{"G1 9 1"} << ""
+        << "1.0000|-8999999999999.0000|-8999999999999.0000";
+}
+
+void tst_TradeFigureRange::save()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, stock);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, message);
+    QFETCH(QString, stockAfter);
+    if (!stock.isEmpty()) {
+        const QStringList s = stock.split(' ');
+        QVERIFY(f->exec("insert into Stockpile(Goodsnum,Cknum,Quantity,Price,Unitsum) values('G1','C1',?,?,?)",
+                        {s[0].toDouble(), s[1].toDouble(), s[2].toDouble()}));
+    }
+    ScriptedPrompter p;
+    const QString before = f->dump();
+    const QVector<TradeBillLine> bill = linesOf(lines);
+    QString number;
+    const bool saved = saveBill(caption, bill, number);
+    if (!message.isEmpty()) {
+        QVERIFY(!saved);
+        QCOMPARE(shownTexts(p), QStringList{message});
+        QCOMPARE(f->dump(), before);
+        return;
+    }
+    QVERIFY2(saved, qPrintable(shownTexts(p).join('|')));
+    QVERIFY2(p.calls().isEmpty(), qPrintable(shownTexts(p).join('|')));
+    const auto [header, lineTable] = tablesOf(caption);
+    double total = 0;
+    for (int i = 0; i < bill.size(); ++i) {
+        QCOMPARE(f->scalar(QStringLiteral("select Unitsum from %1 where Billnum=? and Rownum=?").arg(lineTable),
+                           {number, i + 1})
+                     .toDouble(),
+                 bill[i].line.Unitsum);
+        total += bill[i].line.Unitsum;
+    }
+    QCOMPARE(f->scalar(QStringLiteral("select Totsum from %1 where Billnum=?").arg(header), {number}).toDouble(), total);
+    QCOMPARE(stockRow(), stockAfter);
+}
+
+// An edit takes its stored lines out of stock before its new lines go in:
+// the stock the edit leaves is what counts, not the sum of both.
+void tst_TradeFigureRange::editTakesItsStoredLinesBackFirst()
+{
+    ScriptedPrompter p;
+    QString other, bill;
+    QVERIFY(saveBill("采购入库单", linesOf({"G1 2000000 1000000"}), other));
+    QVERIFY(saveBill("采购入库单", linesOf({"G1 6000000 1000000"}), bill));
+    QCOMPARE(stockRow(), QStringLiteral("8000000.0000|1000000.0000|8000000000000.0000"));
+
+    // 2e12 + 7e12: at the range.
+    QVERIFY2(saveBill("采购入库单", linesOf({"G1 7000000 1000000"}), bill), qPrintable(shownTexts(p).join('|')));
+    QCOMPARE(stockRow(), QStringLiteral("9000000.0000|1000000.0000|9000000000000.0000"));
+    QVERIFY(p.calls().isEmpty());
+
+    // 2e12 + 7.5e12: past it; the bill keeps its stored lines.
+    const QString before = f->dump();
+    QVERIFY(!saveBill("采购入库单", linesOf({"G2 1 1", "G1 7500000 1000000"}), bill));
+    QCOMPARE(shownTexts(p), QStringList{"第2行商品：\"G1名\"/库存金额超出范围！"});
+    QCOMPARE(f->dump(), before);
+}
+
+// What an order line has received is counted on it: a count the books
+// cannot carry fails the save whole, nothing written.
+void tst_TradeFigureRange::orderCountPastTheRangeFailsTheSave()
+{
+    ScriptedPrompter p;
+    QString order;
+    QVERIFY(saveBill("采购订单", linesOf({"G1 9000000 1000000"}), order));
+    QVERIFY(f->exec("update B_Ginorderlist set InQuantity=1, Insums=8000000000000 where Billnum=?", {order}));
+    QVector<TradeBillLine> lines = linesOf({"G1 1000000 1000000"});
+    lines[0].ordernum = order;
+    lines[0].orderRow = 1;
+    QString bill;
+    QVERIFY(saveBill("采购入库单", lines, bill));
+    QCOMPARE(f->scalar("select Insums from B_Ginorderlist where Billnum=?", {order}).toDouble(), 9e12);
+
+    const QString before = f->dump();
+    lines[0].line.Price = 2000000;
+    CalcTradeRowAmount(lines[0].line, 1000000, 2000000, 100, 0);
+    QVERIFY(!saveBill("采购入库单", lines, bill = QString()));
+    QCOMPARE(f->dump(), before);
+    QVERIFY(p.calls().isEmpty());
+}
+
+// In every bill's grid, the cell that makes a line amount past the range is
+// refused with that amount's words and takes its cell's value back; an
+// amount at the range is taken.
+void tst_TradeFigureRange::cellRefusesTheAmountItMakes_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("line");    // lineOf, before the cell is typed
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: taken
+    QTest::addColumn<QString>("after");   // Quantity Price Unitsum Rebatesum Taxsum of the line afterwards
+
+    for (const QString &bill : Bills) {
+        const QByteArray name = bill.toUtf8();
+        const char *b = name.constData();
+        QTest::addRow("%s: quantity past the range", b)
+            << bill << "G1 1 1000000" << "Quantity" << "9000001" << "金额超出范围！" << "1 1000000 1000000 0 0";
+        QTest::addRow("%s: quantity to the range", b)
+            << bill << "G1 1 1000000" << "Quantity" << "9000000" << "" << "9000000 1000000 9000000000000 0 0";
+        QTest::addRow("%s: price past the range", b)
+            << bill << "G1 10 1" << "Price" << "900000000001" << "金额超出范围！" << "10 0 0 0 0";
+    }
+    QTest::newRow("tax amount past the range")
+        << "采购入库单" << "G1 1000 1000000" << "Tax" << "1000000" << "金额超出范围！" << "1000 1000000 1000000000 0 0";
+    QTest::newRow("rate 0.01 of a typed amount makes the discount past the range")
+        << "销售出库单" << "G1 1 1 0.01" << "Unitsum" << "1000000000" << "折扣额超出范围！" << "1 1 0.0001 0.9999 0";
+    QTest::newRow("a quantity past what a figure holds")
+        << "销售退货单" << "G1 1 5" << "Quantity" << "1000000000000" << "数量超出范围！" << "1 5 5 0 0";
+}
+
+void tst_TradeFigureRange::cellRefusesTheAmountItMakes()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, line);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    ScriptedPrompter p;
+    QPointer<TBasemdibillywfrm> w = openWindow(caption);
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    const int row = w->DBGridEh1->gridModel()->appendRow();
+    TradeLine l = w->lineAt(row);
+    QVERIFY(CopyGoodsToTradeRow(QStringLiteral("G1"), l));
+    const TradeLine spec = lineOf(line).line;
+    l.Rebate = spec.Rebate;
+    CalcTradeRowAmount(l, spec.Quantity, spec.Price, spec.Rebate, 0);
+    w->storeLine(row, l);
+
+    typeAndLeave(w->DBGridEh1, row, field, typed, QStringLiteral("Tab"), nullptr);
+    QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    const TradeLine now = w->lineAt(row);
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(now.Quantity, 0, 'g', 15)
+                 .arg(now.Price, 0, 'g', 15)
+                 .arg(now.Unitsum, 0, 'g', 15)
+                 .arg(now.Rebatesum, 0, 'g', 15)
+                 .arg(now.Taxsum, 0, 'g', 15),
+             after);
+}
+
+QTEST_MAIN(tst_TradeFigureRange)
+#include "tst_tradefigurerange.moc"
