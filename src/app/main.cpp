@@ -1,4 +1,5 @@
 #include "platform/programfolder.h"
+#include "platform/windows/filedialogcolumns.h"
 #include "platform/singleinstance.h"
 #include "shell/commands.h"
 #include "shell/connectcleanups.h"
@@ -22,12 +23,7 @@
 #include "tradebills/recostdb.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QFileDialog>
-#include <QHeaderView>
 #include <QLocale>
-#include <QStyle>
-#include <QTreeView>
 #include <QScreen>
 
 #include <clocale>
@@ -81,29 +77,6 @@ private:
     QList<Saved> m_saved;
 };
 
-// Qt's file dialogs size their date column for an English date; the Chinese
-// one, with its four-digit year, is wider and would be cut.
-class FileDialogDates : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Show || !qobject_cast<QFileDialog *>(watched))
-            return false;
-        auto *tree = static_cast<QWidget *>(watched)->findChild<QTreeView *>(QStringLiteral("treeView"));
-        if (!tree || tree->header()->count() < 4)
-            return false;
-        const QString sample =
-            QLocale::system().toString(QDateTime(QDate(2026, 12, 31), QTime(23, 59)), QLocale::ShortFormat);
-        QHeaderView *header = tree->header();
-        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        const int width = tree->fontMetrics().horizontalAdvance(sample) + 2 * margins;
-        if (header->sectionSize(3) < width)
-            header->resizeSection(3, width);
-        return false;
-    }
-};
-
 // The menu reaches the windows of every subsystem through the command table.
 void registerSubsystemCommands()
 {
@@ -124,8 +97,8 @@ int main(int argc, char *argv[])
     ChineseSystemDates systemDates;
     QApplication app(argc, argv);
     systemDates.restore();
-    FileDialogDates fileDialogDates;
-    app.installEventFilter(&fileDialogDates);
+    FileDialogColumns fileDialogColumns;
+    app.installEventFilter(&fileDialogColumns);
     // Chinese texts, dates and month names in Qt's own dialogs, the program
     // icon on every window, focus marks and "*" password characters.
     installProgramLook();

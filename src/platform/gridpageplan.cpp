@@ -15,16 +15,17 @@ struct RowRun
 };
 
 // Runs of rows, each as many as a page holds under the page title, the text
-// lines (first run only) and the column titles.
-QList<RowRun> planRowRuns(const PagePlanInput &in, double pageHeight)
+// lines (first run only) and the column titles; the grid's rows at `scale`.
+QList<RowRun> planRowRuns(const PagePlanInput &in, double pageHeight, double scale)
 {
     const double bodyBottom = pageHeight - in.pageFooterHeightMm;
     const double linesHeight = in.textLines > 0 ? in.textLines * in.textLineHeightMm + in.gapBelowTextLinesMm : 0;
+    const double rowHeight = in.rowHeightMm * scale;
     auto rowsFitting = [&](bool first) {
-        const double top = in.headerHeightMm + (first ? linesHeight : 0) + in.rowHeightMm;
-        if (in.rowHeightMm <= 0)
+        const double top = in.headerHeightMm + (first ? linesHeight : 0) + rowHeight;
+        if (rowHeight <= 0)
             return std::max(1, in.rowCount);
-        return std::max(1, int(std::floor((bodyBottom - top) / in.rowHeightMm + tolerance)));
+        return std::max(1, int(std::floor((bodyBottom - top) / rowHeight + tolerance)));
     };
 
     QList<RowRun> runs;
@@ -64,11 +65,17 @@ GridPagePlan PlanGridPages(const PagePlanInput &in)
     const double available = plan.area.width();
     const int n = int(in.columns.size());
 
+    // A grid a little wider than the page prints whole, shrunk: a page of a
+    // few columns cut off from their rows helps no one.
+    const double smallest = std::clamp(in.smallestScale, 0.0, 1.0);
+    if (total > available + tolerance && total * smallest <= available + tolerance)
+        plan.scale = available / total;
+
     // Runs of columns: all of them, or the key columns followed by as many
     // others as fit, at least one.
     QList<QList<int>> columnRuns;
     int keys = 0;
-    if (total <= available + tolerance) {
+    if (total * plan.scale <= available + tolerance) {
         QList<int> all;
         for (int i = 0; i < n; ++i)
             all << i;
@@ -102,7 +109,7 @@ GridPagePlan PlanGridPages(const PagePlanInput &in)
         }
     }
 
-    const QList<RowRun> rowRuns = planRowRuns(in, plan.area.height());
+    const QList<RowRun> rowRuns = planRowRuns(in, plan.area.height(), plan.scale);
     plan.rowPages = int(rowRuns.size());
     plan.columnPages = int(std::max<qsizetype>(1, columnRuns.size()));
     if (columnRuns.isEmpty())
@@ -121,8 +128,9 @@ GridPagePlan PlanGridPages(const PagePlanInput &in)
                              (page.textLines ? in.textLines * in.textLineHeightMm + in.gapBelowTextLinesMm : 0);
             double x = 0;
             for (int i : columnRuns[c]) {
-                page.columns << PlacedColumn{in.columns[i].id, x, widths[i], i < keys};
-                x += widths[i];
+                const double width = widths[i] * plan.scale;
+                page.columns << PlacedColumn{in.columns[i].id, x, width, i < keys};
+                x += width;
             }
             plan.pages << page;
         }

@@ -34,13 +34,16 @@ struct PagePlanInput
     double rowHeightMm = 0;        // titles row, rows and sum row
     double pageFooterHeightMm = 0;
     std::optional<PageOrientation> orientation; // chosen from the widths when unset
+    // A grid wider than the page prints shrunk to the page's width down to
+    // this scale (titles, rows and sum row alike) rather than split; 1 never shrinks.
+    double smallestScale = 1;
 };
 
 struct PlacedColumn
 {
     int id = 0;
-    double xMm = 0; // from the left edge of the printable area
-    double widthMm = 0;
+    double xMm = 0; // from the left edge of the printable area, on paper (scaled)
+    double widthMm = 0; // on paper (scaled)
     bool key = false; // repeated from the first column page
 };
 
@@ -62,12 +65,14 @@ struct GridPagePlan
     QSizeF area;          // printable area of the chosen orientation
     int rowPages = 1;
     int columnPages = 1;
+    double scale = 1;      // below 1 the grid was shrunk to the page's width: its rows are input.rowHeightMm * scale high
     QList<GridPage> pages; // in print order: the column pages of one run of rows follow each other
     PagePlanInput input;   // heights and padding to draw with
 };
 
 // Columns keep the grid's widths, widened to their titles and, up to a
 // limit, to their longest cell texts; a portrait page
-// when they fit it, else landscape; columns that a landscape page cannot hold
-// continue on following pages, which repeat the key columns.
+// when they fit it, else landscape; a grid a little wider than the page is
+// shrunk to its width (down to smallestScale), a wider one continues on
+// following pages, which repeat the key columns.
 GridPagePlan PlanGridPages(const PagePlanInput &input);

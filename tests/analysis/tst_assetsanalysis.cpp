@@ -38,6 +38,7 @@ private slots:
     void rowsOpenTheirReports();
     void drillDownRefusedWithoutRight();
     void monthlyWindowStaysEmpty();
+    void datesAreOneTabEach();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -298,6 +299,28 @@ void tst_AssetsAnalysis::monthlyWindowStaysEmpty()
     QCOMPARE(p.texts(), QStringList{"没有数据可以打印，请查询后再试！"});
     QVERIFY(findCommand("N152") && findCommand("N152")->hiddenByDesign);
     QVERIFY(hasCommand("N152") && hasCommand("N149"));
+}
+
+// The dates in the window's header are one Tab each, both ways.
+void tst_AssetsAnalysis::datesAreOneTabEach()
+{
+    ScriptedPrompter p;
+    TFindTj_zcfzfrm *w = ShowAssetsLiabilitiesReport("mainfrm");
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(w->window()));
+    w->sDate->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), w->sDate);
+    const QList<QWidget *> forward{w->eDate, w->btfind};
+    for (QWidget *next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    for (QWidget *previous : {static_cast<QWidget *>(w->eDate), static_cast<QWidget *>(w->sDate)}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), previous);
+    }
+    w->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(tst_AssetsAnalysis)

@@ -37,6 +37,8 @@ private slots:
     void families();
     void savedBalance_data();
     void savedBalance();
+    void gridKeepsTheFocus_data();
+    void gridKeepsTheFocus();
     void categoriesAndSearch();
     void helpTopicsShipped();
 
@@ -310,6 +312,71 @@ void tst_OpeningBalances::savedBalance()
     QCOMPARE(f->scalar(QStringLiteral("select Balances from T_kh where khnum='K2'")).toDouble(), balance);
     QCOMPARE(f->scalar(QStringLiteral("select Somelist from Syslogs order by Autoid desc limit 1")).toString(),
              QStringLiteral("修改：华联超市期初应收数据"));
+}
+
+void tst_OpeningBalances::gridKeepsTheFocus_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("codeField");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("期初应收, saved") << "N31" << "khnum" << true;
+    QTest::newRow("期初应收, cancelled") << "N31" << "khnum" << false;
+    QTest::newRow("期初应付, saved") << "N167" << "gysnum" << true;
+    QTest::newRow("期初账户余额, saved") << "N168" << "num" << true;
+    QTest::newRow("期初账户余额, cancelled") << "N168" << "num" << false;
+}
+
+// After the dialog the grid has the focus on the row edited, wherever F2 was
+// pressed: Down moves on and the next F2 edits the next record, as a clerk
+// goes down a list.
+void tst_OpeningBalances::gridKeepsTheFocus()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, codeField);
+    QFETCH(bool, save);
+    QVERIFY(f->exec(QStringLiteral("insert into T_gys (gysnum, gysname, snum, py) values ('S2','萧山水厂','00','XSSC')")));
+    ScriptedPrompter p;
+    TQc_balancefrm *list = open(command);
+    QVERIFY(list);
+    DataGrid *grid = list->DBGridEh1;
+    QVERIFY(grid->rowCount() >= 2);
+    grid->setCurrentRowIndex(0);
+    // F2 where the list opens: in 快速查询 when it has one.
+    QTRY_COMPARE(QApplication::focusWidget(), list->openingFocus());
+
+    QStringList edited;
+    auto editWithF2 = [&] {
+        whenModal<TQc_balanceeditfrm>([&edited, save](TQc_balanceeditfrm *d) {
+            edited << d->codeEdit->text();
+            if (save) {
+                d->debit->setText(QStringLiteral("12"));
+                d->BtSave->click();
+            } else {
+                d->Btclose->click();
+            }
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); // returns once the dialog closed
+        // The window system gives the main window back its activation.
+        if (!main->isActiveWindow()) {
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        }
+    };
+
+    const QString first = grid->value(0, codeField).toString();
+    const QString second = grid->value(1, codeField).toString();
+    editWithF2();
+    QCOMPARE(edited, QStringList{first});
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->value(grid->currentRowIndex(), codeField).toString(), first);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(grid->value(grid->currentRowIndex(), codeField).toString(), second);
+    editWithF2();
+    QCOMPARE(edited, (QStringList{first, second}));
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->value(grid->currentRowIndex(), codeField).toString(), second);
+    QCOMPARE(p.messages(), QStringList());
 }
 
 // A category lists its records and those of its sub-categories; the search

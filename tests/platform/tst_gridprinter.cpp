@@ -22,6 +22,8 @@ class tst_GridPrinter : public QObject
 private slots:
     void columnPages_data();
     void columnPages();
+    void shrunkToThePage_data();
+    void shrunkToThePage();
     void columnWidths_data();
     void columnWidths();
     void rowPages_data();
@@ -31,6 +33,7 @@ private slots:
     void pdfAndPreviewFollowThePlan_data();
     void pdfAndPreviewFollowThePlan();
     void pdfTextIsTheDrawnText();
+    void shrunkGridFillsThePageWidth();
 };
 
 namespace {
@@ -124,6 +127,14 @@ void goodsGrid(DataGrid &grid, int rows = 3, bool rowNumbers = false)
     grid.setRows(fields, data);
 }
 
+// The first 14 columns of the goods list: a little wider than a landscape page.
+void wideGrid(DataGrid &grid, int rows)
+{
+    goodsGrid(grid, rows);
+    for (int logical = 14; logical < grid.columnCount(); ++logical)
+        grid.setColumnVisible(logical, false);
+}
+
 // A code and a remark longer than their columns.
 void longCellGrid(DataGrid &grid)
 {
@@ -194,6 +205,71 @@ void tst_GridPrinter::columnPages()
     for (const GridPage &page : plan.pages) {
         const PlacedColumn &last = page.columns.last();
         QVERIFY2(last.xMm + last.widthMm <= plan.area.width() + 1e-6, "a page runs off the paper");
+    }
+}
+
+void tst_GridPrinter::shrunkToThePage_data()
+{
+    QTest::addColumn<QList<double>>("widths");
+    QTest::addColumn<double>("smallest");
+    QTest::addColumn<int>("forced"); // -1 none, else a PageOrientation
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("runs");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("firstPageRows"); // of 100
+
+    // A landscape page is 277 mm wide, 190 high: under the title (10), the
+    // footer (5) and the titles row, 34 rows of 5 mm, more when shrunk.
+    const int portrait = int(PageOrientation::Portrait);
+    const int landscape = int(PageOrientation::Landscape);
+    const double twoThirds = 2.0 / 3;
+    QTest::newRow("a little wider than landscape: one page, shrunk")
+        << QList<double>(10, 30) << twoThirds << -1 << landscape << "0,1,2,3,4,5,6,7,8,9" << 277.0 / 300 << 36;
+    QTest::newRow("half as wide again: still one page")
+        << QList<double>(12, 34.5) << twoThirds << -1 << landscape << "0,1,2,3,4,5,6,7,8,9,10,11" << 277.0 / 414
+        << 51;
+    QTest::newRow("wider than that: column pages as before")
+        << QList<double>(12, 40) << twoThirds << -1 << landscape << "0,1,2,3,4,5|0,1,6,7,8,9|0,1,10,11" << 1.0 << 34;
+    QTest::newRow("no shrinking allowed: column pages")
+        << QList<double>(10, 30) << 1.0 << -1 << landscape << "0,1,2,3,4,5,6,7,8|0,1,9" << 1.0 << 34;
+    QTest::newRow("wider than portrait: turned, not shrunk")
+        << QList<double>(8, 30) << twoThirds << -1 << landscape << "0,1,2,3,4,5,6,7" << 1.0 << 34;
+    QTest::newRow("turned to portrait by the user: shrunk to its width")
+        << QList<double>(8, 30) << twoThirds << portrait << portrait << "0,1,2,3,4,5,6,7" << 190.0 / 240 << 65;
+    QTest::newRow("narrower than the page: never enlarged")
+        << QList<double>(5, 30) << twoThirds << -1 << portrait << "0,1,2,3,4" << 1.0 << 51;
+}
+
+// A grid a little wider than the page prints whole on it, smaller; only a
+// far wider one is split into column pages.
+void tst_GridPrinter::shrunkToThePage()
+{
+    QFETCH(QList<double>, widths);
+    QFETCH(double, smallest);
+    QFETCH(int, forced);
+    QFETCH(int, orientation);
+    QFETCH(QString, runs);
+    QFETCH(double, scale);
+    QFETCH(int, firstPageRows);
+
+    PagePlanInput in = planInput(widths, 2);
+    in.smallestScale = smallest;
+    in.rowCount = 100;
+    if (forced >= 0)
+        in.orientation = PageOrientation(forced);
+    const GridPagePlan plan = PlanGridPages(in);
+    QCOMPARE(int(plan.orientation), orientation);
+    QCOMPARE(columnRuns(plan), runs);
+    QVERIFY2(qAbs(plan.scale - scale) < 1e-9, qPrintable(QString::number(plan.scale)));
+    QCOMPARE(plan.pages.first().rowCount, firstPageRows);
+    for (const GridPage &page : plan.pages) {
+        // Every column at the same share of its width, and the rows within the page.
+        for (const PlacedColumn &c : page.columns)
+            QVERIFY(qAbs(c.widthMm - widths[c.id] * plan.scale) < 1e-9);
+        const PlacedColumn &last = page.columns.last();
+        QVERIFY2(last.xMm + last.widthMm <= plan.area.width() + 1e-6, "a page runs off the paper");
+        const double bottom = page.gridTopMm + (page.rowCount + 1 + (page.footerRow ? 1 : 0)) * in.rowHeightMm * plan.scale;
+        QVERIFY2(bottom <= plan.area.height() - in.pageFooterHeightMm + 1e-6, "rows run into the page footer");
     }
 }
 
@@ -285,6 +361,8 @@ void tst_GridPrinter::preparedPages_data()
     QTest::newRow("row numbers repeated with code and name")
         << "numbered" << 9.0 << 9.0 << landscape
         << "0,1,2,3,4,5,6,7,8,9,10,11,12|0,1,2,13,14,15,16,17,18,19,20,21|0,1,2,22";
+    QTest::newRow("a little wider than landscape: one page, shrunk")
+        << "wide" << 9.0 << 9.0 << landscape << "0,1,2,3,4,5,6,7,8,9,10,11,12,13";
 }
 
 void tst_GridPrinter::preparedPages()
@@ -301,6 +379,8 @@ void tst_GridPrinter::preparedPages()
     view.setFont(font);
     if (grid == QLatin1String("goods") || grid == QLatin1String("numbered")) {
         goodsGrid(view, 3, grid == QLatin1String("numbered"));
+    } else if (grid == QLatin1String("wide")) {
+        wideGrid(view, 3);
     } else if (grid == QLatin1String("long")) {
         longCellGrid(view);
     } else {
@@ -319,20 +399,27 @@ void tst_GridPrinter::preparedPages()
     QCOMPARE(int(plan.orientation), orientation);
     QCOMPARE(columnRuns(plan), runs);
 
-    // No title wider than its column, at the size the pages print.
+    // Shrunk only onto a single column page, its text still 6.5 pt or larger.
+    QCOMPARE(plan.scale < 1, grid == QLatin1String("wide"));
+    QVERIFY(plan.scale == 1 || plan.columnPages == 1);
+    QVERIFY(printPoints * plan.scale >= 6.5 - 1e-9);
+
+    // No title wider than its column, at the size the pages print (a shrunk
+    // grid's text shrinks with its columns).
     const QFontMetricsF metrics(GridPrinter::songtiFont(printPoints), &paper);
     const double pxPerMm = paper.resolution() / 25.4;
     for (const GridPage &page : plan.pages) {
         for (const PlacedColumn &c : page.columns) {
+            const double width = c.widthMm / plan.scale;
             const double title = metrics.horizontalAdvance(view.column(c.id).title) / pxPerMm;
-            QVERIFY2(c.widthMm >= title + 2 * plan.input.cellPaddingMm - 1e-6, qPrintable(view.column(c.id).title));
+            QVERIFY2(width >= title + 2 * plan.input.cellPaddingMm - 1e-6, qPrintable(view.column(c.id).title));
             // Never narrower than the grid shows it, in print-size text.
-            QVERIFY(c.widthMm >= view.columnWidthPx(c.id) * 25.4 / 96 * printPoints / screenPoints - 0.5);
+            QVERIFY(width >= view.columnWidthPx(c.id) * 25.4 / 96 * printPoints / screenPoints - 0.5);
             // Every cell whole, unless its column reached the limit.
             for (int r = page.firstRow; r < page.firstRow + page.rowCount; ++r) {
                 const double text = metrics.horizontalAdvance(view.gridModel()->displayText(r, c.id)) / pxPerMm;
-                QVERIFY2(c.widthMm >= text + 2 * plan.input.cellPaddingMm - 1e-6 ||
-                             c.widthMm >= plan.input.widestTextMm - 1e-6,
+                QVERIFY2(width >= text + 2 * plan.input.cellPaddingMm - 1e-6 ||
+                             width >= plan.input.widestTextMm - 1e-6,
                          qPrintable(view.gridModel()->displayText(r, c.id)));
             }
         }
@@ -349,6 +436,7 @@ void tst_GridPrinter::pdfAndPreviewFollowThePlan_data()
     QTest::newRow("narrow grid") << "narrow" << 1 << int(PageOrientation::Portrait) << 1;
     QTest::newRow("goods list, a few rows") << "goods" << 3 << int(PageOrientation::Landscape) << 2;
     QTest::newRow("goods list, two runs of rows") << "goods" << 40 << int(PageOrientation::Landscape) << 4;
+    QTest::newRow("a little wider than landscape, shrunk") << "wide" << 3 << int(PageOrientation::Landscape) << 1;
 }
 
 void tst_GridPrinter::pdfAndPreviewFollowThePlan()
@@ -364,6 +452,8 @@ void tst_GridPrinter::pdfAndPreviewFollowThePlan()
     view.setFont(font);
     if (grid == QLatin1String("goods"))
         goodsGrid(view, rows);
+    else if (grid == QLatin1String("wide"))
+        wideGrid(view, rows);
     else
         narrowGrid(view);
     GridPrinter printer;
@@ -442,6 +532,48 @@ void tst_GridPrinter::pdfTextIsTheDrawnText()
     // Kangxi and CJK radicals look like 日, 金, 牛 but are other characters.
     for (const QChar c : text)
         QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(text));
+}
+
+// Drawn, a shrunk grid's lines end at the page's right edge and its rows are
+// as high as the plan made them.
+void tst_GridPrinter::shrunkGridFillsThePageWidth()
+{
+    DataGrid view;
+    QFont font = view.font();
+    font.setPointSizeF(9);
+    view.setFont(font);
+    wideGrid(view, 5);
+    GridPrinter printer;
+    printer.setGrid(&view);
+    printer.setTitle(QStringLiteral("商 品 资 料"));
+    QPrinter paper(QPrinter::HighResolution);
+    pdfPrinter(paper);
+    const GridPagePlan plan = printer.preparePages(&paper);
+    QCOMPARE(plan.pages.size(), 1);
+    QVERIFY(plan.scale < 1);
+
+    const int dpi = 150;
+    const QImage image = printer.pageImage(plan, 0, dpi);
+    if (const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS"); !shots.isEmpty())
+        image.save(QDir(shots).filePath(QStringLiteral("grid-shrunk-to-the-page.png")));
+    const double pxPerMm = dpi / 25.4;
+    const double margin = GridPrinter::marginMm * pxPerMm;
+    const double top = margin + plan.pages.first().gridTopMm * pxPerMm;
+    const double bottom = top + (plan.pages.first().rowCount + 1) * plan.input.rowHeightMm * plan.scale * pxPerMm;
+    // The ink between the grid's top and bottom lines, and below them up to the page footer.
+    int right = -1, lowest = -1;
+    for (int y = int(top) + 1; y < image.height() - int(margin + plan.input.pageFooterHeightMm * pxPerMm); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                lowest = y;
+                if (y < bottom - 1)
+                    right = std::max(right, x);
+            }
+        }
+    }
+    const double edge = margin + plan.area.width() * pxPerMm;
+    QVERIFY2(qAbs(right - edge) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(right).arg(edge)));
+    QVERIFY2(qAbs(lowest - bottom) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(lowest).arg(bottom)));
 }
 
 QTEST_MAIN(tst_GridPrinter)

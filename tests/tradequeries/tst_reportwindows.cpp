@@ -43,6 +43,7 @@ private slots:
     void cleanup();
     void menuSummaryDetailAndBill();
     void dialogRefusesStartAfterEnd();
+    void tabLeavesADateAtOnce();
     void pickStandsWhileTheEditNamesIt_data();
     void pickStandsWhileTheEditNamesIt();
     void drillDownNeedsDetailRight();
@@ -197,6 +198,50 @@ void tst_ReportWindows::dialogRefusesStartAfterEnd()
     QVERIFY(stillOpen);
     QCOMPARE(p.messages(), QStringList{"查询起始日期不能大于结束日期！"});
     QVERIFY(!openReportWindow(SalesReport::OutDetail));
+}
+
+// Each date of the condition dialog is one Tab: a code typed after tabbing
+// on from the dates lands in 客户, not in a part of a date.
+void tst_ReportWindows::tabLeavesADateAtOnce()
+{
+    ScriptedPrompter p;
+    QStringList forward, back;
+    QString typed;
+    whenModal<TFindxs_outMxcontfrm>([&](TFindxs_outMxcontfrm *dlg) {
+        // The named control holding the focus; a date's inner edit is the date.
+        auto focusName = [] {
+            QWidget *w = QApplication::focusWidget();
+            while (w && (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))))
+                w = w->parentWidget();
+            return w ? w->objectName() : QStringLiteral("(none)");
+        };
+        auto walk = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &last) {
+            QStringList stops{focusName()};
+            for (int i = 0; i < 12 && stops.last() != last; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+                stops << focusName();
+            }
+            return stops;
+        };
+        const QDate start = dlg->sDate->date(), end = dlg->eDate->date();
+        dlg->sDate->setFocus(Qt::TabFocusReason);
+        forward = walk(Qt::Key_Tab, {}, QStringLiteral("kh"));
+        back = walk(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("sDate"));
+        // From the start date: Tab to the end date, Tab on, the code typed.
+        dlg->sDate->setFocus(Qt::TabFocusReason);
+        for (int i = 1; i < forward.size(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("K001"));
+        typed = dlg->kh->text();
+        QCOMPARE(dlg->sDate->date(), start);
+        QCOMPARE(dlg->eDate->date(), end);
+        dlg->Btclose->click();
+    });
+    QVERIFY(!ShowSalesOutDetailQuery("mainfrm"));
+    QCOMPARE(forward, (QStringList{"sDate", "eDate", "Billnum", "kh"}));
+    QCOMPARE(back, (QStringList{"kh", "Billnum", "eDate", "sDate"}));
+    QCOMPARE(typed, QStringLiteral("K001"));
+    QCOMPARE(p.messages(), QStringList());
 }
 
 void tst_ReportWindows::pickStandsWhileTheEditNamesIt_data()

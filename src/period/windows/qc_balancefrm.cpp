@@ -168,6 +168,9 @@ bool TQc_balancefrm::BeditClick()
     if (DBGridEh1->rowCount() > 0 && seekGridRow(DBGridEh1, ADOQuery1)) {
         EditOpeningBalance(kind(), &ADOQuery1, QStringLiteral("edit"), caption());
         showQueryInGrid(DBGridEh1, ADOQuery1);
+        // Back in the grid on the row edited, however F2 was reached (from
+        // 快速查询 above all): Down goes on to the next record.
+        DBGridEh1->setFocus();
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "period/startofuse.h"
 #include "period/windows/backupdialogs.h"
 #include "platform/clock.h"
+#include "platform/windows/dateedit.h"
 #include "shell/settings.h"
 #include "shell/windows/mainfrm.h"
 
@@ -57,7 +58,7 @@ TQc_Statrfrm::TQc_Statrfrm(QWidget *parent) : Tbasemodfrm(parent)
                     + QStringLiteral("若启用账套请点击下方的“启用账套”按钮。"));
     Label2 = plainLabel(this, "Label2");
     Label2->setText(QStringLiteral("启用月度期间："));
-    Statdate = new QDateEdit(this);
+    Statdate = new DateEdit(this);
     Statdate->setObjectName(QStringLiteral("Statdate"));
     Statdate->setDisplayFormat(QStringLiteral("yyyy-MM"));
     Statdate->setCalendarPopup(false);

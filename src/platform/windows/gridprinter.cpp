@@ -21,6 +21,11 @@ namespace {
 constexpr double headerPointSize = 20;
 constexpr double maximumPointSize = 10; // a large screen font would waste paper
 constexpr double cellPaddingMm = 1;
+// A grid up to half as wide again as the page prints shrunk to it, as long
+// as its text stays at 小六 (6.5 pt) or larger; a wider one is split into
+// column pages.
+constexpr double widestShrunkGrid = 1.5;
+constexpr double smallestShrunkPointSize = 6.5;
 
 QPageLayout::Orientation toQt(PageOrientation o)
 {
@@ -137,6 +142,7 @@ GridPagePlan GridPrinter::preparePages(QPrinter *printer, std::optional<PageOrie
                              QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
     in.portraitArea = layout.paintRect(QPageLayout::Millimeter).size();
     in.orientation = orientation;
+    in.smallestScale = std::max(1 / widestShrunkGrid, smallestShrunkPointSize / printPointSize());
 
     if (m_grid) {
         // The grid's widths in its own text size, on paper in the print text size:
@@ -260,6 +266,9 @@ void GridPrinter::paintPage(QPainter &painter, const GridPagePlan &plan, int pag
         }
     }
 
+    // The grid is drawn at its own size and shrunk as a whole when the plan
+    // shrank it: the columns' places on paper grow back by 1/scale.
+    const double columnPxPerMm = pxPerMm / plan.scale;
     const QPen gridPen(Qt::black, 0.2 * pxPerMm);
     enum class RowKind { Titles, Body, Footer };
     auto drawRow = [&](double y, const std::function<QString(int)> &textOf, RowKind kind) {
@@ -272,7 +281,8 @@ void GridPrinter::paintPage(QPainter &painter, const GridPagePlan &plan, int pag
         QList<bool> joined(columns.size(), false); // no line after this cell
         for (const PlacedColumn &c : columns) {
             texts << textOf(c.id);
-            textRects << QRectF(c.xMm * pxPerMm + padding, y, c.widthMm * pxPerMm - 2 * padding, rowHeight);
+            textRects << QRectF(c.xMm * columnPxPerMm + padding, y, c.widthMm * columnPxPerMm - 2 * padding,
+                                rowHeight);
             const Qt::Alignment align = m_grid->column(c.id).alignment & Qt::AlignHorizontal_Mask;
             aligns << ((kind == RowKind::Titles ? Qt::AlignHCenter : align) | Qt::AlignVCenter);
         }
@@ -281,14 +291,14 @@ void GridPrinter::paintPage(QPainter &painter, const GridPagePlan &plan, int pag
             for (int i = 0; i < columns.size(); ++i) {
                 const double needed = bodyMetrics.horizontalAdvance(texts[i]);
                 for (int j = i + 1; j < columns.size() && texts[j].isEmpty() && textRects[i].width() < needed; ++j) {
-                    textRects[i].setRight((columns[j].xMm + columns[j].widthMm) * pxPerMm - padding);
+                    textRects[i].setRight((columns[j].xMm + columns[j].widthMm) * columnPxPerMm - padding);
                     aligns[i] = Qt::AlignLeft | Qt::AlignVCenter;
                     joined[j - 1] = true;
                 }
             }
         }
-        const double left = columns.first().xMm * pxPerMm;
-        const double right = (columns.last().xMm + columns.last().widthMm) * pxPerMm;
+        const double left = columns.first().xMm * columnPxPerMm;
+        const double right = (columns.last().xMm + columns.last().widthMm) * columnPxPerMm;
         if (kind == RowKind::Titles)
             painter.fillRect(QRectF(left, y, right - left, rowHeight), QColor(0xe8, 0xe8, 0xe8));
         painter.setPen(gridPen);
@@ -296,7 +306,7 @@ void GridPrinter::paintPage(QPainter &painter, const GridPagePlan &plan, int pag
         painter.drawLine(QPointF(left, y + rowHeight), QPointF(right, y + rowHeight));
         painter.drawLine(QPointF(left, y), QPointF(left, y + rowHeight));
         for (int i = 0; i < columns.size(); ++i) {
-            const double x = (columns[i].xMm + columns[i].widthMm) * pxPerMm;
+            const double x = (columns[i].xMm + columns[i].widthMm) * columnPxPerMm;
             if (!joined[i])
                 painter.drawLine(QPointF(x, y), QPointF(x, y + rowHeight));
         }
@@ -313,7 +323,10 @@ void GridPrinter::paintPage(QPainter &painter, const GridPagePlan &plan, int pag
     };
 
     if (m_grid) {
-        double y = page.gridTopMm * pxPerMm;
+        painter.save();
+        painter.translate(0, page.gridTopMm * pxPerMm);
+        painter.scale(plan.scale, plan.scale);
+        double y = 0;
         drawRow(y, [&](int logical) { return m_grid->column(logical).title; }, RowKind::Titles);
         y += rowHeight;
         const GridModel *model = m_grid->gridModel();
@@ -323,6 +336,7 @@ void GridPrinter::paintPage(QPainter &painter, const GridPagePlan &plan, int pag
         }
         if (page.footerRow)
             drawRow(y, [&](int logical) { return m_grid->footerDisplayText(logical); }, RowKind::Footer);
+        painter.restore();
     }
 
     const double footerHeight = m.pageFooterHeightMm * pxPerMm;

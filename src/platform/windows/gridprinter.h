@@ -18,8 +18,9 @@ class QWidget;
 // grid, the visible columns in screen order at the widths the grid shows them
 // (widened to their titles) with their titles on every page, the rows and the
 // footer row, and a page footer. Margins 10 mm, A4, portrait when the columns
-// fit it, else landscape; columns wider than that continue on following pages
-// with the key columns repeated. Preview, print and PDF draw the same plan.
+// fit it, else landscape; a grid a little wider than that prints shrunk to the
+// page's width, a far wider one continues on following pages with the key
+// columns repeated. Preview, print and PDF draw the same plan.
 class GridPrinter
 {
 public:

@@ -1,6 +1,7 @@
 #include "shell/windows/sysdbaddfrm.h"
 
 #include "platform/clock.h"
+#include "platform/windows/dateedit.h"
 #include "shell/accountsets.h"
 #include "shell/prompter.h"
 
@@ -66,7 +67,7 @@ TSysdbaddfrm::TSysdbaddfrm(QWidget *parent) : Tbasemodfrm(parent)
     dbname = edit(QStringLiteral("dbname"), GroupBox1);
     g1->addWidget(dbname, 1, 1, 1, 2);
     g1->addWidget(new QLabel(QStringLiteral("建账日期 *："), GroupBox1), 2, 0);
-    CreatDate = new QDateEdit(GroupBox1);
+    CreatDate = new DateEdit(GroupBox1);
     CreatDate->setObjectName(QStringLiteral("CreatDate"));
     CreatDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     CreatDate->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 #include "shell/windows/syslogfindfrm.h"
 
 #include "platform/clock.h"
+#include "platform/windows/dateedit.h"
 #include "shell/dataaccess.h"
 #include "shell/logquery.h"
 #include "shell/windows/syslogfrm.h"
@@ -20,7 +21,7 @@ const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 
 QDateEdit *datePicker(const char *name, QWidget *parent)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new DateEdit(parent);
     d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(dateFormat);

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/dateedit.h"
 #include "platform/windows/gridprinter.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
@@ -213,9 +214,9 @@ QHBoxLayout *TBaseMdifindfrm::addConditionBox(QGroupBox *&box, QDateEdit *&start
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(6, 2, 6, 2);
     row->addWidget(new QLabel(QStringLiteral("日期范围："), box));
-    start = new QDateEdit(box);
+    start = new DateEdit(box);
     start->setObjectName(QStringLiteral("sDate"));
-    end = new QDateEdit(box);
+    end = new DateEdit(box);
     end->setObjectName(QStringLiteral("eDate"));
     for (QDateEdit *d : {start, end}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

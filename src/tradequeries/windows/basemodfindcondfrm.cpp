@@ -8,6 +8,7 @@
 #include "masterdata/windows/sel_lbfrm.h"
 #include "masterdata/windows/sel_ygfrm.h"
 #include "platform/clock.h"
+#include "platform/windows/dateedit.h"
 #include "shell/prompter.h"
 #include "shell/windows/sharedwidgets.h"
 
@@ -137,9 +138,9 @@ TBaseModfindcondfrm::TBaseModfindcondfrm(QWidget *parent) : Tbasemodfrm(parent)
 
     Pdate = panel(GroupBox1, "Pdate");
     QLabel *dateLabel = caption(Pdate, QStringLiteral("日期范围："));
-    sDate = new QDateEdit(Pdate);
+    sDate = new DateEdit(Pdate);
     sDate->setObjectName(QStringLiteral("sDate"));
-    eDate = new QDateEdit(Pdate);
+    eDate = new DateEdit(Pdate);
     eDate->setObjectName(QStringLiteral("eDate"));
     for (QDateEdit *d : {sDate, eDate}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -1,0 +1,80 @@
+// Qt's file dialog shows its size, type and date columns whole: wide enough
+// for their titles and for the texts of the files listed.
+#include "platform/windows/filedialogcolumns.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+class tst_FileDialogColumns : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void columnsHoldTheirTexts();
+
+private:
+    FileDialogColumns m_columns;
+};
+
+void tst_FileDialogColumns::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    qApp->installEventFilter(&m_columns);
+}
+
+void tst_FileDialogColumns::columnsHoldTheirTexts()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A workbook, a copy of the books, a drawing with a long type name, a
+    // note and a folder: types and sizes of every width.
+    const QList<QPair<QString, qint64>> files{{QStringLiteral("销售出库明细表.xlsx"), 5321},
+                                              {QStringLiteral("账套备份.qdb"), 1536000},
+                                              {QStringLiteral("门店平面图.vsdx"), 214600},
+                                              {QStringLiteral("说明.txt"), 12}};
+    for (const auto &[name, size] : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Backup")));
+
+    QFileDialog dialog(nullptr, QStringLiteral("选择文件"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(700, 450);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(tree);
+    QAbstractItemModel *model = tree->model();
+    // The rows and their details come from a thread.
+    QTRY_COMPARE(model->rowCount(tree->rootIndex()), int(files.size()) + 1);
+    QTRY_VERIFY(!model->index(0, 2, tree->rootIndex()).data().toString().isEmpty());
+    QTest::qWait(100);
+
+    QHeaderView *header = tree->header();
+    const QFontMetrics cells = tree->fontMetrics();
+    const QFontMetrics titles = header->fontMetrics();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column : {1, 2, 3}) {
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        const int width = header->sectionSize(column);
+        QVERIFY2(width >= titles.horizontalAdvance(title) + 2 * margin, qPrintable(title));
+        for (int r = 0; r < model->rowCount(tree->rootIndex()); ++r) {
+            const QString text = model->index(r, column, tree->rootIndex()).data().toString();
+            QVERIFY2(width >= cells.horizontalAdvance(text) + 2 * margin,
+                     qPrintable(QStringLiteral("%1: \"%2\" in %3 px").arg(title, text).arg(width)));
+        }
+    }
+}
+
+QTEST_MAIN(tst_FileDialogColumns)
+#include "tst_filedialogcolumns.moc"
