@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -21,11 +22,17 @@ private slots:
 
 private:
     FileDialogColumns m_columns;
+    QTemporaryDir m_settings;
 };
 
 void tst_FileDialogColumns::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Qt's file dialog keeps its column widths in the user's settings: a
+    // width left by an earlier run would hide a column too narrow.
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
     qApp->installEventFilter(&m_columns);
 }
 
@@ -55,25 +62,37 @@ void tst_FileDialogColumns::columnsHoldTheirTexts()
     auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     QVERIFY(tree);
     QAbstractItemModel *model = tree->model();
+    const QModelIndex folder = tree->rootIndex();
     // The rows and their details come from a thread.
-    QTRY_COMPARE(model->rowCount(tree->rootIndex()), int(files.size()) + 1);
-    QTRY_VERIFY(!model->index(0, 2, tree->rootIndex()).data().toString().isEmpty());
-    QTest::qWait(100);
+    QTRY_COMPARE(model->rowCount(folder), int(files.size()) + 1);
+    auto allTyped = [&] {
+        for (int r = 0; r < model->rowCount(folder); ++r)
+            if (model->index(r, 2, folder).data().toString().isEmpty())
+                return false;
+        return true;
+    };
+    QTRY_VERIFY(allTyped());
 
+    // The first title or text its column cuts, if any.
     QHeaderView *header = tree->header();
     const QFontMetrics cells = tree->fontMetrics();
     const QFontMetrics titles = header->fontMetrics();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    for (int column : {1, 2, 3}) {
-        const QString title = model->headerData(column, Qt::Horizontal).toString();
-        const int width = header->sectionSize(column);
-        QVERIFY2(width >= titles.horizontalAdvance(title) + 2 * margin, qPrintable(title));
-        for (int r = 0; r < model->rowCount(tree->rootIndex()); ++r) {
-            const QString text = model->index(r, column, tree->rootIndex()).data().toString();
-            QVERIFY2(width >= cells.horizontalAdvance(text) + 2 * margin,
-                     qPrintable(QStringLiteral("%1: \"%2\" in %3 px").arg(title, text).arg(width)));
+    auto firstCut = [&]() -> QString {
+        for (int column : {1, 2, 3}) {
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            const int width = header->sectionSize(column);
+            if (width < titles.horizontalAdvance(title) + 2 * margin)
+                return QStringLiteral("title %1 in %2 px").arg(title).arg(width);
+            for (int r = 0; r < model->rowCount(folder); ++r) {
+                const QString text = model->index(r, column, folder).data().toString();
+                if (width < cells.horizontalAdvance(text) + 2 * margin)
+                    return QStringLiteral("%1: \"%2\" in %3 px").arg(title, text).arg(width);
+            }
         }
-    }
+        return {};
+    };
+    QTRY_COMPARE(firstCut(), QString());
 }
 
 QTEST_MAIN(tst_FileDialogColumns)
