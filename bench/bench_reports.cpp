@@ -19,7 +19,12 @@
 //     its last block, ten jumps spread over it and a jump
 //     back, each ÷ one block read at the start; in its window, the grid
 //     scrolled to its last row and back to its first ÷ the window showing
-//     its first block (read and painted).
+//     its first block (read and painted);
+// (e) in that window, a click on the 商品编码 title with the current line two
+//     thirds down: until the first rows of the new order are painted ÷ the
+//     statement ordered by that column with a limit of one block, read bare;
+//     the longest time the GUI thread did not answer until the current line
+//     stands on its record again.
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size and layout.
 
@@ -32,6 +37,7 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/sqlrowsource.h"
+#include "shell/windows/basewindows.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
@@ -176,6 +182,71 @@ EndFigure openToLastRow(TReportfrm *w, DataGrid *grid, int rows)
     noteGap();
     f.untilEnd = clock.nsecsElapsed() / 1e6;
     return f;
+}
+
+// A click on a column's title in the open window (first click: descending),
+// timed as the user sees it: until the first rows of the new order are
+// painted, and until the current line stands on its record again, with the
+// longest time meanwhile that the GUI thread did not answer a timer firing
+// every 5 ms.
+struct SortFigure
+{
+    double firstRows = 0;
+    double placed = 0;
+    double longestBlock = 0;
+};
+
+// Whether the grid still reads the new order beside the window.
+bool sortUnderWay(DataGrid *grid) { return grid->gridModel()->isSortingApart(); }
+
+SortFigure clickTitle(DataGrid *grid, int column)
+{
+    SortFigure f;
+    QElapsedTimer clock;
+    QTimer tick;
+    qint64 lastTick = 0;
+    const auto noteGap = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        f.longestBlock = std::max(f.longestBlock, (now - lastTick) / 1e6);
+        lastTick = now;
+    };
+    QObject::connect(&tick, &QTimer::timeout, noteGap);
+    tick.setTimerType(Qt::PreciseTimer);
+    bool shown = false;
+    const QMetaObject::Connection newRows = QObject::connect(grid->gridModel(), &QAbstractItemModel::layoutChanged,
+                                                             [&] { shown = true; });
+    tick.start(5);
+    clock.start();
+    CycleTitleSort(grid, column);
+    noteGap();
+    while (f.firstRows == 0 || sortUnderWay(grid)) {
+        if (shown && f.firstRows == 0) {
+            grid->viewport()->repaint();
+            noteGap();
+            f.firstRows = clock.nsecsElapsed() / 1e6;
+        }
+        if (f.firstRows == 0 || sortUnderWay(grid))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (clock.elapsed() > 300000)
+            qFatal("the title sort did not come in");
+    }
+    grid->viewport()->repaint();
+    noteGap();
+    f.placed = clock.nsecsElapsed() / 1e6;
+    QObject::disconnect(newRows);
+    return f;
+}
+
+// The same first rows bare: the statement ordered by the column, one block.
+void bareSorted(const ReportStatement &st, const QString &field, bool descending)
+{
+    ReportStatement sorted = st;
+    const qsizetype order = sorted.sql.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
+    if (order > 0 && sorted.sql.indexOf(QLatin1Char(')'), order) < 0)
+        sorted.sql.truncate(order);
+    sorted.sql += QStringLiteral(" order by ") + field + (descending ? QStringLiteral(" desc") : QString())
+                  + QStringLiteral(" limit %1").arg(GridModel::blockRows());
+    qtRead(sorted);
 }
 
 // Footers of every summed column, as the grid shows them.
@@ -396,6 +467,7 @@ int main(int argc, char **argv)
             const QVariant line = grid->value(shown * 2 / 3, QStringLiteral("Autoid"));
             sorted.push_back(bench::timed([&] {
                 grid->gridModel()->sort(customer, Qt::DescendingOrder);
+                (void)grid->rowCount(); // the new order in whole, the line on its record
                 grid->viewport()->repaint();
             }));
             if (grid->value(grid->currentRowIndex(), QStringLiteral("Autoid")) != line)
@@ -405,6 +477,29 @@ int main(int argc, char **argv)
                 grid->viewport()->repaint();
             }));
             grid->gridModel()->sort(-1, Qt::AscendingOrder);
+            (void)grid->rowCount();
+        }
+        // A click on the 商品编码 title with the current line two thirds down,
+        // against the same first rows read bare.
+        const int goods = grid->columnOf(QStringLiteral("Goodsnum"));
+        std::vector<double> firstRows, placed, sortBlocked, bareFirst;
+        for (int run = 0; run < std::min(o.runs, 3); ++run) {
+            grid->setCurrentRowIndex(shown * 2 / 3);
+            const QVariant line = grid->value(shown * 2 / 3, QStringLiteral("Autoid"));
+            bench::settle();
+            const SortFigure f = clickTitle(grid, goods);
+            if (grid->value(grid->currentRowIndex(), QStringLiteral("Autoid")) != line)
+                qFatal("the title sort lost the current line");
+            firstRows.push_back(f.firstRows);
+            placed.push_back(f.placed);
+            sortBlocked.push_back(f.longestBlock);
+            bareFirst.push_back(bench::timed([&] { bareSorted(st, QStringLiteral("Goodsnum"), true); }));
+            // Ascending, then the statement's order again: the next run starts unsorted.
+            CycleTitleSort(grid, goods);
+            (void)grid->rowCount();
+            CycleTitleSort(grid, goods);
+            (void)grid->rowCount();
+            bench::settle();
         }
         w->BcloseClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -423,6 +518,12 @@ int main(int argc, char **argv)
         bench::report("(d) and back to its first row", bench::medianOf(topShown), bench::medianOf(startShown), 3);
         std::printf("    sorted by the customer keeping a line two thirds down %.1f ms, then its last row %.1f ms\n",
                     bench::medianOf(sorted), bench::medianOf(sortedEnd));
+        bench::report("(e) a click on 商品编码, its first rows", bench::medianOf(firstRows), bench::medianOf(bareFirst), 1.5);
+        std::printf("    against the statement ordered by the column, one block (limit %d); the current line on its "
+                    "record after %.1f ms; the GUI thread answered within %.1f ms at worst (median of runs %.1f ms, "
+                    "target <= 100)\n",
+                    GridModel::blockRows(), bench::medianOf(placed),
+                    *std::max_element(sortBlocked.begin(), sortBlocked.end()), bench::medianOf(sortBlocked));
     };
     farBlocks("a year", year);
     // The year grows to four times its lines: 1,500,000 more of them.

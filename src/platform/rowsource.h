@@ -21,6 +21,41 @@ public:
     virtual void cancel() = 0;
     // Stopped so that a write on the source's file could go ahead: worth running again.
     virtual bool yielded() const { return false; }
+
+    // A pass that reads a new order (RowSource::reorderApart) brings, as it
+    // goes, the first rows of that order,
+    virtual bool firstRowsRead() const { return false; }
+    virtual QVector<QVector<QVariant>> firstRows() const { return {}; }
+    // then the rows the records asked for stand on in it (-1: not in the
+    // result), with whole blocks of rows around them.
+    virtual bool placed() const { return false; }
+    virtual QVector<int> positions() const { return {}; }
+    struct Rows
+    {
+        int offset = 0;
+        QVector<QVector<QVariant>> rows;
+    };
+    virtual QVector<Rows> rowsNear() const { return {}; }
+};
+
+// What a new order is asked to bring beside the window (RowSource::reorderApart).
+struct ReorderRequest
+{
+    int firstRows = 0;     // the first rows of the new order, shown as soon as they come
+    int block = 0;         // rows around a record found come in whole blocks of this many
+    QString keyField;      // the records to find in the new order, by their values of this field
+    QVariantList keys;
+    QStringList sumFields; // sums still to come (the count comes with the order anyway)
+};
+
+// What a new order brought at once, and the pass that brings the rest.
+struct Reorder
+{
+    bool firstRowsRead = false;
+    QVector<QVector<QVariant>> firstRows;
+    bool placed = false;
+    QVector<int> positions; // of the keys asked, in their order; -1: not in the result
+    std::unique_ptr<RowCount> apart; // null when everything was found here
 };
 
 // Where a grid reads the rows of a result that may be too large to hold:
@@ -86,6 +121,24 @@ public:
     {
         Q_UNUSED(fields);
         return false;
+    }
+    // Whether a read from `offset` goes on with a read left open, without a
+    // statement of its own.
+    virtual bool readsOnFrom(int offset) const
+    {
+        Q_UNUSED(offset);
+        return false;
+    }
+    // Just after setOrder: the first rows of the new order and where the
+    // records asked for stand in it. What takes a moment is found here; the
+    // rest comes from the pass returned, run on a worker thread (its first
+    // rows, then the records' rows, the count and the sums on the way).
+    virtual Reorder reorderApart(const ReorderRequest &request)
+    {
+        Reorder r;
+        r.positions = positionsOf(request.keyField, request.keys);
+        r.placed = true;
+        return r;
     }
 };
 

@@ -13,7 +13,10 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -245,6 +248,83 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.data());
 }
 
+// SQLite's total() is a plain sum of doubles up to 3.42 and a compensated
+// (Kahan-Babuska-Neumaier) sum from 3.43 on: whichever the library does.
+bool compensatedTotals()
+{
+    static const bool compensated = sqlite3_libversion_number() >= 3043000;
+    return compensated;
+}
+
+// Text as SQLite reads a number out of it: blanks, then the longest number
+// at the front (none: 0); `integer` tells whether that number is all there
+// is and an integer, which SQLite then takes as one.
+double leadingNumber(QStringView text, bool *integer, qint64 *integerValue)
+{
+    *integer = false;
+    qsizetype i = 0;
+    const auto space = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; };
+    while (i < text.size() && space(text[i]))
+        ++i;
+    if (i == text.size() || (text[i] != u'+' && text[i] != u'-' && text[i] != u'.' && (text[i] < u'0' || text[i] > u'9')))
+        return 0; // a name, a code: no number
+    const qsizetype start = i;
+    if (text[i] == u'+' || text[i] == u'-')
+        ++i;
+    const qsizetype digitsStart = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    qsizetype digits = i - digitsStart;
+    bool fraction = false;
+    if (i < text.size() && text[i] == u'.') {
+        const qsizetype point = i++;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        digits += i - point - 1;
+        fraction = true;
+    }
+    if (digits == 0)
+        return 0;
+    qsizetype end = i;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype e = i + 1;
+        if (e < text.size() && (text[e] == u'+' || text[e] == u'-'))
+            ++e;
+        const qsizetype expDigits = e;
+        while (e < text.size() && text[e] >= u'0' && text[e] <= u'9')
+            ++e;
+        if (e > expDigits) {
+            end = e;
+            fraction = true;
+        }
+    }
+    qsizetype rest = end;
+    while (rest < text.size() && space(text[rest]))
+        ++rest;
+    const bool whole = rest == text.size();
+    // Digits alone (codes, dates, counts typed as text) are read without a copy.
+    if (!fraction && digits <= 18) {
+        qint64 v = 0;
+        for (qsizetype k = digitsStart; k < end; ++k)
+            v = v * 10 + (text[k].unicode() - u'0');
+        if (text[start] == u'-')
+            v = -v;
+        *integer = whole;
+        *integerValue = v;
+        return double(v);
+    }
+    const QString number = text.mid(start, end - start).toString();
+    if (!fraction && whole) {
+        bool ok = false;
+        const qint64 v = number.toLongLong(&ok);
+        if (ok) {
+            *integer = true;
+            *integerValue = v;
+        }
+    }
+    return number.toDouble();
+}
+
 } // namespace
 
 SqlRowSource::SqlRowSource(QString connectionName, QString sql, QVariantList params)
@@ -384,6 +464,8 @@ bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows
             const bool failed = m_cursor->lastError().isValid();
             if (failed)
                 m_error = m_cursor->lastError().text();
+            else if (m_wholeRun)
+                noteWholeRun();
             release();
             if (failed) {
                 rows.clear();
@@ -394,10 +476,26 @@ bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows
         QVector<QVariant> row(columns);
         for (int c = 0; c < columns; ++c)
             row[c] = m_cursor->value(c);
+        if (m_wholeRun)
+            for (int c = 0; c < columns; ++c)
+                m_runSums[c].add(row[c]);
         rows.append(std::move(row));
         ++m_cursorPos;
     }
     return true;
+}
+
+void SqlRowSource::noteWholeRun()
+{
+    // Every row came through this cursor from the first: the result is
+    // counted and summed without a statement of its own.
+    if (!m_countKnown)
+        noteCount(m_cursorPos);
+    for (int c = 0; c < m_runSums.size() && c < m_record.count(); ++c) {
+        const QString key = m_record.fieldName(c).toLower();
+        if (!m_sums.contains(key))
+            m_sums.insert(key, m_runSums[c].value());
+    }
 }
 
 void SqlRowSource::noteCount(int rows)
@@ -408,7 +506,7 @@ void SqlRowSource::noteCount(int rows)
     // counts, and the first screen and its footers must not wait for it.
 }
 
-bool SqlRowSource::readKeys(QHash<qint64, int> *watched)
+bool SqlRowSource::readKeys(QHash<qint64, int> *watched, NearKeys *near)
 {
     if (m_keys != Keys::NotRead)
         return true;
@@ -447,15 +545,38 @@ bool SqlRowSource::readKeys(QHash<qint64, int> *watched)
     QVector<QVariant> previous, current(columns.size());
     bool usable = true;
     int row = 0;
+    const int ring = near && near->block > 0 ? 2 * near->block : 0;
+    if (ring > 0)
+        near->recent.resize(ring);
     for (; usable && q.next(); ++row) {
         for (int i = 0; i <= last; ++i)
             current[i] = q.value(columns[i]);
         const int idType = current[last].metaType().id();
         usable = !current[last].isNull() && (idType == QMetaType::LongLong || idType == QMetaType::Int);
+        const qint64 id = usable ? current[last].toLongLong() : 0;
+        if (usable && ring > 0) {
+            for (NearKeys::Window &w : near->windows) {
+                if (w.ids.size() < 3 * near->block && w.offset + w.ids.size() == row)
+                    w.ids << id;
+            }
+            near->recent[row % ring] = id;
+        }
         if (usable && watched) {
-            const auto w = watched->find(current[last].toLongLong());
-            if (w != watched->end() && w.value() < 0)
+            const auto w = watched->find(id);
+            if (w != watched->end() && w.value() < 0) {
                 w.value() = row;
+                const int block = ring / 2;
+                const int offset = block > 0 ? qMax(0, (row / block - 1) * block) : 0;
+                if (ring > 0 && near->windows.size() < 3
+                    && std::none_of(near->windows.cbegin(), near->windows.cend(),
+                                    [offset](const NearKeys::Window &n) { return n.offset == offset; })) {
+                    NearKeys::Window n;
+                    n.offset = offset;
+                    for (int r = offset; r <= row; ++r)
+                        n.ids << near->recent[r % ring];
+                    near->windows << n;
+                }
+            }
         }
         // Rows that may sort alike must come by rising key, or a range on the
         // key would skip or repeat them: such an order is read by offset.
@@ -484,6 +605,132 @@ bool SqlRowSource::readKeys(QHash<qint64, int> *watched)
     return true;
 }
 
+bool SqlRowSource::readByKeys(const QVector<qint64> &ids, QVector<QVector<QVariant>> &rows)
+{
+    rows.clear();
+    if (ids.isEmpty() || m_idField.isEmpty() || !readRecord())
+        return false;
+    QStringList marks;
+    QVariantList params = m_params;
+    for (qint64 id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    // The key is mostly a table's own row number: each row is one lookup.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!run(q, QStringLiteral("select * from (") + m_unordered + QStringLiteral(") where ") + quoted(m_idField)
+                    + QStringLiteral(" in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+             params))
+        return false;
+    const int columns = m_record.count();
+    const int key = m_record.indexOf(m_idField);
+    QHash<qint64, QVector<QVariant>> byId;
+    bool unique = true;
+    while (unique && q.next()) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = q.value(c);
+        const qint64 id = row[key].toLongLong();
+        unique = !byId.contains(id);
+        byId.insert(id, std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    if (!unique || byId.size() != ids.size())
+        return false; // a key twice, or a row changed since the keys were read
+    for (qint64 id : ids) {
+        auto it = byId.find(id);
+        if (it == byId.end()) {
+            rows.clear();
+            return false; // changed since the keys were read
+        }
+        rows.append(std::move(it.value()));
+    }
+    return true;
+}
+
+bool SqlRowSource::readTopKeys(int limit, QVector<qint64> &ids)
+{
+    ids.clear();
+    const QList<OrderTerm> terms = keyTerms();
+    if (!titleSorted() || terms.isEmpty())
+        return false;
+    QStringList names;
+    for (const OrderTerm &t : terms)
+        names << quoted(t.column);
+    QVariantList params = m_params;
+    params << limit;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!run(q, QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from (")
+                    + (m_ownOrder.isEmpty() ? m_sql : m_unordered) + QStringLiteral(") order by ") + orderSql(terms, true)
+                    + QStringLiteral(" limit ?"),
+             params))
+        return false;
+    const int last = int(names.size()) - 1;
+    bool usable = true;
+    while (usable && q.next()) {
+        const QVariant id = q.value(last);
+        const int type = id.metaType().id();
+        usable = !id.isNull() && (type == QMetaType::LongLong || type == QMetaType::Int);
+        ids << id.toLongLong();
+    }
+    if (q.lastError().isValid()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    return usable;
+}
+
+bool SqlRowSource::readTop(int limit, QVector<QVector<QVariant>> &rows)
+{
+    rows.clear();
+    if (!readRecord())
+        return false;
+    // A new order's first rows: its keys alone are sorted (SQLite then makes
+    // no other column of the rows it passes over), then the rows come by key.
+    QVector<qint64> ids;
+    bool read = readTopKeys(limit, ids) && (ids.isEmpty() || readByKeys(ids, rows));
+    if (!read && !m_error.isEmpty())
+        return false;
+    if (!read) {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        QVariantList params = m_params;
+        params << limit;
+        if (!run(q, orderedStatement() + QStringLiteral(" limit ?"), params))
+            return false;
+        const int columns = m_record.count();
+        while (q.next()) {
+            QVector<QVariant> row(columns);
+            for (int c = 0; c < columns; ++c)
+                row[c] = q.value(c);
+            rows.append(std::move(row));
+        }
+        if (q.lastError().isValid()) {
+            m_error = q.lastError().text();
+            rows.clear();
+            return false;
+        }
+    }
+    if (rows.size() < limit) {
+        // The whole result: counted and summed by the same read.
+        if (!m_countKnown)
+            noteCount(int(rows.size()));
+        const int columns = m_record.count();
+        for (int c = 0; c < columns; ++c) {
+            const QString key = m_record.fieldName(c).toLower();
+            if (m_sums.contains(key))
+                continue;
+            SqlTotal total;
+            for (const QVector<QVariant> &row : std::as_const(rows))
+                total.add(row[c]);
+            m_sums.insert(key, total.value());
+        }
+    }
+    return true;
+}
+
 bool SqlRowSource::openCursor(int offset)
 {
     release();
@@ -504,6 +751,12 @@ bool SqlRowSource::openCursor(int offset)
         sql = QStringLiteral("select * from (") + body + QStringLiteral(") where ") + startCondition(terms, m_blockKeys[block], params)
               + QStringLiteral(" order by ") + orderSql(terms, true) + QStringLiteral(" limit ? offset ?");
         params << cursorWindow << skip;
+        limitEnd = offset + cursorWindow;
+    } else if (offset > 0 && titleSorted() && m_keys == Keys::Read) {
+        // Near the top of a new order whose keys are read: the limit lets
+        // SQLite keep the rows up to the block's end instead of sorting all.
+        sql = orderedStatement() + QStringLiteral(" limit ? offset ?");
+        params << cursorWindow << offset;
         limitEnd = offset + cursorWindow;
     } else if (offset == 0 && !titleSorted()) {
         // From the top in the statement's own order the statement runs as it is.
@@ -526,6 +779,8 @@ bool SqlRowSource::openCursor(int offset)
     }
     m_cursorPos = offset;
     m_cursorEnd = limitEnd;
+    m_wholeRun = offset == 0;
+    m_runSums = m_wholeRun ? QVector<SqlTotal>(m_record.count()) : QVector<SqlTotal>();
     return true;
 }
 
@@ -537,6 +792,8 @@ void SqlRowSource::release()
     }
     m_cursorPos = -1;
     m_cursorEnd = -1;
+    m_wholeRun = false;
+    m_runSums.clear();
 }
 
 QVector<double> SqlRowSource::sums(const QStringList &fields)
@@ -607,6 +864,11 @@ int SqlRowSource::positionOf(const QString &keyField, const QVariant &key)
 
 QVector<int> SqlRowSource::positionsOf(const QString &keyField, const QVariantList &keys)
 {
+    return findRecords(keyField, keys, nullptr);
+}
+
+QVector<int> SqlRowSource::findRecords(const QString &keyField, const QVariantList &keys, NearKeys *near)
+{
     // Just after a new order the pass that keeps its block keys reads every
     // record's key in that order anyway: it finds the records without a
     // numbering of the whole result for each.
@@ -617,7 +879,7 @@ QVector<int> SqlRowSource::positionsOf(const QString &keyField, const QVariantLi
             if (!key.isNull())
                 watched.insert(key.toLongLong(), -1);
         }
-        if (!readKeys(&watched))
+        if (!readKeys(&watched, near))
             return QVector<int>(keys.size(), -1);
         if (m_keys == Keys::Read) {
             QVector<int> rows;
@@ -663,16 +925,25 @@ std::unique_ptr<SqlRowSource> SqlRowSource::clone()
 
 // A count run on a worker thread over a copy of the source, on a read-only
 // connection of its own to the same file. What it finds is kept under a
-// lock for the source to adopt; the copy is the worker's alone.
+// lock for the source to adopt; the copy is the worker's alone. A pass of
+// a new order reads that order's first rows before it counts, and finds the
+// records asked for (with the rows around them) on its way.
 class SqlRowCount final : public RowCount
 {
 public:
-    SqlRowCount(std::unique_ptr<SqlRowSource> copy, QString file, QStringList fields);
+    SqlRowCount(std::unique_ptr<SqlRowSource> copy, QString file, QStringList fields,
+                std::optional<ReorderRequest> reorder = std::nullopt);
     ~SqlRowCount() override;
     void run(const std::function<void()> &found) override;
     void cancel() override { m_cancelled = true; }
     bool yielded() const override { return m_yielded; }
     void giveWay() { m_yielded = true; }
+
+    bool firstRowsRead() const override { return found().firstRowsRead; }
+    QVector<QVector<QVariant>> firstRows() const override { return found().firstRows; }
+    bool placed() const override { return found().placed; }
+    QVector<int> positions() const override { return found().positions; }
+    QVector<Rows> rowsNear() const override { return found().near; }
 
     struct Found
     {
@@ -683,6 +954,11 @@ public:
         QString orderField;
         QVector<QVector<QVariant>> blockKeys;
         QHash<QString, double> sums;
+        bool firstRowsRead = false;
+        QVector<QVector<QVariant>> firstRows;
+        bool placed = false;
+        QVector<int> positions;
+        QVector<Rows> near;
     };
     Found found() const
     {
@@ -693,10 +969,12 @@ public:
 private:
     static int progress(void *count);
     void work(const std::function<void()> &found);
+    QVector<Rows> readNear(const QVector<int> &positions, const SqlRowSource::NearKeys &keys);
 
     std::unique_ptr<SqlRowSource> m_copy;
     QString m_file;
     QStringList m_fields;
+    std::optional<ReorderRequest> m_reorder;
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_yielded{false};
     mutable QMutex m_mutex;
@@ -745,15 +1023,43 @@ std::atomic<int> g_countConnections{0};
 // the count of a short result.
 constexpr qint64 countHereMs = 20;
 
-int pastDeadline(void *clock)
+// A result of up to this many rows is tried in a new order here first (its
+// keys within countHereMs); a longer one would only spend that moment before
+// its first rows.
+constexpr int reorderHereRows = 50000;
+
+// Stops the statements of the GUI thread's connection that outlast countHereMs.
+class Deadline
 {
-    return static_cast<QElapsedTimer *>(clock)->elapsed() >= countHereMs ? 1 : 0;
-}
+public:
+    explicit Deadline(sqlite3 *handle) : m_handle(handle)
+    {
+        m_clock.start();
+        sqlite3_progress_handler(m_handle, 1000, &Deadline::check, this);
+    }
+    ~Deadline() { sqlite3_progress_handler(m_handle, 0, nullptr, nullptr); }
+    Deadline(const Deadline &) = delete;
+    Deadline &operator=(const Deadline &) = delete;
+    bool passed() const { return m_passed; }
+
+private:
+    static int check(void *self)
+    {
+        auto *d = static_cast<Deadline *>(self);
+        if (d->m_clock.elapsed() >= countHereMs)
+            d->m_passed = true;
+        return d->m_passed ? 1 : 0;
+    }
+    sqlite3 *m_handle;
+    QElapsedTimer m_clock;
+    bool m_passed = false;
+};
 
 } // namespace
 
-SqlRowCount::SqlRowCount(std::unique_ptr<SqlRowSource> copy, QString file, QStringList fields)
-    : m_copy(std::move(copy)), m_file(std::move(file)), m_fields(std::move(fields))
+SqlRowCount::SqlRowCount(std::unique_ptr<SqlRowSource> copy, QString file, QStringList fields,
+                         std::optional<ReorderRequest> reorder)
+    : m_copy(std::move(copy)), m_file(std::move(file)), m_fields(std::move(fields)), m_reorder(std::move(reorder))
 {
     QMutexLocker lock(&liveCountsMutex());
     liveCounts().insert(this);
@@ -795,16 +1101,80 @@ void SqlRowCount::run(const std::function<void()> &found)
     QSqlDatabase::removeDatabase(name);
 }
 
+// Whole blocks around each record found (the rows a window shows when it
+// stands on it), but those the first rows hold already: by the keys the
+// pass kept around the record, else by a read of the order from there.
+QVector<RowCount::Rows> SqlRowCount::readNear(const QVector<int> &positions, const SqlRowSource::NearKeys &keys)
+{
+    QVector<Rows> near;
+    const int block = qMax(1, m_reorder->block);
+    QSet<int> starts;
+    for (const SqlRowSource::NearKeys::Window &w : keys.windows) {
+        if (w.offset + 3 * block <= m_reorder->firstRows || starts.contains(w.offset))
+            continue;
+        Rows rows;
+        rows.offset = w.offset;
+        if (!m_copy->readByKeys(w.ids, rows.rows))
+            continue;
+        starts.insert(w.offset);
+        near << rows;
+    }
+    m_copy->m_error.clear();
+    for (int p : positions) {
+        if (p < 0 || starts.size() >= 3)
+            continue;
+        const int start = qMax(0, (p / block - 1) * block);
+        if (start + 3 * block <= m_reorder->firstRows || starts.contains(start))
+            continue;
+        starts.insert(start);
+        Rows rows;
+        rows.offset = start;
+        if (!m_copy->fetch(start, 3 * block, rows.rows))
+            return {};
+        m_copy->release();
+        near << rows;
+    }
+    return near;
+}
+
 void SqlRowCount::work(const std::function<void()> &found)
 {
     SqlRowSource &s = *m_copy;
     const auto stopped = [this] { return m_cancelled || m_yielded; };
+    if (m_reorder && m_reorder->firstRows > 0) {
+        QVector<QVector<QVariant>> rows;
+        if (stopped() || !s.readTop(m_reorder->firstRows, rows) || stopped())
+            return;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_found.firstRows = rows;
+            m_found.firstRowsRead = true;
+        }
+        found();
+    }
     // The pass that keeps the far-jump keys counts too: the end of the
-    // result is then reached in one block as soon as it is counted.
+    // result is then reached in one block as soon as it is counted. In a
+    // new order it finds the records asked for on the way.
+    QVector<int> positions;
+    SqlRowSource::NearKeys nearKeys;
+    if (m_reorder && !m_reorder->keyField.isEmpty() && !m_reorder->keys.isEmpty()) {
+        nearKeys.block = qMax(1, m_reorder->block);
+        positions = s.findRecords(m_reorder->keyField, m_reorder->keys, &nearKeys);
+        if (stopped() || !s.m_error.isEmpty())
+            return;
+        if (s.m_keys != SqlRowSource::Keys::Read)
+            nearKeys.windows.clear();
+    }
     if (stopped() || !s.readKeys() || stopped())
         return;
     if (!s.m_countKnown && (s.count() < 0 || stopped()))
         return;
+    QVector<Rows> near;
+    if (m_reorder) {
+        near = readNear(positions, nearKeys);
+        if (stopped() || !s.m_error.isEmpty())
+            return;
+    }
     {
         QMutexLocker lock(&m_mutex);
         m_found.count = s.m_count;
@@ -814,6 +1184,11 @@ void SqlRowCount::work(const std::function<void()> &found)
         m_found.order = s.m_order;
         m_found.orderField = s.m_orderField;
         m_found.blockKeys = s.m_blockKeys;
+        if (m_reorder) {
+            m_found.positions = positions.isEmpty() ? QVector<int>(m_reorder->keys.size(), -1) : positions;
+            m_found.near = near;
+            m_found.placed = true;
+        }
     }
     found();
     if (m_fields.isEmpty())
@@ -829,29 +1204,100 @@ void SqlRowCount::work(const std::function<void()> &found)
     found();
 }
 
-std::unique_ptr<RowCount> SqlRowSource::countApart(const QStringList &sumFields)
+sqlite3 *SqlRowSource::apartHandle(QString *file) const
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     sqlite3 *h = db.isOpen() ? handleOf(db) : nullptr;
     // Another connection sees neither a write not yet committed nor a
-    // database in memory: those are counted here.
+    // database in memory: those are read here.
     if (!h || !sqlite3_get_autocommit(h))
         return nullptr;
-    const char *file = sqlite3_db_filename(h, "main");
-    if (!file || !*file)
+    const char *name = sqlite3_db_filename(h, "main");
+    if (!name || !*name)
         return nullptr;
-    QElapsedTimer clock;
-    clock.start();
-    sqlite3_progress_handler(h, 1000, &pastDeadline, &clock);
-    const bool counted = sumFields.isEmpty() ? count() >= 0 : !sums(sumFields).isEmpty();
-    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    *file = QString::fromUtf8(name);
+    return h;
+}
+
+std::unique_ptr<RowCount> SqlRowSource::countApart(const QStringList &sumFields)
+{
+    QString file;
+    sqlite3 *h = apartHandle(&file);
+    if (!h)
+        return nullptr;
+    bool counted = false;
+    {
+        Deadline deadline(h);
+        counted = sumFields.isEmpty() ? count() >= 0 : !sums(sumFields).isEmpty();
+    }
     if (counted)
         return nullptr;
     m_error.clear();
     sqlite3_busy_handler(h, &giveWayToWrite, nullptr);
     auto copy = clone();
     copy->m_error.clear();
-    return std::make_unique<SqlRowCount>(std::move(copy), QString::fromUtf8(file), sumFields);
+    return std::make_unique<SqlRowCount>(std::move(copy), file, sumFields);
+}
+
+Reorder SqlRowSource::reorderApart(const ReorderRequest &request)
+{
+    Reorder r;
+    const auto placeHere = [&] {
+        r.positions = request.keyField.isEmpty() || request.keys.isEmpty() ? QVector<int>(request.keys.size(), -1)
+                                                                            : positionsOf(request.keyField, request.keys);
+        r.placed = true;
+    };
+    QString file;
+    sqlite3 *h = apartHandle(&file);
+    if (!h) {
+        placeHere();
+        return r;
+    }
+    // A short result: its keys, and so the records' rows, within a moment.
+    if (m_countKnown && m_count <= reorderHereRows) {
+        bool passed = false;
+        {
+            Deadline deadline(h);
+            placeHere();
+            if (m_keys == Keys::NotRead)
+                readKeys();
+            passed = deadline.passed();
+        }
+        if (!passed)
+            return r;
+        r.placed = false;
+        r.positions.clear();
+        m_error.clear();
+    }
+    // The first rows straight off an index come at once; a sort of the
+    // whole result goes beside the window with the rest.
+    if (request.firstRows > 0) {
+        QVector<QVector<QVariant>> rows;
+        bool read = false, passed = false;
+        {
+            Deadline deadline(h);
+            read = readTop(request.firstRows, rows);
+            passed = deadline.passed();
+        }
+        if (read && !passed) {
+            r.firstRowsRead = true;
+            r.firstRows = rows;
+            if (rows.size() < request.firstRows) { // the whole result: placed here at once
+                placeHere();
+                return r;
+            }
+        } else {
+            m_error.clear();
+        }
+    }
+    sqlite3_busy_handler(h, &giveWayToWrite, nullptr);
+    auto copy = clone();
+    copy->m_error.clear();
+    ReorderRequest rest = request;
+    if (r.firstRowsRead)
+        rest.firstRows = 0;
+    r.apart = std::make_unique<SqlRowCount>(std::move(copy), file, request.sumFields, rest);
+    return r;
 }
 
 void SqlRowSource::adoptCount(const RowCount &found)
@@ -883,4 +1329,105 @@ bool SqlRowSource::sumsKnown(const QStringList &fields) const
             return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------- SQL's total()
+
+void SqlTotal::step(double r)
+{
+    // volatile: each addition rounded as SQLite's own, never fused or reordered.
+    volatile double sum = m_sum;
+    volatile double t = sum + r;
+    if (std::fabs(sum) > std::fabs(r))
+        m_error += (sum - t) + r;
+    else
+        m_error += (r - t) + sum;
+    m_sum = t;
+}
+
+void SqlTotal::stepInteger(qint64 v)
+{
+    constexpr qint64 exact = 4503599627370496LL; // 2^52: larger integers go in two exact parts
+    if (v <= -exact || v >= exact) {
+        const qint64 small = v % 16384;
+        step(double(v - small));
+        step(double(small));
+    } else {
+        step(double(v));
+    }
+}
+
+void SqlTotal::add(const QVariant &value)
+{
+    if (value.isNull())
+        return;
+    bool integer = false;
+    qint64 integerValue = 0;
+    double real = 0;
+    // What the driver hands out is read in place: a column of every row passes here.
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        integer = true;
+        integerValue = *static_cast<const qlonglong *>(value.constData());
+        break;
+    case QMetaType::Double:
+        real = *static_cast<const double *>(value.constData());
+        break;
+    case QMetaType::QString:
+        real = leadingNumber(*static_cast<const QString *>(value.constData()), &integer, &integerValue);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        integer = true;
+        integerValue = value.toLongLong();
+        break;
+    case QMetaType::Float:
+    case QMetaType::ULongLong:
+        real = value.toDouble();
+        break;
+    case QMetaType::QByteArray:
+        real = leadingNumber(QString::fromUtf8(value.toByteArray()), &integer, &integerValue);
+        break;
+    default:
+        real = leadingNumber(value.toString(), &integer, &integerValue);
+        break;
+    }
+    if (!compensatedTotals()) {
+        m_sum += integer ? double(integerValue) : real;
+        return;
+    }
+    if (!m_approx) {
+        qint64 next = 0;
+        if (integer && !qAddOverflow(m_integer, integerValue, &next)) {
+            m_integer = next;
+            return;
+        }
+        // Leaves exact integers: the sum so far goes on compensated.
+        constexpr qint64 exact = 4503599627370496LL;
+        if (m_integer <= -exact || m_integer >= exact) {
+            const qint64 small = m_integer % 16384;
+            m_sum = double(m_integer - small);
+            m_error = double(small);
+        } else {
+            m_sum = double(m_integer);
+            m_error = 0;
+        }
+        m_approx = true;
+    }
+    if (integer)
+        stepInteger(integerValue);
+    else
+        step(real);
+}
+
+double SqlTotal::value() const
+{
+    if (!compensatedTotals())
+        return m_sum;
+    if (!m_approx)
+        return double(m_integer);
+    return std::isfinite(m_error) ? m_sum + m_error : m_sum;
 }

@@ -8,6 +8,26 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3;
+
+// A running sum of values exactly as SQLite's total() of the library in use
+// makes it (null skipped, text by its leading number, the same additions in
+// the same precision), so a footer summed from rows read shows the very
+// figure the same rows summed by SQL would.
+class SqlTotal
+{
+public:
+    void add(const QVariant &value);
+    double value() const;
+
+private:
+    void step(double r);
+    void stepInteger(qint64 v);
+    double m_sum = 0;   // running sum (the compensated one's head)
+    double m_error = 0; // the compensation
+    qint64 m_integer = 0;
+    bool m_approx = false;
+};
 
 // The rows of one select statement with bound values, read on demand: the
 // statement becomes a subquery that is counted, summed, ordered and read in
@@ -42,6 +62,11 @@ public:
     std::unique_ptr<RowCount> countApart(const QStringList &sumFields) override;
     void adoptCount(const RowCount &found) override;
     bool sumsKnown(const QStringList &fields) const override;
+    bool readsOnFrom(int offset) const override { return m_cursor && m_cursorPos == offset; }
+    // A new order found here when that takes a moment (a short result, or
+    // its first rows straight off an index), the rest on a read-only
+    // connection of its own for a worker thread.
+    Reorder reorderApart(const ReorderRequest &request) override;
 
     // Whether far blocks of the current order start from kept keys (known
     // after the first far block); otherwise they are reached by offset.
@@ -72,11 +97,37 @@ private:
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);
     bool titleSorted() const { return m_order != Order::Query && !m_orderField.isEmpty(); }
     QList<OrderTerm> keyTerms() const; // the current order, ending with the unique key
+    // The unique keys of the rows around records a keys pass finds (the
+    // block before a record's, its own and the next), so those rows can
+    // then be read by their keys in a moment.
+    struct NearKeys
+    {
+        int block = 0;
+        QVector<qint64> recent; // the last two blocks' keys, by row
+        struct Window
+        {
+            int offset = 0;
+            QVector<qint64> ids;
+        };
+        QVector<Window> windows;
+    };
     // The ordered pass that keeps the block keys; it also notes the rows of
-    // the unique key values asked for in `watched` (left -1 when absent).
-    bool readKeys(QHash<qint64, int> *watched = nullptr);
+    // the unique key values asked for in `watched` (left -1 when absent),
+    // and the keys around them in `near`.
+    bool readKeys(QHash<qint64, int> *watched = nullptr, NearKeys *near = nullptr);
+    QVector<int> findRecords(const QString &keyField, const QVariantList &keys, NearKeys *near);
+    // The rows of these unique keys, in this order; false when one is missing.
+    bool readByKeys(const QVector<qint64> &ids, QVector<QVector<QVariant>> &rows);
     void noteCount(int rows);
     bool openCursor(int offset);
+    // The first rows of the current order, by a statement that keeps no more
+    // than those (SQLite sorts the rest away instead of ordering them all).
+    bool readTop(int limit, QVector<QVector<QVariant>> &rows);
+    bool readTopKeys(int limit, QVector<qint64> &ids); // false: no unique key to read them by
+    void noteWholeRun(); // a read from the top went through to the end
+    // The GUI thread's connection when another can see what it sees (no
+    // write pending, a file), with that file's name; null otherwise.
+    sqlite3 *apartHandle(QString *file) const;
 
     QString m_connection;
     QString m_sql;        // the statement as a subquery's body
@@ -97,6 +148,10 @@ private:
     std::unique_ptr<QSqlQuery> m_cursor;
     int m_cursorPos = -1;
     int m_cursorEnd = -1; // where a cursor started from a key stops (its limit); -1 none
+    // A read from the top in one cursor sums every column as it goes, as SQL's
+    // total() would: a result read to its end is then counted and summed.
+    bool m_wholeRun = false;
+    QVector<SqlTotal> m_runSums;
     QString m_error;
     bool m_apart = false; // on a count's own connection: statements bypass the main connection's bookkeeping
 };

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 class tst_DataGrid : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,10 @@ private slots:
     void countApartLeavesTheGridAnswering();
     void closingStopsTheCountApart();
     void titleSortCycles();
+    void titleSortApartShowsFirstRowsThenFollows();
+    void askingForARowWaitsForTheSort();
+    void titleSortApartStopped_data();
+    void titleSortApartStopped();
     void titleSortOnMissingFieldReports();
     void editingRespectsReadOnly_data();
     void editingRespectsReadOnly();
@@ -151,6 +158,111 @@ void openGate(Gate &gate)
     gate.open = true;
     gate.changed.wakeAll();
 }
+
+bool passGate(Gate &gate)
+{
+    QMutexLocker lock(&gate.mutex);
+    while (!gate.open && !gate.cancelled)
+        gate.changed.wait(&gate.mutex);
+    return !gate.cancelled;
+}
+
+void cancelGate(Gate &gate)
+{
+    QMutexLocker lock(&gate.mutex);
+    gate.cancelled = true;
+    gate.changed.wakeAll();
+}
+
+// The pass of a new order: its first rows once the first gate opens, the
+// records' rows once the second does.
+class GatedPass : public RowCount
+{
+public:
+    GatedPass(std::shared_ptr<Gate> rows, std::shared_ptr<Gate> place, QVector<QVector<QVariant>> first, QVector<int> positions)
+        : m_rows(std::move(rows)), m_place(std::move(place)), m_first(std::move(first)), m_positions(std::move(positions))
+    {
+    }
+    void run(const std::function<void()> &found) override
+    {
+        if (!passGate(*m_rows))
+            return;
+        m_firstIn = true;
+        found();
+        if (!passGate(*m_place))
+            return;
+        m_placedIn = true;
+        found();
+    }
+    void cancel() override
+    {
+        cancelGate(*m_rows);
+        cancelGate(*m_place);
+    }
+    bool firstRowsRead() const override { return m_firstIn; }
+    QVector<QVector<QVariant>> firstRows() const override { return m_first; }
+    bool placed() const override { return m_placedIn; }
+    QVector<int> positions() const override { return m_positions; }
+
+private:
+    std::shared_ptr<Gate> m_rows, m_place;
+    QVector<QVector<QVariant>> m_first;
+    QVector<int> m_positions;
+    std::atomic<bool> m_firstIn{false}, m_placedIn{false};
+};
+
+// Numbered rows n = 0, 1, 2 … that a descending title sort turns round; each
+// new order is read by a gated pass.
+class ReversingSource : public RowSource
+{
+public:
+    explicit ReversingSource(int rows) : m_rows(rows) {}
+    struct Gates
+    {
+        std::shared_ptr<Gate> rows = std::make_shared<Gate>();
+        std::shared_ptr<Gate> place = std::make_shared<Gate>();
+    };
+    QList<Gates> passes;
+    int reads = 0; // blocks read here
+    QStringList fields() override { return {QStringLiteral("n")}; }
+    int count() override { return m_rows; }
+    int knownCount() const override { return m_rows; }
+    bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) override
+    {
+        ++reads;
+        for (int i = offset; i < qMin(m_rows, offset + limit); ++i)
+            rows.append(QVector<QVariant>{valueAt(i)});
+        return true;
+    }
+    QVector<double> sums(const QStringList &f) override { return QVector<double>(f.size(), 0.0); }
+    bool setOrder(const QString &, Order order) override
+    {
+        m_reversed = order == Order::Descending;
+        return true;
+    }
+    int positionOf(const QString &, const QVariant &key) override { return m_reversed ? m_rows - 1 - key.toInt() : key.toInt(); }
+    void refresh() override {}
+    void release() override {}
+    QString lastError() const override { return {}; }
+    Reorder reorderApart(const ReorderRequest &request) override
+    {
+        QVector<QVector<QVariant>> first;
+        for (int i = 0; i < qMin(m_rows, request.firstRows); ++i)
+            first.append(QVector<QVariant>{valueAt(i)});
+        QVector<int> positions;
+        for (const QVariant &key : request.keys)
+            positions << positionOf(request.keyField, key);
+        passes.append(Gates());
+        Reorder r;
+        r.apart = std::make_unique<GatedPass>(passes.last().rows, passes.last().place, first, positions);
+        return r;
+    }
+
+private:
+    int valueAt(int i) const { return m_reversed ? m_rows - 1 - i : i; }
+    int m_rows;
+    bool m_reversed = false;
+};
 
 void billGrid(DataGrid &grid, int rows)
 {
@@ -391,6 +503,123 @@ void tst_DataGrid::titleSortCycles()
     const QPoint title(header->sectionViewportPosition(2) + 20, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
     QCOMPARE(columnTexts(*grid, 2), QStringList({"e", "d", "c", "b", "a"}));
+}
+
+
+void tst_DataGrid::titleSortApartShowsFirstRowsThenFollows()
+{
+    // The rows shown stay until the new order's first rows come, which show
+    // at once; rows not read yet paint empty, none is read here meanwhile;
+    // then the current row stands on its record and the grid shows it.
+    ScriptedPrompter prompter;
+    QWidget form;
+    auto *grid = new DataGrid(&form);
+    grid->setColumns({col(QStringLiteral("n"), QStringLiteral("行"))});
+    grid->resize(300, 300);
+    form.resize(300, 300);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto source = std::make_shared<ReversingSource>(5000);
+    QVERIFY(grid->setRowSource(source, QStringLiteral("n")));
+    grid->setCurrentRowIndex(3000);
+    GridModel *m = grid->gridModel();
+    const auto shown = [m](int row) { return m->data(m->index(row, 0), Qt::DisplayRole).toString(); };
+    QSignalSpy sorting(m, &GridModel::sortingApartChanged);
+
+    CycleTitleSort(grid, 0); // descending
+    const int reads = source->reads; // the current row's record, to follow it
+    QVERIFY(m->isSortingApart());
+    QCOMPARE(grid->viewport()->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(shown(3000), QStringLiteral("3000"));
+    grid->viewport()->repaint(); // painted while the pass runs
+    QCOMPARE(source->passes.size(), 1);
+
+    openGate(*source->passes[0].rows);
+    QTRY_COMPARE(shown(0), QStringLiteral("4999"));
+    QCOMPARE(shown(2 * GridModel::blockRows() - 1), QString::number(5000 - 2 * GridModel::blockRows()));
+    QVERIFY(m->isSortingApart());
+    QCOMPARE(grid->currentRowIndex(), 3000);
+    QCOMPARE(shown(3000), QString()); // not read yet
+    grid->viewport()->repaint();
+    QCOMPARE(source->reads, reads);
+
+    openGate(*source->passes[0].place);
+    QTRY_VERIFY(!m->isSortingApart());
+    QCOMPARE(grid->currentRowIndex(), 1999);
+    QCOMPARE(grid->value(1999, QStringLiteral("n")).toInt(), 3000);
+    QCOMPARE(grid->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(grid->viewport()->rect().intersects(grid->visualRect(m->index(1999, 0))));
+    QCOMPARE(sorting.size(), 2);
+    QVERIFY(prompter.calls().isEmpty());
+}
+
+void tst_DataGrid::askingForARowWaitsForTheSort()
+{
+    DataGrid grid;
+    grid.setColumns({col(QStringLiteral("n"), QStringLiteral("行"))});
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto source = std::make_shared<ReversingSource>(5000);
+    QVERIFY(grid.setRowSource(source, QStringLiteral("n")));
+    grid.setCurrentRowIndex(10);
+    grid.gridModel()->sort(0, Qt::DescendingOrder);
+    QVERIFY(grid.gridModel()->isSortingApart());
+    const ReversingSource::Gates gates = source->passes.first();
+    std::thread opener([gates] {
+        QThread::msleep(50);
+        openGate(*gates.rows);
+        openGate(*gates.place);
+    });
+    QCOMPARE(grid.value(4000, QStringLiteral("n")).toInt(), 999); // the pass waited for
+    opener.join();
+    QVERIFY(!grid.gridModel()->isSortingApart());
+    QCOMPARE(grid.currentRowIndex(), 4989);
+}
+
+void tst_DataGrid::titleSortApartStopped_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a second click") << QStringLiteral("click");
+    QTest::newRow("a refresh") << QStringLiteral("refresh");
+    QTest::newRow("closing the window") << QStringLiteral("close");
+}
+
+void tst_DataGrid::titleSortApartStopped()
+{
+    QFETCH(QString, how);
+    auto grid = std::make_unique<DataGrid>();
+    grid->setColumns({col(QStringLiteral("n"), QStringLiteral("行"))});
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    auto source = std::make_shared<ReversingSource>(5000);
+    QVERIFY(grid->setRowSource(source, QStringLiteral("n")));
+    grid->setCurrentRowIndex(10);
+    GridModel *m = grid->gridModel();
+    QSignalSpy sorting(m, &GridModel::sortingApartChanged);
+    CycleTitleSort(grid.get(), 0);
+    QVERIFY(m->isSortingApart());
+    const ReversingSource::Gates first = source->passes.first();
+    if (how == QStringLiteral("click")) {
+        CycleTitleSort(grid.get(), 0); // ascending
+        QVERIFY(first.rows->cancelled);
+        QCOMPARE(source->passes.size(), 2);
+        openGate(*source->passes[1].rows);
+        openGate(*source->passes[1].place);
+        QTRY_VERIFY(!m->isSortingApart());
+        QCOMPARE(grid->value(0, QStringLiteral("n")).toInt(), 0);
+        QCOMPARE(grid->currentRowIndex(), 10);
+        QCOMPARE(sorting.size(), 2);
+    } else if (how == QStringLiteral("refresh")) {
+        QVERIFY(grid->setRowSource(std::make_shared<CountingSource>(10)));
+        QVERIFY(first.rows->cancelled);
+        QVERIFY(!m->isSortingApart());
+        QCOMPARE(sorting.size(), 2);
+        QCOMPARE(grid->rowCount(), 10);
+    } else {
+        grid.reset(); // waits for the pass it stops
+        QVERIFY(first.rows->cancelled);
+    }
+    QVERIFY(!first.rows->open);
 }
 
 void tst_DataGrid::titleSortOnMissingFieldReports()

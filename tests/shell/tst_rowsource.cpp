@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
+
 // Rows read whole and rows read in blocks give the same grid: the same
 // rows in the same order, the same count and sums, the same export.
 class tst_RowSource : public QObject
@@ -43,6 +45,16 @@ private slots:
     void countHereWhenOthersCannotSee_data();
     void countHereWhenOthersCannotSee();
     void writeGoesAheadOfTheCountApart();
+    void smallResultReadOnce_data();
+    void smallResultReadOnce();
+    void totalsAsSqlMakesThem_data();
+    void totalsAsSqlMakesThem();
+    void titleSortApartWhileTheGridAnswers();
+    void titleSortApartStopped_data();
+    void titleSortApartStopped();
+    void titleSortHereWhenOthersCannotSee_data();
+    void titleSortHereWhenOthersCannotSee();
+    void writeGoesAheadOfTheSortApart();
 
 private:
     QTemporaryDir m_dir;
@@ -637,6 +649,322 @@ void tst_RowSource::writeGoesAheadOfTheCountApart()
     QVERIFY(execStatement(conn, QStringLiteral("insert into W (x) values (1)")));
     QVERIFY2(writing.elapsed() < 2500, qPrintable(QString::number(writing.elapsed())));
     QTRY_VERIFY(grid.gridModel()->isCountingApart() && grid.gridModel()->isCountPending());
+    QVERIFY(q.exec(QStringLiteral("drop table W")));
+}
+
+void tst_RowSource::smallResultReadOnce_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("once");
+    QTest::newRow("within one block") << 30 << true << true;
+    QTest::newRow("two whole blocks") << 2 * GridModel::blockRows() << true << true;
+    QTest::newRow("six hundred rows") << 600 << true << true;
+    QTest::newRow("six hundred rows, grid not shown") << 600 << false << true;
+    QTest::newRow("past the first read: counted by a statement") << rowCountInTable << true << false;
+}
+
+// A result that ends within the rows the window reads first is counted and
+// summed from them: the statement runs once, and the footer is the figure
+// SQL's own sum gives.
+void tst_RowSource::smallResultReadOnce()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, shown);
+    QFETCH(bool, once);
+    const QString byId = QStringLiteral("select Autoid, code, name, amount from P where Autoid <= ? order by code");
+    DataGrid grid;
+    grid.setColumns(columns());
+    grid.setFooterVisible(true);
+    grid.setCountAfterFirstPaint(true);
+    grid.resize(400, 300);
+    if (shown) {
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    }
+    QSignalSpy counted(&grid, &DataGrid::rowCountKnown);
+    const int before = statementCount();
+    QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, byId, QVariantList{rows})));
+    QTRY_COMPARE(counted.size(), 1);
+    QTRY_VERIFY(!grid.gridModel()->areSumsPending() && !grid.gridModel()->isCountingApart());
+    const double footer = grid.footerSum(QStringLiteral("amount"));
+    const QString footerText = grid.footerDisplayText(3);
+    const int statements = statementCount() - before;
+    if (once)
+        QCOMPARE(statements, 1);
+    else
+        QVERIFY(statements > 1);
+
+    QSqlQuery q(QSqlDatabase::database(conn));
+    QVERIFY(q.prepare(QStringLiteral("select count(*), total(amount) from (") + byId + QLatin1Char(')')));
+    q.addBindValue(rows);
+    QVERIFY(q.exec() && q.next());
+    QCOMPARE(counted.first().first().toInt(), q.value(0).toInt());
+    QCOMPARE(grid.gridModel()->rowCount(), q.value(0).toInt());
+    QVERIFY2(footer == q.value(1).toDouble(), qPrintable(QString::number(footer, 'g', 17)));
+    QCOMPARE(footerText, QString::number(q.value(1).toDouble(), 'f', 2));
+    QCOMPARE(grid.value(grid.gridModel()->rowCount() - 1, QStringLiteral("code")).isNull(), false);
+}
+
+void tst_RowSource::totalsAsSqlMakesThem_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("decimals") << QVariantList{0.1, 0.2, 0.3, 0.7, -0.05};
+    QTest::newRow("a large sum cancelling") << QVariantList{1e16, 1.0, 1.0, -1e16};
+    QTest::newRow("integers") << QVariantList{qlonglong(1), qlonglong(2), qlonglong(-7)};
+    QTest::newRow("integers past 2^53") << QVariantList{qlonglong(9007199254740993LL), qlonglong(1), qlonglong(1)};
+    QTest::newRow("integers overflowing")
+        << QVariantList{qlonglong(9223372036854775807LL), qlonglong(1), qlonglong(-5), 0.5};
+    QTest::newRow("integers, then decimals") << QVariantList{qlonglong(3), 0.1, qlonglong(9007199254740993LL), 0.2};
+    QTest::newRow("text, empty and null") << QVariantList{QStringLiteral("12abc"), QStringLiteral(" 3 "), QStringLiteral("abc"),
+                                                          QVariant(), QStringLiteral(""), QStringLiteral("1e2x"),
+                                                          QStringLiteral("-.5"), QStringLiteral("7."),
+                                                          QStringLiteral("2026-06-01"), QStringLiteral("+5"),
+                                                          QStringLiteral(" 0042 "), QStringLiteral("-12e1")};
+    QTest::newRow("blob") << QVariantList{QByteArray("12"), 1.5};
+    QVariantList many;
+    for (int i = 1; i <= 700; ++i)
+        many << (i % 2 ? QVariant(std::fmod(i * 0.37, 13.0) - 6.1) : QVariant(qlonglong(i % 11 - 5)));
+    QTest::newRow("many of each") << many;
+}
+
+// The sums a source takes from the rows it reads are those SQL's total()
+// gives over the same rows, to the last bit.
+void tst_RowSource::totalsAsSqlMakesThem()
+{
+    QFETCH(QVariantList, values);
+    QSqlDatabase db = QSqlDatabase::database(conn);
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("drop table if exists T")));
+    QVERIFY(q.exec(QStringLiteral("create table T (id INTEGER PRIMARY KEY, v)")));
+    QVERIFY(q.prepare(QStringLiteral("insert into T (id, v) values (?, ?)")));
+    for (int i = 0; i < values.size(); ++i) {
+        q.bindValue(0, i + 1);
+        q.bindValue(1, values[i]);
+        QVERIFY(q.exec());
+    }
+    QVERIFY(q.exec(QStringLiteral("select total(v) from (select v from T order by id)")) && q.next());
+    const double expected = q.value(0).toDouble();
+    q.finish();
+
+    SqlRowSource source(conn, QStringLiteral("select id, v from T order by id"), {});
+    const int before = statementCount();
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(source.fetch(0, 1000, rows));
+    QCOMPARE(rows.size(), values.size());
+    QVERIFY(source.sumsKnown({QStringLiteral("v")}));
+    const double got = source.sums({QStringLiteral("V")}).value(0);
+    QCOMPARE(source.count(), int(values.size()));
+    QCOMPARE(statementCount() - before, 1);
+    QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 against SQL's %2").arg(got, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    QVERIFY(q.exec(QStringLiteral("drop table T")));
+}
+
+namespace {
+// The row a record stands on in the result ordered as a title sort orders it.
+int sortedPosition(const QString &sql, const QString &field, bool descending, int autoid)
+{
+    QSqlQuery q(QSqlDatabase::database(conn));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select n from (select row_number() over (order by %1 collate nocase%2, Autoid) - 1 as n, "
+                               "Autoid from (%3)) where Autoid = %4")
+                    .arg(field, descending ? QStringLiteral(" desc") : QString(), sql)
+                    .arg(autoid))
+        || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+QList<GridColumn> sortColumns()
+{
+    return {col(QStringLiteral("Autoid")), col(QStringLiteral("code")), col(QStringLiteral("amount"), FooterKind::Sum)};
+}
+} // namespace
+
+// A title sort of a long result reads the new order beside the window:
+// the grid paints and takes keys, the first rows show before the pass is in,
+// then the current line stands on its record, its neighbours read with it.
+void tst_RowSource::titleSortApartWhileTheGridAnswers()
+{
+    DataGrid grid;
+    reportGrid(grid, sortColumns());
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int rows = 400000;
+    QSignalSpy counted(&grid, &DataGrid::rowCountKnown);
+    auto source = std::make_shared<SqlRowSource>(conn, longStatement(rows), QVariantList{});
+    QVERIFY(grid.setRowSource(source));
+    QTRY_VERIFY_WITH_TIMEOUT(counted.size() == 1 && !grid.gridModel()->isCountingApart(), 60000);
+    GridModel *m = grid.gridModel();
+    grid.setCurrentRowIndex(300000);
+    const QVariant line = grid.value(300000, QStringLiteral("Autoid"));
+    QCOMPARE(line.toInt(), 300001);
+
+    QSignalSpy sorting(m, &GridModel::sortingApartChanged);
+    int ticks = 0;
+    bool firstRowsWhileSorting = false;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        if (!m->isSortingApart())
+            return;
+        ++ticks;
+        if (m->data(m->index(0, 1), Qt::DisplayRole).toString() == QStringLiteral("C02599"))
+            firstRowsWhileSorting = true;
+    });
+    tick.start(5);
+    const int before = statementCount();
+    CycleTitleSort(&grid, 1); // 商品编码-like text column, descending
+    QVERIFY(m->isSortingApart());
+    QCOMPARE(grid.viewport()->cursor().shape(), Qt::BusyCursor);
+    QTRY_VERIFY_WITH_TIMEOUT(!m->isSortingApart(), 120000);
+    tick.stop();
+    QVERIFY2(ticks > 0, "the event loop stood still while the new order was read");
+    QVERIFY2(firstRowsWhileSorting, "the first rows of the new order waited for the whole pass");
+    QCOMPARE(sorting.size(), 2);
+    QCOMPARE(grid.viewport()->cursor().shape(), Qt::ArrowCursor);
+    const int expected = sortedPosition(longStatement(rows), QStringLiteral("code"), true, 300001);
+    QVERIFY(expected >= 0);
+    QCOMPARE(grid.currentRowIndex(), expected);
+    // The rows around it came with the pass, in order: none is read here for them.
+    QCOMPARE(grid.value(expected, QStringLiteral("Autoid")), line);
+    for (int r = qMax(1, expected - 20); r <= expected + 20; ++r)
+        QVERIFY(grid.value(r - 1, QStringLiteral("code")).toString() >= grid.value(r, QStringLiteral("code")).toString());
+    QVERIFY(statementCount() - before <= 1); // at most the moment's try of the first rows here
+    QCOMPARE(grid.value(0, QStringLiteral("code")).toString(), QStringLiteral("C02599"));
+    // The far-jump keys of the new order came with the pass.
+    QVERIFY(source->readsFarBlocksByKey());
+    QCOMPARE(grid.rowCount(), rows);
+    QCOMPARE(grid.footerDisplayText(2), QString::number(29.5 * rows, 'f', 2));
+    QTRY_VERIFY(!m->isCountingApart());
+    QCOMPARE(countConnections(), QStringList());
+
+    // A short result is sorted here at once, as before.
+    grid.setColumns(columns());
+    counted.clear();
+    QVERIFY(grid.setRowSource(sourceOf(-100)));
+    QTRY_COMPARE(counted.size(), 1);
+    grid.setCurrentRowIndex(1234);
+    const QVariant id = grid.value(1234, QStringLiteral("Autoid"));
+    CycleTitleSort(&grid, grid.columnOf(QStringLiteral("name")));
+    QVERIFY(!m->isSortingApart());
+    QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("Autoid")), id);
+    QCOMPARE(countConnections(), QStringList());
+}
+
+void tst_RowSource::titleSortApartStopped_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a second click") << QStringLiteral("click");
+    QTest::newRow("a refresh") << QStringLiteral("refresh");
+    QTest::newRow("closing the window") << QStringLiteral("close");
+}
+
+// Another click, a refresh or closing the window stops the pass of a new
+// order: nothing of it arrives afterwards and its connection goes.
+void tst_RowSource::titleSortApartStopped()
+{
+    QFETCH(QString, how);
+    auto grid = std::make_unique<DataGrid>();
+    reportGrid(*grid, sortColumns());
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    GridModel *m = grid->gridModel();
+    // A second click waits for its own pass; the others stop one that would
+    // run far longer than the test.
+    const int rows = how == QStringLiteral("click") ? 300000 : 50000000;
+    QVERIFY(grid->setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(rows), QVariantList{})));
+    grid->setCurrentRowIndex(20);
+    QSignalSpy sorting(m, &GridModel::sortingApartChanged);
+    CycleTitleSort(grid.get(), 1);
+    QVERIFY(m->isSortingApart());
+    if (how == QStringLiteral("click")) {
+        CycleTitleSort(grid.get(), 1); // ascending
+        QVERIFY(m->isSortingApart());
+        QTRY_VERIFY_WITH_TIMEOUT(!m->isSortingApart(), 120000);
+        QCOMPARE(sorting.size(), 2); // the first pass placed nothing
+        QCOMPARE(grid->value(0, QStringLiteral("code")).toString(), QStringLiteral("C00000"));
+        QCOMPARE(grid->currentRowIndex(), sortedPosition(longStatement(rows), QStringLiteral("code"), false, 21));
+        QCOMPARE(grid->rowCount(), rows);
+    } else if (how == QStringLiteral("refresh")) {
+        QTest::qWait(50);
+        QVERIFY(grid->setRowSource(sourceOf(-100)));
+        QVERIFY(!m->isSortingApart());
+        QCOMPARE(sorting.size(), 2);
+        QTest::qWait(100); // nothing the stopped pass read arrives
+        QCOMPARE(sorting.size(), 2);
+        QCOMPARE(grid->value(0, QStringLiteral("code")).toString(), QStringLiteral("C00000"));
+        QCOMPARE(grid->rowCount(), rowCountInTable);
+    } else {
+        QTest::qWait(50);
+        grid.reset(); // waits for the pass it stops
+        QTest::qWait(20); // nothing it posted arrives at the grid that went
+    }
+    QTRY_COMPARE(countConnections(), QStringList());
+}
+
+void tst_RowSource::titleSortHereWhenOthersCannotSee_data()
+{
+    QTest::addColumn<bool>("inMemory");
+    QTest::newRow("a write not yet committed") << false;
+    QTest::newRow("a database in memory") << true;
+}
+
+// Rows only this connection sees are sorted on it, at once.
+void tst_RowSource::titleSortHereWhenOthersCannotSee()
+{
+    QFETCH(bool, inMemory);
+    const QString memory = QStringLiteral("rowsourceSortMemory");
+    QString connection = conn;
+    QString sql = longStatement(100000);
+    if (inMemory) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), memory);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table P (Autoid INTEGER PRIMARY KEY, code TEXT, amount REAL)")));
+        QVERIFY(q.exec(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n < 100000) "
+                                      "insert into P select n, printf('C%05d', (n * 7919) % 2600), n % 13 from c")));
+        connection = memory;
+        sql = QStringLiteral("select Autoid, code, amount from P");
+    } else {
+        QVERIFY(QSqlDatabase::database(conn).transaction());
+    }
+    {
+        DataGrid grid;
+        reportGrid(grid, sortColumns());
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(connection, sql, QVariantList{})));
+        QCOMPARE(grid.rowCount(), 100000);
+        grid.setCurrentRowIndex(70000);
+        const QVariant line = grid.value(70000, QStringLiteral("Autoid"));
+        CycleTitleSort(&grid, 1);
+        QVERIFY(!grid.gridModel()->isSortingApart());
+        QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("Autoid")), line);
+        QCOMPARE(grid.value(0, QStringLiteral("code")).toString(), QStringLiteral("C02599"));
+        QCOMPARE(countConnections(), QStringList());
+    }
+    if (inMemory) {
+        QSqlDatabase::database(memory).close();
+        QSqlDatabase::removeDatabase(memory);
+    } else {
+        QVERIFY(QSqlDatabase::database(conn).rollback());
+    }
+}
+
+// A pass of a new order holds the file's read lock as a count does: it
+// gives way to a write, which goes through, and runs again.
+void tst_RowSource::writeGoesAheadOfTheSortApart()
+{
+    QSqlQuery q(QSqlDatabase::database(conn));
+    QVERIFY(q.exec(QStringLiteral("create table if not exists W (x INTEGER)")));
+    DataGrid grid;
+    reportGrid(grid, sortColumns());
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(20000000), QVariantList{})));
+    CycleTitleSort(&grid, 1);
+    QVERIFY(grid.gridModel()->isSortingApart());
+    QTest::qWait(200);
+    // Without giving way the pass would hold the lock past the write's wait, which would fail.
+    QVERIFY(execStatement(conn, QStringLiteral("insert into W (x) values (1)")));
+    QTRY_VERIFY(grid.gridModel()->isSortingApart() && grid.gridModel()->isCountingApart());
     QVERIFY(q.exec(QStringLiteral("drop table W")));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -139,6 +140,11 @@ namespace {
 // shows, which counts when each row is costly to make.
 constexpr int gridBlockRows = 40;
 constexpr int gridCacheBlocks = 50;  // blocks held of a large result
+// How long the GUI thread may go on reading a result after its first block
+// to find its end (a small result then needs no count nor sums of its own).
+constexpr qint64 readOnMs = 20;
+// A new order brings this many rows to show at once: a tall screen's.
+constexpr int sortFirstRows = 2 * gridBlockRows;
 } // namespace
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -166,23 +172,53 @@ const QVector<QVariant> *GridModel::rowAt(int row) const
         return nullptr;
     const int block = row / gridBlockRows;
     auto it = m_blocks.find(block);
+    if (it == m_blocks.end() && m_sortApart) {
+        // A new order is read apart: no block of it is read here meanwhile.
+        if (m_noWait)
+            return nullptr;
+        const_cast<GridModel *>(this)->settleSort();
+        if (!m_source || row >= m_sourceCount)
+            return nullptr;
+        it = m_blocks.find(block);
+    }
     if (it == m_blocks.end()) {
         QVector<QVector<QVariant>> rows;
         const bool ok = m_source->fetch(block * gridBlockRows, gridBlockRows, rows);
         queueRelease();
         if (!ok)
             return nullptr;
-        applyEdits(rows);
-        while (m_blocks.size() >= gridCacheBlocks && !m_blockUse.isEmpty())
-            m_blocks.remove(m_blockUse.takeFirst());
-        it = m_blocks.insert(block, std::move(rows));
-        m_blockUse.append(block);
+        keepBlock(block, std::move(rows));
+        it = m_blocks.find(block);
     } else if (m_blockUse.last() != block) {
         m_blockUse.removeOne(block);
         m_blockUse.append(block);
     }
     const int i = row - block * gridBlockRows;
     return i < it->size() ? &(*it)[i] : nullptr;
+}
+
+void GridModel::keepBlock(int block, QVector<QVector<QVariant>> rows) const
+{
+    applyEdits(rows);
+    m_blockUse.removeOne(block);
+    while (m_blocks.size() >= gridCacheBlocks && !m_blockUse.isEmpty() && !m_blocks.contains(block))
+        m_blocks.remove(m_blockUse.takeFirst());
+    m_blocks.insert(block, std::move(rows));
+    m_blockUse.append(block);
+}
+
+// Rows read from `offset` (a block's first row) go into the cache by whole
+// blocks; a part of a block only when it ends the result.
+void GridModel::keepRows(int offset, QVector<QVector<QVariant>> rows, bool toEnd) const
+{
+    if (offset % gridBlockRows != 0)
+        return;
+    for (int at = 0; at < rows.size(); at += gridBlockRows) {
+        const int n = qMin(gridBlockRows, int(rows.size()) - at);
+        if (n < gridBlockRows && !toEnd)
+            break;
+        keepBlock((offset + at) / gridBlockRows, rows.mid(at, n));
+    }
 }
 
 void GridModel::applyEdits(QVector<QVector<QVariant>> &rows) const
@@ -231,7 +267,7 @@ void GridModel::queueRelease() const
         const_cast<GridModel *>(this),
         [this] {
             m_releaseQueued = false;
-            if (m_source)
+            if (m_source && !m_holdRead)
                 m_source->release();
         },
         Qt::QueuedConnection);
@@ -240,8 +276,10 @@ void GridModel::queueRelease() const
 void GridModel::dropSource()
 {
     stopCountApart();
+    endSortApart();
     m_apartRuns = 0;
     m_countPending = false;
+    m_holdRead = false;
     m_edits.clear();
     if (m_source)
         m_source->release();
@@ -290,6 +328,8 @@ bool GridModel::setRowSourceCountingLater(std::shared_ptr<RowSource> source, con
 {
     const int first = qMin(gridBlockRows, wholeReadLimit() + 1);
     QVector<QVector<QVariant>> rows;
+    QElapsedTimer clock;
+    clock.start();
     const bool ok = source->fetch(0, first, rows);
     const QStringList fields = ok ? source->fields() : QStringList();
     if (fields.isEmpty()) {
@@ -301,6 +341,11 @@ bool GridModel::setRowSourceCountingLater(std::shared_ptr<RowSource> source, con
     if (rows.size() < first) {
         source->release();
         setRows(fields, std::move(rows));
+        // The footers as the source summed the rows on their way (SQL's own
+        // rule), so the figure is the one a larger result of the same rows shows.
+        for (const QString &f : footerFields())
+            if (source->sumsKnown({f}))
+                m_sumCache.insert(fieldIndex(f), source->sums({f}).value(0));
         emit rowCountKnown(int(m_rows.size()));
         return true;
     }
@@ -325,10 +370,43 @@ bool GridModel::setRowSourceCountingLater(std::shared_ptr<RowSource> source, con
     m_blocks.insert(0, std::move(rows));
     m_blockUse.append(0);
     m_countPending = true;
+    // The read stays open: the settle after the first paint goes on with it
+    // and finds the end of a small result without a statement of its own.
+    m_holdRead = true;
+    m_firstReadMs = clock.elapsed();
     invalidateCaches();
     endResetModel();
-    queueRelease();
     return true;
+}
+
+bool GridModel::readOnToEnd()
+{
+    const bool held = m_holdRead;
+    m_holdRead = false;
+    if (!held || !m_countPending || !m_source || m_sortApart)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    const int limit = qMin(wholeReadLimit(), cacheRows());
+    int offset = m_sourceCount;
+    bool ended = false;
+    // A first block that took long tells of a slow statement: counted apart.
+    while (!ended && m_firstReadMs < readOnMs && offset < limit && clock.elapsed() < readOnMs
+           && m_source->readsOnFrom(offset)) {
+        QVector<QVector<QVariant>> rows;
+        if (!m_source->fetch(offset, gridBlockRows, rows))
+            break;
+        const int got = int(rows.size());
+        ended = got < gridBlockRows;
+        keepRows(offset, std::move(rows), ended);
+        offset += got;
+    }
+    if (!ended) {
+        m_source->release();
+        return false;
+    }
+    // The source counted and summed the rows as they came.
+    return m_source->knownCount() >= 0;
 }
 
 QStringList GridModel::footerFields() const
@@ -354,9 +432,11 @@ void GridModel::sumFooters() const
 
 void GridModel::settleCount()
 {
+    settleSort();
     // Whoever asks now gets the count at once: a count apart is waited for.
-    // One not yet begun begins, as it brings the far-jump keys with the count.
-    if (m_countPending && m_source && !m_apartThread && m_apartRuns == 0)
+    // One not yet begun begins, as it brings the far-jump keys with the count,
+    // unless the rows read so far end soon.
+    if (m_countPending && m_source && !m_apartThread && m_apartRuns == 0 && !readOnToEnd())
         countApart();
     if (m_apartThread) {
         m_apartThread->wait();
@@ -365,24 +445,48 @@ void GridModel::settleCount()
     }
     if (!m_countPending || !m_source)
         return;
+    m_apartQueued = false; // a count put off to the next turn finds this one
     sumFooters(); // the source counts in the same pass
     applyCount();
 }
 
 bool GridModel::countApart()
 {
-    if (m_apartThread)
+    if (m_apartThread || m_sortApart) // a pass of a new order counts too
         return true;
     if (!m_source || !(m_countPending || m_sumsApart))
         return false;
+    if (m_countPending && m_apartRuns == 0 && m_holdRead) {
+        if (readOnToEnd())
+            return false; // counted and summed from its rows: settled at once
+        // Not its end: the count follows in the next turn of the event loop,
+        // so reading on and the count's moment here make no one long pause.
+        m_apartQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_apartQueued = false;
+                if (m_countPending && m_source && !m_apartThread && !m_sortApart && !countApart())
+                    settleCount();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
     const QStringList fields = footerFields();
     std::shared_ptr<RowCount> count(m_source->countApart(fields));
     if (!count)
         return false;
     ++m_apartRuns;
-    m_apart = count;
     m_apartFields = fields;
     m_sumsApart = !fields.isEmpty();
+    startApart(count);
+    return true;
+}
+
+void GridModel::startApart(const std::shared_ptr<RowCount> &count)
+{
+    m_apart = count;
+    m_apartQueued = false; // whatever was put off finds this run under way
     // The thread is waited for before the model goes (stopCountApart), so
     // what it posts finds the model; a post of a count since dropped is ignored.
     m_apartThread = QThread::create([this, count] {
@@ -392,7 +496,21 @@ bool GridModel::countApart()
     });
     connect(m_apartThread, &QThread::finished, this, [this, count] { takeApart(count, true); });
     m_apartThread->start();
-    return true;
+}
+
+void GridModel::resumeCount(bool sumsWanted)
+{
+    if (!m_source || m_apartThread || !(m_countPending || sumsWanted))
+        return;
+    m_sumsApart = sumsWanted;
+    if (countApart())
+        return;
+    // Counted or summed here within a moment (or only here can it be).
+    if (m_sumsApart) {
+        m_sumsApart = false; // summed here when shown
+        emit footersKnown();
+    }
+    settleCount();
 }
 
 void GridModel::stopCountApart()
@@ -425,11 +543,28 @@ void GridModel::takeApart(const std::shared_ptr<RowCount> &count, bool finished)
     m_source->adoptCount(*count);
     if (m_countPending && m_source->knownCount() >= 0)
         applyCount();
+    if (m_sortApart)
+        takeOrder(*count);
     const bool sumsIn = m_sumsApart && m_source->sumsKnown(m_apartFields);
     if (sumsIn) {
         m_sumsApart = false;
         sumFooters(); // from what the source now knows, without a read
         emit footersKnown();
+    }
+    if (finished && m_sortApart) {
+        // The pass ended before it placed the rows: it gave way to a write
+        // (it runs again once that is through) or failed (the rest is found here).
+        if (count->yielded() && m_apartRuns < 20) {
+            m_apartQueued = true;
+            QTimer::singleShot(50, this, [this] {
+                m_apartQueued = false;
+                if (m_sortApart && !m_apartThread)
+                    reorder();
+            });
+            return;
+        }
+        finishSortHere();
+        return;
     }
     if (!finished || !(m_countPending || m_sumsApart))
         return;
@@ -490,8 +625,10 @@ int GridModel::locate(const QString &field, const QVariant &value) const
     const int f = fieldIndex(field);
     if (f < 0 || value.isNull())
         return -1;
-    if (m_source)
+    if (m_source) {
+        const_cast<GridModel *>(this)->settleSort(); // the row is then where it stays
         return m_source->positionOf(m_fields[f], value);
+    }
     // Text matches without regard to case, as the data files compare it.
     const bool text = value.typeId() == QMetaType::QString;
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -743,6 +880,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())
         return {};
+    // The view paints what is read; a row of a new order not in yet is empty for now.
+    QScopedValueRollback noWait(m_noWait, true);
     const GridColumn &col = m_columns[index.column()];
     switch (role) {
     case Qt::DisplayRole:
@@ -905,39 +1044,167 @@ void GridModel::sortSource(int column, Qt::SortOrder order)
     }
     // The rows the view points at (the current row, the selection) follow their record.
     const QString key = keyField();
-    const QModelIndexList before = persistentIndexList();
-    QHash<int, QVariant> keyOfRow;
-    for (const QModelIndex &i : before) {
-        if (!keyOfRow.contains(i.row()))
-            keyOfRow.insert(i.row(), key.isEmpty() ? QVariant() : value(i.row(), key));
+    QVector<int> rows;
+    QVariantList keys;
+    for (const QModelIndex &i : persistentIndexList()) {
+        if (rows.contains(i.row()))
+            continue;
+        rows << i.row();
+        keys << (key.isEmpty() ? QVariant() : followedKey(i.row(), key));
     }
     const RowSource::Order o = column < 0 ? RowSource::Order::Query
                                : order == Qt::DescendingOrder ? RowSource::Order::Descending
                                                                : RowSource::Order::Ascending;
+    // A count, sums or an earlier order still read apart stop: the new order's pass does their work.
+    const bool sumsWanted = m_sumsApart;
+    stopCountApart();
     if (!m_source->setOrder(field, o)) {
         setProperty("sortFailed", true);
+        finishSortHere();
+        resumeCount(sumsWanted);
         return;
     }
     setProperty("sortFailed", false);
+    m_sumsApart = sumsWanted;
+    m_follow = rows;
+    m_followKeys = keys;
+    m_sortShown = false;
+    reorder();
+}
+
+// The key of a record the view points at; a row of an order still read
+// apart is known only when read, or when it was followed already.
+QVariant GridModel::followedKey(int row, const QString &key) const
+{
+    if (!m_sortApart)
+        return value(row, key);
+    QScopedValueRollback noWait(m_noWait, true);
+    const QVariant v = value(row, key);
+    if (!v.isNull())
+        return v;
+    const int i = int(m_follow.indexOf(row));
+    return i >= 0 ? m_followKeys.value(i) : QVariant();
+}
+
+void GridModel::reorder()
+{
+    const bool sumsWanted = m_sumsApart;
+    m_sumsApart = false;
+    ReorderRequest request;
+    request.firstRows = m_sortShown ? 0 : sortFirstRows;
+    request.block = gridBlockRows;
+    request.keyField = keyField();
+    request.keys = m_followKeys;
+    request.sumFields = m_countPending || sumsWanted ? footerFields() : QStringList();
+    Reorder r = m_source->reorderApart(request);
+    if (r.firstRowsRead && !m_sortShown)
+        showFirstRows(r.firstRows, request.firstRows);
+    if (!r.apart) {
+        // Found here: placed at once, as a short result always was.
+        if (m_countPending && m_source->knownCount() >= 0)
+            applyCount();
+        placeFollowed(r.positions, {});
+        resumeCount(sumsWanted);
+        return;
+    }
+    const bool wasSorting = m_sortApart;
+    m_sortApart = true;
+    ++m_apartRuns;
+    m_apartFields = request.sumFields;
+    m_sumsApart = !request.sumFields.isEmpty();
+    startApart(std::shared_ptr<RowCount>(std::move(r.apart)));
+    if (!wasSorting)
+        emit sortingApartChanged(true); // last: a grid not shown waits for the pass here
+}
+
+void GridModel::takeOrder(const RowCount &pass)
+{
+    if (!m_sortShown && pass.firstRowsRead())
+        showFirstRows(pass.firstRows(), sortFirstRows);
+    if (pass.placed())
+        placeFollowed(pass.positions(), pass.rowsNear());
+}
+
+// The first rows of the new order replace the rows shown; the rows the view
+// points at stay where they are until the pass finds their records.
+void GridModel::showFirstRows(const QVector<QVector<QVariant>> &rows, int asked)
+{
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_blocks.clear();
     m_blockUse.clear();
-    QHash<int, int> newRow;
-    const QList<int> oldRows = keyOfRow.keys();
-    QVariantList keys;
-    for (int row : oldRows)
-        keys << keyOfRow.value(row);
-    const QVector<int> found = key.isEmpty() ? QVector<int>(keys.size(), -1) : m_source->positionsOf(key, keys);
-    for (int i = 0; i < oldRows.size(); ++i)
-        newRow.insert(oldRows[i], i < found.size() ? found[i] : -1);
+    keepRows(0, rows, rows.size() < asked);
+    m_sortShown = true;
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void GridModel::placeFollowed(const QVector<int> &positions, const QVector<RowCount::Rows> &near)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (!m_sortShown) { // the rows held are of the order before
+        m_blocks.clear();
+        m_blockUse.clear();
+    }
+    for (const RowCount::Rows &n : near)
+        keepRows(n.offset, n.rows, n.offset + int(n.rows.size()) >= m_sourceCount);
+    const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &i : before) {
-        const int row = newRow.value(i.row(), -1);
-        after << (row >= 0 ? index(row, i.column()) : QModelIndex());
+        const int f = int(m_follow.indexOf(i.row()));
+        if (f < 0) {
+            after << i; // moved by someone meanwhile: stays
+            continue;
+        }
+        const int row = f < positions.size() ? positions[f] : -1;
+        after << (row >= 0 && row < rowCount() ? index(row, i.column()) : QModelIndex());
     }
     changePersistentIndexList(before, after);
+    const bool wasSorting = m_sortApart;
+    m_sortApart = false;
+    m_sortShown = false;
+    m_follow.clear();
+    m_followKeys.clear();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (wasSorting)
+        emit sortingApartChanged(false);
+}
+
+void GridModel::finishSortHere()
+{
+    if (!m_sortApart || !m_source)
+        return;
+    const bool sumsWanted = m_sumsApart;
+    m_sumsApart = false;
+    const QString key = keyField();
+    const QVector<int> positions =
+        key.isEmpty() ? QVector<int>(m_followKeys.size(), -1) : m_source->positionsOf(key, m_followKeys);
+    if (m_countPending && m_source->knownCount() >= 0)
+        applyCount();
+    placeFollowed(positions, {});
+    resumeCount(sumsWanted);
+}
+
+void GridModel::settleSort()
+{
+    if (!m_sortApart)
+        return;
+    if (m_apartThread) {
+        m_apartThread->wait();
+        const std::shared_ptr<RowCount> count = m_apart; // takeApart lets go of m_apart
+        takeApart(count, true);
+    }
+    finishSortHere(); // when the pass gave way to a write and waits to run again
+}
+
+void GridModel::endSortApart()
+{
+    if (!m_sortApart)
+        return;
+    m_sortApart = false;
+    m_sortShown = false;
+    m_follow.clear();
+    m_followKeys.clear();
+    emit sortingApartChanged(false);
 }
 
 // ---------------------------------------------------------------- footer
@@ -1229,6 +1496,20 @@ DataGrid::DataGrid(QWidget *parent)
         emit rowCountKnown(rows);
     });
     connect(m_model, &GridModel::footersKnown, m_footer, repaintFooter);
+    // While a new order is read apart the pointer says so; once it is in, the
+    // grid shows where the current line's record went.
+    connect(m_model, &GridModel::sortingApartChanged, this, [this](bool underWay) {
+        if (underWay) {
+            m_rowBeforeSort = currentRowIndex();
+            viewport()->setCursor(Qt::BusyCursor);
+            if (!isVisible())
+                m_model->settleSort(); // no paint to keep nor keys to answer: waited for here
+            return;
+        }
+        viewport()->unsetCursor();
+        if (currentIndex().isValid() && currentIndex().row() != m_rowBeforeSort)
+            scrollTo(currentIndex());
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/rowsource.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
@@ -11,8 +13,6 @@
 
 class QLineEdit;
 class QThread;
-class RowCount;
-class RowSource;
 class GridFooter;
 class GridDelegate;
 
@@ -90,6 +90,13 @@ public:
     // False when the source can only be counted here (settleCount()).
     bool countApart();
     bool isCountingApart() const { return m_apartThread != nullptr || m_apartQueued; }
+    // A title sort of a long result reads its new order on a worker thread
+    // while the rows stay shown: its first rows show as soon as they come,
+    // the rows the view points at follow their record once the pass is in.
+    // Until then rows not read yet paint empty; whoever asks for a row (or
+    // locates one) gets it at once, the pass waited for.
+    bool isSortingApart() const { return m_sortApart; }
+    void settleSort();
     // The footers' sums are not in yet (the count, or the sums apart, pending).
     bool areSumsPending() const { return m_countPending || m_sumsApart; }
     void clearRows();
@@ -139,6 +146,7 @@ signals:
     void valueEdited(int row, const QString &field); // typed by the user in the grid
     void rowCountKnown(int rows);                    // a result's rows are counted
     void footersKnown();                             // the sums of a count apart are in
+    void sortingApartChanged(bool underWay);         // a new order read apart begins / is in
 
 private:
     int fieldOfColumn(int column) const;
@@ -159,6 +167,19 @@ private:
     void applyCount();         // the source's count becomes the rows
     void takeApart(const std::shared_ptr<RowCount> &count, bool finished);
     void stopCountApart();     // the count apart ends, unadopted
+    void startApart(const std::shared_ptr<RowCount> &count);
+    void resumeCount(bool sumsWanted); // a count or sums stopped for a new order go on
+    bool readOnToEnd();        // a result read whole within a moment: counted and summed from its rows
+    // A title sort of a large source: what the new order brought at once, the rest apart.
+    void reorder();
+    void takeOrder(const RowCount &pass);
+    void showFirstRows(const QVector<QVector<QVariant>> &rows, int asked);
+    void placeFollowed(const QVector<int> &positions, const QVector<RowCount::Rows> &near);
+    void finishSortHere();     // the pass ended before its end: the rest of the new order is found here
+    void endSortApart();
+    QVariant followedKey(int row, const QString &key) const;
+    void keepRows(int offset, QVector<QVector<QVariant>> rows, bool toEnd) const; // whole blocks into the cache
+    void keepBlock(int block, QVector<QVector<QVariant>> rows) const;
 
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case field name -> index in m_fields
@@ -185,6 +206,14 @@ private:
     bool m_sumsApart = false;    // the footers' sums are still to come from it
     int m_apartRuns = 0;         // runs of the current result, given way to writes included
     bool m_apartQueued = false;  // to run again once a write it gave way to is through
+    bool m_holdRead = false;     // the first block's read stays open for the settle to read on
+    qint64 m_firstReadMs = 0;    // what the first block cost
+    // A new order read apart.
+    bool m_sortApart = false;
+    bool m_sortShown = false;    // its first rows are in the cache
+    QVector<int> m_follow;       // rows the view pointed at when the order changed
+    QVariantList m_followKeys;   // and their records' keys
+    mutable bool m_noWait = false; // painting: a row not read yet paints empty
     QHash<QString, QHash<int, QVariant>> m_edits;           // values set in rows of a large source, by key
     friend class DataGrid;
 };
@@ -286,6 +315,7 @@ private:
     bool m_inGeometries = false;
     bool m_settleQueued = false;
     bool m_endWanted = false; // Ctrl+End pressed while the rows were counted apart
+    int m_rowBeforeSort = -1; // the current row when a new order began to be read apart
     std::function<bool(RowRequest)> m_rowAppender;
     void queueSettle();
 };
