@@ -7,6 +7,7 @@
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
+#include "tradebills/goodsbillrules.h"
 #include "tradebills/ledgers.h"
 #include "tradebills/stockchecks.h"
 #include "tradebills/stockengine.h"
@@ -245,27 +246,34 @@ bool CheckStockBillOutflows(const QString &billnum, const QStringList &storedSql
 
 BillWriteResult CheckStockMoves(const QVector<StockMove> &moves, const QVector<StockBillLine> &lines)
 {
-    QHash<QString, std::optional<StockRow>> rows;
+    StockProjection projection;
     for (const StockMove &m : moves) {
-        const QString key = stockPairKey(m.goods, m.warehouse);
-        if (rows.contains(key))
-            continue;
-        // The engine's own read of a pair (its last row should there be more),
-        // prepared once for both.
-        SqlStatement &q = engineStatement(QStringLiteral(
-            "select Autoid,Quantity,Price,Unitsum from Stockpile where Goodsnum=? and Cknum=? order by Autoid"));
-        if (!q.exec({m.goods, m.warehouse}))
+        std::optional<StockRow> after;
+        const bool read = m.kind == StockMove::Price
+                              ? projection.setPrice(m.goods, m.warehouse, m.price, &after)
+                              : projection.move(m.goods, m.warehouse, m.kind == StockMove::In ? 1 : 0, m.quantity,
+                                                m.amount, &after);
+        if (!read)
             return false;
-        std::optional<StockRow> row;
-        while (q.nextRow())
-            row = StockRow{q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
-        rows.insert(key, row);
+        if (!after || stockRowInRange(*after))
+            continue;
+        // A stored line taken back is laid to the bill's first line on the
+        // same pair, else to its first line.
+        int line = m.line;
+        if (line == 0) {
+            line = 1;
+            const QString key = stockPairKey(m.goods, m.warehouse);
+            for (const StockMove &own : moves)
+                if (own.line > 0 && stockPairKey(own.goods, own.warehouse) == key) {
+                    line = own.line;
+                    break;
+                }
+        }
+        ShowMsg(3, 1, stockLineText(line, lines.value(line - 1).goodsname),
+                figureRangeMessage(stockRangeCaption(*after)));
+        return BillWriteResult::refused();
     }
-    const auto fault = stockMovesFault(moves, rows);
-    if (!fault)
-        return true;
-    ShowMsg(3, 1, stockLineText(fault->line, lines.value(fault->line - 1).goodsname), fault->detail);
-    return BillWriteResult::refused();
+    return true;
 }
 
 BillWriteResult saveFailed()

@@ -40,7 +40,7 @@ BillWriteResult saveFailed();
 
 // The stock a save leaves, worked out inside its transaction before it
 // writes: each pair the moves touch is read as the engine reads it, then
-// the moves are applied in order (stockMovesFault). Refused, shown with
+// the moves are applied in order (StockProjection). Refused, shown with
 // ShowMsg(3, 1, the line's text, the range words), when a pair's stock
 // leaves the books' range; false when a read fails.
 BillWriteResult CheckStockMoves(const QVector<StockMove> &moves, const QVector<StockBillLine> &lines);

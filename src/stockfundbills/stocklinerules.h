@@ -73,25 +73,6 @@ struct StockMove
     int line = 0; // the bill's line (from 1) that makes it; 0: a stored line taken back
 };
 
-// The key of a pair as the Stockpile index tells pairs apart (codes compare
-// without regard to ASCII case).
-QString stockPairKey(const QString &goods, const QString &warehouse);
-
-// The moves applied in order, with the engine's rules, to the pairs' rows as
-// they stand (by stockPairKey; a pair missing from rows has none): the first
-// line at which a pair's stock amount or quantity leaves the books' range,
-// with the caption's range words ("库存金额超出范围！", "库存数量超出范围！").
-// A stored line taken back that leaves the range is laid to the first line
-// of the bill on the same pair, else to line 1. A move the engine refuses
-// (a first movement in of quantity 0) changes nothing, as in the engine.
-struct StockMoveFault
-{
-    int line = 0; // from 1
-    QString detail;
-};
-std::optional<StockMoveFault> stockMovesFault(const QVector<StockMove> &moves,
-                                              const QHash<QString, std::optional<StockRow>> &rows);
-
 // The stock fill of a goods item just picked into a line, from its stock
 // row in the context's warehouse (nullopt: no row, or no warehouse), then
 // the amount. multiSelect: a stock-take counts a negative stock as 0.

@@ -403,50 +403,6 @@ bool CheckStockLineFigures(StockBillType type, const QVector<StockBillLine> &lin
     return !fault;
 }
 
-QString stockPairKey(const QString &goods, const QString &warehouse)
-{
-    // SQLite's NOCASE folds ASCII letters only.
-    auto folded = [](const QString &code) {
-        QString k = code;
-        for (QChar &ch : k)
-            if (ch >= u'A' && ch <= u'Z')
-                ch = QChar(ch.unicode() + 32);
-        return k;
-    };
-    return folded(goods) + QChar(0x1f) + folded(warehouse);
-}
-
-std::optional<StockMoveFault> stockMovesFault(const QVector<StockMove> &moves,
-                                              const QHash<QString, std::optional<StockRow>> &rows)
-{
-    QHash<QString, std::optional<StockRow>> now = rows;
-    for (const StockMove &m : moves) {
-        const QString key = stockPairKey(m.goods, m.warehouse);
-        const std::optional<StockRow> current = now.value(key);
-        const std::optional<StockRow> next = m.kind == StockMove::In    ? applyInMovement(current, m.quantity, m.amount)
-                                             : m.kind == StockMove::Out ? applyOutMovement(current, m.quantity, m.amount)
-                                                                        : applyStockPrice(current, m.price);
-        if (!next)
-            continue; // the engine writes nothing for it
-        now[key] = next;
-        const bool amountHeld = moneyUnits(next->amount).has_value();
-        if (amountHeld && moneyUnits(next->quantity))
-            continue;
-        int line = m.line;
-        if (line == 0) {
-            line = 1;
-            for (const StockMove &own : moves)
-                if (own.line > 0 && stockPairKey(own.goods, own.warehouse) == key) {
-                    line = own.line;
-                    break;
-                }
-        }
-        return StockMoveFault{line,
-                              figureRangeMessage(amountHeld ? QStringLiteral("库存数量") : QStringLiteral("库存金额"))};
-    }
-    return std::nullopt;
-}
-
 void fillPickedFromStock(const StockLineContext &ctx, StockBillLine &line, const std::optional<StockRow> &stock,
                          bool multiSelect)
 {

@@ -76,6 +76,13 @@ bool stockRowInRange(const StockRow &row)
     return moneyUnits(row.quantity).has_value() && moneyUnits(row.amount).has_value();
 }
 
+QString stockRangeCaption(const StockRow &row)
+{
+    if (!moneyUnits(row.quantity))
+        return QStringLiteral("库存数量");
+    return moneyUnits(row.amount) ? QString() : QStringLiteral("库存金额");
+}
+
 SqlStatement &engineStatement(const QString &sql)
 {
     // Statements belong to the driver of the connection that prepared them;
@@ -168,18 +175,21 @@ bool SetStockPrice(const QString &goods, const QString &warehouse, double newPri
     return row && stockRowInRange(*row) && writeStock(stored, goods, warehouse, *row) && tx.commit();
 }
 
-namespace {
-
-QString pairKey(const QString &goods, const QString &warehouse)
+QString stockPairKey(const QString &goods, const QString &warehouse)
 {
-    return goods.toLower() + QChar(0x1f) + warehouse.toLower();
+    auto folded = [](const QString &code) {
+        QString k = code;
+        for (QChar &ch : k)
+            if (ch >= u'A' && ch <= u'Z')
+                ch = QChar(ch.unicode() + 32);
+        return k;
+    };
+    return folded(goods) + QChar(0x1f) + folded(warehouse);
 }
-
-} // namespace
 
 bool StockProjection::row(const QString &goods, const QString &warehouse, std::optional<StockRow> &out)
 {
-    const QString key = pairKey(goods, warehouse);
+    const QString key = stockPairKey(goods, warehouse);
     const auto found = m_rows.constFind(key);
     if (found != m_rows.cend()) {
         out = *found;
@@ -193,22 +203,43 @@ bool StockProjection::row(const QString &goods, const QString &warehouse, std::o
     return true;
 }
 
-bool StockProjection::move(const QString &goods, const QString &warehouse, int kind, double quantity, double amount,
+bool StockProjection::step(const QString &goods, const QString &warehouse,
+                           const std::function<std::optional<StockRow>(const std::optional<StockRow> &)> &apply,
                            std::optional<StockRow> *result)
 {
     std::optional<StockRow> current;
     if (!row(goods, warehouse, current))
         return false;
-    if (kind == 0 || kind == 1) {
-        const std::optional<StockRow> next =
-            kind == 1 ? applyInMovement(current, quantity, amount) : applyOutMovement(current, quantity, amount);
-        if (next)
+    if (apply) {
+        // A faulting step leaves the row as it was, as the engine writes nothing for it.
+        if (const std::optional<StockRow> next = apply(current))
             current = next;
-        m_rows.insert(pairKey(goods, warehouse), current);
+        m_rows.insert(stockPairKey(goods, warehouse), current);
     }
     if (result)
         *result = current;
     return true;
+}
+
+bool StockProjection::move(const QString &goods, const QString &warehouse, int kind, double quantity, double amount,
+                           std::optional<StockRow> *result)
+{
+    if (kind != 0 && kind != 1)
+        return step(goods, warehouse, {}, result);
+    return step(
+        goods, warehouse,
+        [&](const std::optional<StockRow> &current) {
+            return kind == 1 ? applyInMovement(current, quantity, amount) : applyOutMovement(current, quantity, amount);
+        },
+        result);
+}
+
+bool StockProjection::setPrice(const QString &goods, const QString &warehouse, double newPrice,
+                               std::optional<StockRow> *result)
+{
+    return step(
+        goods, warehouse, [&](const std::optional<StockRow> &current) { return applyStockPrice(current, newPrice); },
+        result);
 }
 
 bool FlagGoodsEdited(const QString &goods, const QString &warehouse)

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The stock of one goods item in one warehouse (a Stockpile row): quantity on
@@ -32,6 +33,9 @@ std::optional<StockRow> applyStockPrice(const std::optional<StockRow> &current, 
 // A stock row the books can store: quantity and amount within the money
 // range (moneyUnits); the price follows from them and is not bounded.
 bool stockRowInRange(const StockRow &row);
+// The caption of the figure that leaves the range, quantity first:
+// "库存数量" or "库存金额"; empty when the row is in range.
+QString stockRangeCaption(const StockRow &row);
 
 // Applies one movement (kind 1 in, 0 out) to the pair's Stockpile row and
 // queues the pair for re-costing; the price argument is not read. An
@@ -49,10 +53,14 @@ bool UpdateStock(const QString &goods, const QString &warehouse, int kind, doubl
 // that is not a finite number or a row out of range; nothing is written then.
 bool SetStockPrice(const QString &goods, const QString &warehouse, double newPrice);
 
+// The key of a pair as the Stockpile index tells pairs apart: codes compare
+// as SQLite's NOCASE does, folding ASCII letters only.
+QString stockPairKey(const QString &goods, const QString &warehouse);
+
 // The Stockpile rows a run of movements leads to, worked out without
 // writing, for the checks a save makes before its first write: each pair's
 // row is read once, at its first movement, and carried on from there as
-// UpdateStock would leave it. Codes compare without regard to case.
+// UpdateStock and SetStockPrice would leave it. Pairs by stockPairKey.
 class StockProjection
 {
 public:
@@ -64,8 +72,14 @@ public:
     // was, as UpdateStock does. False when the read failed.
     bool move(const QString &goods, const QString &warehouse, int kind, double quantity, double amount,
               std::optional<StockRow> *result = nullptr);
+    // A new cost price, as SetStockPrice sets it; the same answers.
+    bool setPrice(const QString &goods, const QString &warehouse, double newPrice,
+                  std::optional<StockRow> *result = nullptr);
 
 private:
+    bool step(const QString &goods, const QString &warehouse,
+              const std::function<std::optional<StockRow>(const std::optional<StockRow> &)> &apply,
+              std::optional<StockRow> *result);
     QHash<QString, std::optional<StockRow>> m_rows;
 };
 

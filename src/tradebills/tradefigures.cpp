@@ -4,16 +4,6 @@
 #include "shell/prompter.h"
 #include "tradebills/goodsbillrules.h"
 
-namespace {
-
-// The caption of a stock row's figure that leaves the range.
-QString stockFigureCaption(const StockRow &row)
-{
-    return isStoredFigure(row.quantity) ? QStringLiteral("库存金额") : QStringLiteral("库存数量");
-}
-
-} // namespace
-
 TradeFigureFault lineFigureFault(int row, const QString &goodsname, const QString &caption)
 {
     return TradeFigureFault{row, QStringLiteral("第%1行商品：\"%2\"").arg(row).arg(goodsname), figureRangeMessage(caption)};
@@ -97,7 +87,7 @@ FigureCheck CheckTradeBillFigures(const QVector<TradeBillLine> &lines, const Tra
                 return FigureCheck::Failed;
             if (after && !stockRowInRange(*after))
                 return refuse(lineFigureFault(q.integer(QStringLiteral("Rownum")), q.text(QStringLiteral("goodsname")),
-                                              stockFigureCaption(*after)));
+                                              stockRangeCaption(*after)));
         }
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -113,7 +103,7 @@ FigureCheck CheckTradeBillFigures(const QVector<TradeBillLine> &lines, const Tra
         if (!projection.move(goods, warehouse, move->kind, move->quantity, move->amount, &after))
             return FigureCheck::Failed;
         if (after && !stockRowInRange(*after))
-            return refuse(lineFigureFault(int(i + 1), l.line.goodsname, stockFigureCaption(*after)));
+            return refuse(lineFigureFault(int(i + 1), l.line.goodsname, stockRangeCaption(*after)));
         if (!isStoredFigure(move->cost))
             return refuse(lineFigureFault(int(i + 1), l.line.goodsname, QStringLiteral("成本金额")));
     }

@@ -313,7 +313,9 @@ void tst_StockEngine::projectionFollowsTheEngine()
         int kind;
         double quantity, amount;
     } moves[] = {{"GS0001", "01", 0, 4, 4}, {"gs0001", "01", 1, 2, 30}, {"GS0001", "02", 0, 1, 0},
-                 {"GS0002", "01", 1, 0, 5}, {"GS0002", "01", 1, 3, 9},  {"GS0001", "01", 0, 8, 36}};
+                 {"GS0002", "01", 1, 0, 5}, {"GS0002", "01", 1, 3, 9},  {"GS0001", "01", 0, 8, 36},
+                 // SQLite's NOCASE folds ASCII only: these are two pairs.
+                 {"GSÉ", "01", 1, 2, 30},   {"GSé", "01", 1, 3, 9}};
     StockProjection projection;
     for (const auto &m : moves)
         QVERIFY(projection.move(m.goods, m.warehouse, m.kind, m.quantity, m.amount));
@@ -325,7 +327,7 @@ void tst_StockEngine::projectionFollowsTheEngine()
             QVERIFY(UpdateStock(m.goods, m.warehouse, m.kind, m.quantity, 0, m.amount));
         QVERIFY(tx.commit());
     }
-    for (const auto &[goods, warehouse] : {std::pair{"GS0001", "01"}, {"GS0001", "02"}, {"GS0002", "01"}}) {
+    for (const auto &[goods, warehouse] : {std::pair{"GS0001", "01"}, {"GS0001", "02"}, {"GS0002", "01"}, {"GSÉ", "01"}, {"GSé", "01"}}) {
         std::optional<StockRow> projected;
         QVERIFY(projection.row(goods, warehouse, projected));
         QVERIFY(projected);
