@@ -67,15 +67,16 @@ QVariant bindable(const QVariant &v)
     return v;
 }
 
-bool runQuery(QSqlQuery &q, const QString &connectionName, const QString &sql, const QVariantList &params,
-              QString *error)
+// Runs the statement prepared on q, or prepares sql first.
+bool execQuery(QSqlQuery &q, const QString &connectionName, const QString *sql, const QVariantList &params,
+               QString *error)
 {
     if (!statementAllowed()) {
         *error = injectedFailure;
         noteFailure(connectionName);
         return false;
     }
-    bool ok = q.prepare(sql);
+    bool ok = !sql || q.prepare(*sql);
     if (ok) {
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, bindable(params[i]));
@@ -86,6 +87,12 @@ bool runQuery(QSqlQuery &q, const QString &connectionName, const QString &sql, c
         noteFailure(connectionName);
     }
     return ok;
+}
+
+bool runQuery(QSqlQuery &q, const QString &connectionName, const QString &sql, const QVariantList &params,
+              QString *error)
+{
+    return execQuery(q, connectionName, &sql, params, error);
 }
 
 // The data file each connection holds, so IsFileInUse sees it.
@@ -112,6 +119,11 @@ bool runSqlStatement(QSqlQuery &q, const QString &connectionName, const QString 
                      QString *error)
 {
     return runQuery(q, connectionName, sql, params, error);
+}
+
+bool runPreparedStatement(QSqlQuery &q, const QString &connectionName, const QVariantList &params, QString *error)
+{
+    return execQuery(q, connectionName, nullptr, params, error);
 }
 
 // ---------------------------------------------------------------- SqlQuery

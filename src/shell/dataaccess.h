@@ -151,6 +151,8 @@ private:
 // failing the open transaction when it fails.
 bool runSqlStatement(QSqlQuery &q, const QString &connectionName, const QString &sql, const QVariantList &params,
                      QString *error);
+// The same for a statement q holds prepared from an earlier run: bound anew and run.
+bool runPreparedStatement(QSqlQuery &q, const QString &connectionName, const QVariantList &params, QString *error);
 
 // Runs one statement without a result; silent on failure.
 bool execStatement(const QString &connectionName, const QString &sql, const QVariantList &params = {});

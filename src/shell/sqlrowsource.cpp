@@ -8,10 +8,14 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QSqlDriver>
 #include <QMutex>
 #include <QElapsedTimer>
 #include <QSet>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +25,94 @@
 #include <sqlite3.h>
 
 namespace {
+
+// Cursors of the GUI thread's statements stay prepared when let go: a report
+// refreshed, or read again with other values, runs without parsing its
+// statement anew (a large statement's parse is a good part of a short read).
+struct KeptCursor
+{
+    QString connection;
+    QString sql;
+    QPointer<QSqlDriver> driver;
+    int schema = -1; // the file's schema version when kept
+    std::unique_ptr<QSqlQuery> query;
+};
+
+sqlite3 *handleOf(const QSqlDatabase &db);
+
+// The file's schema version: a statement prepared under another one would
+// be prepared again by SQLite with other columns, which Qt's driver does not
+// see. -1 when it cannot be read.
+int schemaVersion(const QSqlDatabase &db)
+{
+    sqlite3 *h = handleOf(db);
+    sqlite3_stmt *st = nullptr;
+    if (!h || sqlite3_prepare_v2(h, "pragma schema_version", -1, &st, nullptr) != SQLITE_OK)
+        return -1;
+    const int version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return version;
+}
+constexpr std::size_t keptCursorCount = 8;
+
+std::vector<KeptCursor> *keptCursors()
+{
+    // Only the thread that owns the application's connections keeps them.
+    static std::vector<KeptCursor> kept;
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() ? &kept : nullptr;
+}
+
+std::unique_ptr<QSqlQuery> takeKeptCursor(const QString &connection, const QString &sql)
+{
+    std::vector<KeptCursor> *kept = keptCursors();
+    if (!kept)
+        return {};
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    const QSqlDriver *driver = db.driver();
+    int schema = -2; // read when a kept statement is there to check
+    // A connection closed since finalized its statements; reopened, the
+    // driver may be the same one.
+    const auto finalized = [](const QSqlQuery &q) {
+        const QVariant h = q.result() ? q.result()->handle() : QVariant();
+        return !h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0
+               || !*static_cast<sqlite3_stmt *const *>(h.constData());
+    };
+    for (auto it = kept->begin(); it != kept->end();) {
+        if (it->connection != connection) {
+            ++it;
+        } else if (it->driver != driver || finalized(*it->query)) {
+            it = kept->erase(it);
+        } else if (it->sql == sql) {
+            std::unique_ptr<QSqlQuery> q = std::move(it->query);
+            const int keptUnder = it->schema;
+            kept->erase(it);
+            if (schema == -2)
+                schema = schemaVersion(db);
+            return schema >= 0 && schema == keptUnder ? std::move(q) : nullptr;
+        } else {
+            ++it;
+        }
+    }
+    return {};
+}
+
+void keepCursor(const QString &connection, const QString &sql, std::unique_ptr<QSqlQuery> q)
+{
+    q->finish(); // a kept statement holds no read lock
+    std::vector<KeptCursor> *kept = keptCursors();
+    if (!kept)
+        return;
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isOpen())
+        return;
+    const int schema = schemaVersion(db);
+    if (schema < 0)
+        return;
+    kept->push_back({connection, sql, db.driver(), schema, std::move(q)});
+    if (kept->size() > keptCursorCount)
+        kept->erase(kept->begin());
+}
 
 QString quoted(const QString &name)
 {
@@ -333,7 +425,7 @@ SqlRowSource::SqlRowSource(QString connectionName, QString sql, QVariantList par
     m_unordered = unorderedBody(m_sql);
 }
 
-SqlRowSource::~SqlRowSource() = default;
+SqlRowSource::~SqlRowSource() { release(); }
 
 bool SqlRowSource::run(QSqlQuery &q, const QString &sql, const QVariantList &params)
 {
@@ -765,11 +857,19 @@ bool SqlRowSource::openCursor(int offset)
         sql = orderedStatement() + QStringLiteral(" limit -1 offset ?");
         params << offset;
     }
-    m_cursor = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
-    if (!run(*m_cursor, sql, params)) {
+    m_cursor = m_apart ? nullptr : takeKeptCursor(m_connection, sql);
+    bool ran = false;
+    if (m_cursor) {
+        ran = runPreparedStatement(*m_cursor, m_connection, params, &m_error);
+    } else {
+        m_cursor = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
+        ran = run(*m_cursor, sql, params);
+    }
+    if (!ran) {
         m_cursor.reset();
         return false;
     }
+    m_cursorSql = sql;
     if (!m_recordRead)
         noteRecord(m_cursor->record());
     if (m_cursor->lastError().isValid()) {
@@ -786,7 +886,9 @@ bool SqlRowSource::openCursor(int offset)
 
 void SqlRowSource::release()
 {
-    if (m_cursor) {
+    if (m_cursor && !m_apart && !m_cursor->lastError().isValid()) {
+        keepCursor(m_connection, m_cursorSql, std::move(m_cursor));
+    } else if (m_cursor) {
         m_cursor->finish();
         m_cursor.reset();
     }

@@ -146,6 +146,7 @@ private:
     Keys m_keys = Keys::NotRead; // for the current order
     QVector<QVector<QVariant>> m_blockKeys; // key terms' values of rows 0, keyStride, 2*keyStride...
     std::unique_ptr<QSqlQuery> m_cursor;
+    QString m_cursorSql; // the statement m_cursor runs, by which it is kept when let go
     int m_cursorPos = -1;
     int m_cursorEnd = -1; // where a cursor started from a key stops (its limit); -1 none
     // A read from the top in one cursor sums every column as it goes, as SQL's

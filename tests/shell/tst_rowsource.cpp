@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -55,6 +57,7 @@ private slots:
     void titleSortHereWhenOthersCannotSee_data();
     void titleSortHereWhenOthersCannotSee();
     void writeGoesAheadOfTheSortApart();
+    void statementKeptPreparedReadsAsNew();
 
 private:
     QTemporaryDir m_dir;
@@ -968,5 +971,71 @@ void tst_RowSource::writeGoesAheadOfTheSortApart()
     QVERIFY(q.exec(QStringLiteral("drop table W")));
 }
 
+// A statement let go stays prepared for the next read of the same text; that
+// read gives what a new statement gives, after other values, a change of the
+// table and a reconnect, and the kept statement holds no lock meanwhile.
+void tst_RowSource::statementKeptPreparedReadsAsNew()
+{
+    QSqlDatabase db = QSqlDatabase::database(conn);
+    QSqlQuery ddl(db);
+    QVERIFY(ddl.exec(QStringLiteral("create table K (Autoid INTEGER PRIMARY KEY, code TEXT)")));
+    QVERIFY(ddl.exec(QStringLiteral("insert into K (code) select code from P where Autoid <= 300")));
+    const QString sql = QStringLiteral("select * from K where Autoid > ? order by code");
+    const auto direct = [&](int after) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        q.addBindValue(after);
+        q.exec();
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c)
+                cells << q.value(c).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    const auto viaSource = [&](int after, int limit, QStringList *fields = nullptr) {
+        SqlRowSource source(conn, sql, {after});
+        QVector<QVector<QVariant>> rows;
+        QStringList read;
+        for (int at = 0; source.fetch(at, 40, rows) && !rows.isEmpty() && read.size() < limit; at += 40)
+            for (const QVector<QVariant> &row : rows) {
+                QStringList cells;
+                for (const QVariant &v : row)
+                    cells << v.toString();
+                read << cells.join(QLatin1Char('|'));
+            }
+        if (fields)
+            *fields = source.fields();
+        return read;
+    };
+    // Let go in the middle of its rows: the file stays free for a writer.
+    QCOMPARE(viaSource(0, 40).size(), 40);
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("keptWriter"));
+        writer.setDatabaseName(db.databaseName());
+        writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(writer.open());
+        QSqlQuery w(writer);
+        QVERIFY2(w.exec(QStringLiteral("begin exclusive")), qPrintable(w.lastError().text()));
+        QVERIFY(w.exec(QStringLiteral("insert into K (code) values ('ZZZ')")));
+        QVERIFY(w.exec(QStringLiteral("commit")));
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("keptWriter"));
+    QCOMPARE(viaSource(0, 1000), direct(0));
+    QCOMPARE(viaSource(250, 1000), direct(250));
+    QVERIFY(ddl.exec(QStringLiteral("alter table K add column extra TEXT default 'x'")));
+    QStringList fields;
+    QCOMPARE(viaSource(100, 1000, &fields), direct(100));
+    QCOMPARE(fields, (QStringList{QStringLiteral("Autoid"), QStringLiteral("code"), QStringLiteral("extra")}));
+    db.close();
+    QVERIFY(db.open());
+    QCOMPARE(viaSource(10, 1000), direct(10));
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("drop table K")));
+}
+
 QTEST_MAIN(tst_RowSource)
 #include "tst_rowsource.moc"
+
