@@ -148,6 +148,19 @@ void resultUnits(sqlite3_context *ctx, const UnitsTotal &t)
     sqlite3_result_blob(ctx, &u, int(sizeof u), SQLITE_TRANSIENT);
 }
 
+// A wide total as UnitsSum stores it past 64 bits; any other blob is no units value.
+UnitsTotal wideOfBytes(const void *data, int size)
+{
+    UnitsTotal t;
+    if (size != int(sizeof(WideUnits))) {
+        t += std::nullopt;
+        return t;
+    }
+    WideUnits u;
+    std::memcpy(&u, data, sizeof u);
+    return UnitsTotal::ofWide(u);
+}
+
 // A units argument; NULL counts 0. A real or a text is no units value.
 UnitsTotal argUnits(sqlite3_value *v)
 {
@@ -159,13 +172,8 @@ UnitsTotal argUnits(sqlite3_value *v)
         t += sqlite3_value_int64(v);
         break;
     case SQLITE_BLOB:
-        if (sqlite3_value_bytes(v) == int(sizeof(WideUnits))) {
-            WideUnits u;
-            std::memcpy(&u, sqlite3_value_blob(v), sizeof u);
-            t = UnitsTotal::ofWide(u);
-            break;
-        }
-        [[fallthrough]];
+        t = wideOfBytes(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+        break;
     default:
         t += std::nullopt;
     }
@@ -259,14 +267,11 @@ UnitsTotal unitsOfSql(const QVariant &v)
     case QMetaType::UInt:
         t += v.toLongLong();
         break;
-    case QMetaType::QByteArray:
-        if (const QByteArray b = v.toByteArray(); b.size() == int(sizeof(WideUnits))) {
-            WideUnits u;
-            std::memcpy(&u, b.constData(), sizeof u);
-            t = UnitsTotal::ofWide(u);
-            break;
-        }
-        [[fallthrough]];
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        t = wideOfBytes(b.constData(), int(b.size()));
+        break;
+    }
     default:
         t += std::nullopt;
     }

@@ -24,15 +24,7 @@ MoneyLedgerRow moneyRow(const GoodsBillSide &side, const GoodsBill &bill, const 
 BillWriteResult checkFigures(const GoodsBillSide &side, const GoodsBill &bill, const BillWrite &w)
 {
     const TradeBillMoney money{bill.settled, side.paidCaption, bill.discount, true};
-    switch (CheckTradeBillFigures(bill.lines, money, &side.stock, bill.cknum, w.isNew ? QString() : w.billnum)) {
-    case FigureCheck::Ok:
-        return true;
-    case FigureCheck::Refused:
-        return BillWriteResult::refused();
-    case FigureCheck::Failed:
-        break;
-    }
-    return false;
+    return CheckTradeBillFigures(bill.lines, money, &side.stock, bill.cknum, w.isNew ? QString() : w.billnum);
 }
 
 } // namespace
@@ -162,15 +154,10 @@ BillWriteResult WriteOrderBill(const OrderBillSide &side, OrderBill &bill, const
         return begun;
     if (!w.isNew && side.changeGuard && !side.changeGuard(w.billnum, false))
         return guardRefusal(tx);
-    switch (CheckTradeBillFigures(bill.lines, TradeBillMoney{bill.advance, side.advanceCaption}, nullptr, QString(),
-                                  QString())) {
-    case FigureCheck::Ok:
-        break;
-    case FigureCheck::Refused:
-        return BillWriteResult::refused();
-    case FigureCheck::Failed:
-        return false;
-    }
+    if (const BillWriteResult held = CheckTradeBillFigures(
+            bill.lines, TradeBillMoney{bill.advance, side.advanceCaption}, nullptr, QString(), QString());
+        !held)
+        return held;
     const QString &billnum = w.billnum;
     const bool advance = bill.advance != 0;
 

@@ -384,15 +384,11 @@ BillWriteResult WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QSt
     if (!w.isNew && !returnNotSettled(k, w.billnum))
         return guardRefusal(tx);
     // Nothing is written yet: a refusal leaves the transaction to roll back.
-    switch (CheckTradeBillFigures(bill.lines, TradeBillMoney{bill.refund, QStringLiteral("退款金额")},
-                                  &returnStockSide(k), bill.cknum, w.isNew ? QString() : w.billnum)) {
-    case FigureCheck::Ok:
-        break;
-    case FigureCheck::Refused:
-        return BillWriteResult::refused();
-    case FigureCheck::Failed:
-        return false;
-    }
+    if (const BillWriteResult held =
+            CheckTradeBillFigures(bill.lines, TradeBillMoney{bill.refund, QStringLiteral("退款金额")},
+                                  &returnStockSide(k), bill.cknum, w.isNew ? QString() : w.billnum);
+        !held)
+        return held;
     const bool isNew = w.isNew;
     const QString &now = w.now, &indate = w.indate, &billnum = w.billnum;
     const double total = totalAmount(bill.lines);

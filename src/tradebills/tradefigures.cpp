@@ -58,17 +58,17 @@ bool CheckTradeLineFigures(const QVector<TradeBillLine> &lines, const TradeBillM
     return !fault;
 }
 
-FigureCheck CheckTradeBillFigures(const QVector<TradeBillLine> &lines, const TradeBillMoney &money,
+BillWriteResult CheckTradeBillFigures(const QVector<TradeBillLine> &lines, const TradeBillMoney &money,
                                   const TradeStockSide *stock, const QString &warehouse, const QString &storedBillnum)
 {
     if (!CheckTradeLineFigures(lines, money))
-        return FigureCheck::Refused;
+        return BillWriteResult::refused();
     if (!stock)
-        return FigureCheck::Ok;
+        return true;
     StockProjection projection;
     auto refuse = [](const TradeFigureFault &fault) {
         showTradeFigureFault(fault);
-        return FigureCheck::Refused;
+        return BillWriteResult::refused();
     };
     if (!storedBillnum.isEmpty()) {
         // The writer takes the stored lines back first, in their order.
@@ -79,12 +79,12 @@ FigureCheck CheckTradeBillFigures(const QVector<TradeBillLine> &lines, const Tra
                                    "limit 1) as goodsname from %2 l where l.Billnum=? order by l.Rownum")
                         .arg(stock->undoAmountColumn, stock->lineTable),
                     {storedBillnum}))
-            return FigureCheck::Failed;
+            return false;
         for (bool more = q.first(); more; more = q.next()) {
             std::optional<StockRow> after;
             if (!projection.move(q.text(QStringLiteral("goodsnum")), q.text(QStringLiteral("cknum")), stock->undoKind,
                                  q.number(QStringLiteral("Quantity")), q.number(QStringLiteral("moved")), &after))
-                return FigureCheck::Failed;
+                return false;
             if (after && !stockRowInRange(*after))
                 return refuse(lineFigureFault(q.integer(QStringLiteral("Rownum")), q.text(QStringLiteral("goodsname")),
                                               stockRangeCaption(*after)));
@@ -95,17 +95,17 @@ FigureCheck CheckTradeBillFigures(const QVector<TradeBillLine> &lines, const Tra
         const QString goods = l.line.goodsnum.trimmed();
         std::optional<StockRow> pair;
         if (!projection.row(goods, warehouse, pair))
-            return FigureCheck::Failed;
+            return false;
         const std::optional<TradeLineMove> move = stock->lineMove(l, pair);
         if (!move)
-            return FigureCheck::Failed;
+            return false;
         std::optional<StockRow> after;
         if (!projection.move(goods, warehouse, move->kind, move->quantity, move->amount, &after))
-            return FigureCheck::Failed;
+            return false;
         if (after && !stockRowInRange(*after))
             return refuse(lineFigureFault(int(i + 1), l.line.goodsname, stockRangeCaption(*after)));
         if (!isStoredFigure(move->cost))
             return refuse(lineFigureFault(int(i + 1), l.line.goodsname, QStringLiteral("成本金额")));
     }
-    return FigureCheck::Ok;
+    return true;
 }

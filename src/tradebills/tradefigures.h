@@ -1,4 +1,5 @@
 #pragma once
+#include "tradebills/billreads.h"
 #include "tradebills/stockengine.h"
 #include "tradebills/tradesave.h"
 
@@ -63,13 +64,11 @@ struct TradeStockSide
     TradeLineMoveOf lineMove = nullptr;
 };
 
-enum class FigureCheck { Ok, Refused, Failed };
-
 // The check inside the save's transaction, before its first write: the
 // lines, totals and money (tradeFigureFault), then, for a stocked bill, the
 // stock row each movement leads to in the order the writer runs them, and
 // the cost amount each line stores. A fault is shown; a failed read fails
-// (shown where the read shows it). storedBillnum: the edited bill, empty for
-// a new one.
-FigureCheck CheckTradeBillFigures(const QVector<TradeBillLine> &lines, const TradeBillMoney &money,
+// (shown where the read shows it): refused or failed as a write is.
+// storedBillnum: the edited bill, empty for a new one.
+BillWriteResult CheckTradeBillFigures(const QVector<TradeBillLine> &lines, const TradeBillMoney &money,
                                   const TradeStockSide *stock, const QString &warehouse, const QString &storedBillnum);
