@@ -152,35 +152,54 @@ struct EndFigure
     double longestBlock = 0;
 };
 
+// A clock with a timer firing every 5 ms on the GUI thread: the longest
+// time between two of its notes is the longest the thread did not answer.
+class GapWatch
+{
+public:
+    GapWatch()
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.start(5);
+        m_clock.start();
+    }
+    void note()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, (now - m_last) / 1e6);
+        m_last = now;
+    }
+    double ms() const { return m_clock.nsecsElapsed() / 1e6; }
+    qint64 elapsed() const { return m_clock.elapsed(); }
+    double longest() const { return m_longest; }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    qint64 m_last = 0;
+    double m_longest = 0;
+};
+
 EndFigure openToLastRow(TReportfrm *w, DataGrid *grid, int rows)
 {
     EndFigure f;
-    QElapsedTimer clock;
-    QTimer tick;
-    qint64 lastTick = 0;
-    const auto noteGap = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        f.longestBlock = std::max(f.longestBlock, (now - lastTick) / 1e6);
-        lastTick = now;
-    };
-    QObject::connect(&tick, &QTimer::timeout, noteGap);
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.start(5);
-    clock.start();
+    GapWatch clock;
     w->FormShow();
     // The user sees the first rows, then presses the key: it waits its turn
     // behind whatever the paint left queued.
     grid->viewport()->repaint();
     QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier));
-    noteGap();
+    clock.note();
     while (grid->gridModel()->isCountPending() || grid->currentRowIndex() != rows - 1) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (clock.elapsed() > 120000)
             qFatal("Ctrl+End did not reach the last row");
     }
     grid->viewport()->repaint();
-    noteGap();
-    f.untilEnd = clock.nsecsElapsed() / 1e6;
+    clock.note();
+    f.untilEnd = clock.ms();
+    f.longestBlock = clock.longest();
     return f;
 }
 
@@ -202,28 +221,17 @@ bool sortUnderWay(DataGrid *grid) { return grid->gridModel()->isSortingApart(); 
 SortFigure clickTitle(DataGrid *grid, int column)
 {
     SortFigure f;
-    QElapsedTimer clock;
-    QTimer tick;
-    qint64 lastTick = 0;
-    const auto noteGap = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        f.longestBlock = std::max(f.longestBlock, (now - lastTick) / 1e6);
-        lastTick = now;
-    };
-    QObject::connect(&tick, &QTimer::timeout, noteGap);
-    tick.setTimerType(Qt::PreciseTimer);
     bool shown = false;
     const QMetaObject::Connection newRows = QObject::connect(grid->gridModel(), &QAbstractItemModel::layoutChanged,
                                                              [&] { shown = true; });
-    tick.start(5);
-    clock.start();
+    GapWatch clock;
     CycleTitleSort(grid, column);
-    noteGap();
+    clock.note();
     while (f.firstRows == 0 || sortUnderWay(grid)) {
         if (shown && f.firstRows == 0) {
             grid->viewport()->repaint();
-            noteGap();
-            f.firstRows = clock.nsecsElapsed() / 1e6;
+            clock.note();
+            f.firstRows = clock.ms();
         }
         if (f.firstRows == 0 || sortUnderWay(grid))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -231,8 +239,9 @@ SortFigure clickTitle(DataGrid *grid, int column)
             qFatal("the title sort did not come in");
     }
     grid->viewport()->repaint();
-    noteGap();
-    f.placed = clock.nsecsElapsed() / 1e6;
+    clock.note();
+    f.placed = clock.ms();
+    f.longestBlock = clock.longest();
     QObject::disconnect(newRows);
     return f;
 }

@@ -63,6 +63,22 @@ struct LargeBooks
         ScriptedPrompter p({1});
         return RecalcAllBalances() && p.last().text == QStringLiteral("往来余额重算完成！");
     }
+    // Nine accounts at the largest figure, and 0001 with ten receipts and
+    // ten payments of it: its sums pass 2^63 units.
+    bool largeAccounts()
+    {
+        for (int i = 1; i <= 9; ++i)
+            if (!f.exec(QStringLiteral("insert into T_bankkey(num,Bankkey,orgbalance) values('A%1','账户%1',%2)")
+                            .arg(i)
+                            .arg(largest)))
+                return false;
+        ScriptedPrompter p;
+        for (int i = 0; i < 10; ++i)
+            if (!otherBill(otherReceiptKind(), "2024-03-05", largest)
+                || !otherBill(otherPaymentKind(), "2024-03-06", largest))
+                return false;
+        return true;
+    }
     bool close()
     {
         ScriptedPrompter p(QList<int>(10, 1));
@@ -236,17 +252,9 @@ void tst_LargeTotals::closesExactly()
 void tst_LargeTotals::carryOverOfLargeTotals()
 {
     LargeBooks b;
-    for (int i = 1; i <= 9; ++i)
-        QVERIFY(b.f.exec(QStringLiteral("insert into T_bankkey(num,Bankkey,orgbalance) values('A%1','账户%1',%2)")
-                             .arg(i)
-                             .arg(largest)));
+    QVERIFY(b.largeAccounts());
     for (const QString &sql : customerRows("2024-03"))
         QVERIFY(b.f.exec(sql));
-    for (int i = 0; i < 10; ++i) {
-        ScriptedPrompter p;
-        QVERIFY(b.otherBill(otherReceiptKind(), "2024-03-05", largest));
-        QVERIFY(b.otherBill(otherPaymentKind(), "2024-03-06", largest));
-    }
     QVERIFY(b.recalcAll());
     QVERIFY(b.close());
     setToday(QDate(2024, 4, 1));
@@ -265,15 +273,7 @@ void tst_LargeTotals::carryOverOfLargeTotals()
 void tst_LargeTotals::rebuildKeepsTheBalances()
 {
     LargeBooks b;
-    for (int i = 1; i <= 9; ++i)
-        QVERIFY(b.f.exec(QStringLiteral("insert into T_bankkey(num,Bankkey,orgbalance) values('A%1','账户%1',%2)")
-                             .arg(i)
-                             .arg(largest)));
-    for (int i = 0; i < 10; ++i) {
-        ScriptedPrompter p;
-        QVERIFY(b.otherBill(otherReceiptKind(), "2024-03-05", largest));
-        QVERIFY(b.otherBill(otherPaymentKind(), "2024-03-06", largest));
-    }
+    QVERIFY(b.largeAccounts());
     QVERIFY(b.recalcAll());
     QVERIFY(b.close());
     const QString balances = b.f.rows("select num, printf('%.2f',balance) from T_bankkey order by num");
@@ -287,15 +287,7 @@ void tst_LargeTotals::rebuildKeepsTheBalances()
 void tst_LargeTotals::balanceReports()
 {
     LargeBooks b;
-    for (int i = 1; i <= 9; ++i)
-        QVERIFY(b.f.exec(QStringLiteral("insert into T_bankkey(num,Bankkey,orgbalance) values('A%1','账户%1',%2)")
-                             .arg(i)
-                             .arg(largest)));
-    for (int i = 0; i < 10; ++i) {
-        ScriptedPrompter p;
-        QVERIFY(b.otherBill(otherReceiptKind(), "2024-03-05", largest));
-        QVERIFY(b.otherBill(otherPaymentKind(), "2024-03-06", largest));
-    }
+    QVERIFY(b.largeAccounts());
     for (const QString &sql : customerRows("2024-03"))
         QVERIFY(b.f.exec(sql));
     QVERIFY(b.recalcAll());
