@@ -6,6 +6,12 @@
 #include "support/scriptedprompter.h"
 #include "tradebills/rowprices.h"
 #include "tradebills/windows/basemdibillywfrm.h"
+#include "tradebills/windows/bill_goodsinbackfrm.h"
+#include "tradebills/windows/bill_goodsinfrm.h"
+#include "tradebills/windows/bill_goodsinorderfrm.h"
+#include "tradebills/windows/bill_goodsoutbackfrm.h"
+#include "tradebills/windows/bill_goodsoutfrm.h"
+#include "tradebills/windows/bill_goodsoutorderfrm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +28,19 @@ inline void shoot(QWidget *w, const QString &name)
 
 // Windows close through deleteLater.
 inline void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Every purchase and sales bill window a test left open, gone.
+inline void closeTradeBillWindows()
+{
+    settle();
+    delete Bill_goodsoutorderfrm.data();
+    delete Bill_goodsoutfrm.data();
+    delete Bill_goodsoutbackfrm.data();
+    delete Bill_goodsinorderfrm.data();
+    delete Bill_Goodsinfrm.data();
+    delete Bill_goodsinbackfrm.data();
+    settle();
+}
 
 // A line typed as the grid would leave it: goods, quantity, price.
 inline void addLine(TBasemdibillywfrm *w, const QString &goods, double quantity, double price)

@@ -124,14 +124,7 @@ void tst_BillQuestions::init()
 
 void tst_BillQuestions::cleanup()
 {
-    settle();
-    delete Bill_goodsoutorderfrm.data();
-    delete Bill_goodsoutfrm.data();
-    delete Bill_goodsoutbackfrm.data();
-    delete Bill_goodsinorderfrm.data();
-    delete Bill_Goodsinfrm.data();
-    delete Bill_goodsinbackfrm.data();
-    settle();
+    closeTradeBillWindows();
     s.reset();
 }
 

@@ -193,14 +193,7 @@ void tst_TradeFigureRange::init()
 
 void tst_TradeFigureRange::cleanup()
 {
-    settle();
-    delete Bill_goodsoutorderfrm.data();
-    delete Bill_goodsoutfrm.data();
-    delete Bill_goodsoutbackfrm.data();
-    delete Bill_goodsinorderfrm.data();
-    delete Bill_Goodsinfrm.data();
-    delete Bill_goodsinbackfrm.data();
-    settle();
+    closeTradeBillWindows();
     setClockOverride({});
     f.reset();
 }
