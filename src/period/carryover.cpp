@@ -3,6 +3,7 @@
 #include "period/backupfiles.h"
 #include "period/openitems.h"
 #include "period/sharedconnection.h"
+#include "period/storedfigures.h"
 #include "period/systable.h"
 #include "platform/clock.h"
 #include "platform/fileservices.h"
@@ -469,13 +470,31 @@ CarryOverResult RunAccountSetCarryOver(const QString &typedCode, const QString &
         return CarryOverResult::Stopped;
 
     ShowWait(QStringLiteral("稍后，正在结转帐套..."), 1);
+    // A figure the books hold out of range (an earlier build, another tool)
+    // would be carried into the new set as its opening: refused by name
+    // before anything is written. The open items are money, which the
+    // re-costing below does not touch: read first, so that a balance past
+    // the range refuses before it.
+    const StoredFigureCheck stored =
+        checkStoredFigures(PartyOpenings | PartyBalances | LiveStock | MonthCarry, SettingDate(QStringLiteral("NowDate")));
+    if (!stored.read)
+        failCarryOver({});
+    if (!stored.refusal.isEmpty()) {
+        ShowMsg(2, 1, stored.refusal);
+        return CarryOverResult::Refused;
+    }
+    const OpenItemOpenings openings = readOpenItemOpenings();
+    if (!openings.ok) {
+        const StoredFigureCheck computed = checkComputedBalances();
+        if (!computed.read || computed.refusal.isEmpty())
+            failCarryOver({});
+        ShowMsg(2, 1, computed.refusal);
+        return CarryOverResult::Refused;
+    }
     // Pairs flagged since the last close would otherwise carry a stale cost
     // into the new set for good.
     if (RecostAllGoods(QStringLiteral("edit")) == RecostOutcome::Failed)
         return CarryOverResult::Failed;
-    const OpenItemOpenings openings = readOpenItemOpenings();
-    if (!openings.ok)
-        failCarryOver({});
     const CarryDbsetRow row{code, name, SettingText(QStringLiteral("Groupname")).trimmed(),
                           SettingText(QStringLiteral("Tel")).trimmed(), SettingText(QStringLiteral("Add")).trimmed()};
 

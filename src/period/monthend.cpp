@@ -2,6 +2,7 @@
 
 #include "masterdata/masterrecords.h"
 #include "period/monthcost.h"
+#include "period/storedfigures.h"
 #include "platform/clock.h"
 #include "shell/dataaccess.h"
 #include "shell/moneyunits.h"
@@ -619,10 +620,27 @@ Stage closeInTransaction(const MonthPeriod &p, const MonthEndStep &step)
         tx.fail();
         return s;
     };
+    // A figure the books hold out of range (an earlier build, another tool)
+    // would fail the close half way or be carried into the next month.
+    const StoredFigureCheck stored = checkStoredFigures(
+        PartyOpenings | PartyBalances | OpeningStock | LiveStock | MonthCarry, p.first);
+    if (!stored.read)
+        return refuse(Stage::Failed);
+    if (!stored.refusal.isEmpty()) {
+        ShowMsg(2, 1, stored.refusal);
+        return refuse(Stage::Refused);
+    }
     ShowWait(QStringLiteral("正在核算往来余额，请稍后...."), 1);
     ClosingSides closing;
-    if (!recalcBalances(p, closing))
-        return refuse(Stage::Failed);
+    if (!recalcBalances(p, closing)) {
+        tx.fail();
+        // Rows that add up past the range: the balance they make is named.
+        const StoredFigureCheck computed = checkComputedBalances();
+        if (!computed.read || computed.refusal.isEmpty())
+            return Stage::Failed;
+        ShowMsg(2, 1, computed.refusal);
+        return Stage::Refused;
+    }
     ShowWait(QStringLiteral("正在核算商品成本，请稍后...."), 1);
     if (RecostAllGoods(QStringLiteral("edit")) != RecostOutcome::Done)
         return refuse(Stage::FailedShown);

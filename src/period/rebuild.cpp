@@ -2,6 +2,7 @@
 
 #include "period/openitems.h"
 #include "period/sharedconnection.h"
+#include "period/storedfigures.h"
 #include "period/systable.h"
 #include "platform/fileservices.h"
 #include "platform/programexit.h"
@@ -61,7 +62,12 @@ bool addBuiltInRows()
                          {QStringLiteral("现金"), QStringLiteral("系统内置账户")});
 }
 
-bool runOption(RebuildOption option, const QStringList &tables, const RebuildProgress &progress)
+// rb3 carries the stock and the balances into the openings: a figure the
+// books hold out of range (an earlier build, another tool) is named, and
+// nothing is written. The other options carry no figure.
+const unsigned carriedFigures = PartyOpenings | PartyBalances | LiveStock;
+
+bool runOption(RebuildOption option, const QStringList &tables, const RebuildProgress &progress, QString *refusal)
 {
     switch (option) {
     case RebuildOption::Everything:
@@ -72,10 +78,20 @@ bool runOption(RebuildOption option, const QStringList &tables, const RebuildPro
                && ExecuteSQL(QStringLiteral("update T_gys set Qcyf=0,Qcyuf=0,balances=0"))
                && ExecuteSQL(QStringLiteral("update T_bankkey set orgbalance=0"));
     case RebuildOption::KeepBalances: {
+        const StoredFigureCheck stored = checkStoredFigures(carriedFigures);
+        if (!stored.passed()) {
+            *refusal = stored.refusal;
+            return false;
+        }
         // Read before anything is cleared: the open items live in the bills.
         const OpenItemOpenings openings = readOpenItemOpenings();
-        if (!openings.ok)
+        if (!openings.ok) {
+            // Rows that add up past the range: the balance they make is named.
+            const StoredFigureCheck computed = checkComputedBalances();
+            if (computed.read)
+                *refusal = computed.refusal;
             return false;
+        }
         if (progress)
             progress(20, 100);
         if (!ExecuteSQL(QStringLiteral("delete from FirstStockpile"))
@@ -122,8 +138,12 @@ RebuildTables rebuildTables(RebuildOption option)
     return out;
 }
 
-bool rebuildData(RebuildOption option, const RebuildProgress &progress)
+bool rebuildData(RebuildOption option, const RebuildProgress &progress, QString *refusal)
 {
+    QString words;
+    if (!refusal)
+        refusal = &words;
+    refusal->clear();
     if (option == RebuildOption::None)
         return false;
     Transaction tx;
@@ -132,7 +152,7 @@ bool rebuildData(RebuildOption option, const RebuildProgress &progress)
         tx.fail();
         return false;
     }
-    if (!runOption(option, tables.names, progress)
+    if (!runOption(option, tables.names, progress, refusal)
         || !ExecuteSQL(QStringLiteral("update SysSetup set StartDate=null,NowDate=null,SysStat=0 where Autoid=1"))) {
         tx.fail();
         return false;
@@ -153,10 +173,15 @@ RebuildResult RunSystemRebuild(RebuildOption option, const CloseChildWindows &cl
 
     ShowWait(QStringLiteral("稍后，正在清理数据..."), 1);
     bool written = false;
+    QString refusal;
     try {
-        written = rebuildData(option, progress);
+        written = rebuildData(option, progress, &refusal);
     } catch (const std::exception &) {
         written = false;
+    }
+    if (!written && !refusal.isEmpty()) {
+        ShowMsg(2, 1, refusal);
+        return RebuildResult::Stopped;
     }
     if (!written) {
         ShowMsg(3, 1, QStringLiteral("数据库连接错误，请重新登录！"));

@@ -29,12 +29,14 @@ RebuildTables rebuildTables(RebuildOption option);
 // Everything the option writes, on the shared connection, in one
 // transaction: the openings (rb3), the clearing, the built-in rows (rb1) and
 // the reset of the settings row. False, with nothing changed, when any read
-// or statement failed.
-bool rebuildData(RebuildOption option, const RebuildProgress &progress = {});
+// or statement failed, or (rb3) when a figure it would carry into the
+// openings is out of range: then *refusal holds the words that name it.
+bool rebuildData(RebuildOption option, const RebuildProgress &progress = {}, QString *refusal = nullptr);
 
 enum class RebuildResult { Stopped };
 // The click on 执行: no option or a cancelled rb1 question, or a child window
-// that stays open, returns Stopped with nothing changed. Otherwise it ends
+// that stays open, or (rb3) a figure out of range, named, returns Stopped
+// with nothing changed. Otherwise it ends
 // the program: after the write and the compaction with the completion
 // message, or after a failed write with "数据库连接错误，请重新登录！", the
 // file as before.

@@ -1,6 +1,7 @@
 #include "period/startofuse.h"
 
 #include "period/backupfiles.h"
+#include "period/storedfigures.h"
 #include "platform/clock.h"
 #include "platform/fileservices.h"
 #include "platform/programexit.h"
@@ -20,15 +21,26 @@ void report(const StartProgress &progress, int percent)
         progress(percent);
 }
 
+// The openings the start turns into live stock and balances: each one the
+// books can carry. Words when one is not; nothing when the read failed.
+const unsigned startFigures = PartyOpenings | OpeningStock;
+
 // Steps of the write, each a statement over all rows; the opening rows of
-// one pair are unique, which the caller has checked.
-bool writeStart(const QDate &start, const StartProgress &progress)
+// one pair are unique, which the caller has checked. An opening out of
+// range (saved while the question was open) refuses with *refusal set.
+bool writeStart(const QDate &start, const StartProgress &progress, QString *refusal)
 {
     const QString month = start.toString(QStringLiteral("yyyy-MM-dd"));
     const QString today = CurrentDate().toString(QStringLiteral("yyyy-MM-dd"));
     Transaction tx;
     if (!tx.ok()) // no transaction: nothing may run statement by statement
         return false;
+    const StoredFigureCheck stored = checkStoredFigures(startFigures);
+    if (!stored.passed()) {
+        *refusal = stored.refusal;
+        tx.fail();
+        return false;
+    }
     ExecuteSQL(QStringLiteral("delete from Stockpile"));
     ExecuteSQL(QStringLiteral("insert into Stockpile (Goodsnum, Cknum, Quantity, Price, Unitsum) "
                               "select Goodsnum, cknum, coalesce(FirQuantity, 0), coalesce(FirPrice, 0), "
@@ -119,6 +131,15 @@ StartOfUseResult RunStartOfUse(const QDate &month, const StartCloseWindows &clos
         ShowMsg(2, 1, QStringLiteral("期初库存数据重复：") + pair, QStringLiteral("请在期初库存中合并后再启用账套！"));
         return StartOfUseResult::Refused;
     }
+    const StoredFigureCheck stored = checkStoredFigures(startFigures);
+    if (!stored.read) {
+        ShowMsg(3, 1, ConnectionFailure);
+        return StartOfUseResult::Failed;
+    }
+    if (!stored.refusal.isEmpty()) {
+        ShowMsg(2, 1, stored.refusal);
+        return StartOfUseResult::Refused;
+    }
     if (ShowMsg(1, 2, QStringLiteral("启用月度：") + start.toString(QStringLiteral("yyyy-MM"))
                           + QStringLiteral("，确认启用账套吗？"))
         != 1)
@@ -127,9 +148,14 @@ StartOfUseResult RunStartOfUse(const QDate &month, const StartCloseWindows &clos
         return StartOfUseResult::Stopped;
 
     report(progress, 0);
-    if (!writeStart(start, progress)) {
+    QString refusal;
+    if (!writeStart(start, progress, &refusal)) {
         report(progress, -1);
         OpenSettingsRow();
+        if (!refusal.isEmpty()) {
+            ShowMsg(2, 1, refusal);
+            return StartOfUseResult::Refused;
+        }
         ShowMsg(3, 1, ConnectionFailure);
         return StartOfUseResult::Failed;
     }

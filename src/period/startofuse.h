@@ -28,7 +28,8 @@ using StartCloseWindows = std::function<bool()>;
 using StartProgress = std::function<void(int percent)>;
 
 enum class StartOfUseResult {
-    Refused, // started already, month before the creation month, duplicate opening pair
+    Refused, // started already, month before the creation month, duplicate opening pair,
+             // an opening the books cannot carry (named); nothing written
     Stopped, // the question declined, or a child window stayed open
     Failed,  // the write failed and was rolled back; the message was shown
 };

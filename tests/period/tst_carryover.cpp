@@ -118,6 +118,7 @@ private slots:
     void faultSweepLeavesNothing();
     void failingFileStepLeavesNothing();
     void killedCarryOverIsAllOrNothing();
+    void openingsPastTheRangeLeaveNothing_data();
     void openingsPastTheRangeLeaveNothing();
 };
 
@@ -494,19 +495,41 @@ void tst_CarryOver::failingFileStepLeavesNothing()
     }
 }
 
-// An account whose history sums past what the new books can hold.
+void tst_CarryOver::openingsPastTheRangeLeaveNothing_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("words");
+    // An account whose history sums past what the new books can hold.
+    QTest::newRow("an account's history") << "insert into V_BankAllList (Banknum,Billnum,Getsum,Paysum,NoAccount) "
+                                             "values ('A1','X1',5e12,0,1),('A1','X2',5e12,0,1)"
+                                          << "结算账户 “A1 现金” 的余额超出范围！";
+    // Figures an earlier build or another tool left in the books.
+    QTest::newRow("a stock value") << "update Stockpile set Unitsum=1.23e18 where Goodsnum='G2'"
+                                   << "商品 “G2 雪碧” 在 “C1 一号库” 的库存金额超出范围！";
+    QTest::newRow("a stored receivable") << "update T_kh set YsSum=-1e13 where khnum='K1'"
+                                         << "客户 “K1 客户一” 的应收余额超出范围！";
+    QTest::newRow("an account's opening") << "update T_bankkey set orgbalance=1e999 where num='A1'"
+                                          << "结算账户 “A1 现金” 的期初余额超出范围！";
+    QTest::newRow("the stock carried into the month")
+        << "update V_MonOverGoods set Lastquan=1e13 where Mons='2024-04-01' and Goodsnum='G2'"
+        << "商品 “G2 雪碧” 在 “C1 一号库” 的上月结转数量超出范围！";
+}
+
+// Refused by name before anything is written: the set stays open, as it was.
 void tst_CarryOver::openingsPastTheRangeLeaveNothing()
 {
+    QFETCH(QString, setup);
+    QFETCH(QString, words);
     ClosedShop shop;
     Fixture &f = shop.s.f;
-    QVERIFY(f.exec("insert into V_BankAllList (Banknum,Billnum,Getsum,Paysum,NoAccount) "
-                   "values ('A1','X1',5e12,0,1),('A1','X2',5e12,0,1)"));
+    QVERIFY2(f.exec(setup), qPrintable(setup));
     const QString books = f.dump(), sets = dbsetRows();
     ScriptedPrompter p(QList<int>(5, 1));
-    QVERIFY(endsProgram([&] { RunAccountSetCarryOver(newCode, QStringLiteral("新店"), noWindowsOpen); }));
-    QCOMPARE(p.last().text, failText);
-    createTfdmlog();
-    QVERIFY(f.open("T1"));
+    CarryOverResult r = CarryOverResult::Failed;
+    QVERIFY(!endsProgram([&] { r = RunAccountSetCarryOver(newCode, QStringLiteral("新店"), noWindowsOpen); }));
+    QCOMPARE(r, CarryOverResult::Refused);
+    QCOMPARE(p.last().text, words);
+    QVERIFY(connection().isOpen());
     QCOMPARE(f.dump(), books);
     QCOMPARE(dbsetRows(), sets);
     QVERIFY(newLeftovers(shop.folder()).isEmpty());

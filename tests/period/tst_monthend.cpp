@@ -26,6 +26,8 @@ private slots:
     void faultSweep();
     void largeFigures_data();
     void largeFigures();
+    void storedFigureOutOfRange_data();
+    void storedFigureOutOfRange();
 };
 
 namespace {
@@ -366,6 +368,7 @@ void tst_MonthEnd::largeFigures_data()
                        "update T_bankkey set orgbalance=999999999936 where num='A1'", sale.arg("999999999936"),
                        receipt.arg(3).arg("999999999936").arg("A1")}
         << "1999999999872.000000|999999999906.000000|1999999999872.000000" << 1999999999872.0;
+    // Refused with the words: the rows make a balance the books cannot hold.
     QTest::newRow("a balance past the range")
         << QStringList{"update T_bankkey set orgbalance=8999999999936 where num='A1'",
                        receipt.arg(3).arg("999999999936").arg("A1")}
@@ -389,8 +392,8 @@ void tst_MonthEnd::largeFigures()
     ScriptedPrompter p({1, 1});
     const MonthEndResult r = RunMonthClose();
     if (closing.isEmpty()) {
-        QCOMPARE(r, MonthEndResult::Failed);
-        QCOMPARE(p.last().text, dbFailure);
+        QCOMPARE(r, MonthEndResult::Refused);
+        QCOMPARE(p.last().text, QStringLiteral("结算账户 “A1 现金” 的余额超出范围！"));
         QCOMPARE(dumpWithout(s.f), before);
         QCOMPARE(SettingDate("NowDate"), QDate(2024, 3, 1));
         return;
@@ -401,6 +404,65 @@ void tst_MonthEnd::largeFigures()
                    "where v.YearMon='2024-03' and v.banknum='A1' and w.YearMon='2024-03' and w.khnum='K1'"),
              closing);
     QCOMPARE(s.number("select balance from T_bankkey where num='A1'"), balance);
+}
+
+void tst_MonthEnd::storedFigureOutOfRange_data()
+{
+    // A figure an earlier build or another tool left in the books; empty
+    // words: it is in range and the month closes.
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("an opening receivable")
+        << "update T_kh set Qcys=99999999999999 where khnum='K1'" << "客户 “K1 客户一” 的期初应收超出范围！";
+    QTest::newRow("an opening prepayment")
+        << "update T_gys set Qcyuf=-9000000000000.01 where gysnum='S1'" << "供应商 “S1 供应商一” 的期初预付超出范围！";
+    QTest::newRow("an account's opening")
+        << "update T_bankkey set orgbalance=99999999999999 where num='A1'" << "结算账户 “A1 现金” 的期初余额超出范围！";
+    QTest::newRow("a stored receivable that is no number")
+        << "update T_kh set YsSum='abc' where khnum='K1'" << "客户 “K1 客户一” 的应收余额超出范围！";
+    QTest::newRow("an account's stored balance")
+        << "update T_bankkey set balance=9e15 where num='A1'" << "结算账户 “A1 现金” 的余额超出范围！";
+    QTest::newRow("an opening stock amount")
+        << "update FirstStockpile set FirSum=1234567890123*999999 where Goodsnum='G1' and cknum='C2'"
+        << "商品 “G1 可乐” 在 “C2 二号库” 的期初金额超出范围！";
+    QTest::newRow("a stock value")
+        << "update Stockpile set Unitsum=1.23e18 where Goodsnum='G2'" << "商品 “G2 雪碧” 在 “C1 一号库” 的库存金额超出范围！";
+    QTest::newRow("an infinite stock quantity")
+        << "update Stockpile set Quantity=-1e999 where Goodsnum='G1' and Cknum='C2'"
+        << "商品 “G1 可乐” 在 “C2 二号库” 的库存数量超出范围！";
+    QTest::newRow("an infinite stock price")
+        << "update Stockpile set Price=1e999 where Goodsnum='G2'" << "商品 “G2 雪碧” 在 “C1 一号库” 的单价超出范围！";
+    QTest::newRow("the stock carried into the month")
+        << "update V_MonOverGoods set Lastsums=1.23e18 where Goodsnum='G2'"
+        << "商品 “G2 雪碧” 在 “C1 一号库” 的上月结转金额超出范围！";
+    QTest::newRow("a goods item and warehouse no longer listed")
+        << "insert into Stockpile(Goodsnum,Cknum,Quantity,Price,Unitsum) values('G9','C9',1,1e13,1e13)"
+        << "商品 “G9” 在 “C9” 的库存金额超出范围！";
+    // At the edge of the range: the balance is recomputed, the price large.
+    QTest::newRow("a stored balance at the edge")
+        << "update T_kh set YsSum=9000000000000, BalSum=-9000000000000 where khnum='K1'" << "";
+    QTest::newRow("a large finite price") << "update Stockpile set Price=1e200 where Goodsnum='G2'" << "";
+}
+
+void tst_MonthEnd::storedFigureOutOfRange()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, words);
+    MonthShop s;
+    QVERIFY2(s.f.exec(setup), qPrintable(setup));
+    const QString before = s.f.dump();
+    ScriptedPrompter p({1, 1, 1, 1});
+    const MonthEndResult r = RunMonthClose();
+    if (words.isEmpty()) {
+        QCOMPARE(p.last().text, QStringLiteral("结账完成！ 当前业务月度期间：2024-04"));
+        QCOMPARE(r, MonthEndResult::Done);
+        return;
+    }
+    QCOMPARE(r, MonthEndResult::Refused);
+    QCOMPARE(p.last().text, words);
+    QCOMPARE(p.texts().size(), 2); // the question, then the words
+    QCOMPARE(s.f.dump(), before);
+    QCOMPARE(SettingDate("NowDate"), QDate(2024, 3, 1));
 }
 
 QTEST_MAIN(tst_MonthEnd)

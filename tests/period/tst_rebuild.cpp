@@ -99,6 +99,7 @@ private slots:
     void clickRunsToTheEnd();
     void killLeavesTheFileWholeOrRebuilt();
     void compactionFailureStillCompletes();
+    void openingsPastTheRangeLeaveTheFile_data();
     void openingsPastTheRangeLeaveTheFile();
     void window();
 };
@@ -316,7 +317,7 @@ void tst_Rebuild::clickRunsToTheEnd_data()
                                       << QStringList{wait, done} << true;
     QTest::newRow("a window stays open") << int(RebuildOption::KeepBalances) << QList<int>{} << 0 << false
                                          << QStringList{} << false;
-    QTest::newRow("rb3 fails half-way") << int(RebuildOption::KeepBalances) << QList<int>{} << 12 << true
+    QTest::newRow("rb3 fails half-way") << int(RebuildOption::KeepBalances) << QList<int>{} << 19 << true
                                         << QStringList{wait, QStringLiteral("数据库连接错误，请重新登录！")} << false;
 }
 
@@ -384,18 +385,50 @@ void tst_Rebuild::killLeavesTheFileWholeOrRebuilt()
     }
 }
 
-// An account whose history sums past what the books can hold as an opening.
+void tst_Rebuild::openingsPastTheRangeLeaveTheFile_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("words"); // empty: the option carries no figure and runs
+    const int rb3 = int(RebuildOption::KeepBalances);
+    // An account whose history sums past what the books can hold as an opening.
+    QTest::newRow("an account's history") << rb3
+                                          << "insert into V_BankAllList (Banknum,Billnum,Getsum,Paysum,NoAccount) "
+                                             "values ('A1','X1',5e12,0,1),('A1','X2',5e12,0,1)"
+                                          << "结算账户 “A1 现金” 的余额超出范围！";
+    // Figures an earlier build or another tool left in the books.
+    QTest::newRow("a stock value") << rb3 << "update Stockpile set Unitsum=1.23e18 where Goodsnum='G2'"
+                                   << "商品 “G2 雪碧” 在 “C1 一号库” 的库存金额超出范围！";
+    QTest::newRow("a stock quantity that is no number")
+        << rb3 << "update Stockpile set Quantity='many' where Goodsnum='G2'"
+        << "商品 “G2 雪碧” 在 “C1 一号库” 的库存数量超出范围！";
+    QTest::newRow("a supplier's stored payable") << rb3 << "update T_gys set YfSum=1e13 where gysnum='S1'"
+                                                 << "供应商 “S1 供应商一” 的应付余额超出范围！";
+    QTest::newRow("an account's opening") << rb3 << "update T_bankkey set orgbalance=-1e13 where num='A1'"
+                                          << "结算账户 “A1 现金” 的期初余额超出范围！";
+    // rb2 clears the stock and the openings: nothing is carried.
+    QTest::newRow("rb2 clears a stock value") << int(RebuildOption::Business)
+                                              << "update Stockpile set Unitsum=1.23e18 where Goodsnum='G2'" << "";
+}
+
 void tst_Rebuild::openingsPastTheRangeLeaveTheFile()
 {
+    QFETCH(int, option);
+    QFETCH(QString, setup);
+    QFETCH(QString, words);
     MonthShop s;
-    QVERIFY(s.f.exec("insert into V_BankAllList (Banknum,Billnum,Getsum,Paysum,NoAccount) "
-                     "values ('A1','X1',5e12,0,1),('A1','X2',5e12,0,1)"));
+    QVERIFY2(s.f.exec(setup), qPrintable(setup));
     const QString before = s.f.dump();
     ScriptedPrompter p;
-    QVERIFY(endsProgram([] { RunSystemRebuild(RebuildOption::KeepBalances, {}); }));
-    QCOMPARE(p.texts(), (QStringList{"稍后，正在清理数据...", "数据库连接错误，请重新登录！"}));
-    closeAllConnections();
-    QVERIFY(s.f.open());
+    const bool ended = endsProgram([option] { RunSystemRebuild(RebuildOption(option), {}); });
+    if (words.isEmpty()) {
+        QVERIFY(ended);
+        QCOMPARE(p.last().text, QStringLiteral("数据清除完成！系统将自动关闭！"));
+        return;
+    }
+    QVERIFY(!ended);
+    QCOMPARE(p.texts(), (QStringList{"稍后，正在清理数据...", words}));
+    QVERIFY(connection().isOpen());
     QCOMPARE(s.f.dump(), before);
 }
 

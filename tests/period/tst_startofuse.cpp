@@ -233,6 +233,8 @@ private slots:
     void monthCheck_data();
     void monthCheck();
     void duplicateOpeningPairIsRefused();
+    void openingOutOfRangeIsRefused_data();
+    void openingOutOfRangeIsRefused();
     void startWritesLiveDataAndEnds();
     void failingStatementWritesNothing();
     void failedCompactionStillEnds();
@@ -312,6 +314,52 @@ void tst_StartOfUse::duplicateOpeningPairIsRefused()
     QCOMPARE(p.last().text, QStringLiteral("期初库存数据重复：G1/02"));
     QCOMPARE(p.last().text2, QStringLiteral("请在期初库存中合并后再启用账套！"));
     QCOMPARE(f.dump(), before);
+}
+
+void tst_StartOfUse::openingOutOfRangeIsRefused_data()
+{
+    // An opening an earlier build or another tool left; empty words: a
+    // figure the start replaces, so it starts.
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("opening receivable")
+        << "update T_kh set Qcys=99999999999999" << "客户 “K1 客户一” 的期初应收超出范围！";
+    QTest::newRow("opening balance of a supplier")
+        << "update T_gys set Balances=-1e13" << "供应商 “S1 供应商一” 的期初余额超出范围！";
+    QTest::newRow("opening of an account")
+        << "update T_bankkey set orgbalance=88888888888888" << "结算账户 “A1 现金” 的期初余额超出范围！";
+    QTest::newRow("opening stock amount")
+        << "update FirstStockpile set FirSum=1234567890123*999999 where cknum='02'"
+        << "商品 “G1” 在 “02” 的期初金额超出范围！";
+    QTest::newRow("opening quantity that is no number")
+        << "update FirstStockpile set FirQuantity='x' where cknum='01'" << "商品 “G1” 在 “01” 的期初数量超出范围！";
+    QTest::newRow("infinite opening price")
+        << "update FirstStockpile set FirPrice=1e999 where cknum='01'" << "商品 “G1” 在 “01” 的成本价超出范围！";
+    QTest::newRow("a current balance the start replaces") << "update T_kh set YsSum=1e20" << "";
+}
+
+// Refused before the question, the file as it was.
+void tst_StartOfUse::openingOutOfRangeIsRefused()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, words);
+    Fixture f;
+    openShop(f);
+    QVERIFY2(f.exec(setup), qPrintable(setup));
+    const QString before = f.dump(), state = fettle();
+    ScriptedPrompter p({1});
+    StartOfUseResult result = StartOfUseResult::Failed;
+    const bool ended = runStart(Today, {}, &result);
+    if (words.isEmpty()) {
+        QVERIFY(ended);
+        QCOMPARE(p.last().text, QStringLiteral("账套启用成功！系统将自动关闭！"));
+        return;
+    }
+    QVERIFY(!ended);
+    QCOMPARE(result, StartOfUseResult::Refused);
+    QCOMPARE(p.texts(), QStringList{words});
+    QCOMPARE(f.dump(), before);
+    QCOMPARE(fettle(), state);
 }
 
 void tst_StartOfUse::startWritesLiveDataAndEnds()
