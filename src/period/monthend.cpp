@@ -653,6 +653,15 @@ Stage closeInTransaction(const MonthPeriod &p, const MonthEndStep &step)
     }
     if (const Stage s = costAndCarry(p, tx); s != Stage::Ok)
         return refuse(s);
+    // The month's rows can bring a pair's stock past the range (rows an
+    // earlier build or another tool wrote): it is not carried on.
+    const StoredFigureCheck carried = checkStoredFigures(NextMonthCarry, p.first);
+    if (!carried.read)
+        return refuse(Stage::Failed);
+    if (!carried.refusal.isEmpty()) {
+        ShowMsg(2, 1, carried.refusal);
+        return refuse(Stage::Refused);
+    }
 
     ShowWait(QStringLiteral("正在结账，请稍后...."), 1);
     if (step)

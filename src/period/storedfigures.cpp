@@ -13,6 +13,7 @@ namespace {
 
 struct StoredFigureColumn
 {
+    unsigned rows; // the set it belongs to
     const char *column;
     const char *caption;
     bool ranged; // false: a price, which only has to be a finite number
@@ -21,33 +22,39 @@ struct StoredFigureColumn
 // A table of stored figures and how its rows are named.
 struct StoredFigureTable
 {
-    unsigned rows;
     const char *table;
     const char *who;         // 客户, 供应商, 结算账户, 商品
     const char *code, *name; // columns naming the row (t. is the table)
     const char *warehouse;   // stock rows: their warehouse's code column, else nullptr
+    unsigned month;          // carried stock: the set whose rows are those of one month (Mons), else 0
     std::vector<StoredFigureColumn> figures;
 };
 
 const std::vector<StoredFigureTable> &storedFigureTables()
 {
     static const std::vector<StoredFigureTable> tables = {
-        {PartyOpenings, "T_kh", "客户", "t.khnum", "t.khname", nullptr,
-         {{"Qcys", "期初应收", true}, {"Qcyus", "期初预收", true}, {"Balances", "期初余额", true}}},
-        {PartyOpenings, "T_gys", "供应商", "t.gysnum", "t.gysname", nullptr,
-         {{"Qcyf", "期初应付", true}, {"Qcyuf", "期初预付", true}, {"Balances", "期初余额", true}}},
-        {PartyOpenings, "T_bankkey", "结算账户", "t.num", "t.Bankkey", nullptr, {{"orgbalance", "期初余额", true}}},
-        {PartyBalances, "T_kh", "客户", "t.khnum", "t.khname", nullptr,
-         {{"YsSum", "应收余额", true}, {"YusSum", "预收余额", true}, {"BalSum", "往来余额", true}}},
-        {PartyBalances, "T_gys", "供应商", "t.gysnum", "t.gysname", nullptr,
-         {{"YfSum", "应付余额", true}, {"YufSum", "预付余额", true}, {"BalSum", "往来余额", true}}},
-        {PartyBalances, "T_bankkey", "结算账户", "t.num", "t.Bankkey", nullptr, {{"balance", "余额", true}}},
-        {OpeningStock, "FirstStockpile", "商品", "t.Goodsnum", "g.Goodsname", "t.cknum",
-         {{"FirQuantity", "期初数量", true}, {"FirPrice", "成本价", false}, {"FirSum", "期初金额", true}}},
-        {LiveStock, "Stockpile", "商品", "t.Goodsnum", "g.Goodsname", "t.Cknum",
-         {{"Quantity", "库存数量", true}, {"Price", "单价", false}, {"Unitsum", "库存金额", true}}},
-        {MonthCarry, "V_MonOverGoods", "商品", "t.Goodsnum", "g.Goodsname", "t.Cknum",
-         {{"Lastquan", "上月结转数量", true}, {"Lastprice", "上月结转单价", false}, {"Lastsums", "上月结转金额", true}}},
+        {"T_kh", "客户", "t.khnum", "t.khname", nullptr, 0,
+         {{PartyOpenings, "Qcys", "期初应收", true}, {PartyOpenings, "Qcyus", "期初预收", true},
+          {PartyOpenings, "Balances", "期初余额", true}, {PartyBalances, "YsSum", "应收余额", true},
+          {PartyBalances, "YusSum", "预收余额", true}, {PartyBalances, "BalSum", "往来余额", true}}},
+        {"T_gys", "供应商", "t.gysnum", "t.gysname", nullptr, 0,
+         {{PartyOpenings, "Qcyf", "期初应付", true}, {PartyOpenings, "Qcyuf", "期初预付", true},
+          {PartyOpenings, "Balances", "期初余额", true}, {PartyBalances, "YfSum", "应付余额", true},
+          {PartyBalances, "YufSum", "预付余额", true}, {PartyBalances, "BalSum", "往来余额", true}}},
+        {"T_bankkey", "结算账户", "t.num", "t.Bankkey", nullptr, 0,
+         {{PartyOpenings, "orgbalance", "期初余额", true}, {PartyBalances, "balance", "余额", true}}},
+        {"FirstStockpile", "商品", "t.Goodsnum", "g.Goodsname", "t.cknum", 0,
+         {{OpeningStock, "FirQuantity", "期初数量", true}, {OpeningStock, "FirPrice", "成本价", false},
+          {OpeningStock, "FirSum", "期初金额", true}}},
+        {"Stockpile", "商品", "t.Goodsnum", "g.Goodsname", "t.Cknum", 0,
+         {{LiveStock, "Quantity", "库存数量", true}, {LiveStock, "Price", "单价", false},
+          {LiveStock, "Unitsum", "库存金额", true}}},
+        {"V_MonOverGoods", "商品", "t.Goodsnum", "g.Goodsname", "t.Cknum", MonthCarry,
+         {{MonthCarry, "Lastquan", "上月结转数量", true}, {MonthCarry, "Lastprice", "上月结转单价", false},
+          {MonthCarry, "Lastsums", "上月结转金额", true}}},
+        {"V_MonOverGoods", "商品", "t.Goodsnum", "g.Goodsname", "t.Cknum", NextMonthCarry,
+         {{NextMonthCarry, "Lastquan", "本月结转数量", true}, {NextMonthCarry, "Lastprice", "本月结转单价", false},
+          {NextMonthCarry, "Lastsums", "本月结转金额", true}}},
     };
     return tables;
 }
@@ -90,17 +97,24 @@ QString storedPlainlyHeld(const QString &column)
     return QStringLiteral("(t.%1 is null or (typeof(t.%1) in ('integer','real') and abs(t.%1) < 8.9e12))").arg(column);
 }
 
-bool checkStoredTable(const StoredFigureTable &t, const QDate &carryMonth, StoredFigureCheck &out)
+// One pass over the table for the figures of the sets asked for.
+bool checkStoredTable(const StoredFigureTable &t, unsigned rows, const QDate &month, StoredFigureCheck &out)
 {
+    std::vector<const StoredFigureColumn *> figures;
     QStringList columns, held;
     for (const StoredFigureColumn &f : t.figures) {
-        columns << QStringLiteral("t.") + QLatin1String(f.column);
+        if (!(rows & f.rows))
+            continue;
+        figures.push_back(&f);
         const QString column = QLatin1String(f.column);
+        columns << QStringLiteral("t.") + column;
         // A price only has to be a number.
         held << (f.ranged ? storedPlainlyHeld(column)
                           : QStringLiteral("(t.%1 is null or typeof(t.%1) in ('integer','real') and abs(t.%1) < 1e300)")
                                 .arg(column));
     }
+    if (figures.empty())
+        return true;
     const bool stock = t.warehouse != nullptr;
     QString sql = QStringLiteral("select %1, %2, %3, %4, %5 from %6 t ")
                       .arg(QLatin1String(t.code), QLatin1String(t.name),
@@ -113,17 +127,18 @@ bool checkStoredTable(const StoredFigureTable &t, const QDate &carryMonth, Store
                    .arg(QLatin1String(t.warehouse).mid(2));
     QVariantList params;
     QString where = QStringLiteral("not (%1)").arg(held.join(QStringLiteral(" and ")));
-    if (t.rows == MonthCarry) {
+    if (t.month) {
+        const QDate first(month.year(), month.month(), 1);
         where = QStringLiteral("t.Mons=? and ") + where;
-        params << carryMonth.toString(QStringLiteral("yyyy-MM-dd"));
+        params << (t.month == MonthCarry ? first : first.addMonths(1)).toString(QStringLiteral("yyyy-MM-dd"));
     }
     sql += QStringLiteral("where ") + where + QStringLiteral(" order by t.Autoid");
     SqlQuery q;
     if (!q.open(sql, params))
         return false;
     for (int row = 0; row < q.recordCount(); ++row) {
-        for (int i = 0; i < int(t.figures.size()); ++i) {
-            const StoredFigureColumn &f = t.figures[i];
+        for (int i = 0; i < int(figures.size()); ++i) {
+            const StoredFigureColumn &f = *figures[i];
             if (storedValueHeld(q.valueAt(row, 4 + i), f.ranged))
                 continue;
             QString subject =
@@ -140,13 +155,13 @@ bool checkStoredTable(const StoredFigureTable &t, const QDate &carryMonth, Store
 
 } // namespace
 
-StoredFigureCheck checkStoredFigures(unsigned rows, const QDate &carryMonth)
+StoredFigureCheck checkStoredFigures(unsigned rows, const QDate &month)
 {
     StoredFigureCheck out;
     for (const StoredFigureTable &t : storedFigureTables()) {
-        if (!(rows & t.rows) || (t.rows == MonthCarry && !carryMonth.isValid()))
+        if (t.month && !month.isValid())
             continue;
-        if (!checkStoredTable(t, carryMonth, out))
+        if (!checkStoredTable(t, rows, month, out))
             return out;
         if (!out.refusal.isEmpty())
             break;

@@ -16,6 +16,7 @@ enum StoredFigureRows : unsigned {
     OpeningStock = 4,  // FirstStockpile FirQuantity, FirSum (FirPrice: a finite number)
     LiveStock = 8,     // Stockpile Quantity, Unitsum (Price: a finite number)
     MonthCarry = 16,   // V_MonOverGoods carried into the month: Lastquan, Lastsums (Lastprice: a finite number)
+    NextMonthCarry = 32, // the same, carried out of the month into the next one
 };
 
 struct StoredFigureCheck
@@ -26,10 +27,11 @@ struct StoredFigureCheck
     bool passed() const { return read && refusal.isEmpty(); }
 };
 
-// One pass over each table of the rows asked for (V_MonOverGoods only for
-// carryMonth, by its index); a NULL counts 0. Rows in Autoid order, tables
-// in the order of the enum: the first figure found is named.
-StoredFigureCheck checkStoredFigures(unsigned rows, const QDate &carryMonth = {});
+// One pass over each table that holds figures of the sets asked for
+// (V_MonOverGoods only for the first day of month and of the month after
+// it, by its index); a NULL counts 0. Parties, accounts, then the stock
+// tables, each in Autoid order: the first figure found is named.
+StoredFigureCheck checkStoredFigures(unsigned rows, const QDate &month = {});
 
 // The balances the books' rows make, as a full recomputation would store
 // them: every party's two sides and their difference from its openings and

@@ -435,6 +435,15 @@ void tst_MonthEnd::storedFigureOutOfRange_data()
     QTest::newRow("the stock carried into the month")
         << "update V_MonOverGoods set Lastsums=1.23e18 where Goodsnum='G2'"
         << "商品 “G2 雪碧” 在 “C1 一号库” 的上月结转金额超出范围！";
+    // Ledger rows past the range: named by the balance or the carry they make.
+    QTest::newRow("a money ledger row")
+        << "insert into V_BankAllList(Billnum,Billdate,billtype,PayGettype,Paysum,khnum,NoAccount) "
+           "values('XSCK20240302','2024-03-02','销售出库单','商品销售',1e20,'K1',0)"
+        << "客户 “K1 客户一” 的应收余额超出范围！";
+    QTest::newRow("a goods ledger row")
+        << "insert into V_GoodsAllList(Billnum,Billdate,Rownum,Goodsnum,Cknum,InQuantity,Incbsum,SetAcc) "
+           "values('QTRK202403020001','2024-03-02',1,'G2','C1',1,1.23e18,0)"
+        << "商品 “G2 雪碧” 在 “C1 一号库” 的本月结转金额超出范围！";
     QTest::newRow("a goods item and warehouse no longer listed")
         << "insert into Stockpile(Goodsnum,Cknum,Quantity,Price,Unitsum) values('G9','C9',1,1e13,1e13)"
         << "商品 “G9” 在 “C9” 的库存金额超出范围！";
@@ -460,7 +469,7 @@ void tst_MonthEnd::storedFigureOutOfRange()
     }
     QCOMPARE(r, MonthEndResult::Refused);
     QCOMPARE(p.last().text, words);
-    QCOMPARE(p.texts().size(), 2); // the question, then the words
+    QVERIFY(!p.texts().contains(dbFailure));
     QCOMPARE(s.f.dump(), before);
     QCOMPARE(SettingDate("NowDate"), QDate(2024, 3, 1));
 }

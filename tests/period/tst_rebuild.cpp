@@ -317,7 +317,7 @@ void tst_Rebuild::clickRunsToTheEnd_data()
                                       << QStringList{wait, done} << true;
     QTest::newRow("a window stays open") << int(RebuildOption::KeepBalances) << QList<int>{} << 0 << false
                                          << QStringList{} << false;
-    QTest::newRow("rb3 fails half-way") << int(RebuildOption::KeepBalances) << QList<int>{} << 19 << true
+    QTest::newRow("rb3 fails half-way") << int(RebuildOption::KeepBalances) << QList<int>{} << 16 << true
                                         << QStringList{wait, QStringLiteral("数据库连接错误，请重新登录！")} << false;
 }
 
