@@ -21,8 +21,8 @@ void report(const StartProgress &progress, int percent)
         progress(percent);
 }
 
-// The openings the start turns into live stock and balances: each one the
-// books can carry. Words when one is not; nothing when the read failed.
+// The openings the start turns into live stock and balances: each must be
+// one the books can carry.
 const unsigned startFigures = PartyOpenings | OpeningStock;
 
 // Steps of the write, each a statement over all rows; the opening rows of

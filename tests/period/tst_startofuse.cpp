@@ -322,34 +322,52 @@ void tst_StartOfUse::openingOutOfRangeIsRefused_data()
     // figure the start replaces, so it starts.
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("onClosingWindows"); // written by a window that saves as it closes
     QTest::newRow("opening receivable")
-        << "update T_kh set Qcys=99999999999999" << "客户 “K1 客户一” 的期初应收超出范围！";
+        << "update T_kh set Qcys=99999999999999" << "客户 “K1 客户一” 的期初应收超出范围！" << false;
+    QTest::newRow("opening saved as the windows close")
+        << "update T_kh set Qcyus=-1e13" << "客户 “K1 客户一” 的期初预收超出范围！" << true;
     QTest::newRow("opening balance of a supplier")
-        << "update T_gys set Balances=-1e13" << "供应商 “S1 供应商一” 的期初余额超出范围！";
+        << "update T_gys set Balances=-1e13" << "供应商 “S1 供应商一” 的期初余额超出范围！" << false;
     QTest::newRow("opening of an account")
-        << "update T_bankkey set orgbalance=88888888888888" << "结算账户 “A1 现金” 的期初余额超出范围！";
+        << "update T_bankkey set orgbalance=88888888888888" << "结算账户 “A1 现金” 的期初余额超出范围！" << false;
     QTest::newRow("opening stock amount")
         << "update FirstStockpile set FirSum=1234567890123*999999 where cknum='02'"
-        << "商品 “G1” 在 “02” 的期初金额超出范围！";
+        << "商品 “G1” 在 “02” 的期初金额超出范围！" << false;
     QTest::newRow("opening quantity that is no number")
-        << "update FirstStockpile set FirQuantity='x' where cknum='01'" << "商品 “G1” 在 “01” 的期初数量超出范围！";
+        << "update FirstStockpile set FirQuantity='x' where cknum='01'" << "商品 “G1” 在 “01” 的期初数量超出范围！" << false;
     QTest::newRow("infinite opening price")
-        << "update FirstStockpile set FirPrice=1e999 where cknum='01'" << "商品 “G1” 在 “01” 的成本价超出范围！";
-    QTest::newRow("a current balance the start replaces") << "update T_kh set YsSum=1e20" << "";
+        << "update FirstStockpile set FirPrice=1e999 where cknum='01'" << "商品 “G1” 在 “01” 的成本价超出范围！" << false;
+    QTest::newRow("a current balance the start replaces") << "update T_kh set YsSum=1e20" << "" << false;
 }
 
-// Refused before the question, the file as it was.
+// Refused before the question, or before the write when a window saved it
+// as it closed; the file as it was.
 void tst_StartOfUse::openingOutOfRangeIsRefused()
 {
     QFETCH(QString, setup);
     QFETCH(QString, words);
+    QFETCH(bool, onClosingWindows);
     Fixture f;
     openShop(f);
-    QVERIFY2(f.exec(setup), qPrintable(setup));
-    const QString before = f.dump(), state = fettle();
+    if (!onClosingWindows)
+        QVERIFY2(f.exec(setup), qPrintable(setup));
     ScriptedPrompter p({1});
     StartOfUseResult result = StartOfUseResult::Failed;
-    const bool ended = runStart(Today, {}, &result);
+    QString before, state;
+    const auto snapshot = [&] {
+        before = f.dump();
+        state = fettle();
+    };
+    snapshot();
+    const bool ended = runStart(
+        Today,
+        [&] {
+            if (onClosingWindows && f.exec(setup))
+                snapshot();
+            return true;
+        },
+        &result);
     if (words.isEmpty()) {
         QVERIFY(ended);
         QCOMPARE(p.last().text, QStringLiteral("账套启用成功！系统将自动关闭！"));
@@ -357,7 +375,10 @@ void tst_StartOfUse::openingOutOfRangeIsRefused()
     }
     QVERIFY(!ended);
     QCOMPARE(result, StartOfUseResult::Refused);
-    QCOMPARE(p.texts(), QStringList{words});
+    if (onClosingWindows)
+        QCOMPARE(p.texts(), (QStringList{QStringLiteral("启用月度：2024-03，确认启用账套吗？"), words}));
+    else
+        QCOMPARE(p.texts(), QStringList{words});
     QCOMPARE(f.dump(), before);
     QCOMPARE(fettle(), state);
 }
