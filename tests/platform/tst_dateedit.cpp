@@ -86,7 +86,7 @@ void tst_DateEdit::keys_data()
     const QDate date(2026, 3, 15);
     QTest::newRow("Tab into the date marks the year") << QStringList{"Tab"} << "date" << "2026" << date;
     QTest::newRow("a second Tab leaves it") << QStringList{"Tab", "Tab"} << "after" << "" << date;
-    QTest::newRow("Shift+Tab back into it marks the day") << QStringList{"Tab", "Tab", "Backtab"} << "date" << "15" << date;
+    QTest::newRow("Shift+Tab back into it marks the year") << QStringList{"Tab", "Tab", "Backtab"} << "date" << "2026" << date;
     QTest::newRow("Shift+Tab leaves it backwards") << QStringList{"Tab", "Backtab"} << "before" << "" << date;
     QTest::newRow("Right marks the month") << QStringList{"Tab", "Right"} << "date" << "03" << date;
     QTest::newRow("Right twice marks the day") << QStringList{"Tab", "Right", "Right"} << "date" << "15" << date;
@@ -99,6 +99,12 @@ void tst_DateEdit::keys_data()
         << QStringList{"Tab", "Right", "Right", "Down"} << "date" << "14" << QDate(2026, 3, 14);
     QTest::newRow("typed digits fill the parts in turn, Tab leaves")
         << QStringList{"Tab", "=20251231", "Tab"} << "after" << "" << QDate(2025, 12, 31);
+    // A date typed in full lands in year, month and day whichever side the
+    // clerk came from.
+    QTest::newRow("Tab in, a date typed in full")
+        << QStringList{"Tab", "=20250101", "Tab"} << "after" << "" << QDate(2025, 1, 1);
+    QTest::newRow("Shift+Tab back in, a date typed in full")
+        << QStringList{"Tab", "Tab", "Backtab", "=20250101", "Tab"} << "after" << "" << QDate(2025, 1, 1);
     QTest::newRow("one part typed, Tab leaves")
         << QStringList{"Tab", "Right", "=07", "Tab"} << "after" << "" << QDate(2026, 7, 15);
 }

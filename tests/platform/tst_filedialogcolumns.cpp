@@ -1,5 +1,7 @@
 // Qt's file dialog shows its size, type and date columns whole: wide enough
-// for their titles and for the texts of the files listed.
+// for their titles and for the texts of the files listed, and all in view
+// at the dialog's size, without scrolling sideways. Folders are typed in
+// Chinese.
 #include "platform/windows/filedialogcolumns.h"
 
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@ class tst_FileDialogColumns : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void columnsHoldTheirTexts_data();
     void columnsHoldTheirTexts();
 
 private:
@@ -36,8 +40,18 @@ void tst_FileDialogColumns::initTestCase()
     qApp->installEventFilter(&m_columns);
 }
 
+void tst_FileDialogColumns::columnsHoldTheirTexts_data()
+{
+    QTest::addColumn<QSize>("size"); // none: the size Qt opens it at
+    QTest::newRow("as it opens") << QSize();
+    QTest::newRow("600 px wide") << QSize(600, 400);
+    QTest::newRow("700 px wide") << QSize(700, 450);
+    QTest::newRow("1000 px wide") << QSize(1000, 600);
+}
+
 void tst_FileDialogColumns::columnsHoldTheirTexts()
 {
+    QFETCH(QSize, size);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // A workbook, a copy of the books, a drawing with a long type name, a
@@ -56,7 +70,8 @@ void tst_FileDialogColumns::columnsHoldTheirTexts()
     QFileDialog dialog(nullptr, QStringLiteral("选择文件"), dir.path());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
-    dialog.resize(700, 450);
+    if (size.isValid())
+        dialog.resize(size);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -93,6 +108,34 @@ void tst_FileDialogColumns::columnsHoldTheirTexts()
         return {};
     };
     QTRY_COMPARE(firstCut(), QString());
+
+    // Every column, the name's included, lies within the list's width.
+    auto firstOutOfView = [&]() -> QString {
+        const int room = tree->viewport()->width();
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const int left = header->sectionViewportPosition(column);
+            const int right = left + header->sectionSize(column);
+            if (left < 0 || right > room)
+                return QStringLiteral("%1 at %2..%3 of %4 px")
+                    .arg(model->headerData(column, Qt::Horizontal).toString())
+                    .arg(left)
+                    .arg(right)
+                    .arg(room);
+        }
+        return {};
+    };
+    QTRY_COMPARE(firstOutOfView(), QString());
+    QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
+    // The names keep a useful width.
+    QVERIFY2(header->sectionSize(0) >= cells.horizontalAdvance(QStringLiteral("销售出库明细表")),
+             qPrintable(QString::number(header->sectionSize(0))));
+
+    // A folder's type is Chinese.
+    auto *fileSystem = qobject_cast<QFileSystemModel *>(model);
+    QVERIFY(fileSystem);
+    QCOMPARE(fileSystem->index(dir.filePath(QStringLiteral("Backup")), 2).data().toString(), QStringLiteral("文件夹"));
 }
 
 QTEST_MAIN(tst_FileDialogColumns)

@@ -1,5 +1,6 @@
 #include "platform/windows/dateedit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -20,6 +21,18 @@ bool DateEdit::event(QEvent *event)
         }
     }
     return QDateEdit::event(event);
+}
+
+void DateEdit::focusInEvent(QFocusEvent *event)
+{
+    // Qt marks the last part when the focus comes back; a date is typed from
+    // its year, so coming back is treated as coming forward.
+    if (event->reason() == Qt::BacktabFocusReason) {
+        QFocusEvent forward(event->type(), Qt::TabFocusReason);
+        QDateEdit::focusInEvent(&forward);
+        return;
+    }
+    QDateEdit::focusInEvent(event);
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #include "platform/windows/filedialogcolumns.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
@@ -9,13 +10,14 @@
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeView>
 
 #include <algorithm>
 
 namespace {
 
-enum Column { SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
+enum Column { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
 
 // Beyond this many files the first ones stand for the rest: a folder of
 // thousands is measured in no time.
@@ -58,7 +60,35 @@ void watchModel(QFileDialog *dialog, QTreeView *tree)
     QObject::connect(model, &QAbstractItemModel::modelReset, dialog, again);
 }
 
+// The type column names folders and drives through Qt's icon provider,
+// whose texts Qt's Chinese translation leaves in English.
+class TypeNames : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    // Qt asks from the thread that reads the folder too: this only compares
+    // and returns fixed texts.
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(sourceText, "Folder") == 0 || qstrcmp(sourceText, "File Folder") == 0)
+            return QStringLiteral("文件夹");
+        if (qstrcmp(sourceText, "Drive") == 0)
+            return QStringLiteral("驱动器");
+        return {};
+    }
+};
+
 } // namespace
+
+FileDialogColumns::FileDialogColumns(QObject *parent) : QObject(parent), m_typeNames(new TypeNames(this))
+{
+    QCoreApplication::installTranslator(m_typeNames);
+}
+
+FileDialogColumns::~FileDialogColumns() { QCoreApplication::removeTranslator(m_typeNames); }
 
 bool FileDialogColumns::eventFilter(QObject *watched, QEvent *event)
 {
@@ -79,6 +109,12 @@ void FileDialogColumns::widen(QFileDialog *dialog)
     if (!tree)
         return;
     QHeaderView *header = tree->header();
+    // Qt stretches the date, the last column, and gives the name a fixed
+    // width: at a narrow dialog the date ran out of view.
+    if (header->sectionResizeMode(NameColumn) != QHeaderView::Stretch) {
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    }
     const QAbstractItemModel *model = tree->model();
     const QModelIndex folder = tree->rootIndex();
     const QFontMetrics cells = tree->fontMetrics();
