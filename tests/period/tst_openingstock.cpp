@@ -84,22 +84,6 @@ void pickSeveral(const QStringList &codes)
     });
 }
 
-// Types into a cell as a clerk does: the first key opens the editor, the
-// rest go to it, Enter leaves the cell.
-void typeIntoCell(DataGrid *grid, int row, const QString &field, const QString &text)
-{
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(field)));
-    auto target = [grid]() -> QWidget * {
-        if (QLineEdit *editor = grid->inPlaceEditor())
-            return editor;
-        return grid;
-    };
-    for (QChar c : text)
-        QTest::keyClick(target(), c.toLatin1());
-    QTest::keyClick(target(), Qt::Key_Return);
-}
-
 } // namespace
 
 void tst_OpeningStock::initTestCase()
