@@ -595,8 +595,9 @@ void tst_OpeningBalances::typedInStockGrid(const QString &typed, const QString &
     }
     QCOMPARE(p.messages(), QStringList{message});
     QCOMPARE(figures(), kept);
-    p.clear();
     const QString last = cells.last();
+    QTRY_COMPARE(w->CurrentColumn, last.section(u'=', 0, 0).toLower()); // the caret is back in the typed cell
+    p.clear();
     typeIntoCell(grid, 0, last.section(u'=', 0, 0), last.section(u'=', 1), false);
     QVERIFY(grid->inPlaceEditor());
     w->Bedit->click();

@@ -293,21 +293,30 @@ bool TQc_goodsfrm::deriveRow(int row)
     // The typed cell first, then the figures it gives: a refusal names the
     // figure out of range and the row goes back to its figures before the edit.
     const QString typed = figureFieldOf(CurrentColumn);
-    std::optional<QString> refusal;
+    std::optional<OpeningFigureFault> refusal;
     if (!typed.isEmpty() && cellPastRange(DBGridEh1->value(row, typed)))
-        refusal = figureRangeWords(openingFigureCaption(typed));
+        refusal = OpeningFigureFault{row, typed, figureRangeWords(openingFigureCaption(typed))};
     const double quantity = numberIn(DBGridEh1->value(row, QStringLiteral("FirQuantity")));
     OpeningFigures f;
     if (!refusal) {
         f = deriveOpeningFigures(quantity, numberIn(DBGridEh1->value(row, QStringLiteral("FirPrice"))),
                                  numberIn(DBGridEh1->value(row, QStringLiteral("firsum"))), CurrentColumn == u"firsum");
-        if (const auto fault = openingFigureFault(quantity, f.price, f.amount))
-            refusal = fault->message;
+        refusal = openingFigureFault(quantity, f.price, f.amount);
     }
     if (refusal) {
-        ShowMsg(2, 1, *refusal);
+        ShowMsg(2, 1, refusal->message);
         for (int i = 0; i < FigureFields.size(); ++i)
             DBGridEh1->setValue(row, FigureFields.at(i), DBGridEh1->value(row, KeptFields.at(i)));
+        // The caret goes back to the cell that was typed (or the figure out
+        // of range), once the grid has finished moving.
+        const QString back = typed.isEmpty() ? refusal->field : typed;
+        QMetaObject::invokeMethod(
+            this,
+            [this, row, back] {
+                if (row < DBGridEh1->rowCount())
+                    DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(row, DBGridEh1->columnOf(back)));
+            },
+            Qt::QueuedConnection);
         return false;
     }
     DBGridEh1->setValue(row, QStringLiteral("FirPrice"), f.price);
