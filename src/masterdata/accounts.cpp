@@ -3,6 +3,7 @@
 #include "masterdata/masterrecords.h"
 #include "masterdata/pinyin.h"
 #include "shell/dataaccess.h"
+#include "shell/figurerange.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
 #include "shell/settings.h"
@@ -25,20 +26,10 @@ std::optional<Outcome> missingInput(const AccountInput &input)
                                            QStringLiteral("请输入账户名称！"));
 }
 
-// The opening balance as typed; half-typed numbers read as 0. Text that is
-// no number (pasted past the key filter) gives nothing.
-std::optional<double> openingBalance(const QString &text)
-{
-    const QString normal = NormalizeNumberText(text.trimmed());
-    if (!IsNumber(normal))
-        return std::nullopt;
-    return normal.toDouble();
-}
+// The opening balance as typed; half-typed numbers read as 0.
+double openingBalance(const QString &text) { return NormalizeNumberText(text.trimmed()).toDouble(); }
 
-Outcome badBalance()
-{
-    return Outcome::refused(QStringLiteral("期初余额必须是数字！"), AccountField::Balance);
-}
+Outcome badBalance(const QString &message) { return Outcome::refused(message, AccountField::Balance); }
 
 // What names an account by its code, the money ledger first: every table
 // with an account-code column (the bills of every kind, those added later
@@ -68,12 +59,12 @@ Outcome addInTransaction(const AccountInput &input)
     if (const auto refusal = refusalIfFound(tx, hasRows(QStringLiteral("select * from T_bankkey where num=?"), {code}),
                                             codeTakenMessage, AccountField::Code))
         return *refusal;
-    const std::optional<double> balance = openingBalance(input.balance);
-    if (!balance)
-        return refusedIn(tx, badBalance());
+    if (const auto refusal = AccountBalanceRefusal(input.balance))
+        return refusedIn(tx, badBalance(*refusal));
+    const double balance = openingBalance(input.balance);
     if (!ExecuteSQL(QStringLiteral("insert into T_bankkey (num,Bankkey,keynum,orgbalance,balance,rem,py) "
                                    "values (?,?,?,?,?,?,?)"),
-                    {code, name, input.keynum.trimmed(), *balance, *balance, input.rem, GetPinyin(input.name, 2, 255)}))
+                    {code, name, input.keynum.trimmed(), balance, balance, input.rem, GetPinyin(input.name, 2, 255)}))
         return {};
     return commitAdd<AccountField>(tx, AccountDialogModule, QStringLiteral("新增结算账户：") + name);
 }
@@ -100,11 +91,11 @@ Outcome updateInTransaction(qint64 autoid, const AccountInput &input, const QStr
     QVariantList params{code, input.name.trimmed(), input.keynum.trimmed(), input.rem, GetPinyin(input.name, 2, 255)};
     // After the start of use the balance comes from the ledger.
     if (!SettingFlag(QStringLiteral("SysStat"))) {
-        const std::optional<double> balance = openingBalance(input.balance);
-        if (!balance)
-            return refusedIn(tx, badBalance());
+        if (const auto refusal = AccountBalanceRefusal(input.balance))
+            return refusedIn(tx, badBalance(*refusal));
+        const double balance = openingBalance(input.balance);
         sql += QStringLiteral(",orgbalance=?,balance=?");
-        params << *balance << *balance;
+        params << balance << balance;
     }
     params << autoid;
     if (!ExecuteSQL(sql + QStringLiteral(" where Autoid=?"), params)
@@ -113,6 +104,17 @@ Outcome updateInTransaction(qint64 autoid, const AccountInput &input, const QStr
     return Outcome::done(autoid);
 }
 } // namespace
+
+std::optional<QString> AccountBalanceRefusal(const QString &text)
+{
+    const QString normal = NormalizeNumberText(text.trimmed());
+    // Digits past the range are a number too large, not text that is none.
+    if (isTextPastRange(normal))
+        return figureRangeWords(AccountBalanceCaption);
+    if (!IsNumber(normal))
+        return QStringLiteral("期初余额必须是数字！");
+    return std::nullopt;
+}
 
 bool EnsureCashAccount()
 {

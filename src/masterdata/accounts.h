@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Settlement accounts (T_bankkey): the cash box and the bank accounts. The
 // checks, save and delete behind the account list, its dialog and selector.
 // Each shows its own refusal or failure message and tells the window what
@@ -12,6 +14,7 @@ inline const QString AccountDialogModule = QStringLiteral("结算账户资料");
 inline const QString AccountListModule = QStringLiteral("账户资料");       // log rows of the list's delete
 inline const QString CashAccountCode = QStringLiteral("0001");
 inline const QString CashAccountName = QStringLiteral("现金");
+inline const QString AccountBalanceCaption = QStringLiteral("期初余额 ："); // the dialog's opening balance
 
 // Adds the built-in cash account when no row has its code. False when the
 // check or the insert failed.
@@ -30,6 +33,11 @@ bool AccountCodeLocked(const QString &code, double balance);
 // The code is taken by another account than `exceptAutoid` (0: any).
 // A check that cannot be read counts as taken.
 bool AccountCodeTaken(const QString &code, qint64 exceptAutoid = 0);
+
+// The refusal of an opening balance as typed, nullopt when it stands: a
+// figure past what a typed figure holds ("期初余额超出范围！"), or a text
+// that is no number. Empty and half-typed texts read 0.
+std::optional<QString> AccountBalanceRefusal(const QString &text);
 
 struct AccountInput
 {

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/xlsxread.h"
 #include "shell/dataaccess.h"
+#include "shell/figurerange.h"
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
 #include "shell/systemservices.h"
@@ -11,6 +12,8 @@
 #include <QDate>
 #include <QPair>
 #include <QVariant>
+
+#include <optional>
 
 namespace {
 
@@ -71,11 +74,12 @@ private:
     QList<QPair<QString, QVariant>> m_values;
 };
 
-enum class RowOutcome { Imported, Missing, Skipped, Failed };
+enum class RowOutcome { Imported, Missing, Skipped, PastRange, Failed };
 
-// One sheet row as a record of the target.
+// One sheet row as a record of the target. A number past what a typed
+// figure holds gives PastRange with the field's name in *pastRange.
 RowOutcome importRow(const ImportTarget &target, const XlsxReader &sheet, int row, const QList<ImportField> &fields,
-                     const ImportOptions &options, bool *overwrote)
+                     const ImportOptions &options, bool *overwrote, QString *pastRange)
 {
     *overwrote = false;
     RecordValues record;
@@ -85,6 +89,10 @@ RowOutcome importRow(const ImportTarget &target, const XlsxReader &sheet, int ro
         QString value = paired ? sheet.cell(row, f.indatanum.toInt()).trimmed() : QString();
         if (f.required && value.isEmpty())
             return RowOutcome::Missing;
+        if (isNumericField(f) && isTextPastRange(value)) {
+            *pastRange = f.colname;
+            return RowOutcome::PastRange;
+        }
         if (isNumericField(f) && !IsNumber(value))
             value = QStringLiteral("0");
         if (f.fieldname.compare(target.codeField, Qt::CaseInsensitive) == 0)
@@ -124,9 +132,17 @@ RowOutcome importRow(const ImportTarget &target, const XlsxReader &sheet, int ro
     return record.insertInto(target.table) ? RowOutcome::Imported : RowOutcome::Failed;
 }
 
+// A figure of the sheet past the range: its field's name and sheet row.
+struct SheetFigurePastRange
+{
+    QString field;
+    int row = 0;
+};
+
 // Stores the pairing and writes the records: one file whole or not at all.
+// A figure past the range refuses the whole file (*pastRange says where).
 bool importRows(const ImportTarget &target, const XlsxReader &sheet, const QList<ImportField> &pairing,
-                const ImportOptions &options, ImportCounts *counts)
+                const ImportOptions &options, ImportCounts *counts, std::optional<SheetFigurePastRange> *pastRange)
 {
     Transaction tx;
     for (const ImportField &f : pairing) {
@@ -140,7 +156,8 @@ bool importRows(const ImportTarget &target, const XlsxReader &sheet, const QList
         return false;
     for (int row = options.startRow + 1; row <= sheet.lastRow(); ++row) {
         bool overwrote = false;
-        switch (importRow(target, sheet, row, stored, options, &overwrote)) {
+        QString field;
+        switch (importRow(target, sheet, row, stored, options, &overwrote, &field)) {
         case RowOutcome::Imported:
             ++counts->imported;
             counts->overwritten += overwrote ? 1 : 0;
@@ -151,6 +168,9 @@ bool importRows(const ImportTarget &target, const XlsxReader &sheet, const QList
         case RowOutcome::Skipped:
             ++counts->skipped;
             break;
+        case RowOutcome::PastRange:
+            *pastRange = SheetFigurePastRange{field, row};
+            return false;
         case RowOutcome::Failed:
             return false;
         }
@@ -279,8 +299,15 @@ ImportResult ImportSheetRows(const ImportTarget &target, const XlsxReader &sheet
     ShowWait(QStringLiteral("正在导入数据，请稍后..."), 1);
 
     ImportCounts counts;
-    if (!importRows(target, sheet, pairing, options, &counts))
-        return failed();
+    std::optional<SheetFigurePastRange> pastRange;
+    if (!importRows(target, sheet, pairing, options, &counts, &pastRange)) {
+        if (!pastRange)
+            return failed();
+        // Rolled back: the file is refused whole, at the row that holds it.
+        ShowMsg(2, 1, figureRangeWords(pastRange->field),
+                QStringLiteral("工作表第") + QString::number(pastRange->row) + QStringLiteral("行"));
+        return ImportResult::Refused;
+    }
     if (countsOut)
         *countsOut = counts;
 

@@ -87,6 +87,9 @@ enum class ImportResult {
 // were read, the required fields are paired and the start row and column lie
 // within the sheet, then stores the pairing and writes one record per row in
 // one transaction, and reports the counts. A database error rolls all of it
-// back and shows the failure message in place of the report.
+// back and shows the failure message in place of the report. A numeric cell
+// past what a typed figure holds (1e12 or more, "inf", digits past a double)
+// refuses the whole sheet the same way, with the field's name +
+// "超出范围！" and the sheet row.
 ImportResult ImportSheetRows(const ImportTarget &target, const XlsxReader &sheet, const QList<ImportField> &fields,
                              const ImportOptions &options, ImportCounts *counts = nullptr);

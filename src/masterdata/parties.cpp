@@ -5,6 +5,7 @@
 #include "masterdata/quickfind.h"
 #include "platform/clock.h"
 #include "shell/dataaccess.h"
+#include "shell/figurerange.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
 #include "shell/settings.h"
@@ -32,6 +33,8 @@ PartyKindInfo customerInfo()
     k.importTarget = QStringLiteral("kh");
     k.openingDebit = QStringLiteral("Qcys");
     k.openingCredit = QStringLiteral("Qcyus");
+    k.openingDebitCaption = QStringLiteral("期初应收：");
+    k.openingCreditCaption = QStringLiteral("期初预收：");
     k.currentDebit = QStringLiteral("YsSum");
     k.currentCredit = QStringLiteral("YusSum");
     k.hasGradeAndArea = true;
@@ -80,6 +83,8 @@ PartyKindInfo supplierInfo()
     k.importTarget = QStringLiteral("gys");
     k.openingDebit = QStringLiteral("Qcyf");
     k.openingCredit = QStringLiteral("Qcyuf");
+    k.openingDebitCaption = QStringLiteral("期初应付款：");
+    k.openingCreditCaption = QStringLiteral("期初预付款：");
     k.currentDebit = QStringLiteral("YfSum");
     k.currentCredit = QStringLiteral("YufSum");
     k.hasGradeAndArea = false;
@@ -126,11 +131,16 @@ std::optional<Outcome> missingInput(const PartyKindInfo &k, const PartyInput &in
                                          k.emptyName);
 }
 
-// Opening amounts are never negative (the dialog's edits refuse a sign).
+// Opening amounts are typed figures, never negative (the dialog's edits
+// refuse a sign).
 std::optional<Outcome> negativeOpening(const PartyKindInfo &k, const PartyInput &input)
 {
     if (started())
         return std::nullopt;
+    if (!isTypedFigure(input.openingDebit))
+        return Outcome::refused(figureRangeWords(k.openingDebitCaption), PartyField::OpeningDebit);
+    if (!isTypedFigure(input.openingCredit))
+        return Outcome::refused(figureRangeWords(k.openingCreditCaption), PartyField::OpeningCredit);
     if (input.openingDebit < 0)
         return Outcome::refused(k.negativeDebit, PartyField::OpeningDebit);
     if (input.openingCredit < 0)

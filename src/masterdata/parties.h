@@ -43,6 +43,7 @@ struct PartyKindInfo
     QString importTarget;  // ImportFromExcel target
     // Opening and current amounts: receivable/advance, payable/prepayment.
     QString openingDebit, openingCredit; // "Qcys", "Qcyus"
+    QString openingDebitCaption, openingCreditCaption; // "期初应收：", "期初预收："
     QString currentDebit, currentCredit; // "YsSum", "YusSum"
     bool hasGradeAndArea = false;
     // The required-field tests and the edit's comparison with the code it

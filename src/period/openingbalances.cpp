@@ -2,6 +2,7 @@
 
 #include "masterdata/quickfind.h"
 #include "shell/dataaccess.h"
+#include "shell/figurerange.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
 #include "shell/sharedfunctions.h"
@@ -148,10 +149,18 @@ OpeningAmount checkOpeningAmount(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {true, 0};
+    if (isTextPastRange(t))
+        return {false, 0, true};
     if (!IsNumber(t))
         return {false, 0};
     const double v = t.toDouble();
     return {v >= 0, v};
+}
+
+QString openingRangeWords(OpeningBalanceKind kind, bool credit)
+{
+    const OpeningBalanceInfo &info = openingBalanceInfo(kind);
+    return figureRangeWords(credit ? info.creditLabel : info.debitLabel);
 }
 
 double openingBalanceOf(const QString &debitText, const QString &creditText)
@@ -165,15 +174,17 @@ OpeningSaveResult SaveOpeningBalance(OpeningBalanceKind kind, qint64 autoid, con
     const OpeningBalanceInfo &info = openingBalanceInfo(kind);
     const OpeningAmount debit = checkOpeningAmount(debitText);
     if (!debit.ok) {
-        ShowMsg(2, 1, info.debitNegative);
-        return OpeningSaveResult::NegativeDebit;
+        ShowMsg(2, 1, debit.pastRange ? openingRangeWords(kind, false) : info.debitNegative);
+        return debit.pastRange ? OpeningSaveResult::DebitPastRange : OpeningSaveResult::NegativeDebit;
     }
     const bool party = !info.creditField.isEmpty();
     const OpeningAmount credit = party ? checkOpeningAmount(creditText) : OpeningAmount{true, 0};
     if (!credit.ok) {
-        ShowMsg(2, 1, info.creditNegativeSave);
-        return OpeningSaveResult::NegativeCredit;
+        ShowMsg(2, 1, credit.pastRange ? openingRangeWords(kind, true) : info.creditNegativeSave);
+        return credit.pastRange ? OpeningSaveResult::CreditPastRange : OpeningSaveResult::NegativeCredit;
     }
+    // Both amounts are typed figures, so their difference, the balance the
+    // start of use carries, lies well within the books' range.
     Transaction tx;
     const bool written =
         party ? ExecuteSQL(QStringLiteral("update %1 set %2=?, %3=?, Balances=? where Autoid=?")

@@ -55,22 +55,29 @@ OpeningBalanceQuery openingBalanceRows(OpeningBalanceKind kind, const QString &c
                                        const QString &searchText = {});
 
 // An amount typed into the dialog: "" counts 0; a negative or a text that
-// is no number (pasted) is refused.
+// is no number (pasted) is refused, and so is a figure past what a typed
+// figure holds (pastRange: refused with the range words).
 struct OpeningAmount
 {
     bool ok = false;
     double value = 0;
+    bool pastRange = false;
 };
 OpeningAmount checkOpeningAmount(const QString &text);
+
+// The range words of the kind's debit or credit amount: its caption +
+// "超出范围！" ("期初应收超出范围！").
+QString openingRangeWords(OpeningBalanceKind kind, bool credit);
 
 // The balance shown beside the two amounts, an empty or unreadable text
 // counting as 0.
 double openingBalanceOf(const QString &debitText, const QString &creditText);
 
-enum class OpeningSaveResult { Saved, NegativeDebit, NegativeCredit, Failed };
+enum class OpeningSaveResult { Saved, NegativeDebit, NegativeCredit, DebitPastRange, CreditPastRange, Failed };
 
 // Checks both texts (the refusal is shown with the kind's texts: the
-// credit with its saving text), then writes the record `autoid` with its
+// credit with its saving text; a figure past the range with the range
+// words), then writes the record `autoid` with its
 // balance (debit − credit for parties) and one log row in one transaction.
 // A failure shows the kind's failure text and writes nothing.
 OpeningSaveResult SaveOpeningBalance(OpeningBalanceKind kind, qint64 autoid, const QString &name,

@@ -2,6 +2,7 @@
 
 #include "masterdata/quickfind.h"
 #include "shell/dataaccess.h"
+#include "shell/figurerange.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
 #include "shell/sharedfunctions.h"
@@ -11,6 +12,31 @@ OpeningFigures deriveOpeningFigures(double quantity, double price, double amount
     if (amountTyped && amount != 0 && quantity != 0)
         return {RoundDecimals(4, amount / quantity), amount};
     return {price, quantity * price};
+}
+
+QString openingFigureCaption(const QString &field)
+{
+    if (field.compare(u"FirQuantity", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("期初数量");
+    if (field.compare(u"FirPrice", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("成本价");
+    return QStringLiteral("期初金额");
+}
+
+std::optional<OpeningFigureFault> openingFigureFault(double quantity, double price, double amount)
+{
+    auto fault = [](const char *field) {
+        const QString f = QLatin1String(field);
+        return OpeningFigureFault{-1, f, figureRangeWords(openingFigureCaption(f))};
+    };
+    if (!isTypedFigure(quantity))
+        return fault("FirQuantity");
+    if (!isTypedFigure(price))
+        return fault("FirPrice");
+    const bool computed = amount == quantity * price;
+    if (computed ? !isBookFigure(amount) : !isTypedFigure(amount))
+        return fault("firsum");
+    return std::nullopt;
 }
 
 OpeningStockQuery openingStockQuery(const QString &warehouse, const QString &searchText)
@@ -61,8 +87,20 @@ std::optional<bool> openingStockStored(const QString &goodsnum, const QString &c
     return q.integer(QStringLiteral("n")) > 0;
 }
 
-bool SaveOpeningStock(const QList<OpeningStockRow> &rows)
+bool SaveOpeningStock(const QList<OpeningStockRow> &rows, OpeningFigureFault *refused)
 {
+    for (int i = 0; i < rows.size(); ++i) {
+        const OpeningStockRow &row = rows.at(i);
+        if (row.goodsnum.trimmed().isEmpty())
+            continue;
+        if (std::optional<OpeningFigureFault> fault = openingFigureFault(row.quantity, row.price, row.amount)) {
+            fault->row = i;
+            ShowMsg(2, 1, fault->message, QStringLiteral("商品：") + row.goodsname);
+            if (refused)
+                *refused = *fault;
+            return false;
+        }
+    }
     Transaction tx;
     for (const OpeningStockRow &row : rows) {
         if (!tx.ok())

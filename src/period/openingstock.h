@@ -33,6 +33,23 @@ struct OpeningFigures
 };
 OpeningFigures deriveOpeningFigures(double quantity, double price, double amount, bool amountTyped);
 
+// The figure columns of a row: "FirQuantity", "FirPrice", "firsum" (any
+// case), and the caption each has in the grid and in its range words.
+QString openingFigureCaption(const QString &field);
+
+// A figure of a row that the books cannot hold, and the words that refuse
+// it (its caption + "超出范围！"). Quantity and price, the price also when a
+// typed amount gave it, are typed figures; so is an amount that is not
+// quantity × price (it was typed). The amount quantity × price, the stock
+// value the start of use carries, lies within the books' range.
+struct OpeningFigureFault
+{
+    int row = -1; // in the rows a save was given
+    QString field;
+    QString message;
+};
+std::optional<OpeningFigureFault> openingFigureFault(double quantity, double price, double amount);
+
 // The grid's statement: the rows of one warehouse (all when warehouse is
 // empty), their goods' name, spec, units and category and the warehouse
 // name; searchText narrows them to goods whose code, name and pinyin
@@ -66,9 +83,12 @@ std::optional<OpeningGoods> openingGoods(const QString &code);
 std::optional<bool> openingStockStored(const QString &goodsnum, const QString &cknum);
 
 // Writes the rows (update of a stored pair, insert of a new one) with one
-// log row each, all or nothing. Shows "保存失败,请关闭程序后再试" and
-// returns false when anything failed.
-bool SaveOpeningStock(const QList<OpeningStockRow> &rows);
+// log row each, all or nothing. A row whose figures the books cannot hold
+// refuses the save before anything is written: its range words, with the
+// goods item named, and *refused says where. Shows
+// "保存失败,请关闭程序后再试" when a statement failed. False when nothing
+// was written.
+bool SaveOpeningStock(const QList<OpeningStockRow> &rows, OpeningFigureFault *refused = nullptr);
 
 // Removes the stored row of the pair (no log row). False when the
 // statement failed.

@@ -94,6 +94,14 @@ void tst_Accounts::addChecks_data()
     QTest::newRow("code taken, other case") << "zh01" << "农行" << "0" << "账户编号已存在，请重新输入！" << code;
     QTest::newRow("pasted text that is no number") << "0003" << "农行" << "1,000" << "期初余额必须是数字！"
                                                    << int(AccountField::Balance);
+    // A typed figure stays below 1e12: the save refuses what the edit let through.
+    const QString pastRange = QStringLiteral("期初余额超出范围！");
+    QTest::newRow("balance at 1e12") << "0003" << "农行" << "1000000000000" << pastRange << int(AccountField::Balance);
+    QTest::newRow("balance of 99,999,999,999,999") << "0003" << "农行" << "99999999999999" << pastRange
+                                                   << int(AccountField::Balance);
+    QTest::newRow("balance of 400 digits") << "0003" << "农行" << QString(400, u'9') << pastRange
+                                           << int(AccountField::Balance);
+    QTest::newRow("balance pasted as inf") << "0003" << "农行" << "inf" << pastRange << int(AccountField::Balance);
     // Only codes are unique: a second account may carry a name already used.
     QTest::newRow("name taken, other case") << "0003" << "icbc" << "0" << "" << none;
     QTest::newRow("percent and underscore in the code") << "%_1" << "农行" << "" << "" << none;
@@ -163,6 +171,12 @@ void tst_Accounts::openingBalance_data()
     QTest::newRow("edit before the start") << false << false << "250" << 250.0 << 250.0;
     QTest::newRow("add after the start") << true << true << "300" << 300.0 << 300.0;
     QTest::newRow("edit after the start keeps both") << true << false << "999" << 100.0 << 80.0;
+    QTest::newRow("add, the largest typed figure") << false << true << "999999999999.99" << 999999999999.99
+                                                   << 999999999999.99;
+    QTest::newRow("edit, the largest typed figure") << false << false << "999999999999.99" << 999999999999.99
+                                                    << 999999999999.99;
+    // After the start the balance is not written, so it is not read either.
+    QTest::newRow("edit after the start, past the range") << true << false << "1000000000000" << 100.0 << 80.0;
 }
 
 void tst_Accounts::openingBalance()
@@ -179,6 +193,7 @@ void tst_Accounts::openingBalance()
     const SaveAccountResult r = add ? AddAccount({"0003", "农行", {}, typed, {}})
                                     : UpdateAccount(stored, {"0002", "工行", {}, typed, {}}, "0002");
     QVERIFY(r.saved);
+    QCOMPARE(p.texts(), QStringList());
     QCOMPARE(f->scalar("select orgbalance from T_bankkey where Autoid=?", {r.autoid}).toDouble(), orgbalance);
     QCOMPARE(f->scalar("select balance from T_bankkey where Autoid=?", {r.autoid}).toDouble(), balance);
 }

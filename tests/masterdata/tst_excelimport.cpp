@@ -37,6 +37,8 @@ private slots:
     void refusals_data();
     void refusals();
     void failureInTheMiddleLeavesNothing();
+    void figuresPastTheRangeRefuseTheSheet_data();
+    void figuresPastTheRangeRefuseTheSheet();
     void dialogImportsWorkbook();
     void fileQuestionStartsInAFolderThatExists_data();
     void fileQuestionStartsInAFolderThatExists();
@@ -388,6 +390,63 @@ void tst_ExcelImport::failureInTheMiddleLeavesNothing()
     QCOMPARE(p.last().icon, 3);
     QCOMPARE(p.last().buttons, 1);
     QCOMPARE(f->dump(), before);
+}
+
+void tst_ExcelImport::figuresPastTheRangeRefuseTheSheet_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("field");   // colname of the numeric field
+    QTest::addColumn<QVariant>("figure"); // the cell of the second data row
+    QTest::addColumn<QString>("stored");  // empty: refused
+    QTest::newRow("largest typed price") << "goods" << "进货参考价" << QVariant(999999999999.99) << "999999999999.99";
+    QTest::newRow("price at 1e12") << "goods" << "进货参考价" << QVariant(1e12) << "";
+    QTest::newRow("price of 1.23e18") << "goods" << "零售参考价" << QVariant(1.23e18) << "";
+    QTest::newRow("price as the text inf") << "goods" << "零售参考价" << QVariant(QStringLiteral("inf")) << "";
+    QTest::newRow("price of 400 digits") << "goods" << "进货参考价" << QVariant(QString(400, u'9')) << "";
+    QTest::newRow("negative 1e12") << "goods" << "进货参考价" << QVariant(-1e12) << "";
+    // A file whose field list carries a customer's opening receivable.
+    QTest::newRow("opening receivable, largest") << "kh" << "期初应收" << QVariant(999999999999.99) << "999999999999.99";
+    QTest::newRow("opening receivable of 99,999,999,999,999") << "kh" << "期初应收" << QVariant(99999999999999.0) << "";
+}
+
+// A numeric cell is a typed figure: one past 1e12 refuses the whole sheet
+// with the field's range words and its row, and nothing is written.
+void tst_ExcelImport::figuresPastTheRangeRefuseTheSheet()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, field);
+    QFETCH(QVariant, figure);
+    QFETCH(QString, stored);
+    const ImportTarget &t = *FindImportTarget(target);
+    QVERIFY(f->exec("insert into Oth_indata (Modname,fieldname,colname,coltype,rem,isMastIn,Isnum) "
+                    "values ('kh','Qcys','期初应收','数字','',0,0)"));
+    const QString column = field == u"期初应收" ? "Qcys" : field == u"进货参考价" ? "jhprice" : "lsprice";
+    const QString path = makeWorkbook(m_dir.filePath("range.xlsx"),
+                                      {{"Sheet1", {{"编码", "名称", "数"}, {"C1", "甲", 5}, {"C2", "乙", figure}}}});
+    XlsxReader sheet;
+    QVERIFY(sheet.open(path));
+    ScriptedPrompter p;
+    QList<SheetTitle> titles;
+    QVERIFY(ReadSheetTitles(sheet, 1, 1, &titles));
+    const QString before = f->dump();
+    p.clear();
+    const QString codeTitle = target == u"goods" ? "商品编码" : "客户编码";
+    const QString nameTitle = target == u"goods" ? "商品名称" : "客户名称";
+    const auto fields = paired(target, {{codeTitle, "编码"}, {nameTitle, "名称"}, {field, "数"}});
+    ImportCounts counts;
+    const ImportResult r = ImportSheetRows(t, sheet, fields, {}, &counts);
+    if (stored.isEmpty()) {
+        QCOMPARE(r, ImportResult::Refused);
+        QCOMPARE(p.shownMessages(), QStringList{field + "超出范围！"});
+        QCOMPARE(p.last().text2, QStringLiteral("工作表第3行"));
+        QCOMPARE(counts.imported, 0);
+        QCOMPARE(f->dump(), before);
+        return;
+    }
+    QCOMPARE(r, ImportResult::Imported);
+    QCOMPARE(f->scalar(QStringLiteral("select printf('%.2f', %1) from %2 where %3='C2'").arg(column, t.table, t.codeField))
+                 .toString(),
+             stored);
 }
 
 void tst_ExcelImport::dialogImportsWorkbook()

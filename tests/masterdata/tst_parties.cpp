@@ -42,6 +42,8 @@ private slots:
     void duplicateNameAsks();
     void addWritesRowAndLog_data();
     void addWritesRowAndLog();
+    void openingsInRange_data();
+    void openingsInRange();
     void autoCodeFollowsNewest_data();
     void autoCodeFollowsNewest();
     void codeLock_data();
@@ -232,6 +234,52 @@ void tst_Parties::addWritesRowAndLog()
     QCOMPARE(count("select * from Syslogs where Modname=? and cztype='新增' and Somelist=?",
                    {k.module, "新增" + k.noun + "：主力公司"}),
              1);
+}
+
+void tst_Parties::openingsInRange_data()
+{
+    addKindColumn();
+    QTest::addColumn<double>("debit");
+    QTest::addColumn<double>("credit");
+    QTest::addColumn<QString>("message"); // empty: saved
+    const double largest = 999999999999.99;
+    QTest::newRow("customer, largest both") << Customer << largest << largest << "";
+    QTest::newRow("customer, 99,999,999,999,999 receivable") << Customer << 99999999999999.0 << 0.0 << "期初应收超出范围！";
+    QTest::newRow("customer, advance at 1e12") << Customer << 0.0 << 1e12 << "期初预收超出范围！";
+    QTest::newRow("supplier, largest payable") << Supplier << largest << 0.0 << "";
+    QTest::newRow("supplier, payable infinite") << Supplier << qInf() << 0.0 << "期初应付款超出范围！";
+    QTest::newRow("supplier, prepayment at -1e12") << Supplier << 0.0 << -1e12 << "期初预付款超出范围！";
+}
+
+// The opening amounts of the dialog are typed figures: below 1e12, or the
+// save refuses them with the range words and writes nothing.
+void tst_Parties::openingsInRange()
+{
+    QFETCH(PartyKind, kind);
+    QFETCH(double, debit);
+    QFETCH(double, credit);
+    QFETCH(QString, message);
+    const PartyKindInfo &k = partyKindInfo(kind);
+    PartyInput in;
+    in.code = "A01";
+    in.name = "主力公司";
+    in.openingDebit = debit;
+    in.openingCredit = credit;
+    const QString before = f->dump();
+    ScriptedPrompter p;
+    const SavePartyResult r = AddParty(kind, in, false);
+    if (!message.isEmpty()) {
+        QVERIFY(!r.saved);
+        QCOMPARE(p.texts(), QStringList{message});
+        QCOMPARE(r.focus, debit != 0 ? PartyField::OpeningDebit : PartyField::OpeningCredit);
+        QCOMPARE(f->dump(), before);
+        return;
+    }
+    QVERIFY(r.saved);
+    QCOMPARE(f->scalar(QStringLiteral("select printf('%.2f|%.2f|%.2f', %1, %2, Balances) from %3")
+                           .arg(k.openingDebit, k.openingCredit, k.table))
+                 .toString(),
+             QStringLiteral("%1|%2|%3").arg(debit, 0, 'f', 2).arg(credit, 0, 'f', 2).arg(debit - credit, 0, 'f', 2));
 }
 
 void tst_Parties::autoCodeFollowsNewest_data()
@@ -608,6 +656,13 @@ void tst_Parties::dialogAutoCodeAndContinuousAdd()
     d.Qcyf->setText("-5");
     d.gysname->setFocus();
     QCOMPARE(p.texts(), QStringList{"期初应付款不能小零！"});
+    QCOMPARE(d.Qcyf->text(), QStringLiteral("0"));
+    // So is one past what a typed figure holds.
+    p.clear();
+    d.Qcyf->setFocus();
+    QTest::keyClicks(d.Qcyf, "1000000000000");
+    d.gysname->setFocus();
+    QCOMPARE(p.texts(), QStringList{"期初应付款超出范围！"});
     QCOMPARE(d.Qcyf->text(), QStringLiteral("0"));
     d.close();
 }

@@ -1,9 +1,18 @@
+#include "fileoperations.h"
+#include "masterdata/accounts.h"
+#include "masterdata/windows/fz_bank_add.h"
+#include "period/monthend.h"
 #include "period/openingbalances.h"
+#include "period/openingstock.h"
+#include "period/startofuse.h"
 #include "period/windows/periodcommands.h"
 #include "period/windows/qc_balanceeditfrm.h"
 #include "period/windows/qc_balancefrm.h"
+#include "period/windows/qc_goodsfrm.h"
+#include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "shell/commands.h"
+#include "shell/settings.h"
 #include "shell/windows/help.h"
 #include "shell/windows/sharedwidgets.h"
 #include "support/guitest.h"
@@ -41,9 +50,14 @@ private slots:
     void gridKeepsTheFocus();
     void categoriesAndSearch();
     void helpTopicsShipped();
+    void openingsInRange_data();
+    void openingsInRange();
+    void openingsAtTheEdgeStartAndClose();
 
 private:
     TQc_balancefrm *open(const QString &command);
+    void typedInDialog(const QString &window, const QString &field, const QString &typed, const QString &message);
+    void typedInStockGrid(const QString &typed, const QString &message);
     std::unique_ptr<QMainWindow> main;
     QMdiArea *area = nullptr;
 };
@@ -416,3 +430,227 @@ void tst_OpeningBalances::helpTopicsShipped()
 
 QTEST_MAIN(tst_OpeningBalances)
 #include "tst_openingbalances.moc"
+
+void tst_OpeningBalances::openingsInRange_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("field");  // the edit; "grid" for the stock window
+    QTest::addColumn<QString>("typed");  // the stock window: cells typed in turn, "field=text;..."
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QString>("stored");  // what an accepted figure stores
+    const QString largest = QStringLiteral("999999999999.99");
+    const QString at1e12 = QStringLiteral("1000000000000");
+    const QString digits400(400, u'9');
+    QTest::newRow("结算账户, largest") << "结算账户" << "balance" << largest << "" << largest + '|' + largest;
+    QTest::newRow("结算账户, 99,999,999,999,999") << "结算账户" << "balance" << "99999999999999" << "期初余额超出范围！" << "";
+    QTest::newRow("结算账户, 1e12") << "结算账户" << "balance" << at1e12 << "期初余额超出范围！" << "";
+    QTest::newRow("期初账户余额, largest") << "期初账户余额" << "debit" << largest << "" << largest;
+    QTest::newRow("期初账户余额, 88,888,888,888,888") << "期初账户余额" << "debit" << "88888888888888" << "期初余额超出范围！" << "";
+    QTest::newRow("期初应收, largest") << "期初应收" << "debit" << largest << "" << largest + "|0.00|" + largest;
+    QTest::newRow("期初应收, 99,999,999,999,999") << "期初应收" << "debit" << "99999999999999" << "期初应收超出范围！" << "";
+    QTest::newRow("期初预收, 1e12") << "期初应收" << "credit" << at1e12 << "期初预收超出范围！" << "";
+    QTest::newRow("期初预付, largest") << "期初应付" << "credit" << largest << "" << "0.00|" + largest + "|-" + largest;
+    QTest::newRow("期初应付, 1e12") << "期初应付" << "debit" << at1e12 << "期初应付超出范围！" << "";
+    QTest::newRow("期初预付, 400 digits") << "期初应付" << "credit" << digits400 << "期初预付超出范围！" << "";
+    QTest::newRow("期初数量, largest") << "期初库存" << "grid" << "FirQuantity=" + largest << "" << largest + "|0.00|0.00";
+    QTest::newRow("期初数量 1,234,567,890,123 at 999,999") << "期初库存" << "grid" << "FirPrice=999999;FirQuantity=1234567890123"
+                                                      << "期初数量超出范围！" << "";
+    QTest::newRow("期初数量, 400 digits") << "期初库存" << "grid" << "FirQuantity=" + digits400 << "期初数量超出范围！" << "";
+    QTest::newRow("成本价 at 1e12") << "期初库存" << "grid" << "FirPrice=" + at1e12 << "成本价超出范围！" << "";
+    QTest::newRow("9,000,000 × 1,000,000") << "期初库存" << "grid" << "FirQuantity=9000000;FirPrice=1000000" << ""
+                                           << "9000000.00|1000000.00|9000000000000.00";
+    QTest::newRow("9,000,000 × 1,000,000.01") << "期初库存" << "grid" << "FirQuantity=9000000;FirPrice=1000000.01"
+                                              << "期初金额超出范围！" << "";
+    QTest::newRow("期初金额 largest for 1") << "期初库存" << "grid" << "FirQuantity=1;firsum=" + largest << ""
+                                            << "1.00|" + largest + '|' + largest;
+    QTest::newRow("期初金额 1e12 for 1") << "期初库存" << "grid" << "FirQuantity=1;firsum=" + at1e12 << "期初金额超出范围！" << "";
+    QTest::newRow("期初金额 largest for 0.5") << "期初库存" << "grid" << "FirQuantity=0.5;firsum=" + largest
+                                              << "成本价超出范围！" << "";
+}
+
+// Every window that stores an opening figure, typed as a clerk types it:
+// refused with the range words when the field or cell is left and again at
+// save, with nothing written; a figure just inside is stored whole.
+void tst_OpeningBalances::openingsInRange()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    if (window == u"期初库存") {
+        QVERIFY(f->exec(QStringLiteral("insert into T_Storage (cknum, ckname) values ('W1','主仓库')")));
+        QVERIFY(f->exec(QStringLiteral("insert into T_Goods (Goodsnum, Goodsname, snum) values ('G1','可乐','00')")));
+        QVERIFY(f->exec(QStringLiteral("insert into FirstStockpile (Goodsnum, cknum, FirQuantity, FirPrice, FirSum) "
+                                       "values ('G1','W1',0,0,0)")));
+    }
+    const QString before = f->dump();
+    if (window == u"期初库存")
+        typedInStockGrid(typed, message);
+    else
+        typedInDialog(window, field, typed, message);
+    if (QTest::currentTestFailed())
+        return;
+    if (!message.isEmpty()) {
+        QCOMPARE(f->dump(), before);
+        return;
+    }
+    const QHash<QString, QString> storedSql = {
+        {"结算账户", "select printf('%.2f|%.2f', orgbalance, balance) from T_bankkey where num='0009'"},
+        {"期初账户余额", "select printf('%.2f', orgbalance) from T_bankkey where num='0002'"},
+        {"期初应收", "select printf('%.2f|%.2f|%.2f', Qcys, Qcyus, Balances) from T_kh where khnum='K1'"},
+        {"期初应付", "select printf('%.2f|%.2f|%.2f', Qcyf, Qcyuf, Balances) from T_gys where gysnum='S1'"},
+        {"期初库存", "select printf('%.2f|%.2f|%.2f', FirQuantity, FirPrice, FirSum) from FirstStockpile"}};
+    QCOMPARE(f->scalar(storedSql.value(window)).toString(), stored);
+}
+
+// Types the figure into the dialog's edit (the key filter keeps it whole),
+// leaves the edit, then types it again and saves.
+void tst_OpeningBalances::typedInDialog(const QString &window, const QString &field, const QString &typed,
+                                        const QString &message)
+{
+    ScriptedPrompter p;
+    bool done = false;
+    auto enter = [&](QDialog *d, QLineEdit *edit, QLineEdit *other, QPushButton *save, QPushButton *close) {
+        edit->clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        leave(edit, other);
+        if (message.isEmpty()) {
+            QTest::qWait(20);
+            QCOMPARE(p.messages(), QStringList());
+        } else {
+            QTRY_COMPARE(p.messages(), QStringList{message});
+            QCOMPARE(edit->text(), QStringLiteral("0"));
+            QCOMPARE(QApplication::focusWidget(), edit);
+            p.clear();
+            // Saved with the figure still in the edit, the save refuses it.
+            edit->setText(typed);
+            save->click();
+            QCOMPARE(p.messages(), QStringList{message});
+            QVERIFY(d->isVisible());
+            QCOMPARE(QApplication::focusWidget(), edit);
+            close->click();
+            done = true;
+            return;
+        }
+        save->click();
+        QCOMPARE(p.messages(), QStringList());
+        done = !d->isVisible();
+    };
+    if (window == u"结算账户") {
+        whenModal<TFz_bank_add>([&](TFz_bank_add *d) {
+            d->num->setText(QStringLiteral("0009"));
+            d->meybank->setText(QStringLiteral("农行"));
+            enter(d, d->balance, d->rem, d->Btadd, d->Btclose);
+        });
+        SqlQuery q;
+        EditAccount(&q, QStringLiteral("add"));
+    } else {
+        const QHash<QString, QPair<QString, QString>> lists = {
+            {"期初账户余额", {"N168", "0002"}}, {"期初应收", {"N31", "K1"}}, {"期初应付", {"N167", "S1"}}};
+        TQc_balancefrm *list = open(lists.value(window).first);
+        QVERIFY(list);
+        const QString code = lists.value(window).second;
+        const int row = list->DBGridEh1->gridModel()->locate(window == u"期初账户余额" ? "num" : window == u"期初应收" ? "khnum" : "gysnum", code);
+        QVERIFY(row >= 0);
+        whenModal<TQc_balanceeditfrm>([&](TQc_balanceeditfrm *d) {
+            enter(d, field == u"credit" ? d->credit : d->debit, d->nameEdit, d->BtSave, d->Btclose);
+        });
+        doubleClickRow(list->DBGridEh1, row);
+    }
+    QTRY_VERIFY(done);
+}
+
+// Types the cells in turn, each left with Enter; a refusal puts the row back
+// at its figures before the edit. Then types the last again and saves with
+// the caret still in the cell.
+void tst_OpeningBalances::typedInStockGrid(const QString &typed, const QString &message)
+{
+    ScriptedPrompter p({1});
+    QVERIFY(RunCommand(QStringLiteral("N18")));
+    auto *w = qobject_cast<TQc_goodsfrm *>(area->activeSubWindow()->widget());
+    QVERIFY(w);
+    DataGrid *grid = w->DBGridEh1;
+    QCOMPARE(grid->rowCount(), 1);
+    const QStringList cells = typed.split(u';');
+    auto figures = [grid] {
+        return QStringLiteral("%1|%2|%3")
+            .arg(grid->value(0, "FirQuantity").toDouble(), 0, 'f', 2)
+            .arg(grid->value(0, "FirPrice").toDouble(), 0, 'f', 2)
+            .arg(grid->value(0, "firsum").toDouble(), 0, 'f', 2);
+    };
+    QString kept;
+    for (const QString &cell : cells) {
+        kept = figures();
+        typeIntoCell(grid, 0, cell.section(u'=', 0, 0), cell.section(u'=', 1));
+    }
+    if (message.isEmpty()) {
+        QCOMPARE(p.messages(), QStringList());
+        w->Bedit->click();
+        QCOMPARE(p.messages(), QStringList());
+        QVERIFY(!w->Bedit->isEnabled());
+        return;
+    }
+    QCOMPARE(p.messages(), QStringList{message});
+    QCOMPARE(figures(), kept);
+    const QString last = cells.last();
+    QTRY_COMPARE(w->CurrentColumn, last.section(u'=', 0, 0).toLower()); // the caret is back in the typed cell
+    p.clear();
+    typeIntoCell(grid, 0, last.section(u'=', 0, 0), last.section(u'=', 1), false);
+    QVERIFY(grid->inPlaceEditor());
+    w->Bedit->click();
+    QCOMPARE(p.messages(), QStringList{message});
+    QCOMPARE(figures(), kept);
+}
+
+// Every opening at the edge of the range, as the windows accept them: the
+// start of use carries them and the month close runs over them.
+void tst_OpeningBalances::openingsAtTheEdgeStartAndClose()
+{
+    setClockOverride([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
+    QVERIFY(f->exec(QStringLiteral("update SysSetup set SetDate='2024-03-01', IsFstockover=0 where Autoid=1")));
+    QVERIFY(OpenSettingsRow());
+    QVERIFY(f->exec(QStringLiteral("insert into T_Storage (cknum, ckname) values ('W1','主仓库')")));
+    QVERIFY(f->exec(QStringLiteral("insert into T_Goods (Goodsnum, Goodsname, snum) values ('G1','可乐','00'), ('G2','雪碧','00')")));
+    const QString largest = QStringLiteral("999999999999.99");
+    auto id = [this](const QString &sql) { return f->scalar(sql).toLongLong(); };
+    {
+        ScriptedPrompter p;
+        QVERIFY(AddAccount({QStringLiteral("0009"), QStringLiteral("农行"), {}, largest, {}}).saved);
+        QCOMPARE(SaveOpeningBalance(OpeningBalanceKind::Account, id("select Autoid from T_bankkey where num='0002'"),
+                                    QStringLiteral("工商银行"), largest),
+                 OpeningSaveResult::Saved);
+        QCOMPARE(SaveOpeningBalance(OpeningBalanceKind::Receivable, id("select Autoid from T_kh where khnum='K1'"),
+                                    QStringLiteral("城东批发部"), largest, QStringLiteral("0")),
+                 OpeningSaveResult::Saved);
+        QCOMPARE(SaveOpeningBalance(OpeningBalanceKind::Payable, id("select Autoid from T_gys where gysnum='S1'"),
+                                    QStringLiteral("杭州饮品"), QStringLiteral("0"), largest),
+                 OpeningSaveResult::Saved);
+        const OpeningFigures typedAmount = deriveOpeningFigures(3, 0, largest.toDouble(), true);
+        QVERIFY(SaveOpeningStock({{QStringLiteral("G1"), QStringLiteral("可乐"), QStringLiteral("W1"), 9e6, 1e6, 9e12, {}},
+                                  {QStringLiteral("G2"), QStringLiteral("雪碧"), QStringLiteral("W1"), 3, typedAmount.price,
+                                   typedAmount.amount, {}}}));
+        QCOMPARE(p.messages(), QStringList());
+    }
+    {
+        ScriptedPrompter p({1});
+        QVERIFY(endsProgram([] { RunStartOfUse(QDate(2024, 3, 1), {}); }));
+        QCOMPARE(p.last().text, QStringLiteral("账套启用成功！系统将自动关闭！"));
+    }
+    QVERIFY(f->open());
+    QCOMPARE(f->rows("select printf('%.2f', Unitsum) from Stockpile order by Goodsnum"),
+             QStringLiteral("9000000000000.00; ") + largest);
+    QCOMPARE(f->rows("select printf('%.2f', BalSum) from T_kh where khnum='K1'"), largest);
+    QCOMPARE(f->rows("select printf('%.2f', balance) from T_bankkey where num in ('0002','0009') order by num"),
+             largest + "; " + largest);
+    {
+        ScriptedPrompter p({1, 1, 1});
+        QCOMPARE(RunMonthClose(), MonthEndResult::Done);
+        QCOMPARE(p.last().text, QStringLiteral("结账完成！ 当前业务月度期间：2024-04"));
+    }
+    QCOMPARE(f->rows("select printf('%.2f', Lastsums) from V_MonOverGoods where Mons='2024-04-01' order by Goodsnum"),
+             QStringLiteral("9000000000000.00; ") + largest);
+    setClockOverride({});
+}

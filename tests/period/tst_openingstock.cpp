@@ -33,6 +33,8 @@ private slots:
 
     void derivedFigures_data();
     void derivedFigures();
+    void figuresInRange_data();
+    void figuresInRange();
     void saveIsAllOrNothing();
     void exampleSetHasOpeningStock();
 
@@ -80,22 +82,6 @@ void pickSeveral(const QStringList &codes)
                                    QStringLiteral("selected"), 1);
         s->Btsome->click();
     });
-}
-
-// Types into a cell as a clerk does: the first key opens the editor, the
-// rest go to it, Enter leaves the cell.
-void typeIntoCell(DataGrid *grid, int row, const QString &field, const QString &text)
-{
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(field)));
-    auto target = [grid]() -> QWidget * {
-        if (QLineEdit *editor = grid->inPlaceEditor())
-            return editor;
-        return grid;
-    };
-    for (QChar c : text)
-        QTest::keyClick(target(), c.toLatin1());
-    QTest::keyClick(target(), Qt::Key_Return);
 }
 
 } // namespace
@@ -202,6 +188,57 @@ void tst_OpeningStock::derivedFigures()
     const OpeningFigures r = deriveOpeningFigures(quantity, price, amount, amountTyped);
     QCOMPARE(r.price, newPrice);
     QCOMPARE(r.amount, newAmount);
+}
+
+void tst_OpeningStock::figuresInRange_data()
+{
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("field"); // empty: the books hold the row
+    const double largest = 999999999999.99;
+    QTest::newRow("largest typed quantity") << largest << 0.0 << 0.0 << "";
+    QTest::newRow("quantity at 1e12") << 1e12 << 0.0 << 0.0 << "FirQuantity";
+    QTest::newRow("1,234,567,890,123 × 999,999") << 1234567890123.0 << 999999.0 << 1234567890123.0 * 999999.0
+                                                 << "FirQuantity";
+    QTest::newRow("largest typed price") << 1.0 << largest << largest << "";
+    QTest::newRow("price at 1e12") << 1.0 << 1e12 << 1e12 << "FirPrice";
+    QTest::newRow("price infinite") << 1.0 << qInf() << qInf() << "FirPrice";
+    QTest::newRow("computed amount of 9e12") << 9e6 << 1e6 << 9e12 << "";
+    QTest::newRow("computed amount just past 9e12") << 9e6 << 1000000.01 << 9e6 * 1000000.01 << "firsum";
+    QTest::newRow("computed amount just past -9e12") << 9e6 << -1000000.01 << 9e6 * -1000000.01 << "firsum";
+    QTest::newRow("largest typed amount") << 3.0 << 333333333333.33 << largest << "";
+    QTest::newRow("typed amount of 2e12") << 3.0 << 666666666666.6667 << 2e12 << "firsum";
+}
+
+// Typed figures (quantity, price, an amount that is not quantity × price)
+// stay below 1e12; the amount quantity × price within the books' range.
+void tst_OpeningStock::figuresInRange()
+{
+    QFETCH(double, quantity);
+    QFETCH(double, price);
+    QFETCH(double, amount);
+    QFETCH(QString, field);
+    const auto fault = openingFigureFault(quantity, price, amount);
+    QCOMPARE(fault ? fault->field : QString(), field);
+    if (!fault)
+        return;
+    QCOMPARE(fault->message, openingFigureCaption(field) + QStringLiteral("超出范围！"));
+
+    // The save refuses such a row by itself, before anything is written,
+    // and says where it is.
+    QVERIFY(f->exec(QStringLiteral("insert into FirstStockpile (Goodsnum, cknum, FirQuantity, FirPrice, FirSum) values ('G1','W1',1,1,1)")));
+    const QString before = f->dump();
+    ScriptedPrompter p;
+    OpeningFigureFault refused;
+    QVERIFY(!SaveOpeningStock({{QStringLiteral("G2"), QStringLiteral("雪碧"), QStringLiteral("W1"), 2, 3, 6, {}},
+                               {QStringLiteral("G1"), QStringLiteral("可乐"), QStringLiteral("W1"), quantity, price, amount, {}}},
+                              &refused));
+    QCOMPARE(p.messages(), QStringList{fault->message});
+    QCOMPARE(p.last().text2, QStringLiteral("商品：可乐"));
+    QCOMPARE(refused.row, 1);
+    QCOMPARE(refused.field, field);
+    QCOMPARE(f->dump(), before);
 }
 
 // Three rows, one of them stored already: a failure at any statement

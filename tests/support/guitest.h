@@ -2,6 +2,7 @@
 #include "platform/windows/datagrid.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -13,6 +14,23 @@ inline void doubleClickRow(DataGrid *grid, int row)
     const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Types into a cell as a clerk does: the first key opens the editor, the
+// rest go to it, and Enter leaves the cell (leave false: the editor stays open).
+inline void typeIntoCell(DataGrid *grid, int row, const QString &field, const QString &text, bool leave = true)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(field)));
+    auto target = [grid]() -> QWidget * {
+        if (QLineEdit *editor = grid->inPlaceEditor())
+            return editor;
+        return grid;
+    };
+    for (QChar c : text)
+        QTest::keyClick(target(), c.toLatin1());
+    if (leave)
+        QTest::keyClick(target(), Qt::Key_Return);
 }
 
 // Runs `act` on the modal dialog of type T as soon as it is up. A check

@@ -89,13 +89,14 @@ void TFz_bank_add::setMode(const QString &mode)
 
 bool TFz_bank_add::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == num && event->type() == QEvent::FocusOut) {
+    if ((watched == num || watched == balance) && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Not when a message box or menu takes the focus; a button's own
         // click makes the same check (save) or needs none (cancel).
         const QWidget *next = QApplication::focusWidget();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != Btadd && next != Btclose)
-            QMetaObject::invokeMethod(this, &TFz_bank_add::numExit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, watched == num ? &TFz_bank_add::numExit : &TFz_bank_add::balanceExit,
+                                      Qt::QueuedConnection);
     }
     return Tbasemodfrm::eventFilter(watched, event);
 }
@@ -111,6 +112,17 @@ void TFz_bank_add::numExit()
     if (AccountCodeTaken(code, add ? 0 : m_autoid)) {
         ShowMsg(2, 1, QStringLiteral("账户编号已存在，请重新输入！"));
         num->setFocus();
+    }
+}
+
+void TFz_bank_add::balanceExit()
+{
+    if (!isVisible() || !balance->isVisible())
+        return;
+    if (const auto refusal = AccountBalanceRefusal(balance->text())) {
+        ShowMsg(2, 1, *refusal);
+        balance->setText(QStringLiteral("0"));
+        balance->setFocus();
     }
 }
 

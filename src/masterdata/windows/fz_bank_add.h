@@ -35,6 +35,9 @@ public slots:
     void BtaddClick();
     // Leaving the code edit: a code another account has is refused at once.
     void numExit();
+    // Leaving the opening balance: a figure past the range (or a text that
+    // is no number) is refused at once and the edit goes back to 0.
+    void balanceExit();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

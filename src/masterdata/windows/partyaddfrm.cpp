@@ -8,6 +8,7 @@
 #include "masterdata/windows/sel_lbfrm.h"
 #include "masterdata/windows/sel_wordbookfrm.h"
 #include "shell/dataaccess.h"
+#include "shell/figurerange.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
@@ -126,12 +127,12 @@ TPartyAddfrm::TPartyAddfrm(PartyKind kind, QWidget *parent)
          << qMakePair(QStringLiteral("信誉额度 ："), static_cast<QWidget *>(xyed))
          << qMakePair(QStringLiteral("备    注 ："), static_cast<QWidget *>(rem));
     if (customer)
-        rows << qMakePair(QStringLiteral("期初应收："), static_cast<QWidget *>(openingDebitEdit))
-             << qMakePair(QStringLiteral("期初预收："), static_cast<QWidget *>(openingCreditEdit))
+        rows << qMakePair(m_info.openingDebitCaption, static_cast<QWidget *>(openingDebitEdit))
+             << qMakePair(m_info.openingCreditCaption, static_cast<QWidget *>(openingCreditEdit))
              << qMakePair(QStringLiteral("应收余额："), static_cast<QWidget *>(Balances));
     else
-        rows << qMakePair(QStringLiteral("期初应付款："), static_cast<QWidget *>(openingDebitEdit))
-             << qMakePair(QStringLiteral("期初预付款："), static_cast<QWidget *>(openingCreditEdit))
+        rows << qMakePair(m_info.openingDebitCaption, static_cast<QWidget *>(openingDebitEdit))
+             << qMakePair(m_info.openingCreditCaption, static_cast<QWidget *>(openingCreditEdit))
              << qMakePair(QStringLiteral("应付余额："), static_cast<QWidget *>(Balances));
 
     auto *fields = new QGridLayout;
@@ -190,9 +191,9 @@ TPartyAddfrm::TPartyAddfrm(PartyKind kind, QWidget *parent)
 
     connect(xyed, &QLineEdit::editingFinished, this, [this] { xyed->setText(NormalizeNumberText(xyed->text())); });
     connect(openingDebitEdit, &QLineEdit::editingFinished, this,
-            [this] { openingExit(openingDebitEdit, m_info.negativeDebit); });
+            [this] { openingExit(openingDebitEdit, m_info.negativeDebit, m_info.openingDebitCaption); });
     connect(openingCreditEdit, &QLineEdit::editingFinished, this,
-            [this] { openingExit(openingCreditEdit, m_info.negativeCredit); });
+            [this] { openingExit(openingCreditEdit, m_info.negativeCredit, m_info.openingCreditCaption); });
     connect(sort, &QLineEdit::editingFinished, this, &TPartyAddfrm::sortExit);
     connect(sortButton, &QToolButton::clicked, this, &TPartyAddfrm::sortButtonClick);
     if (qyButton)
@@ -287,11 +288,12 @@ void TPartyAddfrm::qyButtonClick()
         qy->setText(word);
 }
 
-void TPartyAddfrm::openingExit(QLineEdit *edit, const QString &negativeMessage)
+void TPartyAddfrm::openingExit(QLineEdit *edit, const QString &negativeMessage, const QString &caption)
 {
     edit->setText(NormalizeNumberText(edit->text()));
-    if (numberOf(edit) < 0) {
-        ShowMsg(2, 1, negativeMessage);
+    const double amount = numberOf(edit);
+    if (!isTypedFigure(amount) || amount < 0) {
+        ShowMsg(2, 1, isTypedFigure(amount) ? negativeMessage : figureRangeWords(caption));
         edit->setText(QStringLiteral("0"));
         showBalance();
         edit->setFocus();

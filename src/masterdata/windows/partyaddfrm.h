@@ -67,7 +67,9 @@ public slots:
 
 private:
     void sortExit();
-    void openingExit(QLineEdit *edit, const QString &negativeMessage);
+    // Leaving an opening amount: a negative one or one past the range is
+    // refused with its words and the edit goes back to 0.
+    void openingExit(QLineEdit *edit, const QString &negativeMessage, const QString &caption);
     void showBalance();
     PartyInput input() const;
     void clearForNext();

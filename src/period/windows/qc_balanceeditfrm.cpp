@@ -112,8 +112,11 @@ void TQc_balanceeditfrm::amountLeft(QLineEdit *edit)
         return;
     if (edit->text().trimmed().isEmpty())
         edit->setText(QStringLiteral("0"));
-    if (!checkOpeningAmount(edit->text()).ok) {
-        ShowMsg(2, 1, edit == debit ? m_info.debitNegative : m_info.creditNegativeLeave);
+    const OpeningAmount amount = checkOpeningAmount(edit->text());
+    if (!amount.ok) {
+        ShowMsg(2, 1, amount.pastRange ? openingRangeWords(m_info.kind, edit == credit)
+                      : edit == debit  ? m_info.debitNegative
+                                       : m_info.creditNegativeLeave);
         edit->setText(QStringLiteral("0"));
         edit->setFocus();
     }
@@ -130,10 +133,12 @@ void TQc_balanceeditfrm::BtSaveClick()
         SaveOpeningBalance(m_info.kind, m_autoid, nameEdit->text(), debit->text(), credit ? credit->text() : QString());
     switch (r) {
     case OpeningSaveResult::NegativeDebit:
+    case OpeningSaveResult::DebitPastRange:
         debit->setText(QStringLiteral("0"));
         debit->setFocus();
         return;
     case OpeningSaveResult::NegativeCredit:
+    case OpeningSaveResult::CreditPastRange:
         credit->setText(QStringLiteral("0"));
         credit->setFocus();
         return;

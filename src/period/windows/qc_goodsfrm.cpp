@@ -3,6 +3,7 @@
 #include "masterdata/windows/sel_goodsfrm.h"
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
+#include "shell/figurerange.h"
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
@@ -26,13 +27,18 @@ const QString RootText = QStringLiteral("全部仓库");
 // Row state kept beside the fields: loaded, changed since, added since.
 const QString StateField = QStringLiteral("rowstate");
 enum RowState { Loaded = 0, Changed = 1, Added = 2 };
+// The figures a row had after its last accepted edit: a refused edit puts
+// them back.
+const QStringList KeptFields = {QStringLiteral("keptQuantity"), QStringLiteral("keptPrice"), QStringLiteral("keptSum")};
+const QStringList FigureFields = {QStringLiteral("FirQuantity"), QStringLiteral("FirPrice"), QStringLiteral("firsum")};
 
 const QStringList &gridFields()
 {
     static const QStringList fields = {QStringLiteral("Autoid"),  QStringLiteral("goodsnum"), QStringLiteral("goodsname"),
                                        QStringLiteral("spec"),    QStringLiteral("units"),    QStringLiteral("cknum"),
                                        QStringLiteral("ckname"),  QStringLiteral("FirQuantity"), QStringLiteral("FirPrice"),
-                                       QStringLiteral("firsum"),  QStringLiteral("rem"),      StateField};
+                                       QStringLiteral("firsum"),  QStringLiteral("rem"),      StateField,
+                                       KeptFields.at(0),          KeptFields.at(1),           KeptFields.at(2)};
     return fields;
 }
 
@@ -47,6 +53,24 @@ double numberIn(const QVariant &v)
     bool ok = false;
     const double n = v.toString().trimmed().toDouble(&ok);
     return ok ? n : 0;
+}
+
+// A typed cell past what a typed figure holds: a number, or text that reads
+// as one too large ("inf", digits past a double).
+bool cellPastRange(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return isTextPastRange(v.toString());
+    return !isTypedFigure(v.toDouble());
+}
+
+// The figure field of a lower-case column name; empty for any other.
+QString figureFieldOf(const QString &column)
+{
+    for (const QString &f : FigureFields)
+        if (f.compare(column, Qt::CaseInsensitive) == 0)
+            return f;
+    return {};
 }
 
 GridColumn column(const char *field, const QString &title, int width, bool readOnly)
@@ -94,14 +118,14 @@ TQc_goodsfrm::TQc_goodsfrm(QWidget *parent) : TbaseMdizlfrm(parent)
     number.readOnly = true;
     number.footer = FooterKind::Text;
     number.footerText = QStringLiteral("合计");
-    GridColumn qty = column("FirQuantity", QStringLiteral("期初数量"), 80, false);
+    GridColumn qty = column("FirQuantity", openingFigureCaption(QStringLiteral("FirQuantity")), 80, false);
     qty.displayFormat = MakeDisplayFormat(ctx.QtyDecimals);
     qty.footer = FooterKind::Sum;
     qty.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    GridColumn price = column("FirPrice", QStringLiteral("成本价"), 80, false);
+    GridColumn price = column("FirPrice", openingFigureCaption(QStringLiteral("FirPrice")), 80, false);
     price.displayFormat = MakeDisplayFormat(ctx.PriceDecimals);
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    GridColumn amount = column("firsum", QStringLiteral("期初金额"), 90, false);
+    GridColumn amount = column("firsum", openingFigureCaption(QStringLiteral("firsum")), 90, false);
     amount.displayFormat = MakeDisplayFormat(ctx.AmountDecimals);
     amount.footer = FooterKind::Sum;
     amount.alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -127,7 +151,10 @@ TQc_goodsfrm::TQc_goodsfrm(QWidget *parent) : TbaseMdizlfrm(parent)
                     deriveRow(previous.row());
                 CurrentColumn = current.isValid() ? DBGridEh1->column(current.column()).field.toLower() : QString();
             });
-    connect(DBGridEh1->gridModel(), &GridModel::valueEdited, this, [this](int row, const QString &) {
+    connect(DBGridEh1->gridModel(), &GridModel::valueEdited, this, [this](int row, const QString &field) {
+        // A pasted figure is checked and derived on leaving, as a typed one.
+        if (!figureFieldOf(field).isEmpty())
+            Edited = true;
         markChanged(row);
     });
 }
@@ -201,8 +228,10 @@ void TQc_goodsfrm::loadRows(const QString &searchText)
     for (rows.first(); !rows.eof(); rows.next()) {
         QVector<QVariant> r;
         r.reserve(gridFields().size());
-        for (const QString &f : gridFields())
-            r << (f == StateField ? QVariant(int(Loaded)) : rows.value(f));
+        for (const QString &f : gridFields()) {
+            const qsizetype kept = KeptFields.indexOf(f);
+            r << (f == StateField ? QVariant(int(Loaded)) : rows.value(kept >= 0 ? FigureFields.at(kept) : f));
+        }
         data << r;
     }
     Edited = false;
@@ -246,29 +275,57 @@ void TQc_goodsfrm::QfindChange(const QString &text)
     setCount(QStringLiteral("：共查询到期初数据"));
 }
 
-void TQc_goodsfrm::finishTyping()
+bool TQc_goodsfrm::finishTyping()
 {
     if (QLineEdit *editor = DBGridEh1->inPlaceEditor()) {
         QMetaObject::invokeMethod(DBGridEh1, "commitData", Q_ARG(QWidget *, editor));
         QMetaObject::invokeMethod(DBGridEh1, "closeEditor", Q_ARG(QWidget *, editor),
                                   Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
     }
-    if (Edited)
-        deriveRow(DBGridEh1->currentRowIndex());
+    return !Edited || deriveRow(DBGridEh1->currentRowIndex());
 }
 
-void TQc_goodsfrm::deriveRow(int row)
+bool TQc_goodsfrm::deriveRow(int row)
 {
     Edited = false;
     if (row < 0 || row >= DBGridEh1->rowCount())
-        return;
-    const OpeningFigures f = deriveOpeningFigures(numberIn(DBGridEh1->value(row, QStringLiteral("FirQuantity"))),
-                                                  numberIn(DBGridEh1->value(row, QStringLiteral("FirPrice"))),
-                                                  numberIn(DBGridEh1->value(row, QStringLiteral("firsum"))),
-                                                  CurrentColumn == u"firsum");
+        return true;
+    // The typed cell first, then the figures it gives: a refusal names the
+    // figure out of range and the row goes back to its figures before the edit.
+    const QString typed = figureFieldOf(CurrentColumn);
+    std::optional<OpeningFigureFault> refusal;
+    if (!typed.isEmpty() && cellPastRange(DBGridEh1->value(row, typed)))
+        refusal = OpeningFigureFault{row, typed, figureRangeWords(openingFigureCaption(typed))};
+    const double quantity = numberIn(DBGridEh1->value(row, QStringLiteral("FirQuantity")));
+    OpeningFigures f;
+    if (!refusal) {
+        f = deriveOpeningFigures(quantity, numberIn(DBGridEh1->value(row, QStringLiteral("FirPrice"))),
+                                 numberIn(DBGridEh1->value(row, QStringLiteral("firsum"))), CurrentColumn == u"firsum");
+        refusal = openingFigureFault(quantity, f.price, f.amount);
+    }
+    if (refusal) {
+        ShowMsg(2, 1, refusal->message);
+        for (int i = 0; i < FigureFields.size(); ++i)
+            DBGridEh1->setValue(row, FigureFields.at(i), DBGridEh1->value(row, KeptFields.at(i)));
+        // The caret goes back to the cell that was typed (or the figure out
+        // of range), once the grid has finished moving.
+        const QString back = typed.isEmpty() ? refusal->field : typed;
+        QMetaObject::invokeMethod(
+            this,
+            [this, row, back] {
+                if (row < DBGridEh1->rowCount())
+                    DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(row, DBGridEh1->columnOf(back)));
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
     DBGridEh1->setValue(row, QStringLiteral("FirPrice"), f.price);
     DBGridEh1->setValue(row, QStringLiteral("firsum"), f.amount);
+    const QList<double> kept = {quantity, f.price, f.amount};
+    for (int i = 0; i < KeptFields.size(); ++i)
+        DBGridEh1->setValue(row, KeptFields.at(i), kept.at(i));
     markChanged(row);
+    return true;
 }
 
 void TQc_goodsfrm::markChanged(int row)
@@ -335,8 +392,8 @@ bool TQc_goodsfrm::BaddClick()
         DBGridEh1->setValue(row, QStringLiteral("units"), goods->units);
         DBGridEh1->setValue(row, QStringLiteral("cknum"), CkNum);
         DBGridEh1->setValue(row, QStringLiteral("ckname"), CkName);
-        for (const char *f : {"FirQuantity", "FirPrice", "firsum"})
-            DBGridEh1->setValue(row, QLatin1String(f), 0.0);
+        for (const QString &f : FigureFields + KeptFields)
+            DBGridEh1->setValue(row, f, 0.0);
         DBGridEh1->setValue(row, StateField, int(Added));
         Bedit->setEnabled(true);
         lastAdded = row;
@@ -353,7 +410,9 @@ bool TQc_goodsfrm::BeditClick()
 {
     if (m_started || !Bedit->isEnabled() || !TbaseMdizlfrm::BeditClick())
         return false;
-    finishTyping();
+    // A refused cell stops the save: the row is back at its figures.
+    if (!finishTyping())
+        return true;
     if (saveRows()) {
         Bedit->setEnabled(false);
         loadRows(Qfind->text());
@@ -362,12 +421,14 @@ bool TQc_goodsfrm::BeditClick()
     return true;
 }
 
-QList<OpeningStockRow> TQc_goodsfrm::pendingRows() const
+QList<OpeningStockRow> TQc_goodsfrm::pendingRows(QList<int> *gridRows) const
 {
     QList<OpeningStockRow> rows;
     for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
         if (DBGridEh1->value(r, StateField).toInt() == Loaded)
             continue;
+        if (gridRows)
+            gridRows->append(r);
         OpeningStockRow row;
         row.goodsnum = DBGridEh1->value(r, QStringLiteral("goodsnum")).toString();
         row.goodsname = DBGridEh1->value(r, QStringLiteral("goodsname")).toString();
@@ -384,13 +445,22 @@ QList<OpeningStockRow> TQc_goodsfrm::pendingRows() const
 bool TQc_goodsfrm::saveRows()
 {
     ShowWait(QStringLiteral("正在保存，请稍后..."), 1);
-    const QList<OpeningStockRow> rows = pendingRows();
+    QList<int> gridRows;
+    const QList<OpeningStockRow> rows = pendingRows(&gridRows);
     if (rows.isEmpty()) {
         ShowMsg(2, 1, QStringLiteral("无数据，请添加后再保存！"));
         return false;
     }
-    if (!SaveOpeningStock(rows))
+    OpeningFigureFault refused;
+    if (!SaveOpeningStock(rows, &refused)) {
+        // The figure out of range becomes the current cell.
+        if (refused.row >= 0) {
+            DBGridEh1->setFocus();
+            DBGridEh1->setCurrentIndex(
+                DBGridEh1->model()->index(gridRows.at(refused.row), DBGridEh1->columnOf(refused.field)));
+        }
         return false;
+    }
     for (int r = 0; r < DBGridEh1->rowCount(); ++r)
         DBGridEh1->setValue(r, StateField, int(Loaded));
     return true;
@@ -430,7 +500,11 @@ bool TQc_goodsfrm::BprintClick()
 
 void TQc_goodsfrm::closeEvent(QCloseEvent *event)
 {
-    finishTyping();
+    // A refused cell keeps the window, with the row back at its figures.
+    if (!finishTyping()) {
+        event->ignore();
+        return;
+    }
     if (Bedit->isEnabled() && ShowMsg(1, 2, QStringLiteral("   期初数据已修改是否保存？")) == 1) {
         // A save that failed keeps the window and its rows.
         if (!pendingRows().isEmpty() && !saveRows()) {

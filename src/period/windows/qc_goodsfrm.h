@@ -45,10 +45,13 @@ private:
     void offerSave(const QString &question);
     void loadRows(const QString &searchText = {});
     // The typed cell goes into its row and the row's figures are derived.
-    void finishTyping();
-    void deriveRow(int row);
+    // False when a figure was refused: the row is back at its figures
+    // before the edit.
+    bool finishTyping();
+    bool deriveRow(int row);
     void markChanged(int row);
-    QList<OpeningStockRow> pendingRows() const; // added or changed since the last load
+    // Added or changed since the last load, with their grid rows.
+    QList<OpeningStockRow> pendingRows(QList<int> *gridRows = nullptr) const;
     bool saveRows();
     int gridRowOf(const QString &goodsnum) const;
     void setCount(const QString &middle);
