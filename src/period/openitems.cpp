@@ -5,6 +5,12 @@
 #include "shell/sqlfunctions.h"
 #include "tradebills/balances.h"
 
+double OpenItemParty::balance() const
+{
+    const std::optional<qint64> u = subtractUnits(moneyUnits(open), moneyUnits(advance));
+    return u ? unitsMoney(*u) : qQNaN();
+}
+
 namespace {
 
 bool readParties(const QString &sql, int openKind, int advanceKind, bool customers, QVector<OpenItemParty> *out)
@@ -22,9 +28,9 @@ bool readParties(const QString &sql, int openKind, int advanceKind, bool custome
         const QString supplier = customers ? QString() : p.code;
         if (!GetOpenItemSum(customer, supplier, openKind, open) || !GetOpenItemSum(customer, supplier, advanceKind, advance))
             return false;
-        // Sums of many rows carry float noise; the stored balances do not.
-        p.open = RoundDecimals(6, open.toDouble());
-        p.advance = RoundDecimals(6, advance.toDouble());
+        // Exact decimal texts: the nearest doubles keep every unit.
+        p.open = open.toDouble();
+        p.advance = advance.toDouble();
         out->push_back(p);
     }
     return true;
@@ -77,13 +83,13 @@ bool writeOpenItemOpenings(const OpenItemOpenings &openings, const QString &conn
     {
         SqlStatement kh(QStringLiteral("update T_kh set Qcys=?,Qcyus=?,Balances=? where Autoid=?"), connectionName);
         for (const OpenItemParty &p : openings.customers)
-            if (!kh.exec({p.open, p.advance, RoundDecimals(6, p.balance()), p.autoid}))
+            if (!kh.exec({p.open, p.advance, p.balance(), p.autoid}))
                 return false;
     }
     {
         SqlStatement gys(QStringLiteral("update T_gys set Qcyf=?,Qcyuf=?,balances=? where Autoid=?"), connectionName);
         for (const OpenItemParty &p : openings.suppliers)
-            if (!gys.exec({p.open, p.advance, RoundDecimals(6, p.balance()), p.autoid}))
+            if (!gys.exec({p.open, p.advance, p.balance(), p.autoid}))
                 return false;
     }
     SqlStatement bank(QStringLiteral("update T_bankkey set orgbalance=? where Autoid=?"), connectionName);

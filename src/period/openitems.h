@@ -14,7 +14,8 @@ struct OpenItemParty
     QString code;
     double open = 0;    // open receivables (customer) or payables (supplier)
     double advance = 0; // advances received (customer) or paid (supplier)
-    double balance() const { return open - advance; }
+    // open - advance to the unit; not a number when the books cannot hold it.
+    double balance() const;
 };
 
 struct OpenItemAccount

@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -27,6 +28,7 @@ struct TxState
 {
     int depth = 0;
     bool failed = false;
+    std::optional<WriteRefusal> refusal; // of the last outermost write
 };
 
 QHash<QString, TxState> &txStates()
@@ -388,6 +390,7 @@ bool SqlStatement::exec(const QVariantList &params)
 }
 
 bool SqlStatement::nextRow() { return d->query.next(); }
+void SqlStatement::finish() { d->query.finish(); }
 QVariant SqlStatement::value(int column) const { return d->query.value(column); }
 QVariant SqlStatement::value(const QString &field) const { return d->query.value(field); }
 qint64 SqlStatement::numRowsAffected() const { return d->query.numRowsAffected(); }
@@ -399,6 +402,7 @@ Transaction::Transaction(const QString &connectionName) : m_connection(connectio
     TxState &st = txStates()[m_connection];
     if (st.depth == 0) {
         st.failed = false;
+        st.refusal.reset();
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         m_began = db.isValid() && db.isOpen() && db.transaction();
         if (!m_began)
@@ -443,6 +447,23 @@ bool Transaction::commit()
         return false;
     }
     return true;
+}
+
+void noteWriteRefusal(const WriteRefusal &refusal, const QString &connectionName)
+{
+    TxState &st = txStates()[connectionName];
+    st.refusal = refusal;
+    if (st.depth > 0)
+        st.failed = true;
+}
+
+void showWriteFailure(const QString &generic, const QString &connectionName)
+{
+    const std::optional<WriteRefusal> r = txStates().value(connectionName).refusal;
+    if (r)
+        ShowMsg(3, 1, r->text, r->detail);
+    else
+        ShowInfo(generic);
 }
 
 // ---------------------------------------------------------------- statements

@@ -117,6 +117,9 @@ public:
     QVariant value(int column) const;
     QVariant value(const QString &field) const;
     qint64 numRowsAffected() const;
+    // Lets go of a read stopped before its end: a statement left stepped
+    // holds its read lock, and other connections then meet "database is locked".
+    void finish();
 
 private:
     struct Impl;
@@ -128,6 +131,18 @@ private:
 // commits; a failure inside an inner guard, or any statement that fails while
 // a guard is open, makes the outermost roll back and its commit return false.
 // A guard destroyed without commit() counts as a failure.
+// Why the last write on a connection failed when a rule inside it refused
+// (a balance the books cannot hold): shown in place of the write's generic
+// failure message. Kept until the next outermost write begins.
+struct WriteRefusal
+{
+    QString text, detail;
+};
+void noteWriteRefusal(const WriteRefusal &refusal, const QString &connectionName = MainConnectionName);
+// Shows the refusal noted in the last write, else the generic message
+// (ShowInfo); the refusal as ShowMsg(3, 1, text, detail).
+void showWriteFailure(const QString &generic, const QString &connectionName = MainConnectionName);
+
 class Transaction
 {
 public:

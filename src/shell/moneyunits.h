@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -11,13 +12,14 @@
 constexpr qint64 UnitsPerOne = 1000000;
 constexpr qint64 MaxMoneyUnits = Q_INT64_C(9000000000000000000);
 
-// A stored figure in units, halves away from zero. Nothing when x is not
-// finite or out of range.
+// A stored figure in units: its decimal value (the shortest decimal that
+// reads back as x), rounded at the sixth place with halves away from zero.
+// Nothing when x is not finite or out of range.
 std::optional<qint64> moneyUnits(double x);
-// A ledger amount in units, halves to even as every reader of the ledger
-// rounds them. Nothing when x is not finite or out of range.
+// A ledger amount in units, as moneyUnits but halves to even, as every
+// reader of the ledger rounds them. Nothing when x is not finite or out of range.
 std::optional<qint64> ledgerUnits(double x);
-// Units as money; u is in range.
+// Units as money, the double nearest to them; u is in range.
 double unitsMoney(qint64 u);
 
 // Units of any total over figures in range: 128 bits.
@@ -59,6 +61,10 @@ private:
 // units for a figure in range): for a total read back. Lost when x is not
 // finite or past what 128 bits hold.
 UnitsTotal wideLedgerUnits(double x);
+
+// The exact decimal text of a held total, without trailing zeros: "-12.5",
+// "8900000000000.002", "0".
+QString unitsText(const UnitsTotal &t);
 
 // a + b and a - b, checked.
 std::optional<qint64> addUnits(std::optional<qint64> a, std::optional<qint64> b);

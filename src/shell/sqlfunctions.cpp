@@ -212,6 +212,20 @@ void sqlUnitsSumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void sqlUnitsSumFinal(sqlite3_context *ctx) { resultUnits(ctx, sumState(sqlite3_aggregate_context(ctx, 0))); }
 
+// UnitsTotal(u): the exact sum of the rows' units values (UnitsSum's, one a
+// group), NULL counting 0: totals of totals stay exact.
+void sqlUnitsTotalStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    void *state = sqlite3_aggregate_context(ctx, sizeof(UnitsTotal));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    UnitsTotal t = sumState(state);
+    t += argUnits(argv[0]);
+    std::memcpy(state, static_cast<const void *>(&t), sizeof t);
+}
+
 // UnitsAdd(a, b, ...) and UnitsSub(a, b, ...): a + b + ... and a - b - ...
 // of units values, exact.
 void sqlUnitsAdd(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -301,6 +315,9 @@ bool registerSqlFunctions(QSqlDatabase &db)
           == SQLITE_OK;
     ok &= sqlite3_create_function_v2(h, "UnitsSum", 1, flags, nullptr, nullptr, sqlUnitsSumStep, sqlUnitsSumFinal,
                                      nullptr)
+          == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(h, "UnitsTotal", 1, flags, nullptr, nullptr, sqlUnitsTotalStep,
+                                     sqlUnitsSumFinal, nullptr)
           == SQLITE_OK;
     ok &= sqlite3_create_function_v2(h, "UnitsAdd", -1, flags, nullptr, sqlUnitsAdd, nullptr, nullptr, nullptr)
           == SQLITE_OK;

@@ -7,7 +7,8 @@
 // otherwise: Round (ties to even), Mid, Year, Month, Nz; ToUnits and
 // FromUnits, the checked conversions of a figure to and from units of
 // 10^-6; and for totals that may pass a figure's range, exact at any size:
-// UnitsSum(x) (aggregate), UnitsAdd(a, b, ...), UnitsSub(a, b, ...),
+// UnitsSum(x) (aggregate), UnitsTotal(u) (aggregate of units values),
+// UnitsAdd(a, b, ...), UnitsSub(a, b, ...),
 // WideUnits(x) (a stored total in units) and WideMoney(u) (units as money).
 // Units of a total are an integer in SQL while they fit in 64 bits, past
 // that 16 bytes: only these functions and unitsOfSql read them.

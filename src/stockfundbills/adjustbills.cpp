@@ -18,7 +18,7 @@ bool adjustsCustomers(const AdjustSide &side) { return side.partyKind == u"kh"; 
 
 BillWriteResult adjustSaveFailed()
 {
-    ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    showWriteFailure(QStringLiteral("保存失败,请关闭程序后再试"));
     return false;
 }
 

@@ -18,7 +18,7 @@ QString fundAdjustText(const QString &text) { return text.isNull() ? QStringLite
 
 BillWriteResult fundAdjustSaveFailed()
 {
-    ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    showWriteFailure(QStringLiteral("保存失败,请关闭程序后再试"));
     return false;
 }
 

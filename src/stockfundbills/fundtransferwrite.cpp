@@ -106,7 +106,7 @@ BillWriteResult WriteFundTransfer(FundTransfer &bill, const QString &logAction)
     const BillWriteResult r = writeTransfer(bill, logAction);
     if (r || r.wasRefused())
         return r;
-    ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    showWriteFailure(QStringLiteral("保存失败,请关闭程序后再试"));
     return false;
 }
 

@@ -95,7 +95,7 @@ BillWriteResult WriteOtherBill(const OtherBillKind &kind, OtherBill &bill, const
     const BillWriteResult r = otherbillwrite::writeOtherBill(kind, bill, logAction);
     if (r || r.wasRefused())
         return r;
-    ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    showWriteFailure(QStringLiteral("保存失败,请关闭程序后再试"));
     return false;
 }
 

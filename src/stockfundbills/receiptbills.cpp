@@ -21,7 +21,7 @@ bool paysSuppliers(const FundSide &side) { return side.partyKind == u"gys"; }
 
 BillWriteResult receiptSaveFailed()
 {
-    ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    showWriteFailure(QStringLiteral("保存失败,请关闭程序后再试"));
     return false;
 }
 

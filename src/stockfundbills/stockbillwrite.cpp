@@ -278,7 +278,7 @@ BillWriteResult CheckStockMoves(const QVector<StockMove> &moves, const QVector<S
 
 BillWriteResult saveFailed()
 {
-    ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    showWriteFailure(QStringLiteral("保存失败,请关闭程序后再试"));
     return false;
 }
 

@@ -234,7 +234,7 @@ BillWriteResult WriteWriteOffBill(WriteOffBill &bill, const QString &logAction)
     const BillWriteResult r = writeoffwrite::writeWriteOff(bill, logAction);
     if (r || r.wasRefused())
         return r;
-    ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+    showWriteFailure(QStringLiteral("保存失败,请关闭程序后再试"));
     return false;
 }
 

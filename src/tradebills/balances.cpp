@@ -98,6 +98,34 @@ const PartySide sides[2][2] = {
     },
 };
 
+// A balance the books cannot hold refuses the write it comes from, naming
+// the party or account and the balance, instead of failing as a database
+// error would. side: 0 or 1 for a party's sides, 2 for its BalSum.
+bool refuseBalance(bool supplier, int side, const QString &code)
+{
+    static const char *const captions[2][3] = {{"应收余额", "预收余额", "往来余额"}, {"应付余额", "预付余额", "往来余额"}};
+    SqlStatement &q = engineStatement(supplier ? QStringLiteral("select gysname from T_gys where gysnum=?")
+                                               : QStringLiteral("select khname from T_kh where khnum=?"));
+    QString name = code;
+    if (q.exec({code}) && q.nextRow())
+        name = q.value(0).toString().trimmed();
+    q.finish();
+    noteWriteRefusal({QStringLiteral("%1：\"%2\"").arg(supplier ? QStringLiteral("供应商") : QStringLiteral("客户"), name),
+                      QString::fromUtf8(captions[supplier ? 1 : 0][side]) + QStringLiteral("超出范围！")});
+    return false;
+}
+
+bool refuseAccountBalance(const QString &code)
+{
+    SqlStatement &q = engineStatement(QStringLiteral("select bankkey from T_bankkey where num=?"));
+    QString name = code;
+    if (q.exec({code}) && q.nextRow())
+        name = q.value(0).toString().trimmed();
+    q.finish();
+    noteWriteRefusal({QStringLiteral("结算账户：\"%1\"").arg(name), QStringLiteral("余额超出范围！")});
+    return false;
+}
+
 // A party's figures in units: P, G, Y per side, W for both.
 struct UnitSums
 {
@@ -229,9 +257,12 @@ bool readPartyFigures(bool supplier, const QString &code, PartyFigures &out)
                                                      "from V_BankAllList where %2=? and NoAccount=0")
                                           .arg(supplier ? 1 : 0)
                                           .arg(QString::fromUtf16(first.codeColumn)));
-    if (!q.exec({code}) || !q.nextRow())
+    const bool read = q.exec({code}) && q.nextRow();
+    const QByteArray figures = read ? q.value(0).toByteArray() : QByteArray();
+    // One row of an aggregate: let go of the read, which would hold its lock.
+    q.finish();
+    if (!read)
         return false;
-    const QByteArray figures = q.value(0).toByteArray();
     if (figures.size() != int(sizeof(PartyFigures)))
         return false;
     std::memcpy(static_cast<void *>(&out), figures.constData(), sizeof(PartyFigures));
@@ -294,8 +325,10 @@ bool recalcParty(bool supplier, int side, const QString &code)
     const std::optional<qint64> otherUnits = moneyUnits(other);
     const std::optional<qint64> balance =
         p.receivableSide ? subtractUnits(value, otherUnits) : subtractUnits(otherUnits, value);
-    if (!value || !balance)
-        return false;
+    if (!value)
+        return refuseBalance(supplier, side, code);
+    if (!balance)
+        return refuseBalance(supplier, 2, code);
     return engineStatement(QStringLiteral("update %1 set %2=?,BalSum=? where %3=?")
                                .arg(QString::fromUtf16(p.table), QString::fromUtf16(p.target),
                                     QString::fromUtf16(p.codeColumn)))
@@ -308,9 +341,13 @@ bool storeSides(bool supplier, const QString &code, std::optional<qint64> value0
 {
     const PartySide &first = sides[supplier ? 1 : 0][0];
     const PartySide &second = sides[supplier ? 1 : 0][1];
+    if (!value0)
+        return refuseBalance(supplier, 0, code);
+    if (!value1)
+        return refuseBalance(supplier, 1, code);
     const std::optional<qint64> balance = subtractUnits(value0, value1);
     if (!balance)
-        return false;
+        return refuseBalance(supplier, 2, code);
     return engineStatement(QStringLiteral("update %1 set %2=?,%3=?,BalSum=? where %4=?")
                                .arg(QString::fromUtf16(first.table), QString::fromUtf16(first.target),
                                     QString::fromUtf16(second.target), QString::fromUtf16(first.codeColumn)))
@@ -347,9 +384,10 @@ bool recalcAccount(const QString &code)
         t -= unitsRead(q.value(2));
         balance = t.value();
     }
-    return balance
-           && engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
-                  .exec({unitsMoney(*balance), code});
+    if (!balance)
+        return refuseAccountBalance(code);
+    return engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
+        .exec({unitsMoney(*balance), code});
 }
 
 // Adds a stored balance's change in units; a code of no row changes nothing.
@@ -386,9 +424,10 @@ bool addToAccount(const QString &code, qint64 change)
     if (!found)
         return true;
     const std::optional<qint64> after = addUnits(balance, change);
-    return after
-           && engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
-                  .exec({unitsMoney(*after), code});
+    if (!after)
+        return refuseAccountBalance(code);
+    return engineStatement(QStringLiteral("update T_bankkey set balance=? where num=?"))
+        .exec({unitsMoney(*after), code});
 }
 
 } // namespace
@@ -503,19 +542,19 @@ bool GetOpenItemSum(const QString &customer, const QString &supplier, int kind, 
     QString code;
     switch (kind) {
     case 1:
-        sql = QStringLiteral("select coalesce(sum(Noget),0) from Q_notget where khnum=? and Noget<>0");
+        sql = QStringLiteral("select UnitsSum(Noget) from Q_notget where khnum=? and Noget<>0");
         code = customer;
         break;
     case 3:
-        sql = QStringLiteral("select coalesce(sum(entsum),0) from Q_PreGet where khnum=? and entsum<>0");
+        sql = QStringLiteral("select UnitsSum(entsum) from Q_PreGet where khnum=? and entsum<>0");
         code = customer;
         break;
     case 2:
-        sql = QStringLiteral("select coalesce(sum(NoPay),0) from Q_notPay where gysnum=? and NoPay<>0");
+        sql = QStringLiteral("select UnitsSum(NoPay) from Q_notPay where gysnum=? and NoPay<>0");
         code = supplier;
         break;
     case 4:
-        sql = QStringLiteral("select coalesce(sum(entsum),0) from Q_PrePay where gysnum=? and entsum<>0");
+        sql = QStringLiteral("select UnitsSum(entsum) from Q_PrePay where gysnum=? and entsum<>0");
         code = supplier;
         break;
     default:
@@ -524,7 +563,12 @@ bool GetOpenItemSum(const QString &customer, const QString &supplier, int kind, 
     SqlQuery q;
     if (!OpenSQL(q, sql, {code}) || !q.first())
         return false;
-    result = stockFigureText(q.valueAt(0, 0).toDouble());
+    // Summed exactly in units: a double sum of large open items loses the
+    // cent, and the openings of the next books come from this text.
+    const UnitsTotal sum = unitsOfSql(q.valueAt(0, 0));
+    if (!sum.held())
+        return false;
+    result = unitsText(sum);
     return true;
 }
 

@@ -1,14 +1,35 @@
 #include "tradequeries/openingbalances.h"
 
+#include "shell/sqlfunctions.h"
+
 namespace {
 
 QString balanceDay(const QDate &d) { return d.toString(Qt::ISODate); }
 
-// The sum of a figure over many rows, exact at any size and then the double
-// nearest to it: a plain sum of doubles gathers an error with every row, and
-// the movements of a busy ledger pass 2^53 units long before any figure
-// leaves the range.
-QString exactSum(const QString &term) { return QStringLiteral("WideMoney(UnitsSum(%1))").arg(term); }
+// The sum of a figure over many rows in units, exact at any size, read
+// with unitsOfSql: a plain sum of doubles gathers an error with every row,
+// and the movements of a busy ledger pass 2^53 units long before any figure
+// leaves the range. The opening and closing are taken from the units.
+QString exactSum(const QString &term) { return QStringLiteral("UnitsSum(%1)").arg(term); }
+
+QString unitsTotal(const char *units) { return QStringLiteral("UnitsTotal(%1)").arg(QLatin1String(units)); }
+
+// The five units columns from master on, and their money.
+void readUnits(const SqlQuery &q, const char *const (&columns)[5], UnitsTotal (&units)[5], double *const (&money)[5])
+{
+    for (int i = 0; i < 5; ++i) {
+        units[i] = unitsOfSql(q.value(QString::fromLatin1(columns[i])));
+        *money[i] = units[i].money().value_or(qQNaN());
+    }
+}
+
+double balanceOf(const UnitsTotal &base, const UnitsTotal &up, const UnitsTotal &down)
+{
+    UnitsTotal t = base;
+    t += up;
+    t -= down;
+    return t.money().value_or(qQNaN());
+}
 QString exactSumWhen(const char *condition, const QString &term)
 {
     return exactSum(QStringLiteral("case when %1 then %2 end").arg(QLatin1String(condition), term));
@@ -96,8 +117,9 @@ BalanceStatement partyBalanceStatement(const PartyBalanceQuery &query)
     const QString raise = supplier ? QStringLiteral("Getsum") : QStringLiteral("Paysum");
     const QString lower = supplier ? QStringLiteral("Paysum+coalesce(yhsum,0)")
                                    : QStringLiteral("Getsum+coalesce(yhsum,0)");
-    const QString master = supplier ? QStringLiteral("coalesce(M.Qcyf,0)-coalesce(M.Qcyuf,0)")
-                                    : QStringLiteral("coalesce(M.Qcys,0)-coalesce(M.Qcyus,0)");
+    // Each side summed apart: their difference in doubles is off at size.
+    const QString master = supplier ? QStringLiteral("UnitsSub(UnitsSum(M.Qcyf),UnitsSum(M.Qcyuf))")
+                                    : QStringLiteral("UnitsSub(UnitsSum(M.Qcys),UnitsSum(M.Qcyus))");
     const QString table = supplier ? QStringLiteral("T_gys") : QStringLiteral("T_kh");
     const bool one = !query.party.isEmpty();
     const QString start = balanceDay(query.start);
@@ -122,8 +144,8 @@ BalanceStatement partyBalanceStatement(const PartyBalanceQuery &query)
     BalanceStatement st;
     st.sql = QStringLiteral("select %1 as master, %2 as rb, %3 as lb, %4 as r, %5 as l, count(*) as parties "
                             "from %6 M left join (%7) L on L.%8=M.%8")
-                 .arg(exactSum(master), exactSum(QStringLiteral("L.rb")), exactSum(QStringLiteral("L.lb")),
-                      exactSum(QStringLiteral("L.r")), exactSum(QStringLiteral("L.l")), table, ledger, code);
+                 .arg(master, unitsTotal("L.rb"), unitsTotal("L.lb"), unitsTotal("L.r"), unitsTotal("L.l"),
+                      table, ledger, code);
     st.params = params;
     if (one) {
         st.sql += QStringLiteral(" where M.%1=?").arg(code);
@@ -148,12 +170,19 @@ PartyBalance PartyBalanceAt(const PartyBalanceQuery &query, const QString &conne
         b.read = ReadResult::NotFound;
         return b;
     }
-    b.masterOpening = q.number(QStringLiteral("master"));
-    b.raisedBefore = q.number(QStringLiteral("rb"));
-    b.loweredBefore = q.number(QStringLiteral("lb"));
-    b.raised = q.number(QStringLiteral("r"));
-    b.lowered = q.number(QStringLiteral("l"));
+    readUnits(q, {"master", "rb", "lb", "r", "l"}, b.units,
+              {&b.masterOpening, &b.raisedBefore, &b.loweredBefore, &b.raised, &b.lowered});
     return b;
+}
+
+double PartyBalance::opening() const { return balanceOf(units[0], units[1], units[2]); }
+
+double PartyBalance::closing() const
+{
+    UnitsTotal open = units[0];
+    open += units[1];
+    open -= units[2];
+    return balanceOf(open, units[3], units[4]);
 }
 
 BalanceStatement accountBalanceStatement(const AccountBalanceQuery &query)
@@ -178,7 +207,7 @@ BalanceStatement accountBalanceStatement(const AccountBalanceQuery &query)
         ledger += QStringLiteral("banknum=? and Billdate<=?");
         params << query.account << balanceDay(query.end);
         st.sql = QStringLiteral("select A.master, count(A.num) as accounts, L.ib, L.ob, L.i, L.o from "
-                                "(select num, orgbalance as master from T_bankkey where num=?) A, (%1) L")
+                                "(select num, UnitsSum(orgbalance) as master from T_bankkey where num=?) A, (%1) L")
                      .arg(ledger);
         params.prepend(query.account);
     }
@@ -200,10 +229,16 @@ AccountBalance AccountBalanceAt(const AccountBalanceQuery &query, const QString 
         b.read = ReadResult::NotFound;
         return b;
     }
-    b.masterOpening = q.number(QStringLiteral("master"));
-    b.inBefore = q.number(QStringLiteral("ib"));
-    b.outBefore = q.number(QStringLiteral("ob"));
-    b.in = q.number(QStringLiteral("i"));
-    b.out = q.number(QStringLiteral("o"));
+    readUnits(q, {"master", "ib", "ob", "i", "o"}, b.units, {&b.masterOpening, &b.inBefore, &b.outBefore, &b.in, &b.out});
     return b;
+}
+
+double AccountBalance::opening() const { return balanceOf(units[0], units[1], units[2]); }
+
+double AccountBalance::closing() const
+{
+    UnitsTotal open = units[0];
+    open += units[1];
+    open -= units[2];
+    return balanceOf(open, units[3], units[4]);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/moneyunits.h"
 #include "shell/dataaccess.h"
 
 #include <QDate>
@@ -67,9 +68,12 @@ struct PartyBalance
     double masterOpening = 0;             // Qcys - Qcyus, or Qcyf - Qcyuf
     double raisedBefore = 0, loweredBefore = 0;
     double raised = 0, lowered = 0;       // from the start to the end
+    // The same five, exact in units: the opening and closing are summed
+    // from them, to the unit, however large the movements.
+    UnitsTotal units[5];
 
-    double opening() const { return masterOpening + raisedBefore - loweredBefore; }
-    double closing() const { return opening() + raised - lowered; }
+    double opening() const;
+    double closing() const;
 };
 
 BalanceStatement partyBalanceStatement(const PartyBalanceQuery &query);
@@ -94,9 +98,10 @@ struct AccountBalance
     double masterOpening = 0; // orgbalance
     double inBefore = 0, outBefore = 0;
     double in = 0, out = 0;   // from the start to the end
+    UnitsTotal units[5];      // the same five, exact in units
 
-    double opening() const { return masterOpening + inBefore - outBefore; }
-    double closing() const { return opening() + in - out; }
+    double opening() const;
+    double closing() const;
 };
 
 BalanceStatement accountBalanceStatement(const AccountBalanceQuery &query);

@@ -10,6 +10,8 @@
 #include "platform/clock.h"
 #include "shell/dataaccess.h"
 #include "shell/settings.h"
+#include "stockfundbills/adjustbills.h"
+#include "stockfundbills/fundbillrules.h"
 #include "stockfundbills/otherbills.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
@@ -79,6 +81,35 @@ struct LargeBooks
                 return false;
         return true;
     }
+    // Six rounds of eight receipts of 999,999,999,999.93 and eight payments
+    // of 999,999,999,999.19 on 0001, and 54 pairs of receivable adjustments
+    // of the same figures on K1: 48 x 0.74 and 54 x 0.74 more, where
+    // figures made of x * 10^6 in doubles drift by a cent.
+    bool manyLargeMovements()
+    {
+        ScriptedPrompter p;
+        for (int round = 0; round < 6; ++round) {
+            for (int i = 0; i < 8; ++i)
+                if (!otherBill(otherReceiptKind(), "2024-03-05", "999999999999.93"))
+                    return false;
+            for (int i = 0; i < 8; ++i)
+                if (!otherBill(otherPaymentKind(), "2024-03-06", "999999999999.19"))
+                    return false;
+        }
+        for (int i = 0; i < 54; ++i) {
+            for (const auto &[type, amount] : {std::pair{0, 999999999999.93}, std::pair{1, 999999999999.19}}) {
+                AdjustBill a;
+                a.billdate = QStringLiteral("2024-03-07");
+                a.party = QStringLiteral("K1");
+                a.partyName = QStringLiteral("客户一");
+                a.type = receivableAdjustSide().types.at(type);
+                a.amount = amount;
+                if (!WriteAdjustBill(receivableAdjustSide(), a, QStringLiteral("新增")))
+                    return false;
+            }
+        }
+        return p.calls().isEmpty();
+    }
     bool close()
     {
         ScriptedPrompter p(QList<int>(10, 1));
@@ -126,6 +157,12 @@ private slots:
     void carryOverOfLargeTotals();
     void rebuildKeepsTheBalances();
     void balanceReports();
+    void centsExactAfterManyLargeMovements();
+    void centsExactIntoNewBooks_data();
+    void centsExactIntoNewBooks();
+    void balanceAtTheLimit_data();
+    void balanceAtTheLimit();
+    void openItemsSummedExactly();
 };
 
 void tst_LargeTotals::cleanup()
@@ -325,6 +362,123 @@ void tst_LargeTotals::balanceReports()
     QCOMPARE(QString::number(k1.raised, 'f', 2), tenLargest);
     QCOMPARE(QString::number(k1.lowered, 'f', 2), tenLargest);
     QCOMPARE(QString::number(k1.closing(), 'f', 2), QStringLiteral("70.00"));
+}
+
+// 1000 + 48 x 0.74 on the account, 100 + 54 x 0.74 receivable on K1 (30
+// paid ahead), to the unit wherever a balance is kept or shown.
+void tst_LargeTotals::centsExactAfterManyLargeMovements()
+{
+    LargeBooks b;
+    QVERIFY(b.manyLargeMovements());
+    const QString stored = QStringLiteral("1035.52 / 139.96|30|109.96");
+    const auto balances = [&b] {
+        return b.f.rows("select balance from T_bankkey where num='0001'") + " / "
+               + b.f.rows("select YsSum, YusSum, BalSum from T_kh where khnum='K1'");
+    };
+    QCOMPARE(balances(), stored);
+    QVERIFY(b.recalcAll());
+    QCOMPARE(balances(), stored);
+
+    const ReportStatement list = accountBalanceListStatement(2);
+    SqlQuery q;
+    QVERIFY(q.open(list.sql, list.params));
+    QCOMPARE(q.valueAt(0, 4).toDouble(), 1035.52);
+
+    const AccountBalance account = AccountBalanceAt({QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("0001")});
+    QCOMPARE(account.read, ReadResult::Found);
+    QCOMPARE(account.closing(), 1035.52);
+    const PartyBalance k1 =
+        PartyBalanceAt({PartySide::Customer, QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("K1"), false});
+    QCOMPARE(k1.read, ReadResult::Found);
+    QCOMPARE(k1.closing(), 109.96);
+
+    QVERIFY(b.close());
+    QCOMPARE(b.f.rows("select FirSums, LastSums from V_MonZj where YearMon='2024-03' and banknum='0001'"),
+             QStringLiteral("1000|1035.52"));
+    QCOMPARE(b.f.rows("select LastGet from V_MonWl where YearMon='2024-03' and khnum='K1'"), QStringLiteral("109.96"));
+    QCOMPARE(balances(), stored);
+}
+
+void tst_LargeTotals::centsExactIntoNewBooks_data()
+{
+    QTest::addColumn<bool>("carryOver"); // else the rebuild that keeps the balances
+    QTest::newRow("carry-over") << true;
+    QTest::newRow("rebuild") << false;
+}
+
+// The openings of new books come from the open items and the account's
+// history, summed exactly.
+void tst_LargeTotals::centsExactIntoNewBooks()
+{
+    QFETCH(bool, carryOver);
+    LargeBooks b;
+    QVERIFY(b.manyLargeMovements());
+    QVERIFY(b.close());
+    setToday(QDate(2024, 4, 1));
+    if (carryOver) {
+        QCOMPARE(RecostAllGoods(QStringLiteral("edit")), RecostOutcome::Done);
+        ScriptedPrompter p(QList<int>(5, 1));
+        QVERIFY(endsProgram(
+            [] { RunAccountSetCarryOver(QStringLiteral("NEW1"), QStringLiteral("新店"), [] { return true; }); }));
+        QVERIFY(b.f.open(QStringLiteral("NEW1")));
+    } else {
+        QVERIFY(rebuildData(RebuildOption::KeepBalances));
+    }
+    QCOMPARE(b.f.rows("select orgbalance from T_bankkey where num='0001'"), QStringLiteral("1035.52"));
+    QCOMPARE(b.f.rows("select Qcys, Qcyus, Balances from T_kh where khnum='K1'"), QStringLiteral("139.96|30|109.96"));
+}
+
+void tst_LargeTotals::balanceAtTheLimit_data()
+{
+    QTest::addColumn<QString>("opening"); // of 0001, before the receipts
+    QTest::addColumn<QString>("balance"); // stored after the last one; empty: refused
+    QTest::newRow("exactly the limit") << "-999.98" << "9000000000000.00";
+    QTest::newRow("a cent past it") << "-999.97" << "";
+}
+
+// Eight receipts of 1,000,000,000,000 and one of 999.99 bring 0001 to a
+// cent or two past 8,000,000,000,000, then one of 999,999,999,999.99 to the
+// limit or a cent past it.
+void tst_LargeTotals::balanceAtTheLimit()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, balance);
+    LargeBooks b;
+    QVERIFY(b.f.exec("update T_bankkey set orgbalance=?, balance=? where num='0001'", {opening, opening}));
+    {
+        ScriptedPrompter p;
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(b.otherBill(otherReceiptKind(), "2024-03-05", "999999999999.99"));
+        QVERIFY(b.otherBill(otherReceiptKind(), "2024-03-05", "1000.07"));
+    }
+    const QString before = b.f.dump();
+    ScriptedPrompter p;
+    const bool saved = b.otherBill(otherReceiptKind(), "2024-03-06", largest);
+    QCOMPARE(saved, !balance.isEmpty());
+    if (saved) {
+        QCOMPARE(b.figures("balance", "T_bankkey where num='0001'"), balance);
+        QVERIFY(p.calls().isEmpty());
+        QVERIFY(b.recalcAll());
+        QCOMPARE(b.figures("balance", "T_bankkey where num='0001'"), balance);
+        return;
+    }
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("结算账户：\"现金\"")});
+    QCOMPARE(p.last().text2, QStringLiteral("余额超出范围！"));
+    QCOMPARE(b.f.dump(), before);
+}
+
+// Open items of 4,450,000,000,000.001 twice: their sum has seventeen digits,
+// which neither a 15-digit text nor a double sum of many rows keeps.
+void tst_LargeTotals::openItemsSummedExactly()
+{
+    LargeBooks b;
+    for (const char *billnum : {"XSCK1", "XSCK2"})
+        QVERIFY(b.f.exec("insert into B_Goodsout(Billnum,Billdate,khnum,Totsum,yhje) "
+                         "values(?,'2024-03-05','K1',4450000000000.001,0)",
+                         {QString::fromLatin1(billnum)}));
+    QString open;
+    QVERIFY(GetOpenItemSum(QStringLiteral("K1"), QString(), 1, open));
+    QCOMPARE(open, QStringLiteral("8900000000100.002")); // with K1's opening of 100
 }
 
 QTEST_MAIN(tst_LargeTotals)

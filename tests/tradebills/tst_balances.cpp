@@ -5,6 +5,8 @@
 #include "support/scriptedprompter.h"
 #include "tradebills/balances.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <functional>
@@ -346,6 +348,20 @@ void tst_Balances::recalcAllAsksAndWritesEveryBalance()
     QCOMPARE(balances(f), QStringLiteral("600.0 230.0 370.0 | 840.0 10.0 830.0 | 1200.0"));
     QCOMPARE(f.scalar("select YsSum||' '||BalSum from T_kh where khnum='KH0002'").toString(),
              QStringLiteral("5.0 5.0"));
+
+    // No read of the recomputation is left open: another connection takes
+    // the file's write lock at once.
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherWriter"));
+        writer.setDatabaseName(QSqlDatabase::database(MainConnectionName).databaseName());
+        writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(writer.open());
+        QSqlQuery w(writer);
+        QVERIFY2(w.exec(QStringLiteral("begin exclusive")), qPrintable(w.lastError().text()));
+        QVERIFY(w.exec(QStringLiteral("commit")));
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("otherWriter"));
 }
 
 void tst_Balances::recalcAllFailingAtEachStatementChangesNothing()
@@ -390,8 +406,17 @@ void tst_Balances::unitConversions_data()
     QTest::newRow("a tenth") << 0.1 << "100000" << "100000";
     QTest::newRow("a half step: stored away from zero, ledger to even") << 0.0000025 << "3" << "2";
     QTest::newRow("a negative half step") << -0.0000025 << "-3" << "-2";
-    // Past 2^53 units a double steps by more than one unit.
-    QTest::newRow("the largest typed figure") << 999999999999.9999 << "999999999999999872" << "999999999999999872";
+    // Past 2^53 units a double steps by more than one unit: the units are
+    // those of the decimal the double stands for, not of x * 10^6.
+    QTest::newRow("the largest typed figure") << 999999999999.9999 << "999999999999999900" << "999999999999999900";
+    QTest::newRow("a large figure with cents") << 999999999999.93 << "999999999999930000" << "999999999999930000";
+    QTest::newRow("a large negative figure with cents") << -999999999999.19 << "-999999999999190000"
+                                                        << "-999999999999190000";
+    QTest::newRow("thousandths near the limit") << 8900000000000.002 << "8900000000000002000" << "8900000000000002000";
+    QTest::newRow("a cent under the limit") << 8999999999999.99 << "8999999999999990000" << "8999999999999990000";
+    QTest::newRow("a cent past the limit") << 9000000000000.01 << "none" << "none";
+    QTest::newRow("a seventh place past a half") << 0.00000051 << "1" << "1";
+    QTest::newRow("a large half step") << 123456789.0000005 << "123456789000001" << "123456789000000";
     QTest::newRow("the limit") << 9e12 << "9000000000000000000" << "9000000000000000000";
     QTest::newRow("the negative limit") << -9e12 << "-9000000000000000000" << "-9000000000000000000";
     QTest::newRow("the next double past the limit") << std::nextafter(9e12, 1e13) << "none" << "none";

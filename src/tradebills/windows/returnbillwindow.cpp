@@ -174,7 +174,7 @@ bool ReturnBillWindow::BsaveClick()
     if (!written) {
         // Nothing was written: the window keeps its number and refund bill.
         if (!written.wasRefused())
-            ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+            showWriteFailure(QStringLiteral("保存失败,请关闭程序后再试"));
         return false;
     }
     Billnum->setText(bill.billnum);

@@ -541,7 +541,7 @@ bool showSavedTradeBill(TBasemdibillywfrm *w, BillWriteResult written, const QSt
 {
     if (!written) {
         if (!written.wasRefused())
-            ShowInfo(QStringLiteral("保存失败,请关闭程序后再试"));
+            showWriteFailure(QStringLiteral("保存失败,请关闭程序后再试"));
         return false;
     }
     w->Billnum->setText(billnum);
