@@ -6,11 +6,23 @@ namespace {
 
 QString balanceDay(const QDate &d) { return d.toString(Qt::ISODate); }
 
-// The sum of a figure over many rows in units, exact at any size, read
-// with unitsOfSql: a plain sum of doubles gathers an error with every row,
-// and the movements of a busy ledger pass 2^53 units long before any figure
-// leaves the range. The opening and closing are taken from the units.
-QString exactSum(const QString &term) { return QStringLiteral("UnitsSum(%1)").arg(term); }
+// The sum of a figure over many rows, exact at any size and then the double
+// nearest to it: a plain sum of doubles gathers an error with every row, and
+// the movements of a busy ledger pass 2^53 units long before any figure
+// leaves the range.
+QString exactSum(const QString &term) { return QStringLiteral("WideMoney(UnitsSum(%1))").arg(term); }
+QString exactSumWhen(const char *condition, const QString &term)
+{
+    return exactSum(QStringLiteral("case when %1 then %2 end").arg(QLatin1String(condition), term));
+}
+
+// The same sum left in units, read with unitsOfSql: a balance's opening and
+// closing are taken from the units, exact to the unit.
+QString unitsSum(const QString &term) { return QStringLiteral("UnitsSum(%1)").arg(term); }
+QString unitsSumWhen(const char *condition, const QString &term)
+{
+    return unitsSum(QStringLiteral("case when %1 then %2 end").arg(QLatin1String(condition), term));
+}
 
 QString unitsTotal(const char *units) { return QStringLiteral("UnitsTotal(%1)").arg(QLatin1String(units)); }
 
@@ -29,10 +41,6 @@ double balanceOf(const UnitsTotal &base, const UnitsTotal &up, const UnitsTotal 
     t += up;
     t -= down;
     return t.money().value_or(qQNaN());
-}
-QString exactSumWhen(const char *condition, const QString &term)
-{
-    return exactSum(QStringLiteral("case when %1 then %2 end").arg(QLatin1String(condition), term));
 }
 
 // Write-off bills, as a range of bill numbers (their code is the first four
@@ -125,8 +133,8 @@ BalanceStatement partyBalanceStatement(const PartyBalanceQuery &query)
     const QString start = balanceDay(query.start);
 
     QString ledger = QStringLiteral("select %1, %2 as rb, %3 as lb, %4 as r, %5 as l from V_BankAllList where ")
-                         .arg(code, exactSumWhen("Billdate<?", raise), exactSumWhen("Billdate<?", lower),
-                              exactSumWhen("Billdate>=?", raise), exactSumWhen("Billdate>=?", lower));
+                         .arg(code, unitsSumWhen("Billdate<?", raise), unitsSumWhen("Billdate<?", lower),
+                              unitsSumWhen("Billdate>=?", raise), unitsSumWhen("Billdate>=?", lower));
     QVariantList params = {start, start, start, start};
     // One party walks its own index range up to the end date; every party
     // is one pass over that index in party order.
@@ -189,10 +197,10 @@ BalanceStatement accountBalanceStatement(const AccountBalanceQuery &query)
 {
     const QString start = balanceDay(query.start);
     QString ledger = QStringLiteral("select %1 as ib, %2 as ob, %3 as i, %4 as o from V_BankAllList where ")
-                         .arg(exactSumWhen("Billdate<?", QStringLiteral("Getsum")),
-                              exactSumWhen("Billdate<?", QStringLiteral("Paysum")),
-                              exactSumWhen("Billdate>=?", QStringLiteral("Getsum")),
-                              exactSumWhen("Billdate>=?", QStringLiteral("Paysum")));
+                         .arg(unitsSumWhen("Billdate<?", QStringLiteral("Getsum")),
+                              unitsSumWhen("Billdate<?", QStringLiteral("Paysum")),
+                              unitsSumWhen("Billdate>=?", QStringLiteral("Getsum")),
+                              unitsSumWhen("Billdate>=?", QStringLiteral("Paysum")));
     QVariantList params = {start, start, start, start};
     BalanceStatement st;
     if (query.account.isEmpty()) {
@@ -202,7 +210,7 @@ BalanceStatement accountBalanceStatement(const AccountBalanceQuery &query)
         params << balanceDay(query.end);
         st.sql = QStringLiteral("select (select %1 from T_bankkey) as master, 1 as accounts, "
                                 "L.ib, L.ob, L.i, L.o from (%2) L")
-                     .arg(exactSum(QStringLiteral("orgbalance")), ledger);
+                     .arg(unitsSum(QStringLiteral("orgbalance")), ledger);
     } else {
         ledger += QStringLiteral("banknum=? and Billdate<=?");
         params << query.account << balanceDay(query.end);

@@ -292,7 +292,8 @@ void tst_CarryOver::carriesOverAndTheNewSetStarts()
 
 // A large amount nearly cancelled by another leaves float noise in a plain
 // sum (1000 + 999999999.99 - 999999999.98); the new set opens with the
-// figures the books store, to 15 significant digits.
+// figures the books store, to 15 significant digits, and the open items
+// summed exactly agree with them.
 void tst_CarryOver::openingsAreTheStoredBalances()
 {
     ClosedShop shop;
@@ -307,9 +308,10 @@ void tst_CarryOver::openingsAreTheStoredBalances()
                    "values ('A1','X1',999999999.99,0,1), ('A1','X2',0,999999999.98,1)"));
     QVERIFY(recalcEverything());
     const auto at15 = [](double x) { return QString::number(x, 'g', 15); };
-    QString noisy;
-    QVERIFY(GetOpenItemSum(QStringLiteral("K1"), QString(), 1, noisy));
-    QVERIFY2(noisy != at15(f.scalar("select YsSum from T_kh where khnum = 'K1'").toDouble()), qPrintable(noisy));
+    // The open items are summed exactly: no noise, the stored figure.
+    QString open;
+    QVERIFY(GetOpenItemSum(QStringLiteral("K1"), QString(), 1, open));
+    QCOMPARE(open, at15(f.scalar("select YsSum from T_kh where khnum = 'K1'").toDouble()));
     QVERIFY(at15(f.scalar("select orgbalance + (select sum(Getsum) - sum(Paysum) from V_BankAllList "
                           "where Banknum = 'A1') from T_bankkey where num = 'A1'").toDouble())
             != at15(f.scalar("select balance from T_bankkey where num = 'A1'").toDouble()));

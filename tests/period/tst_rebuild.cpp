@@ -227,7 +227,8 @@ void tst_Rebuild::rb3OpeningsAreTheStoredBalances()
     const QString stored = at15(QStringLiteral("select YsSum, YusSum, BalSum from T_kh")) + ';'
                            + at15(QStringLiteral("select YfSum, YufSum, BalSum from T_gys")) + ';'
                            + at15(QStringLiteral("select balance from T_bankkey where num='A1'"));
-    QVERIFY(openItems(QStringLiteral("K1"), QString()).open != f.scalar("select YsSum from T_kh").toDouble());
+    // Summed exactly, the open items are the stored receivable.
+    QCOMPARE(openItems(QStringLiteral("K1"), QString()).open, f.scalar("select YsSum from T_kh").toDouble());
 
     QVERIFY(rebuildData(RebuildOption::KeepBalances));
     QCOMPARE(at15(QStringLiteral("select Qcys, Qcyus, Balances from T_kh")) + ';'
