@@ -5,6 +5,7 @@
 #include "stockfundbills/transfer.h"
 
 #include "shell/dataaccess.h"
+#include "shell/logincontext.h"
 #include "shell/moneyunits.h"
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
@@ -134,7 +135,9 @@ void resetTyped(const StockFigureColumn &c, StockBillLine &line)
 
 // One figure of a line as the save stores it. A typed figure (or one worked
 // out beside the typed ones, as the price from a typed amount) is held below
-// the line-figure limit; what the save works out from them to the books' range.
+// the line-figure limit; what is worked out from them (the line's amount
+// among them: a typed amount was held at its cell) or read from the stock
+// to the books' range.
 struct StoredFigure
 {
     const char *field; // whose caption names it
@@ -156,9 +159,11 @@ StockBillLine storedLine(StockBillType type, const StockBillLine &l)
 
 QVector<StoredFigure> storedFigures(StockBillType type, bool differentPrice, const StockBillLine &l)
 {
-    QVector<StoredFigure> f = {{"Quantity", l.Quantity, true, false},
-                               {"Price", l.Price, true, true},
-                               {"Unitsum", l.Unitsum, true, true}};
+    // The stock-take and the price adjustment count and price what the stock holds.
+    const bool fromStock = type == StockBillType::StockTake || type == StockBillType::PriceAdjust;
+    QVector<StoredFigure> f = {{"Quantity", l.Quantity, !fromStock, false},
+                               {"Price", l.Price, !fromStock, true},
+                               {"Unitsum", l.Unitsum, false, true}};
     switch (type) {
     case StockBillType::StockTake:
         f.append({{"PdQuan", l.PdQuan, true, false},
@@ -301,7 +306,13 @@ StockLineExit columnExitPass(const StockLineContext &ctx, StockBillLine &line, L
     // cannot hold ("nan", "inf", 1e12 or more) the range words.
     if (const StockFigureColumn *c = typedColumn(ctx.type, column); c && columnTyped(ctx, column)) {
         const double v = line.*c->field;
-        if (!isLineFigure(v)) {
+        // An amount its quantity and price give is the one the line worked
+        // out, whatever keys reached its cell: held to the books' range; only
+        // another one is typed.
+        const bool computed = column == u"unitsum"
+                              && (!typing.amountTyped || StockLineAgrees(line, loginContext().AmountDecimals));
+        const bool held = computed ? moneyUnits(v).has_value() : isLineFigure(v);
+        if (!held) {
             out.messages << rangeWords(ctx.type, column);
             resetTyped(*c, line);
         } else if (!c->floorMessage.isEmpty() && (c->zeroRefused ? v <= 0 : v < 0)) {
@@ -383,10 +394,14 @@ std::optional<StockFigureFault> stockLineFigureFault(StockBillType type, const Q
                                                      bool differentPrice)
 {
     const bool different = type == StockBillType::Transfer && differentPrice;
+    const int decimals = loginContext().AmountDecimals;
     StockBillTotals totals(type);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const StockBillLine stored = storedLine(type, lines[i]);
         std::optional<QString> detail = storedLineFault(type, different, lines[i], false);
+        // An amount its quantity and price do not give is never stored.
+        if (!detail && !StockLineAgrees(stored, decimals))
+            detail = figureCaption(type, QStringLiteral("Unitsum")).remove(u'*') + QStringLiteral("与数量、单价不符！");
         if (!detail)
             detail = totals.add(type, different, stored);
         if (detail)

@@ -117,7 +117,7 @@ QString figureRangeMessage(const QString &caption)
 
 bool isStoredFigure(double x) { return moneyUnits(x).has_value(); }
 
-std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict)
+std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict, bool amountTyped)
 {
     // "nan", "inf" or a figure past what a stored column can carry gets the
     // range words, so that no line reaches the save that cannot be written;
@@ -150,7 +150,7 @@ std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLin
         if (line.Price < 0)
             return LineRefusal{QStringLiteral("Price"), QStringLiteral("单价不能小于0"), 0};
     } else if (column == u"unitsum") {
-        if (!isLineFigure(line.Unitsum))
+        if (amountTyped ? !isLineFigure(line.Unitsum) : !isStoredFigure(line.Unitsum))
             return outOfRange("Unitsum", "金额", 0);
         if (line.Unitsum < 0)
             return LineRefusal{QStringLiteral("Unitsum"), QStringLiteral("金额不能小于0"), 0};
@@ -197,6 +197,11 @@ TradeLine lineAfterAmountRefusal(const TradeLine &recomputed, double priceBefore
         compute();
     }
     return line;
+}
+
+bool lineStandsAt(const QString &column, const TradeLine &line, bool strict)
+{
+    return !checkLineColumn(column, line, strict, false) && !checkLineAmounts(column, line);
 }
 
 bool markTypedValue(LineTyping &typing, const QString &column)

@@ -60,19 +60,27 @@ bool isStoredFigure(double x);
 // The check of the column last entered, on leaving the cell (strict false)
 // or before the line is posted (strict true). A figure that is not a line
 // figure is refused with the column's caption + "超出范围！", one below the
-// column's floor with the column's own message.
-std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict);
+// column's floor with the column's own message. amountTyped false: the
+// amount cell holds what the line computed, which may reach the books'
+// range (isStoredFigure).
+std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict,
+                                           bool amountTyped = true);
 // After the line was recomputed for the column last entered: an amount it
 // computes (金额, 折扣额, 税额) that the books cannot hold refuses the typed
 // cell with that amount's caption + "超出范围！" and the value the cell gets
 // (that of checkLineColumn). nullopt when the amounts stand or the column
 // computes nothing.
 std::optional<LineRefusal> checkLineAmounts(const QString &column, const TradeLine &line);
-// The line after such a refusal: the recomputed line with the refused cell's
-// value, computed again at the price it had before the cell was typed; at
-// price 0 should even that leave the range.
+// The line after such a refusal when the figures it had before the cell
+// was typed are not known or do not stand themselves: the recomputed line
+// with the refused cell's value, computed again at the price it had before
+// the cell was typed; at price 0 should even that leave the range.
 TradeLine lineAfterAmountRefusal(const TradeLine &recomputed, double priceBefore, const LineRefusal &refusal,
                                  bool returnBill);
+// Whether a line the cell of that column was left on passes that cell's
+// checks (its amounts as computed, not typed): a line a refused cell can go
+// back to.
+bool lineStandsAt(const QString &column, const TradeLine &line, bool strict);
 
 // What the frame remembers of a line while it is typed.
 struct LineTyping

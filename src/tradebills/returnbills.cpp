@@ -281,7 +281,7 @@ bool returnNotSettled(const ReturnKind &k, const QString &billnum)
 
 SaveCheck CheckReturnSave(const ReturnKind &k, const ReturnBill &bill)
 {
-    if (!CheckTradeLineFigures(bill.lines, TradeBillMoney{bill.refund, QStringLiteral("退款金额")}))
+    if (!CheckTradeLineFigures(bill.lines, TradeBillMoney{bill.refund, QStringLiteral("退款金额")}, LineTax::None))
         return SaveCheck::Refused;
     const double total = totalAmount(bill.lines);
     if (amountAbove(bill.refund, total)) {
@@ -386,7 +386,7 @@ BillWriteResult WriteReturnBill(const ReturnKind &k, ReturnBill &bill, const QSt
     // Nothing is written yet: a refusal leaves the transaction to roll back.
     if (const BillWriteResult held =
             CheckTradeBillFigures(bill.lines, TradeBillMoney{bill.refund, QStringLiteral("退款金额")},
-                                  &returnStockSide(k), bill.cknum, w.isNew ? QString() : w.billnum);
+                                  &returnStockSide(k), bill.cknum, w.isNew ? QString() : w.billnum, LineTax::None);
         !held)
         return held;
     const bool isNew = w.isNew;

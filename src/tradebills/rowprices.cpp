@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -168,6 +169,46 @@ bool CalcTradeRowPrice(TradeLine &line, double quantity, double price, double re
     line.Rebatesum = r4((1 - rebate * 0.01) * quantity * t);
     line.Taxsum = r4(quantity * t * rebate * 0.01 * tax * 0.01);
     return true;
+}
+
+namespace {
+
+// How far a stored amount may stand off the one its figures give: half a
+// unit of the amount decimals, the arithmetic's own 4-decimal roundings, a
+// millionth per unit the price is multiplied by (perPrice), and the last
+// places a double holds of the amount.
+bool amountsAgree(double stored, double computed, double perPrice, int amountDecimals)
+{
+    const double slack = 0.5 * std::pow(10.0, -std::clamp(amountDecimals, 0, 6)) + 2e-4 + std::abs(perPrice) * 1e-6
+                         + std::abs(computed) * 1e-15;
+    return std::abs(stored - computed) <= slack;
+}
+
+} // namespace
+
+LineAmountField TradeLineDisagreement(const TradeLine &line, double tax, int amountDecimals)
+{
+    TradeLine computed = line;
+    CalcTradeRowAmount(computed, line.Quantity, line.Price, line.Rebate, tax);
+    // A price step moves the gross amount by the quantity, the discount and
+    // the taxed amount by their shares of it.
+    const double rate = line.Rebate * 0.01;
+    const double perPrice =
+        std::abs(computed.Quantity) * (1 + std::abs(1 - rate) + std::abs(rate) * (1 + std::abs(tax) * 0.01));
+    if (!amountsAgree(line.Unitsum, computed.Unitsum, perPrice, amountDecimals))
+        return LineAmountField::Amount;
+    if (!amountsAgree(line.Rebatesum, computed.Rebatesum, perPrice, amountDecimals))
+        return LineAmountField::Discount;
+    if (!amountsAgree(line.Taxsum, computed.Taxsum, perPrice, amountDecimals))
+        return LineAmountField::Tax;
+    return LineAmountField::None;
+}
+
+bool StockLineAgrees(const TradeLine &line, int amountDecimals)
+{
+    TradeLine computed = line;
+    CalcRowAmount(computed, line.Quantity, line.Price);
+    return amountsAgree(line.Unitsum, computed.Unitsum, computed.Quantity, amountDecimals);
 }
 
 void CalcRowAmount(TradeLine &line, double quantity, double price)

@@ -56,6 +56,19 @@ void CalcTradeRowAmount(TradeLine &line, double quantity, double price, double r
 bool CalcTradeRowPrice(TradeLine &line, double quantity, double price, double rebate, double tax, double amount,
                        double rebateSum, double taxSum);
 
+// Whether a line's amounts are those its figures give, to the amount
+// decimals: as CalcTradeRowAmount computes them from quantity, price, rate
+// and tax (the rate the bill computes with: 0 on the returns). A typed
+// amount gives the price back (CalcTradeRowPrice) only to the price's six
+// decimals, so such an amount may stand off the price's by up to a
+// millionth for every unit the price is multiplied by. The figure that
+// disagrees first (金额, then 折扣额, then 税额), or None.
+enum class LineAmountField { None, Amount, Discount, Tax };
+LineAmountField TradeLineDisagreement(const TradeLine &line, double tax, int amountDecimals);
+// The same for a stock line (no discount, no tax): its amount against
+// CalcRowAmount, within what the price CalcRowPrice gives can say.
+bool StockLineAgrees(const TradeLine &line, int amountDecimals);
+
 // An unknown goods item leaves the line without its six goods texts.
 void clearLineGoods(TradeLine &line);
 

@@ -1,6 +1,7 @@
 #include "tradebills/tradefigures.h"
 
 #include "shell/dataaccess.h"
+#include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "tradebills/goodsbillrules.h"
 
@@ -9,8 +10,10 @@ TradeFigureFault lineFigureFault(int row, const QString &goodsname, const QStrin
     return TradeFigureFault{row, QStringLiteral("第%1行商品：\"%2\"").arg(row).arg(goodsname), figureRangeMessage(caption)};
 }
 
-std::optional<TradeFigureFault> tradeFigureFault(const QVector<TradeBillLine> &lines, const TradeBillMoney &money)
+std::optional<TradeFigureFault> tradeFigureFault(const QVector<TradeBillLine> &lines, const TradeBillMoney &money,
+                                                 LineTax tax)
 {
+    const int decimals = loginContext().AmountDecimals;
     // Summed as the save sums them (totalQuantity, totalAmount), so that the
     // line at which a total leaves the range is the one named.
     double quantities = 0, amounts = 0;
@@ -24,12 +27,27 @@ std::optional<TradeFigureFault> tradeFigureFault(const QVector<TradeBillLine> &l
             if (!isLineFigure(value))
                 return lineFigureFault(row, l.goodsname, QString::fromUtf8(caption));
         }
+        const std::pair<const char *, double> computed[] = {
+            {"金额", l.Unitsum}, {"折扣额", l.Rebatesum}, {"税额", l.Taxsum}};
+        for (const auto &[caption, value] : computed) {
+            if (!isStoredFigure(value))
+                return lineFigureFault(row, l.goodsname, QString::fromUtf8(caption));
+        }
+        // An amount its figures do not give (a refused cell that left it
+        // behind, a line written by other means) is never stored.
+        if (const LineAmountField off = TradeLineDisagreement(l, tax == LineTax::Charged ? l.Tax : 0, decimals);
+            off != LineAmountField::None) {
+            const QString caption = off == LineAmountField::Amount     ? QStringLiteral("金额")
+                                    : off == LineAmountField::Discount ? QStringLiteral("折扣额")
+                                                                       : QStringLiteral("税额");
+            TradeFigureFault fault = lineFigureFault(row, l.goodsname, caption);
+            fault.detail = caption + QStringLiteral("与数量、单价、折扣率、税率不符！");
+            return fault;
+        }
         quantities += l.Quantity;
         amounts += l.Unitsum;
-        const std::pair<const char *, double> stored[] = {{"金额", l.Unitsum},    {"折扣额", l.Rebatesum},
-                                                          {"税额", l.Taxsum},     {"数量合计", quantities},
-                                                          {"商品总值", amounts}};
-        for (const auto &[caption, value] : stored) {
+        const std::pair<const char *, double> totals[] = {{"数量合计", quantities}, {"商品总值", amounts}};
+        for (const auto &[caption, value] : totals) {
             if (!isStoredFigure(value))
                 return lineFigureFault(row, l.goodsname, QString::fromUtf8(caption));
         }
@@ -50,18 +68,19 @@ void showTradeFigureFault(const TradeFigureFault &fault)
         ShowMsg(2, 1, fault.detail);
 }
 
-bool CheckTradeLineFigures(const QVector<TradeBillLine> &lines, const TradeBillMoney &money)
+bool CheckTradeLineFigures(const QVector<TradeBillLine> &lines, const TradeBillMoney &money, LineTax tax)
 {
-    const auto fault = tradeFigureFault(lines, money);
+    const auto fault = tradeFigureFault(lines, money, tax);
     if (fault)
         showTradeFigureFault(*fault);
     return !fault;
 }
 
 BillWriteResult CheckTradeBillFigures(const QVector<TradeBillLine> &lines, const TradeBillMoney &money,
-                                  const TradeStockSide *stock, const QString &warehouse, const QString &storedBillnum)
+                                  const TradeStockSide *stock, const QString &warehouse, const QString &storedBillnum,
+                                  LineTax tax)
 {
-    if (!CheckTradeLineFigures(lines, money))
+    if (!CheckTradeLineFigures(lines, money, tax))
         return BillWriteResult::refused();
     if (!stock)
         return true;

@@ -34,12 +34,20 @@ struct TradeFigureFault
 };
 TradeFigureFault lineFigureFault(int row, const QString &goodsname, const QString &caption);
 
+// Whether the lines carry their tax: the two returns compute theirs without.
+enum class LineTax { Charged, None };
+
 // The first fault of the lines and totals, walked from the first line, then
-// the header money; no database.
-std::optional<TradeFigureFault> tradeFigureFault(const QVector<TradeBillLine> &lines, const TradeBillMoney &money);
+// the header money; no database. A line's amounts must also be those its
+// figures give (TradeLineDisagreement, to the set's amount decimals): one
+// that is not is refused with the figure's caption + "与数量、单价、折扣率、
+// 税率不符！".
+std::optional<TradeFigureFault> tradeFigureFault(const QVector<TradeBillLine> &lines, const TradeBillMoney &money,
+                                                 LineTax tax = LineTax::Charged);
 void showTradeFigureFault(const TradeFigureFault &fault);
 // Shows the fault; false when there is one.
-bool CheckTradeLineFigures(const QVector<TradeBillLine> &lines, const TradeBillMoney &money);
+bool CheckTradeLineFigures(const QVector<TradeBillLine> &lines, const TradeBillMoney &money,
+                           LineTax tax = LineTax::Charged);
 
 // One line's stock movement as its writer makes it, worked out from the
 // pair's row as the movements before it leave it.
@@ -71,4 +79,5 @@ struct TradeStockSide
 // (shown where the read shows it): refused or failed as a write is.
 // storedBillnum: the edited bill, empty for a new one.
 BillWriteResult CheckTradeBillFigures(const QVector<TradeBillLine> &lines, const TradeBillMoney &money,
-                                  const TradeStockSide *stock, const QString &warehouse, const QString &storedBillnum);
+                                  const TradeStockSide *stock, const QString &warehouse, const QString &storedBillnum,
+                                  LineTax tax = LineTax::Charged);

@@ -36,9 +36,12 @@ QString nameOf(const QString &goods) { return goods == u"GS0001" ? QStringLitera
 //   仓库调拨单: quantity out-price in-price
 //   库存盘点单: book-quantity book-price counted counted-price
 //   商品调价单: book-quantity book-price new-price
+// and a last "=amount" sets the line's amount as a line written by other
+// means might carry it.
 StockBillLine lineOf(StockBillType type, const QString &spec)
 {
-    const QStringList p = spec.split(u' ');
+    QStringList p = spec.split(u' ');
+    const QString amount = p.last().startsWith(u'=') ? p.takeLast().mid(1) : QString();
     auto n = [&p](int i) { return p.value(i).toDouble(); };
     StockBillLine l;
     l.goodsnum = p[0];
@@ -63,6 +66,8 @@ StockBillLine lineOf(StockBillType type, const QString &spec)
     case StockBillType::OtherOut:
         break;
     }
+    if (!amount.isEmpty())
+        l.Unitsum = amount.toDouble();
     return l;
 }
 
@@ -221,6 +226,25 @@ void tst_FigureRange::stockBillSaves_data()
     QTest::newRow("商品调价单: two lines past the total")
         << Adjust << "" << "GS0001@01=9000000,45000000;GS0002@01=9000000,45000000"
         << QStringList{"GS0001 9000000 5 999999.99", "GS0002 9000000 5 999999.99"} << 2 << "合计新成本金额超出范围！"
+        << "" << "" << "";
+    // A computed amount may reach the books' range as it does in the trade
+    // bills: only what is typed stays below 1e12.
+    QTest::newRow("其他入库单: two at 999,999,999,999.99")
+        << In << "" << "" << QStringList{"GS0001 2 999999999999.99"} << 0 << "" << ""
+        << header("Totsum", "B_othGoodsin", "GS0001", "01") << "1999999999999.98 1999999999999.98";
+    QTest::newRow("库存盘点单: a stock row worth 5e12 counted")
+        << Take << "" << "GS0001@01=5000000,5000000000000" << QStringList{"GS0001 5000000 1000000 5000001 1000000"}
+        << 0 << "" << "" << header("Moresum", "B_OthGoodsPD", "GS0001", "01") << "1000000.00 5000001000000.00";
+    QTest::newRow("商品调价单: a slip of 9e12 corrected")
+        << Adjust << "" << "GS0001@01=9000000,9000000000000" << QStringList{"GS0001 9000000 1000000 1"} << 0 << ""
+        << "" << header("NewTotsum", "B_othGoodstj", "GS0001", "01") << "9000000.00 9000000.00";
+    // A line whose amount its quantity and price do not give is refused at
+    // that line, nothing written.
+    QTest::newRow("其他入库单: 5,000,000 at 1,000,000 worth 4,500")
+        << In << "" << "" << QStringList{"GS0002 1 2", "GS0001 5000000 1000000 =4500"} << 2 << "金额与数量、单价不符！"
+        << "" << "" << "";
+    QTest::newRow("仓库调拨单: an out amount at half")
+        << Move << same << "GS0001@01=10,100" << QStringList{"GS0001 10 10 =50"} << 1 << "调出金额与数量、单价不符！"
         << "" << "" << "";
     QTest::newRow("商品调价单: just inside")
         << Adjust << "" << "GS0001@01=9000000,45000000" << QStringList{"GS0001 9000000 5 999999.99"} << 0 << ""
@@ -388,7 +412,10 @@ void tst_FigureRange::rangeBesideFloorWords()
     auto stockLine = [&](StockBillType type, const char *column, double StockBillLine::*f, bool different = false) {
         StockBillLine l = lineOf(type, QStringLiteral("GS0001 3 2.5 2.5"));
         l.*f = value;
-        const StockBillLine typed = l;
+        // A quantity comes to the save with the amount it makes.
+        StockBillLine typed = l;
+        if (f == &StockBillLine::Quantity)
+            CalcRowAmount(typed, typed.Quantity, typed.Price);
         LineTyping typing;
         typing.column = QLatin1String(column);
         cellWord = stockColumnExit(contextOf(type, different), l, typing, noReads()).messages.join(u'/');

@@ -21,6 +21,7 @@
 #include "stockfundbills/windows/receiptbillwindow.h"
 #include "support/fixture.h"
 #include "support/mdimain.h"
+#include "support/modalprompter.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/windows/bill_goodsinbackfrm.h"
 #include "tradebills/windows/bill_goodsinfrm.h"
@@ -181,6 +182,8 @@ private slots:
     void windowsWithoutLinesKeepTheirSize();
     void billNumberShownWhole_data();
     void billNumberShownWhole();
+    void oneBoxPerRefusal_data();
+    void oneBoxPerRefusal();
 };
 
 void tst_FundBillWindows::cleanup()
@@ -577,6 +580,54 @@ void tst_FundBillWindows::billNumberShownWhole()
                  qPrintable(QStringLiteral("%1: %2 px in %3").arg(number).arg(fm.horizontalAdvance(number)).arg(room)));
     }
     QCOMPARE(p.messages(), QStringList());
+}
+
+// A line amount left out of range shows its box once, however the cell is
+// left, with the box a real modal window under which the event loop runs;
+// the amount goes back to 0.
+void tst_FundBillWindows::oneBoxPerRefusal_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("message");
+
+    for (const char *way : {"Tab", "Enter", "click elsewhere"}) {
+        QTest::addRow("其他收款单 收款金额, %s", way) << "其他收款单" << way << "收款金额超出范围！";
+        QTest::addRow("费用支出单 费用金额, %s", way) << "费用支出单" << way << "费用金额超出范围！";
+    }
+}
+
+void tst_FundBillWindows::oneBoxPerRefusal()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, way);
+    QFETCH(QString, message);
+    Books b;
+    ScriptedPrompter p;
+    MdiMain main;
+    QVERIFY(main.showActive());
+    QPointer<OtherBillWindow> w = qobject_cast<OtherBillWindow *>(openNewBill(caption));
+    QVERIFY(w);
+    w->AddListClick();
+    DataGrid *grid = w->DBGridEh1;
+    grid->setValue(0, w->otherKind().itemColumn, QStringLiteral("利息"));
+    makeCurrent(grid, 0, w->otherKind().lineAmountColumn);
+    grid->edit(grid->currentIndex());
+    QLineEdit *editor = grid->inPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1000000000000"));
+
+    ModalBoxPrompter boxes(p);
+    if (way == u"Tab")
+        QTest::keyClick(editor, Qt::Key_Tab);
+    else if (way == u"Enter")
+        QTest::keyClick(editor, Qt::Key_Return);
+    else
+        QTest::mouseClick(w->zy, Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(grid->value(0, w->otherKind().lineAmountColumn).toDouble(), 0.0);
 }
 
 QTEST_MAIN(tst_FundBillWindows)

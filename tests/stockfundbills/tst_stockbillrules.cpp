@@ -398,7 +398,8 @@ void tst_StockBillRules::typedFigures_data()
     const QList<Column> columns = {
         {StockBillType::OtherIn, "quantity", "数量超出范围！", 1},
         {StockBillType::OtherIn, "price", "单价超出范围！", 0},
-        {StockBillType::OtherIn, "unitsum", "金额超出范围！", 0},
+        // A refused amount is the one the line's figures give again.
+        {StockBillType::OtherIn, "unitsum", "金额超出范围！", 7.5},
         {StockBillType::OtherOut, "quantity", "数量超出范围！", 1},
         {StockBillType::Transfer, "quantity", "调拨数量超出范围！", 1},
         {StockBillType::Transfer, "inprice", "调入单价超出范围！", 2.5},
@@ -409,8 +410,13 @@ void tst_StockBillRules::typedFigures_data()
     for (const Column &c : columns) {
         const QByteArray name = QByteArray::number(int(c.type)) + ' ' + c.column;
         QTest::addRow("%s, 1e12 - 0.01", name.data()) << c.type << c.column << "999999999999.99" << "" << 999999999999.99 << "";
-        for (const char *typed : {"1000000000000", "9300000000000", "nan", "inf"})
-            QTest::addRow("%s, %s", name.data(), typed) << c.type << c.column << typed << c.message << c.reset << c.message;
+        for (const char *typed : {"1000000000000", "9300000000000", "nan", "inf"}) {
+            // At save an amount is held to the books' range, and to the one its figures give.
+            const bool amountInRange = QLatin1String(c.column) == "unitsum" && QLatin1String(typed) == "1000000000000";
+            QTest::addRow("%s, %s", name.data(), typed)
+                << c.type << c.column << typed << c.message << c.reset
+                << (amountInRange ? QStringLiteral("金额与数量、单价不符！") : c.message);
+        }
     }
 }
 
@@ -440,13 +446,16 @@ void tst_StockBillRules::typedFigures()
     typing.column = column;
     StockBillLine l = lineOf(QStringLiteral("GS0001|可乐|500ml|3|2.5|7.5"));
     figureOf(l) = typed.toDouble();
+    markTypedValue(typing, column); // as the grid marks a value stored in the cell
     const StockBillLine typedLine = l;
     const StockLineExit exit = stockColumnExit(ctx, l, typing, fakeReads());
     QCOMPARE(exit.messages.join(u'/'), message);
     QCOMPARE(figureOf(l), reset);
 
-    // At save the line as typed is refused whole, naming it, before any walk of the bill.
-    const auto fault = stockLineFigureFault(type, {lineOf(QStringLiteral("GS0002|雪碧|330ml|1|2|2")), typedLine});
+    // At save the line as typed is refused whole, naming it, before any walk
+    // of the bill; one the cell took is saved as the cell left it.
+    const StockBillLine saved = message.isEmpty() ? l : typedLine;
+    const auto fault = stockLineFigureFault(type, {lineOf(QStringLiteral("GS0002|雪碧|330ml|1|2|2")), saved});
     QCOMPARE(fault ? fault->detail : QString(), atSave);
     if (fault)
         QCOMPARE(fault->text, QStringLiteral("第2行商品：\"可乐\""));

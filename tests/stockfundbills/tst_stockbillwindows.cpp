@@ -100,6 +100,20 @@ void addLine(TBaseMdiBillothywfrm *w, const QString &goods, double quantity, std
     w->Modified = true;
 }
 
+// A figure typed into a line's cell, left with Tab.
+void typeCell(DataGrid *grid, int row, const QString &field, const QString &text)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(field)));
+    grid->edit(grid->currentIndex());
+    QLineEdit *editor = grid->inPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
 // The warehouse typed and left, as the keyboard does it.
 void typeWarehouse(TBaseMdiBillothywfrm *w, const QString &text)
 {
@@ -129,6 +143,8 @@ private slots:
     void everyBillKeepsAMovedColumn_data();
     void everyBillKeepsAMovedColumn();
     void figurePastTheBooksIsRefused();
+    void computedAmountThenSave_data();
+    void computedAmountThenSave();
 };
 
 void tst_StockBillWindows::initTestCase()
@@ -535,6 +551,51 @@ void tst_StockBillWindows::figurePastTheBooksIsRefused()
     QCOMPARE(p.last().text2, QStringLiteral("单价超出范围！"));
     QCOMPARE(in->EditState, int(BillNew));
     QCOMPARE(s.f.rows(books), before);
+}
+
+// A stock line's amount is worked out to the books' range, as a trade
+// line's is: only a typed amount stays below 1e12. A cell whose figure
+// makes an amount past the range is refused, its figure set back and the
+// line worked out again; the save writes the line as it then stands.
+void tst_StockBillWindows::computedAmountThenSave_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: taken
+    QTest::addColumn<QString>("stored");  // Quantity|Price|Unitsum as saved, to the cent
+
+    const QString two = QStringLiteral("2.00|999999999999.99|1999999999999.98");
+    QTest::newRow("金额 of 2 x 999,999,999,999.99 passed through") << "Unitsum" << "" << "" << two;
+    QTest::newRow("数量 3 makes 2,999,999,999,999.97")
+        << "Quantity" << "3" << "" << "3.00|999999999999.99|2999999999999.97";
+    QTest::newRow("数量 10 makes 9,999,999,999,999.9")
+        << "Quantity" << "10" << "金额超出范围！" << "1.00|999999999999.99|999999999999.99";
+    QTest::newRow("金额 1e13 typed") << "Unitsum" << "10000000000000" << "金额超出范围！" << two;
+    QTest::newRow("金额 3e12 typed") << "Unitsum" << "3000000000000" << "金额超出范围！" << two;
+}
+
+void tst_StockBillWindows::computedAmountThenSave()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBaseMdiBillothywfrm> in = openNew(StockBillType::OtherIn);
+    QVERIFY(in);
+    in->resize(818, 530);
+    in->show();
+    QApplication::setActiveWindow(in);
+    setWarehouse(in, "02", QStringLiteral("门店仓库"));
+    addLine(in, "GS0016", 2, 999999999999.99);
+    typeCell(in->DBGridEh1, 0, field, typed);
+    QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    const StockBillLine l = in->lineAt(0);
+    QCOMPARE(QStringLiteral("%1|%2|%3").arg(l.Quantity, 0, 'f', 2).arg(l.Price, 0, 'f', 2).arg(l.Unitsum, 0, 'f', 2),
+             stored);
+    QVERIFY2(in->BsaveClick(), qPrintable(p.texts().join('|')));
+    QCOMPARE(s.f.rows("select printf('%.2f|%.2f|%.2f', Quantity, Price, Unitsum) from B_othGoodsinlist"), stored);
 }
 
 QTEST_MAIN(tst_StockBillWindows)

@@ -306,25 +306,25 @@ void tst_BillQuestions::figureACellCannotHoldIsRefused_data()
     QTest::addColumn<QString>("message"); // empty: taken
     QTest::addColumn<double>("value");   // the cell's value afterwards
     QTest::addColumn<double>("amount");  // of the line 2 x 10 afterwards
-    // Past what a stored figure carries: the range words, not those of a negative figure.
+    // Past what a stored figure carries: the range words, not those of a
+    // negative figure; the line goes back to the 2 x 10 it was.
     const QString quantity = QStringLiteral("数量超出范围！");
-    QTest::newRow("quantity nan") << "Quantity" << "nan" << false << quantity << 1.0 << 10.0;
-    QTest::newRow("quantity inf") << "Quantity" << "inf" << false << quantity << 1.0 << 10.0;
-    QTest::newRow("quantity 1e308") << "Quantity" << "1e308" << false << quantity << 1.0 << 10.0;
-    QTest::newRow("quantity 1e12") << "Quantity" << "1000000000000" << false << quantity << 1.0 << 10.0;
+    QTest::newRow("quantity nan") << "Quantity" << "nan" << false << quantity << 2.0 << 20.0;
+    QTest::newRow("quantity inf") << "Quantity" << "inf" << false << quantity << 2.0 << 20.0;
+    QTest::newRow("quantity 1e308") << "Quantity" << "1e308" << false << quantity << 2.0 << 20.0;
+    QTest::newRow("quantity 1e12") << "Quantity" << "1000000000000" << false << quantity << 2.0 << 20.0;
     // Just below the limit, the quantity makes an amount past the books' range.
-    QTest::newRow("quantity just below the limit") << "Quantity" << "999999999999" << false << "金额超出范围！" << 1.0
-                                                   << 10.0;
+    QTest::newRow("quantity just below the limit") << "Quantity" << "999999999999" << false << "金额超出范围！" << 2.0
+                                                   << 20.0;
     QTest::newRow("quantity whose amount is just inside the range") << "Quantity" << "899999999999" << false << ""
                                                                     << 899999999999.0 << 8999999999990.0;
-    QTest::newRow("price nan") << "Price" << "nan" << false << "单价超出范围！" << 0.0 << 0.0;
-    QTest::newRow("price 1e308") << "Price" << "1e308" << false << "单价超出范围！" << 0.0 << 0.0;
-    // The amount refused to 0 is the line's computed amount again.
+    QTest::newRow("price nan") << "Price" << "nan" << false << "单价超出范围！" << 10.0 << 20.0;
+    QTest::newRow("price 1e308") << "Price" << "1e308" << false << "单价超出范围！" << 10.0 << 20.0;
     QTest::newRow("amount inf") << "Unitsum" << "inf" << false << "金额超出范围！" << 20.0 << 20.0;
     QTest::newRow("rate nan") << "Rebate" << "nan" << false << "折扣率超出范围！" << 100.0 << 20.0;
     // Saved with the cell open: the check before the line is posted.
-    QTest::newRow("quantity nan, 保存") << "Quantity" << "nan" << true << quantity << 1.0 << 10.0;
-    QTest::newRow("price inf, 保存") << "Price" << "inf" << true << "单价超出范围！" << 0.0 << 0.0;
+    QTest::newRow("quantity nan, 保存") << "Quantity" << "nan" << true << quantity << 2.0 << 20.0;
+    QTest::newRow("price inf, 保存") << "Price" << "inf" << true << "单价超出范围！" << 10.0 << 20.0;
     QTest::newRow("tax 1e308") << "Tax" << "1e308" << false << "税率超出范围！" << 0.0 << 20.0;
 }
 

@@ -652,7 +652,7 @@ void tst_Guards::refusalTexts()
             b.receivedText = QStringLiteral("15"), b.discountText = QStringLiteral("6");
         } else {
             s.settings(QStringLiteral("outpricets=1"));
-            b.lines[0].line.Price = 5;
+            CalcTradeRowAmount(b.lines[0].line, 2, 5, 100, 0);
         }
         QVERIFY(CheckSalesOutSave(b) != SaveCheck::Ok);
     }

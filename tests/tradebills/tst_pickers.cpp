@@ -131,6 +131,8 @@ void tst_Pickers::init()
     r.banknum = QStringLiteral("A1");
     r.refundText = QStringLiteral("0");
     r.lines = {line("G1", 3, 8, 90, 10, bills["S2"], 1), line("G2", 2, 12, 100, 0, bills["S2"], 2)};
+    // A return computes its lines without tax, whatever rate they carry.
+    CalcTradeRowAmount(r.lines[0].line, 3, 8, 90, 0);
     QString receipt;
     QVERIFY(CheckReturnSave(salesReturnKind(), r) == SaveCheck::Ok);
     QVERIFY(WriteReturnBill(salesReturnKind(), r, QStringLiteral("销售退货单"), QStringLiteral("新增"), receipt));

@@ -550,7 +550,8 @@ void tst_PurchaseBills::receivedOrderRefusesEditAndDelete()
     QVERIFY(shop.saveOrder(o));
     PurchaseInFromOrder from = purchaseInFromOrder(o.billnum);
     QVERIFY(from.found);
-    from.lines[0].line.Quantity = 1;
+    TradeLine &taken = from.lines[0].line;
+    CalcTradeRowAmount(taken, 1, taken.Price, taken.Rebate, taken.Tax);
     PurchaseInBill b = shop.inBill(save(0, 0, {}));
     b.lines = from.lines;
     QVERIFY(shop.saveIn(b));

@@ -129,7 +129,7 @@ void tst_SalesBills::refusalsWriteNothing()
         b.received = 15, b.discount = 6; // 21 > 20
         break;
     case 1:
-        b.lines[0].line.Quantity = 0;
+        CalcTradeRowAmount(b.lines[0].line, 0, 10, 100, 0);
         break;
     case 2:
         b.lines.append(SalesShop::line("G1", 9, 10)); // 2 + 9 of a stock of 10
@@ -145,7 +145,7 @@ void tst_SalesBills::refusalsWriteNothing()
     case 5:
         s->f.exec("update SysSetup set outpricets=1");
         OpenSettingsRow();
-        b.lines[0].line.Price = 5; // the cost price
+        CalcTradeRowAmount(b.lines[0].line, 2, 5, 100, 0); // at the cost price
         break;
     }
     QString next;

@@ -7,6 +7,7 @@
 #include "shell/dataaccess.h"
 #include "shell/settings.h"
 #include "support/fixture.h"
+#include "support/modalprompter.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/goodsbillrules.h"
 #include "tradebills/purchasebills.h"
@@ -39,6 +40,10 @@ private slots:
     void orderCountPastTheRangeFailsTheSave();
     void cellRefusesTheAmountItMakes_data();
     void cellRefusesTheAmountItMakes();
+    void refusedCellThenSave_data();
+    void refusedCellThenSave();
+    void oneBoxPerRefusal_data();
+    void oneBoxPerRefusal();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -48,16 +53,23 @@ namespace {
 
 const QStringList Bills = {"采购订单", "采购入库单", "采购退货单", "销售订单", "销售出库单", "销售退货单"};
 
-// "goods quantity price [rate [tax]]", computed as the grid computes it.
+// "goods quantity price [rate [tax]] [=amount]", computed as the grid
+// computes it (a tax "!13": the rate carried, computed without it, as the
+// returns compute); "=amount" then sets the amount as a line written by
+// other means might carry it.
 TradeBillLine lineOf(const QString &spec)
 {
-    const QStringList p = spec.split(' ');
+    QStringList p = spec.split(' ');
+    const QString amount = p.last().startsWith(u'=') ? p.takeLast().mid(1) : QString();
+    const bool untaxed = p.size() > 4 && p[4].startsWith(u'!');
     TradeBillLine l;
     l.line.goodsnum = p[0];
     l.line.goodsname = p[0] + QStringLiteral("名");
     l.line.Rebate = p.size() > 3 ? p[3].toDouble() : 100;
-    l.line.Tax = p.size() > 4 ? p[4].toDouble() : 0;
-    CalcTradeRowAmount(l.line, p[1].toDouble(), p[2].toDouble(), l.line.Rebate, l.line.Tax);
+    l.line.Tax = p.size() > 4 ? p[4].mid(untaxed ? 1 : 0).toDouble() : 0;
+    CalcTradeRowAmount(l.line, p[1].toDouble(), p[2].toDouble(), l.line.Rebate, untaxed ? 0 : l.line.Tax);
+    if (!amount.isEmpty())
+        l.line.Unitsum = amount.toDouble();
     return l;
 }
 
@@ -172,6 +184,31 @@ TBasemdibillywfrm *openWindow(const QString &caption)
     if (caption == u"销售出库单")
         return ShowSalesOutBill(owner, {}, OpenNew);
     return ShowSalesReturnBill(owner, {}, OpenNew);
+}
+
+// A new bill of that caption, shown, with one G1 line computed as lineOf
+// computes it (without tax).
+TBasemdibillywfrm *windowWithLine(const QString &caption, const QString &spec)
+{
+    TBasemdibillywfrm *w = openWindow(caption);
+    if (!w)
+        return nullptr;
+    w->show();
+    QApplication::setActiveWindow(w);
+    const int row = w->DBGridEh1->gridModel()->appendRow();
+    TradeLine l = w->lineAt(row);
+    if (!CopyGoodsToTradeRow(QStringLiteral("G1"), l))
+        return nullptr;
+    const TradeLine figures = lineOf(spec).line;
+    l.Rebate = figures.Rebate;
+    CalcTradeRowAmount(l, figures.Quantity, figures.Price, figures.Rebate, 0);
+    w->storeLine(row, l);
+    return w;
+}
+
+QString lineFigures(const TradeLine &l)
+{
+    return QStringLiteral("%1 %2 %3").arg(l.Quantity, 0, 'g', 15).arg(l.Price, 0, 'g', 15).arg(l.Unitsum, 0, 'g', 15);
 }
 
 } // namespace
@@ -307,6 +344,37 @@ void tst_TradeFigureRange::save_data()
         QTest::addRow("%s: just inside, saved exactly", b)
             << bill << held << QStringList{"G1 9000000 1000000"} << "" << after;
     }
+    // A line whose amount its figures do not give is refused at that line in
+    // every bill, nothing written; an amount typed to the price's last place
+    // is one its figures give.
+    for (const QString &bill : Bills) {
+        const QByteArray name = bill.toUtf8();
+        const char *b = name.constData();
+        const bool out = bill == u"销售出库单" || bill == u"采购退货单";
+        const QString held = out ? QStringLiteral("9000000 1 9000000") : QString();
+        QTest::addRow("%s: 5,000,000 at 1,000,000 worth 4,500", b)
+            << bill << held << QStringList{"G2 1 2", "G1 5000000 1000000 =4500"}
+            << "第2行商品：\"G1名\"/金额与数量、单价、折扣率、税率不符！" << "";
+        QTest::addRow("%s: an amount without its discount", b)
+            << bill << held << QStringList{"G1 10 3 90 =30"} << "第1行商品：\"G1名\"/金额与数量、单价、折扣率、税率不符！"
+            << "";
+        const bool stocked = !bill.endsWith(u"订单");
+        // Sold at the cost; sent back at the line's own amount.
+        const QString after = !stocked                  ? ""
+                              : bill == u"采购退货单" ? "8000000.0000|1.0000|7999999.6700"
+                              : out                     ? "8000000.0000|1.0000|8000000.0000"
+                              : bill == u"销售退货单" ? "1000000.0000|0.0000|0.0000"
+                                                        : "1000000.0000|1.0000|1000000.3300";
+        QTest::addRow("%s: 1,000,000.33 typed for 1,000,000, priced 1", b)
+            << bill << held << QStringList{"G1 1000000 1 =1000000.33"} << "" << after;
+    }
+    // The returns compute without tax: a rate on the line adds none there,
+    // and must elsewhere.
+    QTest::newRow("销售退货单: a tax rate that adds nothing")
+        << "销售退货单" << "" << QStringList{"G1 10 3 100 !13"} << "" << "10.0000|0.0000|0.0000";
+    QTest::newRow("销售出库单: a tax rate left out of the amount")
+        << "销售出库单" << "9000000 1 9000000" << QStringList{"G1 10 3 100 !13"}
+        << "第1行商品：\"G1名\"/金额与数量、单价、折扣率、税率不符！" << "";
     // The stock value each stocked bill leaves.
     QTest::newRow("采购入库单: stock value past the range")
         << "采购入库单" << "5000000 1000000 5000000000000" << QStringList{"G2 1 1", "G1 4000001 1000000"}
@@ -422,8 +490,8 @@ void tst_TradeFigureRange::orderCountPastTheRangeFailsTheSave()
 }
 
 // In every bill's grid, the cell that makes a line amount past the range is
-// refused with that amount's words and takes its cell's value back; an
-// amount at the range is taken.
+// refused with that amount's words and the line goes back to the figures it
+// had before the cell was typed; an amount at the range is taken.
 void tst_TradeFigureRange::cellRefusesTheAmountItMakes_data()
 {
     QTest::addColumn<QString>("caption");
@@ -441,7 +509,7 @@ void tst_TradeFigureRange::cellRefusesTheAmountItMakes_data()
         QTest::addRow("%s: quantity to the range", b)
             << bill << "G1 1 1000000" << "Quantity" << "9000000" << "" << "9000000 1000000 9000000000000 0 0";
         QTest::addRow("%s: price past the range", b)
-            << bill << "G1 10 1" << "Price" << "900000000001" << "金额超出范围！" << "10 0 0 0 0";
+            << bill << "G1 10 1" << "Price" << "900000000001" << "金额超出范围！" << "10 1 10 0 0";
     }
     QTest::newRow("tax amount past the range")
         << "采购入库单" << "G1 1000 1000000" << "Tax" << "1000000" << "金额超出范围！" << "1000 1000000 1000000000 0 0";
@@ -482,6 +550,111 @@ void tst_TradeFigureRange::cellRefusesTheAmountItMakes()
                  .arg(now.Rebatesum, 0, 'g', 15)
                  .arg(now.Taxsum, 0, 'g', 15),
              after);
+}
+
+// The line a refused cell leaves is the one it had before the cell was
+// typed, and that is what the save then writes, also when 保存 is clicked
+// with the refused figure still in its cell. An amount the line computed
+// stands to the books' range when its cell is only passed through.
+void tst_TradeFigureRange::refusedCellThenSave_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("line"); // lineOf, before the cell is typed
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("way");     // "Tab", or "保存" with the cell still open
+    QTest::addColumn<QString>("message"); // empty: taken
+    QTest::addColumn<QString>("after");   // Quantity Price Unitsum of the line afterwards
+    QTest::addColumn<QString>("stored");  // the line as the save writes it
+
+    const QString big = QStringLiteral("5000000 1000000 5000000000000");
+    const QString bigStored = QStringLiteral("5000000.0000|1000000.0000|5000000000000.0000");
+    for (const QString &way : {QStringLiteral("Tab"), QStringLiteral("保存")}) {
+        const QByteArray name = way.toUtf8();
+        const char *w = name.constData();
+        QTest::addRow("采购入库单: 金额 1e13 typed over 5e12, %s", w)
+            << "采购入库单" << "G1 5000000 1000000" << "Unitsum" << "10000000000000" << way << "金额超出范围！" << big
+            << bigStored;
+        QTest::addRow("采购入库单: 单价 making 1e13, %s", w)
+            << "采购入库单" << "G1 5000000 1" << "Price" << "2000000" << way << "金额超出范围！" << "5000000 1 5000000"
+            << "5000000.0000|1.0000|5000000.0000";
+        QTest::addRow("销售退货单: 金额 1e13 typed over 1e12, %s", w)
+            << "销售退货单" << "G1 1000000 1000000" << "Unitsum" << "10000000000000" << way << "金额超出范围！"
+            << "1000000 1000000 1000000000000" << "1000000.0000|1000000.0000|1000000000000.0000";
+        QTest::addRow("销售退货单: 数量 making 9.000001e12, %s", w)
+            << "销售退货单" << "G1 1 1000000" << "Quantity" << "9000001" << way << "金额超出范围！" << "1 1000000 1000000"
+            << "1.0000|1000000.0000|1000000.0000";
+    }
+    QTest::newRow("采购入库单: 5e12 passed through its cell")
+        << "采购入库单" << "G1 5000000 1000000" << "Unitsum" << "" << "Tab" << "" << big << bigStored;
+    QTest::newRow("采购入库单: 5e12 typed as it stands")
+        << "采购入库单" << "G1 5000000 1000000" << "Unitsum" << "5000000000000" << "Tab" << "" << big << bigStored;
+}
+
+void tst_TradeFigureRange::refusedCellThenSave()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, line);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, way);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    QFETCH(QString, stored);
+    ScriptedPrompter p;
+    QPointer<TBasemdibillywfrm> w = windowWithLine(caption, line);
+    QVERIFY(w);
+    if (w->billKind().customerSide) {
+        w->KhNum = QStringLiteral("K1");
+        w->kh->setText(QStringLiteral("客户一"));
+    } else {
+        w->GysNum = QStringLiteral("S1");
+        w->gys->setText(QStringLiteral("供应商一"));
+    }
+
+    typeAndLeave(w->DBGridEh1, 0, field, typed, way, nullptr);
+    if (way == u"Tab") {
+        QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(lineFigures(w->lineAt(0)), after);
+    }
+    QVERIFY2(w->BsaveClick(), qPrintable(shownTexts(p).join('|')));
+    QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(lineFigures(w->lineAt(0)), after);
+    QCOMPARE(f->rows(QStringLiteral("select printf('%.4f|%.4f|%.4f', Quantity, Price, Unitsum) from %1")
+                         .arg(tablesOf(caption).second)),
+             stored);
+}
+
+// A cell left with a figure out of range shows its box once, however it is
+// left, with the box a real modal window under which the event loop runs.
+void tst_TradeFigureRange::oneBoxPerRefusal_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("message");
+
+    for (const QString &way : {QStringLiteral("Tab"), QStringLiteral("Enter"), QStringLiteral("click elsewhere")}) {
+        const QByteArray name = way.toUtf8();
+        QTest::addRow("采购入库单 单价, %s", name.constData()) << "采购入库单" << "Price" << way << "单价超出范围！";
+        QTest::addRow("销售出库单 数量, %s", name.constData()) << "销售出库单" << "Quantity" << way << "数量超出范围！";
+    }
+}
+
+void tst_TradeFigureRange::oneBoxPerRefusal()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, field);
+    QFETCH(QString, way);
+    QFETCH(QString, message);
+    ScriptedPrompter p;
+    QPointer<TBasemdibillywfrm> w = windowWithLine(caption, QStringLiteral("G1 2 3"));
+    QVERIFY(w);
+    ModalBoxPrompter boxes(p);
+    typeAndLeave(w->DBGridEh1, 0, field, QStringLiteral("1000000000000"), way, w->zy);
+    QTest::qWait(50);
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(lineFigures(w->lineAt(0)), QStringLiteral("2 3 6"));
 }
 
 QTEST_MAIN(tst_TradeFigureRange)

@@ -164,7 +164,7 @@ void TBasemdibillcwfrm::finishSourceLineEntry()
     DBGridEh1->setFocus();
     if (QWidget *editor = DBGridEh1->inPlaceEditor())
         QMetaObject::invokeMethod(DBGridEh1, "commitData", Q_ARG(QWidget *, editor));
-    lineColumnLeft(row, true);
+    leaveLineCell(row, true);
 }
 
 bool TBasemdibillcwfrm::BsaveClick()

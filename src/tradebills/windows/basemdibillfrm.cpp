@@ -438,7 +438,7 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (previous.isValid() && linesOpen && !DBGridEh1->isGridReadOnly()) {
                     // Leaving a line posts it (strict); leaving a cell checks it.
-                    lineColumnLeft(previous.row(), current.row() != previous.row());
+                    leaveLineCell(previous.row(), current.row() != previous.row());
                 }
                 if (current.isValid())
                     columnEntered(current.row(), current.column());
@@ -1365,12 +1365,23 @@ void TBasemdibillfrm::lineValueEdited(int row, const QString &field)
                 return;
             if (!linesOpen || DBGridEh1->isGridReadOnly())
                 return;
+            if (m_lineRuleRunning)
+                return;
             const QString entered = typing.column;
             typing.column = column;
-            lineColumnLeft(row, false);
+            leaveLineCell(row, false);
             typing.column = entered;
         },
         Qt::QueuedConnection);
+}
+
+void TBasemdibillfrm::leaveLineCell(int row, bool strict)
+{
+    if (m_lineRuleRunning)
+        return;
+    m_lineRuleRunning = true;
+    lineColumnLeft(row, strict);
+    m_lineRuleRunning = false;
 }
 
 void TBasemdibillfrm::finishLineEntry()
@@ -1381,7 +1392,7 @@ void TBasemdibillfrm::finishLineEntry()
         DBGridEh1->setFocus();
         if (QWidget *editor = DBGridEh1->inPlaceEditor())
             QMetaObject::invokeMethod(DBGridEh1, "commitData", Q_ARG(QWidget *, editor));
-        lineColumnLeft(row, true);
+        leaveLineCell(row, true);
     }
     if (!ck->isHidden())
         partyEditLeft(ck);

@@ -189,6 +189,11 @@ protected:
     // goods and figures (lenient on leaving a cell, strict when the line is
     // posted). The line rule of each line-bill frame; the frame has none.
     virtual void lineColumnLeft(int, bool) {}
+    // Runs the line rule for a cell left, once: a box the rule shows runs the
+    // event loop, and what that loop delivers for the same leave (the step
+    // queued by the stored value, the cursor set back, the grid left) finds
+    // the rule at work and adds no second box.
+    void leaveLineCell(int row, bool strict);
     // The refusal of an amount edit (sfkje, yhje) left with a figure the
     // books cannot hold: by default the field's caption + "超出范围！".
     virtual QString amountEditRefusal(QLineEdit *edit) const;
@@ -257,6 +262,7 @@ private:
     bool appendLineFromKeyboard(bool enter);
 
     BillKind m_kind;
+    bool m_lineRuleRunning = false;
     QList<PartyEdit> m_parties;
     QList<BillLineColumn> m_lineColumns;
     int m_lineRow = -1;

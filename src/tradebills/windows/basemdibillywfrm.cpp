@@ -43,6 +43,11 @@ TBasemdibillywfrm::TBasemdibillywfrm(const BillKind &kind, QWidget *parent) : TB
 
     setLineColumns(lineColumnsOf(kind));
     connect(Btzdfk, &QToolButton::clicked, this, &TBasemdibillywfrm::BtzdfkClick);
+    connect(DBGridEh1, &DataGrid::editorCreated, this, [this] {
+        const int row = DBGridEh1->currentRowIndex();
+        m_lineBeforeEdit = row >= 0 && row < DBGridEh1->rowCount() ? std::optional(lineAt(row)) : std::nullopt;
+        m_lineBeforeEditRow = row;
+    });
     connect(lxmode, &QLineEdit::textEdited, this, [this] { Modified = true; });
     FormShow();
 }
@@ -65,9 +70,14 @@ void TBasemdibillywfrm::clearBill()
 {
     TBasemdibillfrm::clearBill();
     m_partner.clear();
+    m_lineBeforeEdit.reset();
 }
 
-void TBasemdibillywfrm::linesOpened() { m_partner = partnerCode(); }
+void TBasemdibillywfrm::linesOpened()
+{
+    m_partner = partnerCode();
+    m_lineBeforeEdit.reset();
+}
 
 bool TBasemdibillywfrm::BeditClick()
 {
@@ -225,6 +235,7 @@ TradeLine TBasemdibillywfrm::lineAt(int row) const
 
 void TBasemdibillywfrm::storeLine(int row, const TradeLine &l)
 {
+    m_lineBeforeEdit.reset();
     storeLineValues(DBGridEh1->gridModel(), row,
                     goodsLineValues(l)
                         + LineValues{{"Rebate", l.Rebate}, {"Rebatesum", l.Rebatesum}, {"Tax", l.Tax}, {"Taxsum", l.Taxsum}});
@@ -235,29 +246,51 @@ void TBasemdibillywfrm::lineColumnLeft(int row, bool strict)
     if (row < 0 || row >= DBGridEh1->rowCount())
         return;
     TradeLine line = lineAt(row);
-    if (const auto refusal = checkLineColumn(typing.column, line, strict)) {
+    // What a refused cell goes back to: the line before this edit, when the
+    // edit was on this line and that line stands by itself.
+    std::optional<TradeLine> before;
+    if (m_lineBeforeEdit && m_lineBeforeEditRow == row && m_lineBeforeEdit->goodsnum == line.goodsnum
+        && lineStandsAt(typing.column, *m_lineBeforeEdit, strict))
+        before = m_lineBeforeEdit;
+    m_lineBeforeEdit.reset();
+    bool changed = false;
+    // An amount its figures give is the computed one, whatever keys reached
+    // its cell: held to the books' range, not to what may be typed.
+    const bool amountTyped = typing.amountTyped
+                             && TradeLineDisagreement(line, billKind().returnBill ? 0 : line.Tax,
+                                                      loginContext().AmountDecimals)
+                                    != LineAmountField::None;
+    if (const auto refusal = checkLineColumn(typing.column, line, strict, amountTyped)) {
         ShowMsg(2, 1, refusal->message);
-        DBGridEh1->setValue(row, refusal->field, refusal->value);
-        line = lineAt(row);
+        if (before) {
+            // Nothing of the refused figure is worked into the line.
+            line = *before;
+            typing.amountTyped = false;
+            changed = true;
+        } else {
+            DBGridEh1->setValue(row, refusal->field, refusal->value);
+            line = lineAt(row);
+        }
     }
     // The code before the edit: a typed code is in the line already.
-    const QString before = typing.goodsNumTyped ? typing.enteredGoodsNum : line.goodsnum;
+    const QString goodsBefore = typing.goodsNumTyped ? typing.enteredGoodsNum : line.goodsnum;
     const double priceBefore = line.Price;
-    bool changed = recomputeTypedLine(line, typing,
-                                      priceKindOf(billKind().customerSide ? BillSide::Customer : BillSide::Supplier),
-                                      partnerCode(), billKind().returnBill);
+    changed = recomputeTypedLine(line, typing,
+                                 priceKindOf(billKind().customerSide ? BillSide::Customer : BillSide::Supplier),
+                                 partnerCode(), billKind().returnBill)
+              || changed;
     // An amount the typed figure makes that the books cannot hold goes no
     // further than its line.
     if (const auto refusal = checkLineAmounts(typing.column, line)) {
         ShowMsg(2, 1, refusal->message);
-        line = lineAfterAmountRefusal(line, priceBefore, *refusal, billKind().returnBill);
+        line = before ? *before : lineAfterAmountRefusal(line, priceBefore, *refusal, billKind().returnBill);
         changed = true;
     }
     if (changed) {
         storeLine(row, line);
         Modified = true;
     }
-    if (line.goodsnum.compare(before, Qt::CaseInsensitive) != 0) {
+    if (line.goodsnum.compare(goodsBefore, Qt::CaseInsensitive) != 0) {
         // Goods typed anew drop the line's link to an order or an earlier bill.
         for (const char *link : {"ordernum", "orderRow", "oldBillnum", "oldBillRow"}) {
             if (DBGridEh1->gridModel()->fieldIndex(QLatin1String(link)) >= 0)

@@ -3,6 +3,7 @@
 #include "tradebills/windows/basemdibillfrm.h"
 
 #include <functional>
+#include <optional>
 
 // The reference-price dialog, which lives with the stock and fund bills and
 // is set at start: (caller, goods, partner, mode) -> price text, empty when
@@ -50,4 +51,9 @@ protected:
 
 private:
     QString m_partner; // the party the lines were entered for
+    // The line as it stood when a cell editor opened on it: what a refused
+    // cell goes back to. Dropped once the cell is left or the line is
+    // stored by other means.
+    std::optional<TradeLine> m_lineBeforeEdit;
+    int m_lineBeforeEditRow = -1;
 };
