@@ -11,6 +11,7 @@
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
+#include "shell/windows/figureedit.h"
 #include "shell/windows/sharedwidgets.h"
 
 #include <QCheckBox>
@@ -187,6 +188,8 @@ TPartyAddfrm::TPartyAddfrm(PartyKind kind, QWidget *parent)
     installNumericKeyFilter(xyed, 2, 0);
     installNumericKeyFilter(openingDebitEdit, 4, 2);
     installNumericKeyFilter(openingCreditEdit, 4, 2);
+    for (QLineEdit *e : {xyed, openingDebitEdit, openingCreditEdit})
+        guardFigureEdit(e);
 
     connect(xyed, &QLineEdit::editingFinished, this, [this] { xyed->setText(NormalizeNumberText(xyed->text())); });
     connect(openingDebitEdit, &QLineEdit::editingFinished, this,
@@ -347,6 +350,9 @@ QList<QLineEdit *> TPartyAddfrm::flatEdits() const
 
 void TPartyAddfrm::BtaddClick()
 {
+    // A figure typed and not yet left is checked as if left.
+    if (!figureEditsStand({xyed, openingDebitEdit, openingCreditEdit}))
+        return;
     const bool adding = Mode != QLatin1String("edit");
     const SavePartyResult result = adding ? AddParty(m_kind, input(), Autonum->isChecked())
                                           : UpdateParty(m_kind, m_autoid, input(), EditOriginalCode);

@@ -2,6 +2,7 @@
 
 #include "period/monthcost.h"
 #include "shell/prompter.h"
+#include "shell/windows/figureedit.h"
 #include "shell/windows/mainfrm.h"
 
 #include <QApplication>
@@ -115,7 +116,11 @@ TOth_MonGoodsCBInfrm::TOth_MonGoodsCBInfrm(const QString &mode, const QString &y
         m_column = c.isValid() ? grid->column(c.column()).field.toLower() : QString();
         Gkey->clear();
     });
-    connect(grid->gridModel(), &GridModel::valueEdited, this, [this](int, const QString &) { Gkey->clear(); });
+    auto *figures = new FigureCellGuard(grid);
+    connect(grid->gridModel(), &GridModel::valueEdited, this, [this, figures](int row, const QString &field) {
+        if (!figures->refuses(row, field))
+            Gkey->clear();
+    });
     connect(Btadd, &QPushButton::clicked, this, &TOth_MonGoodsCBInfrm::BtaddClick);
     connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -168,7 +173,9 @@ bool TOth_MonGoodsCBInfrm::eventFilter(QObject *watched, QEvent *event)
 void TOth_MonGoodsCBInfrm::BtaddClick()
 {
     DataGrid *grid = shownGrid();
-    // A price still being typed counts as entered.
+    // A price still being typed counts as entered, once it is a figure.
+    if (FigureCellGuard *figures = FigureCellGuard::of(grid); figures && !figures->editorHoldsFigure())
+        return;
     if (QLineEdit *editor = FindGridEditor(grid)) {
         const int row = grid->currentRowIndex();
         if (row >= 0)
