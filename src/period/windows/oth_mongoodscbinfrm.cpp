@@ -160,9 +160,12 @@ bool TOth_MonGoodsCBInfrm::eventFilter(QObject *watched, QEvent *event)
     if (inGrid && event->type() == QEvent::KeyPress && m_column == QLatin1String("cbprice")) {
         const QString text = static_cast<QKeyEvent *>(event)->text();
         const QString typed = editor ? editor->text() : GetGridEditorText(grid);
-        // A price is a plain positive number: no exponent, no sign, one point.
-        if (text == QLatin1String("e") || text == QLatin1String("E") || text == QLatin1String("-")
-            || (text == QLatin1String(".") && typed.contains(QLatin1Char('.'))))
+        // A price is a plain positive number: digits and one point, no exponent,
+        // no sign, nothing else; editing keys (Backspace, Ctrl shortcuts) pass.
+        const QChar c = text.size() == 1 ? text.at(0) : QChar();
+        const bool typedCharacter = c.unicode() >= 0x20 && c.unicode() != 0x7f;
+        const bool figureKey = (c >= u'0' && c <= u'9') || c == u'.';
+        if ((typedCharacter && !figureKey) || (c == u'.' && typed.contains(QLatin1Char('.'))))
             return true;
     }
     if (inGrid && editor && event->type() == QEvent::KeyRelease)
