@@ -35,8 +35,8 @@ private slots:
     void closeAndReopenInTheDialog();
     void closedMonthBillsOpenAgainAfterTheReopen();
     void costEntryTakesPlainPrices();
-    void costEntryUnreadableDoesNotOpen();
     void costEntryRefusesTextThatIsNoFigure();
+    void costEntryUnreadableDoesNotOpen();
     void reopenBarIsBackAtZeroWhenItReports();
     void navigationPageStaysThroughBackupReturnsAfterRestore();
 };
