@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/figuretext.h"
+
 #include <QString>
 
 // The range of the figures the books keep, for every path that stores one.
@@ -7,7 +9,7 @@
 // worked out from typed ones (an amount from quantity × price, a balance, a
 // stock value) is one the books can carry: within ±9,000,000,000,000, as
 // moneyUnits holds it.
-inline constexpr double TypedFigureLimit = 1e12;
+// TypedFigureLimit: shell/figuretext.h.
 bool isTypedFigure(double x);
 bool isBookFigure(double x);
 

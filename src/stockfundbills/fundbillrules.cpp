@@ -57,14 +57,20 @@ FundGridKeyResult filterFundGridKey(const QString &column, QChar key, const Fund
     }
     const bool settled = column == u"thispay" || column == u"thisget"; // signed amounts
     const bool amount = settled || column == u"thissum";
+    // The line amount of the other receipts and payments (费用支出单: outunitsum).
+    const bool lineAmount = column == u"unitsum" || column == u"outunitsum";
     const QString editor = editorText.trimmed();
+    // Only what a figure is written with reaches an amount cell: digits, one
+    // point and the sign; editing keys (Backspace, Ctrl shortcuts) are the editor's.
+    const bool typed = key.unicode() >= 0x20 && key.unicode() != 0x7f;
+    const bool figureKey = (key >= u'0' && key <= u'9') || key == u'.' || key == u'-';
     if (amount && noSource) // no amount without a source bill
         r.accept = false;
-    else if (amount && (key == u'E' || key == u'e'))
+    else if ((amount || lineAmount) && typed && !figureKey)
         r.accept = false;
     else if ((column == u"unitsum" || column == u"thissum") && (key == u'E' || key == u'e' || key == u'-'))
         r.accept = false;
-    else if (key == u'.' && (amount || column == u"unitsum") && editor.contains(u'.'))
+    else if (key == u'.' && (amount || lineAmount) && editor.contains(u'.'))
         r.accept = false;
     else if (key == u'-' && settled && !editor.isEmpty()) {
         // "-" on a figure turns its sign; on an empty cell it starts a negative one.

@@ -1,6 +1,7 @@
 #include "tradebills/goodsbillrules.h"
 
 #include "shell/dataaccess.h"
+#include "shell/figuretext.h"
 #include "shell/moneyunits.h"
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
@@ -92,7 +93,11 @@ GridKeyResult filterGoodsGridKey(const QString &column, QChar key, const QString
     r.goodsNameTyped = column == u"goodsname";
     if (!isNumericGridColumn(column))
         return r;
-    if (key == u'E' || key == u'e' || key == u'-' || lineGoodsnum.trimmed().isEmpty())
+    // Only what a figure of these cells is written with: digits and one point.
+    // Editing keys (Backspace, Ctrl shortcuts) are commands of the editor.
+    const bool typed = key.unicode() >= 0x20 && key.unicode() != 0x7f;
+    const bool figureKey = (key >= u'0' && key <= u'9') || key == u'.';
+    if ((typed && !figureKey) || lineGoodsnum.trimmed().isEmpty())
         r.accept = false;
     else if (key == u'.' && editorText.contains(u'.'))
         r.accept = false;
@@ -101,11 +106,19 @@ GridKeyResult filterGoodsGridKey(const QString &column, QChar key, const QString
 
 bool isLineFigure(double x) { return std::isfinite(x) && std::abs(x) < LineFigureLimit; }
 
-bool isFigureText(const QString &text)
+bool isFigureText(const QString &text) { return ReadFigureText(text).isFigure(); }
+
+std::optional<QString> figureTextRefusal(const QString &text, const QString &caption)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return !ok || isLineFigure(v);
+    switch (ReadFigureText(text).kind) {
+    case FigureText::Figure:
+        return std::nullopt;
+    case FigureText::NotFigure:
+        return FigureTextMessage(caption);
+    case FigureText::OutOfRange:
+        break;
+    }
+    return figureRangeMessage(caption);
 }
 
 QString figureRangeMessage(const QString &caption)
@@ -276,12 +289,12 @@ std::optional<SaveRefusal> checkGoodsBillSave(const GoodsBillSaveInput &in)
     if (in.lineCount == 0)
         return SaveRefusal{QStringLiteral("     请选择商品明细！"), SaveFocus::Grid};
     // A figure the books cannot hold is refused before the account is asked for.
-    if (in.paidShown && !isFigureText(in.paidText))
-        return SaveRefusal{figureRangeMessage(in.paidCaption), SaveFocus::Paid};
-    if (in.discountShown && !isFigureText(in.discountText))
-        return SaveRefusal{figureRangeMessage(in.discountCaption), SaveFocus::Discount};
-    // A paid amount that is not a number reads as 0, like an empty one.
-    if (in.mustAccount && in.accountShown && in.accountText.trimmed().isEmpty() && in.paidText.trimmed().toDouble() != 0)
+    if (const auto refusal = in.paidShown ? figureTextRefusal(in.paidText, in.paidCaption) : std::nullopt)
+        return SaveRefusal{*refusal, SaveFocus::Paid};
+    if (const auto refusal = in.discountShown ? figureTextRefusal(in.discountText, in.discountCaption) : std::nullopt)
+        return SaveRefusal{*refusal, SaveFocus::Discount};
+    if (in.mustAccount && in.accountShown && in.accountText.trimmed().isEmpty()
+        && ReadFigureText(in.paidText).value != 0)
         return SaveRefusal{QStringLiteral("收付款账户已设置必选，请选择账户！"), SaveFocus::Account};
     if (in.mustHandler && in.handlerText.trimmed().isEmpty())
         return SaveRefusal{QStringLiteral("经办人已设置必选，请选择经办人！"), SaveFocus::Handler};
@@ -293,9 +306,10 @@ std::optional<QString> wholeBillDiscountRefusal(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    const double rate = t.toDouble();
-    if (!isLineFigure(rate))
-        return figureRangeMessage(QStringLiteral("整单折扣"));
+    const FigureText f = ReadFigureText(t);
+    if (!f.isFigure())
+        return figureTextRefusal(t, QStringLiteral("整单折扣"));
+    const double rate = f.value;
     if (rate > 100 || rate <= 0)
         return QStringLiteral("整单折扣必需在小于等于100%，大于0%之间");
     return std::nullopt;
@@ -314,7 +328,7 @@ QString contactTextOf(BillSide side, const QString &code)
 
 QString automaticPaymentText(double linesAmount, const QString &discountText)
 {
-    const double paid = linesAmount - discountText.trimmed().toDouble();
+    const double paid = linesAmount - ReadFigureText(discountText).value;
     return QString::number(RoundDecimals(4, paid), 'g', 15);
 }
 

@@ -48,9 +48,13 @@ struct LineRefusal
 inline constexpr double LineFigureLimit = 1e12;
 bool isLineFigure(double x);
 // The same for a figure typed as text (a header amount, a cell): an empty
-// text or one that is no number reads 0 and passes; "nan", "inf" and
+// text reads 0 and passes; a text that is no figure (ReadFigureText) and
 // figures at the limit or past it do not.
 bool isFigureText(const QString &text);
+// The refusal of such a text in a field captioned so: the caption +
+// "必须是数字！" for a text that is no figure, figureRangeMessage for one
+// past the limit; nullopt when it stands.
+std::optional<QString> figureTextRefusal(const QString &text, const QString &caption);
 // The refusal of a typed figure whose field has no word of its own for it:
 // the field's caption (without "*", blanks and the colon) + "超出范围！".
 QString figureRangeMessage(const QString &caption);
@@ -123,7 +127,8 @@ struct SaveRefusal
 std::optional<SaveRefusal> checkGoodsBillSave(const GoodsBillSaveInput &in);
 
 // 整单折扣 as typed (empty reads 100): the refusal of a rate above 100 or
-// not above 0, or one past what a figure holds ("整单折扣超出范围！");
+// not above 0, one past what a figure holds ("整单折扣超出范围！"), or a
+// text that is no figure ("整单折扣必须是数字！");
 // nullopt when it stands.
 std::optional<QString> wholeBillDiscountRefusal(const QString &text);
 

@@ -42,6 +42,8 @@ private slots:
     void deleteWritesLogWithRowOrNothing();
     void dialogAutoCodeFollowsNewestRecord();
     void dialogCopyContinuousAdd();
+    void dialogRefusesTextThatIsNoFigure_data();
+    void dialogRefusesTextThatIsNoFigure();
     void dialogBrowseAsksBeforeLeavingChanges();
     void dialogShortcutKeysChangeNothing_data();
     void dialogShortcutKeysChangeNothing();
@@ -384,6 +386,52 @@ void tst_Goods::dialogAutoCodeFollowsNewestRecord()
     QCOMPARE(LastAddedGoodsCode(), QStringLiteral("F01"));
     QCOMPARE(target.text("Goodsnum"), QStringLiteral("F01")); // the caller's query stands on the new row
     QCOMPARE(f->scalar("select snum||sortname from T_Goods where Goodsnum='F01'").toString(), QStringLiteral("00未分类"));
+}
+
+void tst_Goods::dialogRefusesTextThatIsNoFigure_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    for (const auto &[field, caption] : {std::pair{"jhpric", "进货参考价"}, {"Minstock", "最低库存"}}) {
+        for (const char *text : {"9,999", "1 000", "0x10", "1e3", "nan"})
+            QTest::addRow("%s %s", field, text) << field << text << QString::fromUtf8(caption) + "必须是数字！";
+        QTest::addRow("%s full-width", field) << field << QString::fromUtf8("１２３") << QString::fromUtf8(caption) + "必须是数字！";
+        QTest::addRow("%s 400 digits", field) << field << QString(400, u'9') << QString::fromUtf8(caption) + "超出范围！";
+    }
+}
+
+// A price or stock limit pasted with text that is no figure: 保存 refuses
+// it with words that say so and sets the field back; the goods item is
+// saved only with the figure the field shows.
+void tst_Goods::dialogRefusesTextThatIsNoFigure()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    SqlQuery target;
+    QVERIFY(OpenSQL(target, "select * from T_Goods order by goodsnum"));
+    ScriptedPrompter p;
+    bool checked = false;
+    whenModal<TFz_goods_add>([&](TFz_goods_add *d) {
+        d->Goodsname->setText("可乐");
+        auto *edit = d->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        pasteInto(edit, text);
+        QCOMPARE(edit->text(), text);
+        d->Btadd->click();
+        QVERIFY(d->isVisible());
+        QCOMPARE(p.texts(), QStringList{message});
+        QCOMPARE(edit->text(), QStringLiteral("0"));
+        QCOMPARE(count("select * from T_Goods"), 0);
+        d->Btadd->click();
+        checked = true;
+    });
+    EditGoods(&target, "add", "Fz_goods", "00", "全部商品", true);
+    QVERIFY(checked);
+    QCOMPARE(count("select * from T_Goods where jhprice=0 and Minstock=0"), 1);
 }
 
 void tst_Goods::dialogCopyContinuousAdd()

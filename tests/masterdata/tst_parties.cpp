@@ -64,6 +64,8 @@ private slots:
     void dialogAutoCodeAndContinuousAdd();
     void dialogEnterFollowsTheScreen_data();
     void dialogEnterFollowsTheScreen();
+    void dialogRefusesTextThatIsNoFigure_data();
+    void dialogRefusesTextThatIsNoFigure();
     void selectorSearchesAndAdds_data();
     void selectorSearchesAndAdds();
 
@@ -712,6 +714,60 @@ void tst_Parties::dialogEnterFollowsTheScreen()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
     QCOMPARE(walked, order);
+}
+
+void tst_Parties::dialogRefusesTextThatIsNoFigure_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    for (const auto &[field, caption] : {std::pair{"xyed", "信誉额度"}, {"Qcys", "期初应收"}}) {
+        for (const char *text : {"9,999", "1 000", "0x10", "1e3", "inf"})
+            QTest::addRow("%s %s", field, text) << field << text << QString::fromUtf8(caption) + "必须是数字！";
+        QTest::addRow("%s full-width", field) << field << QString::fromUtf8("１２３") << QString::fromUtf8(caption) + "必须是数字！";
+        QTest::addRow("%s 400 digits", field) << field << QString(400, u'9') << QString::fromUtf8(caption) + "超出范围！";
+    }
+}
+
+// A figure field of the customer dialog, pasted with text that is no figure:
+// refused with words that say so when left and at 保存, and set back; the
+// customer is saved only with the figure it shows.
+void tst_Parties::dialogRefusesTextThatIsNoFigure()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    SqlQuery rows;
+    QVERIFY(OpenSQL(rows, "select * from T_kh"));
+    ScriptedPrompter p;
+    TFz_kh_add d;
+    d.TargetDataSet = &rows;
+    d.setMode("add", "", "", false);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.codeEdit->setText("K01");
+    d.nameEdit->setText(QStringLiteral("百货商行"));
+    auto *edit = d.findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    const QString before = edit->text();
+    edit->setFocus();
+    edit->selectAll();
+    pasteInto(edit, text);
+    QCOMPARE(edit->text(), text);
+    d.BtaddClick();
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(edit->text(), before);
+    QCOMPARE(f->scalar("select count(*) from T_kh").toInt(), 0);
+    // Left by Tab the same.
+    p.clear();
+    edit->selectAll();
+    pasteInto(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(edit->text(), before);
+    p.clear();
+    d.BtaddClick();
+    QCOMPARE(f->scalar("select count(*) from T_kh where xyed=0 and Qcys=0").toInt(), 1);
 }
 
 void tst_Parties::selectorSearchesAndAdds_data()

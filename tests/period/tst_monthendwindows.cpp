@@ -35,6 +35,7 @@ private slots:
     void closeAndReopenInTheDialog();
     void closedMonthBillsOpenAgainAfterTheReopen();
     void costEntryTakesPlainPrices();
+    void costEntryRefusesTextThatIsNoFigure();
     void costEntryUnreadableDoesNotOpen();
     void reopenBarIsBackAtZeroWhenItReports();
     void navigationPageStaysThroughBackupReturnsAfterRestore();
@@ -252,7 +253,7 @@ void tst_MonthEndWindows::costEntryTakesPlainPrices()
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(0, grid->columnOf("cbprice")));
         QTest::keyClicks(QApplication::focusWidget(), "6");
-        QTest::keyClicks(QApplication::focusWidget(), "-e.5.E");
+        QTest::keyClicks(QApplication::focusWidget(), "-e.5.E, x");
         QCOMPARE(dlg->Gkey->text(), QStringLiteral("6.5"));
         shot(dlg, nullptr, "cost_entry_abnormal.png");
         dlg->Btadd->click();
@@ -261,6 +262,45 @@ void tst_MonthEndWindows::costEntryTakesPlainPrices()
     QVERIFY(ShowMonthCostDialog("", "2024", "03"));
     QVERIFY(confirmed);
     QCOMPARE(s.number("select Incbsum from V_GoodsAllList where colum1='monsautotj'"), 46.0); // 6.5 x 4 + 20
+}
+
+// A price pasted as text that is no figure is refused with words that say
+// so, at the cell and at 确定: the cell keeps what it had, nothing is confirmed.
+void tst_MonthEndWindows::costEntryRefusesTextThatIsNoFigure()
+{
+    MonthShop s(false);
+    s.f.exec("insert into TempMonHsbill(goodsnum,cknum,outquan,oldoutprice,oldoutsum) values('G1','C2',4,-5,-20)");
+    ScriptedPrompter p;
+    bool checked = false;
+    whenModal<TOth_MonGoodsCBInfrm>([&](TOth_MonGoodsCBInfrm *dlg) {
+        DataGrid *grid = dlg->DBGridEh2;
+        const QVariant before = grid->value(0, "cbprice");
+        for (const QString &text : {QStringLiteral("1e3"), QStringLiteral("6,5"), QString::fromUtf8("６")}) {
+            p.clear();
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, grid->columnOf("cbprice")));
+            grid->edit(grid->currentIndex());
+            QLineEdit *editor = grid->inPlaceEditor();
+            QVERIFY(editor);
+            editor->selectAll();
+            pasteInto(editor, text);
+            dlg->Btadd->click();
+            QCOMPARE(p.texts(), QStringList{QStringLiteral("新成本必须是数字！")});
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(grid->inPlaceEditor()->text(), before.toString());
+            p.clear();
+            editor->selectAll();
+            pasteInto(editor, text);
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QCOMPARE(p.texts(), QStringList{QStringLiteral("新成本必须是数字！")});
+            QCOMPARE(grid->value(0, "cbprice"), before);
+        }
+        checked = true;
+        dlg->reject();
+    });
+    QVERIFY(!ShowMonthCostDialog("", "2024", "03"));
+    QVERIFY(checked);
+    QCOMPARE(s.number("select count(*) from V_GoodsAllList where colum1='monsautotj'"), 0.0);
 }
 
 // Rows that cannot be read open no empty entry: the failure is said once,

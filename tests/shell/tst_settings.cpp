@@ -4,6 +4,7 @@
 #include "shell/windows/selectorhooks.h"
 #include "shell/windows/syssetupfrm.h"
 #include "support/fixture.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 
 #include <QCheckBox>
@@ -37,6 +38,8 @@ private slots:
     void stateLabels();
     void saveButtonStoresAndCloses();
     void failedSaveKeepsWindowOpen();
+    void taxRateRefusesTextThatIsNoFigure_data();
+    void taxRateRefusesTextThatIsNoFigure();
     void escAndEnterDoNothing();
     void restoreButton_data();
     void restoreButton();
@@ -407,6 +410,43 @@ void tst_Settings::saveButtonStoresAndCloses()
     QCOMPARE(field(f, "Taxrate"), QStringLiteral("6.5"));
     QCOMPARE(logCount(f), logsBefore + 1);
     QCOMPARE(lastLog(f), QStringLiteral("Admin|帐套设置|修改|修改账套基本设置"));
+}
+
+void tst_Settings::taxRateRefusesTextThatIsNoFigure_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    for (const char *text : {"9,999", "1 000", "0x10", "1e3", "inf"})
+        QTest::newRow(text) << text << QStringLiteral("税率必须是数字！");
+    QTest::newRow("full-width") << QString::fromUtf8("１２３") << QStringLiteral("税率必须是数字！");
+    QTest::newRow("400 digits") << QString(400, u'9') << QStringLiteral("税率超出范围！");
+}
+
+// The tax rate pasted with text that is no figure: 保存 refuses it with
+// words that say so, the rate goes back to what it was and nothing is written.
+void tst_Settings::taxRateRefusesTextThatIsNoFigure()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.exec("update SysSetup set Taxrate=17"));
+    QVERIFY(OpenSettingsRow());
+    const int logsBefore = logCount(f);
+    ScriptedPrompter p;
+    TSyssetupfrm w;
+    w.show();
+    QCOMPARE(w.TaxRate->text(), QStringLiteral("17"));
+    w.TaxRate->setFocus();
+    w.TaxRate->selectAll();
+    pasteInto(w.TaxRate, text);
+    QCOMPARE(w.TaxRate->text(), text);
+    w.Btent->click();
+    QVERIFY(w.isVisible());
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(w.TaxRate->text(), QStringLiteral("17"));
+    QCOMPARE(logCount(f), logsBefore);
+    QCOMPARE(field(f, "Taxrate"), QStringLiteral("17"));
 }
 
 void tst_Settings::failedSaveKeepsWindowOpen()

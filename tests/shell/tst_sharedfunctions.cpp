@@ -1,8 +1,14 @@
 #include "platform/clock.h"
 #include "shell/dataaccess.h"
+#include "shell/figuretext.h"
 #include "shell/sharedfunctions.h"
+#include "shell/windows/figureedit.h"
 #include "shell/windows/sharedwidgets.h"
+#include "support/scriptedprompter.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -39,6 +45,10 @@ private slots:
     void normalizeNumberText();
     void isNumber_data();
     void isNumber();
+    void figureText_data();
+    void figureText();
+    void figureEditSetsBack_data();
+    void figureEditSetsBack();
     void truncateText_data();
     void truncateText();
 
@@ -357,6 +367,114 @@ void tst_SharedFunctions::isNumber()
     QFETCH(QString, text);
     QFETCH(bool, expected);
     QCOMPARE(IsNumber(text), expected);
+}
+
+// What a figure field takes: sign, ASCII digits and one point, blanks
+// around; the half-typed texts a numeric edit is left with read 0.
+void tst_SharedFunctions::figureText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("value");
+    const int figure = FigureText::Figure, no = FigureText::NotFigure, range = FigureText::OutOfRange;
+    QTest::newRow("integer") << "12" << figure << 12.0;
+    QTest::newRow("blanks around, sign") << "  -3.5 " << figure << -3.5;
+    QTest::newRow("plus sign") << "+7" << figure << 7.0;
+    QTest::newRow("leading point") << ".5" << figure << 0.5;
+    QTest::newRow("trailing point") << "5." << figure << 5.0;
+    QTest::newRow("leading zeros") << "007.10" << figure << 7.1;
+    QTest::newRow("just below the limit") << "999999999999.99" << figure << 999999999999.99;
+    QTest::newRow("negative just below") << "-999999999999.99" << figure << -999999999999.99;
+    QTest::newRow("many decimals") << "0.1234567890123" << figure << 0.1234567890123;
+    QTest::newRow("underflowing digits") << "0." + QString(400, u'0') + "1" << figure << 0.0;
+    QTest::newRow("empty") << "" << figure << 0.0;
+    QTest::newRow("blank") << "   " << figure << 0.0;
+    QTest::newRow("bare minus") << "-" << figure << 0.0;
+    QTest::newRow("bare plus") << "+" << figure << 0.0;
+    QTest::newRow("bare point") << "." << figure << 0.0;
+    QTest::newRow("minus point") << "-." << figure << 0.0;
+    QTest::newRow("the limit") << "1000000000000" << range << 1e12;
+    QTest::newRow("past the limit, negative") << "-9300000000000" << range << -9.3e12;
+    QTest::newRow("400 digits") << QString(400, u'9') << range << qInf();
+    QTest::newRow("group separator") << "9,999" << no << 0.0;
+    QTest::newRow("blank inside") << "1 000" << no << 0.0;
+    QTest::newRow("hex") << "0x10" << no << 0.0;
+    QTest::newRow("full-width digits") << QString::fromUtf8("１２３") << no << 0.0;
+    QTest::newRow("exponent") << "1e12" << no << 0.0;
+    QTest::newRow("upper exponent") << "1E3" << no << 0.0;
+    QTest::newRow("infinity") << "inf" << no << 0.0;
+    QTest::newRow("not a number") << "nan" << no << 0.0;
+    QTest::newRow("two points") << "1.2.3" << no << 0.0;
+    QTest::newRow("two signs") << "--1" << no << 0.0;
+    QTest::newRow("sign behind") << "5-" << no << 0.0;
+    QTest::newRow("letter") << "12a" << no << 0.0;
+    QTest::newRow("decimal comma") << "1,5" << no << 0.0;
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0662") << no << 0.0;
+}
+
+void tst_SharedFunctions::figureText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(double, value);
+    const FigureText f = ReadFigureText(text);
+    QCOMPARE(int(f.kind), kind);
+    QCOMPARE(f.value, value);
+    QCOMPARE(IsFigureWritten(text), kind != FigureText::NotFigure);
+}
+
+// A guarded figure edit left with a text that is no figure, typed or
+// pasted: the words name the field, and the edit gets back what it held.
+void tst_SharedFunctions::figureEditSetsBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("message"); // empty: taken
+    for (const bool pasted : {false, true}) {
+        const char *how = pasted ? "pasted" : "typed";
+        for (const char *text : {"9,999", "1 000", "0x10", "1e3", "inf"})
+            QTest::addRow("%s %s", text, how) << QString::fromLatin1(text) << pasted << QStringLiteral("单价必须是数字！");
+        QTest::addRow("full-width, %s", how) << QString::fromUtf8("１２３") << pasted << QStringLiteral("单价必须是数字！");
+        QTest::addRow("400 digits, %s", how) << QString(400, u'9') << pasted << QStringLiteral("单价超出范围！");
+        QTest::addRow("a figure, %s", how) << "12.5" << pasted << "";
+    }
+}
+
+void tst_SharedFunctions::figureEditSetsBack()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, pasted);
+    QFETCH(QString, message);
+    ScriptedPrompter p;
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("单价*："), &window);
+    auto *edit = new QLineEdit(&window);
+    auto *other = new QLineEdit(&window);
+    label->setBuddy(edit);
+    edit->setText(QStringLiteral("7"));
+    guardFigureEdit(edit);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    edit->selectAll();
+    if (pasted) {
+        QApplication::clipboard()->setText(text);
+        edit->paste();
+    } else {
+        edit->insert(text); // as an input method would commit it, past any key filter
+    }
+    QCOMPARE(edit->text(), text);
+    QVERIFY(!figureEditsStand({edit}) == !message.isEmpty());
+    QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(edit->text(), message.isEmpty() ? text : QStringLiteral("7"));
+    // Leaving the field checks it the same way.
+    p.clear();
+    edit->selectAll();
+    edit->insert(text);
+    other->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(edit->text(), message.isEmpty() ? text : QStringLiteral("7"));
 }
 
 void tst_SharedFunctions::truncateText_data()

@@ -174,6 +174,12 @@ void tst_FundBillRules::gridKeys_data()
     QTest::newRow("write-off amount without source") << "thissum" << "5" << "" << "" << true << false << false << none;
     QTest::newRow("exponent") << "thispay" << "e" << "CGRK1" << "1" << true << false << false << none;
     QTest::newRow("minus in an amount") << "unitsum" << "-" << "" << "" << true << false << false << none;
+    QTest::newRow("group separator in an amount") << "unitsum" << "," << "" << "1" << true << false << false << none;
+    QTest::newRow("letter in a settled amount") << "thisget" << "x" << "XSCK1" << "1" << true << false << false << none;
+    QTest::newRow("blank in a write-off") << "thissum" << " " << "XSCK1" << "1" << true << false << false << none;
+    QTest::newRow("letter in a payment line") << "outunitsum" << "e" << "" << "1" << true << false << false << none;
+    QTest::newRow("minus in a payment line") << "outunitsum" << "-" << "" << "" << true << true << false << none;
+    QTest::newRow("Backspace in an amount") << "unitsum" << "\b" << "" << "12" << true << true << false << none;
     QTest::newRow("minus in a write-off") << "thissum" << "-" << "XSCK1" << "5" << true << false << false << none;
     QTest::newRow("second point") << "thisget" << "." << "XSCK1" << " 1.5 " << true << false << false << none;
     QTest::newRow("first point") << "thisget" << "." << "XSCK1" << "15" << true << true << false << none;

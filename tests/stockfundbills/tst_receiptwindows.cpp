@@ -73,6 +73,8 @@ private slots:
     void advancePaymentHasNoLines();
     void generatedReceiptIsBrowsedOnly();
     void receiptPastTheBooksIsRefused();
+    void textThatIsNoFigureIsRefused_data();
+    void textThatIsNoFigureIsRefused();
 };
 
 void tst_ReceiptWindows::cleanup()
@@ -341,6 +343,86 @@ void tst_ReceiptWindows::receiptPastTheBooksIsRefused()
     QCOMPARE(w->sfkje->text(), QStringLiteral("9300000000000"));
     QCOMPARE(w->EditState, int(BillNew));
     QCOMPARE(s.f.rows(books), before);
+}
+
+// Text that is no figure, pasted into the receipt's amounts or a line's
+// 本次收款, is refused at the field with words that say so; the field gets
+// back what it held, and a save with the text still there writes nothing.
+void tst_ReceiptWindows::textThatIsNoFigureIsRefused_data()
+{
+    QTest::addColumn<QString>("field"); // sfkje, yhje, or the line's settled amount
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("save");     // 保存 with the text still in the field
+    QTest::addColumn<QString>("message");
+    const QList<std::pair<QString, QString>> fields = {
+        {"sfkje", "收款金额"}, {"yhje", "优惠金额"}, {"line", "本次收款"}};
+    for (const auto &[field, caption] : fields) {
+        for (const bool save : {false, true}) {
+            for (const QString &text : {QStringLiteral("9,999"), QStringLiteral("1 000"), QStringLiteral("0x10"),
+                                        QString::fromUtf8("１２３"), QStringLiteral("1e3"), QStringLiteral("-inf")})
+                QTest::addRow("%s, %s%s", qPrintable(field), qPrintable(text), save ? ", 保存" : "")
+                    << field << text << save << caption + QStringLiteral("必须是数字！");
+        }
+    }
+}
+
+void tst_ReceiptWindows::textThatIsNoFigureIsRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, save);
+    QFETCH(QString, message);
+    SalesShop s;
+    creditSales(s);
+    const QString books = QStringLiteral("select (select count(*) from B_Get), (select count(*) from V_BankAllList), "
+                                         "(select YsSum from T_kh where khnum='K1')");
+    const QString stored = s.f.rows(books);
+    ScriptedPrompter p;
+    QPointer<TBill_getfrm> w = ShowReceiptBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    typeInto(w->kh, QStringLiteral("K1"));
+    pickAll(w);
+    w->BankNum = QStringLiteral("A1");
+    w->sfkzh->setText(QStringLiteral("现金一"));
+    p.clear();
+
+    DataGrid *g = w->DBGridEh1;
+    const QString settled = w->side().tables.thisColumn;
+    QLineEdit *edit = nullptr;
+    QVariant before;
+    if (field == u"line") {
+        before = g->value(0, settled);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, g->columnOf(settled)));
+        g->edit(g->currentIndex());
+        edit = g->inPlaceEditor();
+        QVERIFY(edit);
+    } else {
+        edit = field == u"sfkje" ? w->sfkje : w->yhje;
+        before = edit->text();
+        edit->setFocus();
+    }
+    edit->selectAll();
+    pasteInto(edit, text);
+    QCOMPARE(edit->text(), text);
+    if (save) {
+        QVERIFY(!w->BsaveClick());
+    } else if (field == u"line") {
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    } else {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit, &out);
+    }
+    QCOMPARE(p.texts(), QStringList{message});
+    if (field == u"line")
+        QCOMPARE(g->value(0, settled), before);
+    else
+        QCOMPARE(edit->text(), before.toString());
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(s.f.rows(books), stored);
 }
 
 QTEST_MAIN(tst_ReceiptWindows)

@@ -145,6 +145,8 @@ private slots:
     void figurePastTheBooksIsRefused();
     void computedAmountThenSave_data();
     void computedAmountThenSave();
+    void textThatIsNoFigureIsRefusedAtTheCell_data();
+    void textThatIsNoFigureIsRefusedAtTheCell();
 };
 
 void tst_StockBillWindows::initTestCase()
@@ -596,6 +598,69 @@ void tst_StockBillWindows::computedAmountThenSave()
              stored);
     QVERIFY2(in->BsaveClick(), qPrintable(p.texts().join('|')));
     QCOMPARE(s.f.rows("select printf('%.2f|%.2f|%.2f', Quantity, Price, Unitsum) from B_othGoodsinlist"), stored);
+}
+
+// Text that is no figure, pasted into a line cell, is refused at the cell
+// with words that say so: the cell keeps the figure it had, and a save with
+// the text still in the editor stops there with nothing written.
+void tst_StockBillWindows::textThatIsNoFigureIsRefusedAtTheCell_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("leave"); // "Tab", or "保存" with the editor open
+    QTest::addColumn<QString>("message");
+    for (const char *leave : {"Tab", "保存"}) {
+        for (const auto &[field, caption] : {std::pair{"Quantity", "数量"}, {"Price", "单价"}}) {
+            for (const char *text : {"9,999", "1 000", "0x10", "1e3", "nan"})
+                QTest::addRow("%s %s, %s", field, text, leave)
+                    << field << text << leave << QString::fromUtf8(caption) + QStringLiteral("必须是数字！");
+            QTest::addRow("%s full-width, %s", field, leave)
+                << field << QString::fromUtf8("１２３") << leave << QString::fromUtf8(caption) + QStringLiteral("必须是数字！");
+            QTest::addRow("%s 400 digits, %s", field, leave)
+                << field << QString(400, u'9') << leave << QString::fromUtf8(caption) + QStringLiteral("超出范围！");
+        }
+    }
+}
+
+void tst_StockBillWindows::textThatIsNoFigureIsRefusedAtTheCell()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, leave);
+    QFETCH(QString, message);
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBaseMdiBillothywfrm> in = openNew(StockBillType::OtherIn);
+    QVERIFY(in);
+    in->show();
+    QApplication::setActiveWindow(in);
+    setWarehouse(in, "02", QStringLiteral("门店仓库"));
+    addLine(in, "GS0016", 10, 6.5);
+    const QString books = QStringLiteral("select (select count(*) from B_othGoodsin), (select count(*) from V_GoodsAllList), "
+                                         "(select group_concat(Quantity||'@'||Unitsum) from Stockpile)");
+    const QString stored = s.f.rows(books);
+    DataGrid *g = in->DBGridEh1;
+    const QVariant before = g->value(0, field);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->columnOf(field)));
+    g->edit(g->currentIndex());
+    QLineEdit *editor = g->inPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    pasteInto(editor, text);
+    QCOMPARE(editor->text(), text);
+    if (leave == u"Tab") {
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!in->BsaveClick());
+    }
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(g->value(0, field), before);
+    QCOMPARE(g->value(0, "Unitsum").toDouble(), 65.0);
+    QCOMPARE(s.f.rows(books), stored);
+    delete in.data();
+    settle();
 }
 
 QTEST_MAIN(tst_StockBillWindows)

@@ -2,6 +2,8 @@
 #include "platform/windows/datagrid.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -31,6 +33,17 @@ inline void typeIntoCell(DataGrid *grid, int row, const QString &field, const QS
         QTest::keyClick(target(), c.toLatin1());
     if (leave)
         QTest::keyClick(target(), Qt::Key_Return);
+}
+
+// Pastes text into the edit with Ctrl+V as the desktop delivers it: the
+// key's text is the control character, which key filters let through.
+inline void pasteInto(QLineEdit *edit, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QApplication::sendEvent(edit, &release);
 }
 
 // Runs `act` on the modal dialog of type T as soon as it is up. A check

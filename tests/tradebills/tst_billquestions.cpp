@@ -309,23 +309,30 @@ void tst_BillQuestions::figureACellCannotHoldIsRefused_data()
     // Past what a stored figure carries: the range words, not those of a
     // negative figure; the line goes back to the 2 x 10 it was.
     const QString quantity = QStringLiteral("数量超出范围！");
-    QTest::newRow("quantity nan") << "Quantity" << "nan" << false << quantity << 2.0 << 20.0;
-    QTest::newRow("quantity inf") << "Quantity" << "inf" << false << quantity << 2.0 << 20.0;
-    QTest::newRow("quantity 1e308") << "Quantity" << "1e308" << false << quantity << 2.0 << 20.0;
     QTest::newRow("quantity 1e12") << "Quantity" << "1000000000000" << false << quantity << 2.0 << 20.0;
+    // Digits past what any number holds: refused before the cell takes them.
+    QTest::newRow("quantity of 400 digits") << "Quantity" << QString(400, u'9') << false << quantity << 2.0 << 20.0;
     // Just below the limit, the quantity makes an amount past the books' range.
     QTest::newRow("quantity just below the limit") << "Quantity" << "999999999999" << false << "金额超出范围！" << 2.0
                                                    << 20.0;
     QTest::newRow("quantity whose amount is just inside the range") << "Quantity" << "899999999999" << false << ""
                                                                     << 899999999999.0 << 8999999999990.0;
-    QTest::newRow("price nan") << "Price" << "nan" << false << "单价超出范围！" << 10.0 << 20.0;
-    QTest::newRow("price 1e308") << "Price" << "1e308" << false << "单价超出范围！" << 10.0 << 20.0;
-    QTest::newRow("amount inf") << "Unitsum" << "inf" << false << "金额超出范围！" << 20.0 << 20.0;
-    QTest::newRow("rate nan") << "Rebate" << "nan" << false << "折扣率超出范围！" << 100.0 << 20.0;
-    // Saved with the cell open: the check before the line is posted.
-    QTest::newRow("quantity nan, 保存") << "Quantity" << "nan" << true << quantity << 2.0 << 20.0;
-    QTest::newRow("price inf, 保存") << "Price" << "inf" << true << "单价超出范围！" << 10.0 << 20.0;
-    QTest::newRow("tax 1e308") << "Tax" << "1e308" << false << "税率超出范围！" << 0.0 << 20.0;
+    // Text that is no figure ("nan", "inf", an exponent) is never read as a
+    // figure: refused with its own words, the cell keeps what it had.
+    const QString noQuantity = QStringLiteral("数量必须是数字！");
+    QTest::newRow("quantity nan") << "Quantity" << "nan" << false << noQuantity << 2.0 << 20.0;
+    QTest::newRow("quantity inf") << "Quantity" << "inf" << false << noQuantity << 2.0 << 20.0;
+    QTest::newRow("quantity 1e308") << "Quantity" << "1e308" << false << noQuantity << 2.0 << 20.0;
+    QTest::newRow("price nan") << "Price" << "nan" << false << "单价必须是数字！" << 10.0 << 20.0;
+    QTest::newRow("price 1e308") << "Price" << "1e308" << false << "单价必须是数字！" << 10.0 << 20.0;
+    QTest::newRow("amount inf") << "Unitsum" << "inf" << false << "金额必须是数字！" << 20.0 << 20.0;
+    QTest::newRow("rate nan") << "Rebate" << "nan" << false << "折扣率必须是数字！" << 100.0 << 20.0;
+    QTest::newRow("tax 1e308") << "Tax" << "1e308" << false << "税率必须是数字！" << 0.0 << 20.0;
+    // Saved with the cell open: the check before the line is posted; text
+    // that is no figure stops the save at its cell.
+    QTest::newRow("quantity 1e12, 保存") << "Quantity" << "1000000000000" << true << quantity << 2.0 << 20.0;
+    QTest::newRow("quantity nan, 保存") << "Quantity" << "nan" << true << noQuantity << 2.0 << 20.0;
+    QTest::newRow("price inf, 保存") << "Price" << "inf" << true << "单价必须是数字！" << 10.0 << 20.0;
 }
 
 // A figure that is no finite number within the column's range is refused
@@ -348,11 +355,14 @@ void tst_BillQuestions::figureACellCannotHoldIsRefused()
     QLineEdit *editor = openCell(w->DBGridEh1, 0, field);
     QVERIFY(editor);
     editor->insert(typed); // pasted: no key filter on the way
+    const bool noFigure = message.endsWith(QStringLiteral("必须是数字！"));
+    bool saved = false;
     if (!saveOpen) {
         QTest::keyClick(editor, Qt::Key_Tab);
         QCoreApplication::processEvents();
     } else {
-        QVERIFY2(w->BsaveClick(), qPrintable(p.texts().join('|')));
+        saved = w->BsaveClick();
+        QVERIFY2(saved != noFigure, qPrintable(p.texts().join('|')));
         QCoreApplication::processEvents();
     }
     QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
@@ -360,7 +370,7 @@ void tst_BillQuestions::figureACellCannotHoldIsRefused()
     QCOMPARE(w->DBGridEh1->value(0, QStringLiteral("Unitsum")).toDouble(), amount);
     if (message.isEmpty())
         return;
-    if (!saveOpen)
+    if (!saved)
         QVERIFY2(w->BsaveClick(), qPrintable(p.texts().join('|')));
     QCOMPARE(s->f.scalar("select Quantity||'/'||Price||'/'||Unitsum from B_GoodsOutList").toString(),
              QStringLiteral("%1/%2/%3")

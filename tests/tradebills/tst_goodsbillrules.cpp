@@ -266,7 +266,13 @@ void tst_GoodsBillRules::headerFigures_data()
         {"discount", "优惠金额 ：", "优惠金额超出范围！", int(SaveFocus::Discount)},
         {"whole-bill rate", "整单折扣%：", "整单折扣必需在小于等于100%，大于0%之间", int(SaveFocus::None)},
     };
+    // Texts that are no figure, as pasted: never read as 0.
+    const QStringList noFigures = {"nan", "inf", "-inf", "9,999", "1 000", "0x10", QString::fromUtf8("１２３"), "1e12"};
     for (const auto &[field, caption, message, focus] : fields) {
+        const QString name = field == u"whole-bill rate" ? QStringLiteral("整单折扣") : message.chopped(5);
+        for (const QString &typed : noFigures)
+            QTest::addRow("%s, %s", qPrintable(field), qPrintable(typed))
+                << field << caption << typed << name + QStringLiteral("必须是数字！") << focus;
         // A rate is refused above 100 already, with its own words; past what
         // a figure holds with the range words.
         const bool rate = field == u"whole-bill rate";
@@ -274,8 +280,8 @@ void tst_GoodsBillRules::headerFigures_data()
         const QString past = rate ? QStringLiteral("整单折扣超出范围！") : message;
         QTest::addRow("%s, 1e12 - 0.01", qPrintable(field)) << field << caption << "999999999999.99" << below
                                                             << (below.isEmpty() ? int(SaveFocus::None) : focus);
-        for (const char *typed : {"1000000000000", "9300000000000", "nan", "inf", "-inf"})
-            QTest::addRow("%s, %s", qPrintable(field), typed) << field << caption << typed << past << focus;
+        for (const QString &typed : {QStringLiteral("1000000000000"), QStringLiteral("9300000000000"), QString(400, u'9')})
+            QTest::addRow("%s, %d digits", qPrintable(field), int(typed.size())) << field << caption << typed << past << focus;
     }
     QTest::newRow("whole-bill rate 99.5") << "whole-bill rate" << "" << "99.5" << "" << int(SaveFocus::None);
 }

@@ -8,11 +8,13 @@
 #include "shell/settings.h"
 #include "support/fixture.h"
 #include "support/modalprompter.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/goodsbillrules.h"
 #include "tradebills/purchasebills.h"
 #include "tradebills/returnbills.h"
 #include "tradebills/salesbills.h"
+#include "tradebills/stockengine.h"
 #include "tradebills/windows/bill_goodsinbackfrm.h"
 #include "tradebills/windows/bill_goodsinfrm.h"
 #include "tradebills/windows/bill_goodsinorderfrm.h"
@@ -44,6 +46,10 @@ private slots:
     void refusedCellThenSave();
     void oneBoxPerRefusal_data();
     void oneBoxPerRefusal();
+    void textThatIsNoFigure_data();
+    void textThatIsNoFigure();
+    void keysOfNoFigureAreDropped_data();
+    void keysOfNoFigureAreDropped();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -275,7 +281,7 @@ void tst_TradeFigureRange::wordsBesideZeroAndNegative_data()
     QTest::newRow("whole-bill rate 0") << "zdzk" << 0.0 << false << "整单折扣必需在小于等于100%，大于0%之间" << 0.0;
     QTest::newRow("whole-bill rate 101") << "zdzk" << 101.0 << false << "整单折扣必需在小于等于100%，大于0%之间" << 0.0;
     QTest::newRow("whole-bill rate 1e12") << "zdzk" << 1e12 << false << "整单折扣超出范围！" << 0.0;
-    QTest::newRow("whole-bill rate nan") << "zdzk" << nan << false << "整单折扣超出范围！" << 0.0;
+    QTest::newRow("whole-bill rate nan") << "zdzk" << nan << false << "整单折扣必须是数字！" << 0.0;
 }
 
 void tst_TradeFigureRange::wordsBesideZeroAndNegative()
@@ -655,6 +661,165 @@ void tst_TradeFigureRange::oneBoxPerRefusal()
     QTest::qWait(50);
     QCOMPARE(p.texts(), QStringList{message});
     QCOMPARE(lineFigures(w->lineAt(0)), QStringLiteral("2 3 6"));
+// Text that is no figure, pasted into a header amount or a line cell (the
+// key filter never sees a paste), is refused at its field with words that
+// say so: the field gets back what it held, and a save stops there with
+// nothing written. A figure pasted the same way is taken and saved.
+void tst_TradeFigureRange::textThatIsNoFigure_data()
+{
+    QTest::addColumn<QString>("field"); // a header edit, or a line column
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("leave"); // "Tab", or "保存" with the caret still in the field
+    QTest::addColumn<QString>("message");
+
+    const QList<std::pair<QString, QString>> fields = {
+        {"sfkje", "收款金额"}, {"yhje", "优惠金额"}, {"Quantity", "数量"}, {"Price", "单价"}};
+    const QStringList texts = {"9,999", "1 000", "0x10", QString::fromUtf8("１２３"), "1e12", "inf", "1.2.3"};
+    for (const auto &[field, caption] : fields) {
+        for (const char *leave : {"Tab", "保存"}) {
+            for (const QString &text : texts)
+                QTest::addRow("%s, %s, %s", qPrintable(field), qPrintable(text), leave)
+                    << field << text << leave << caption + QStringLiteral("必须是数字！");
+            QTest::addRow("%s, 400 digits, %s", qPrintable(field), leave)
+                << field << QString(400, u'9') << leave << caption + QStringLiteral("超出范围！");
+            QTest::addRow("%s, a figure, %s", qPrintable(field), leave) << field << "3" << leave << "";
+        }
+    }
+}
+
+void tst_TradeFigureRange::textThatIsNoFigure()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, leave);
+    QFETCH(QString, message);
+    {
+        Transaction tx;
+        QVERIFY(UpdateStock("G1", "C1", 1, 100, 2, 200));
+        QVERIFY(tx.commit());
+    }
+    ScriptedPrompter p;
+    QPointer<TBasemdibillywfrm> w = openWindow(QStringLiteral("销售出库单"));
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->KhNum = QStringLiteral("K1");
+    w->kh->setText(QStringLiteral("客户一"));
+    addLine(w, QStringLiteral("G1"), 2, 10);
+    const bool header = field == u"sfkje" || field == u"yhje";
+    QLineEdit *edit = header ? w->findChild<QLineEdit *>(field) : nullptr;
+    const QVariant before = header ? QVariant(edit->text()) : w->DBGridEh1->value(0, field);
+
+    if (header) {
+        edit->setFocus();
+        edit->selectAll();
+        pasteInto(edit, text);
+    } else {
+        DataGrid *grid = w->DBGridEh1;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, grid->columnOf(field)));
+        grid->edit(grid->currentIndex());
+        QVERIFY(grid->inPlaceEditor());
+        edit = grid->inPlaceEditor();
+        edit->selectAll();
+        pasteInto(edit, text);
+    }
+    QCOMPARE(edit->text(), text);
+    bool saved = false;
+    if (leave == u"Tab") {
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    } else {
+        saved = w->BsaveClick();
+    }
+    const int bills = f->scalar("select count(*) from B_Goodsout").toInt();
+    if (message.isEmpty()) {
+        QVERIFY2(p.texts().isEmpty() || leave != u"Tab", qPrintable(p.texts().join('|')));
+        if (leave == u"保存") {
+            QVERIFY2(saved, qPrintable(p.texts().join('|')));
+            const QString column = field == u"sfkje" ? "Getsum" : field == u"yhje" ? "yhje" : "l." + field;
+            QCOMPARE(f->scalar("select " + column + " from B_Goodsout h join B_Goodsoutlist l on l.Billnum=h.Billnum")
+                         .toDouble(),
+                     3.0);
+        }
+        return;
+    }
+    QCOMPARE(p.texts().value(0), message);
+    QCOMPARE(p.texts().size(), 1);
+    QVERIFY(!saved);
+    QCOMPARE(bills, 0);
+    // The field holds what it held before the paste: never 0 in its place
+    // (a header figure past the range keeps its own words and rule).
+    const bool range = message.endsWith(QStringLiteral("超出范围！"));
+    if (header && range) {
+        edit->setText(QString()); // the window is deleted, not closed, by the cleanup
+        return;
+    } else if (header) {
+        QCOMPARE(edit->text(), before.toString());
+    } else {
+        QCoreApplication::processEvents();
+        QCOMPARE(w->DBGridEh1->value(0, field), before);
+        // A save leaves the editor open, showing that value.
+        if (leave == u"保存") {
+            QVERIFY(w->DBGridEh1->inPlaceEditor());
+            QCOMPARE(w->DBGridEh1->inPlaceEditor()->text(), before.toString());
+        }
+    }
+    // A save now takes the bill with the figures the window shows.
+    if (leave == u"保存") {
+        p.clear();
+        QVERIFY2(w->BsaveClick(), qPrintable(p.texts().join('|')));
+        QCOMPARE(f->scalar("select count(*) from B_Goodsout").toInt(), 1);
+        QCOMPARE(f->scalar("select Quantity*1000+Price from B_Goodsoutlist").toDouble(), 2010.0);
+    }
+}
+
+// Keys that write no figure are dropped as they are typed, in the header
+// amounts and the line cells alike: what the field shows is the figure.
+void tst_TradeFigureRange::keysOfNoFigureAreDropped_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    for (const char *field : {"sfkje", "Quantity"}) {
+        QTest::addRow("%s: exponent", field) << field << "1e3" << "13";
+        QTest::addRow("%s: group separator", field) << field << "9,999" << "9999";
+        QTest::addRow("%s: blank inside", field) << field << "1 000" << "1000";
+        QTest::addRow("%s: hex", field) << field << "0x10" << "010";
+        QTest::addRow("%s: letters", field) << field << "12abc" << "12";
+        QTest::addRow("%s: second point", field) << field << "1.2.3" << "1.23";
+    }
+}
+
+void tst_TradeFigureRange::keysOfNoFigureAreDropped()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    ScriptedPrompter p;
+    QPointer<TBasemdibillywfrm> w = openWindow(QStringLiteral("销售出库单"));
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    addLine(w, QStringLiteral("G1"), 2, 10);
+    QLineEdit *edit = nullptr;
+    if (field == u"sfkje") {
+        edit = w->sfkje;
+        edit->setFocus();
+    } else {
+        DataGrid *grid = w->DBGridEh1;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, grid->columnOf(field)));
+        grid->edit(grid->currentIndex());
+        edit = grid->inPlaceEditor();
+        QVERIFY(edit);
+    }
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), shown);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.texts(), QStringList{});
 }
 
 QTEST_MAIN(tst_TradeFigureRange)

@@ -12,6 +12,7 @@
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
+#include "shell/windows/figureedit.h"
 #include "shell/windows/sharedwidgets.h"
 
 #include <QCheckBox>
@@ -188,6 +189,7 @@ TFz_goods_add::TFz_goods_add(QWidget *parent) : Tbasemodfrm(parent)
     for (QLineEdit *e : {Minstock, Maxstock, jhpric, lspric, pfpric, vippric, onepric, twopric, trepric}) {
         e->setText(QStringLiteral("0"));
         installNumericKeyFilter(e, 4, 2);
+        guardFigureEdit(e);
         connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(NormalizeNumberText(e->text())); });
     }
 
@@ -367,6 +369,9 @@ void TFz_goods_add::UnitsDblClick()
 
 bool TFz_goods_add::save()
 {
+    // A figure typed and not yet left is checked as if left.
+    if (!figureEditsStand({Minstock, Maxstock, jhpric, lspric, pfpric, vippric, onepric, twopric, trepric}))
+        return false;
     // A category or warehouse typed and not yet left counts as left.
     categoryLeft();
     warehouseLeft();

@@ -12,6 +12,7 @@
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
+#include "shell/windows/figureedit.h"
 #include "shell/windows/sharedwidgets.h"
 
 #include <QCheckBox>
@@ -188,6 +189,8 @@ TPartyAddfrm::TPartyAddfrm(PartyKind kind, QWidget *parent)
     installNumericKeyFilter(xyed, 2, 0);
     installNumericKeyFilter(openingDebitEdit, 4, 2);
     installNumericKeyFilter(openingCreditEdit, 4, 2);
+    for (QLineEdit *e : {xyed, openingDebitEdit, openingCreditEdit})
+        guardFigureEdit(e);
 
     connect(xyed, &QLineEdit::editingFinished, this, [this] { xyed->setText(NormalizeNumberText(xyed->text())); });
     connect(openingDebitEdit, &QLineEdit::editingFinished, this,
@@ -349,6 +352,9 @@ QList<QLineEdit *> TPartyAddfrm::flatEdits() const
 
 void TPartyAddfrm::BtaddClick()
 {
+    // A figure typed and not yet left is checked as if left.
+    if (!figureEditsStand({xyed, openingDebitEdit, openingCreditEdit}))
+        return;
     const bool adding = Mode != QLatin1String("edit");
     const SavePartyResult result = adding ? AddParty(m_kind, input(), Autonum->isChecked())
                                           : UpdateParty(m_kind, m_autoid, input(), EditOriginalCode);

@@ -2,6 +2,7 @@
 
 #include "period/monthcost.h"
 #include "shell/prompter.h"
+#include "shell/windows/figureedit.h"
 #include "shell/windows/mainfrm.h"
 
 #include <QApplication>
@@ -115,7 +116,11 @@ TOth_MonGoodsCBInfrm::TOth_MonGoodsCBInfrm(const QString &mode, const QString &y
         m_column = c.isValid() ? grid->column(c.column()).field.toLower() : QString();
         Gkey->clear();
     });
-    connect(grid->gridModel(), &GridModel::valueEdited, this, [this](int, const QString &) { Gkey->clear(); });
+    auto *figures = new FigureCellGuard(grid);
+    connect(grid->gridModel(), &GridModel::valueEdited, this, [this, figures](int row, const QString &field) {
+        if (!figures->refuses(row, field))
+            Gkey->clear();
+    });
     connect(Btadd, &QPushButton::clicked, this, &TOth_MonGoodsCBInfrm::BtaddClick);
     connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -155,9 +160,12 @@ bool TOth_MonGoodsCBInfrm::eventFilter(QObject *watched, QEvent *event)
     if (inGrid && event->type() == QEvent::KeyPress && m_column == QLatin1String("cbprice")) {
         const QString text = static_cast<QKeyEvent *>(event)->text();
         const QString typed = editor ? editor->text() : GetGridEditorText(grid);
-        // A price is a plain positive number: no exponent, no sign, one point.
-        if (text == QLatin1String("e") || text == QLatin1String("E") || text == QLatin1String("-")
-            || (text == QLatin1String(".") && typed.contains(QLatin1Char('.'))))
+        // A price is a plain positive number: digits and one point, no exponent,
+        // no sign, nothing else; editing keys (Backspace, Ctrl shortcuts) pass.
+        const QChar c = text.size() == 1 ? text.at(0) : QChar();
+        const bool typedCharacter = c.unicode() >= 0x20 && c.unicode() != 0x7f;
+        const bool figureKey = (c >= u'0' && c <= u'9') || c == u'.';
+        if ((typedCharacter && !figureKey) || (c == u'.' && typed.contains(QLatin1Char('.'))))
             return true;
     }
     if (inGrid && editor && event->type() == QEvent::KeyRelease)
@@ -168,7 +176,9 @@ bool TOth_MonGoodsCBInfrm::eventFilter(QObject *watched, QEvent *event)
 void TOth_MonGoodsCBInfrm::BtaddClick()
 {
     DataGrid *grid = shownGrid();
-    // A price still being typed counts as entered.
+    // A price still being typed counts as entered, once it is a figure.
+    if (FigureCellGuard *figures = FigureCellGuard::of(grid); figures && !figures->editorHoldsFigure())
+        return;
     if (QLineEdit *editor = FindGridEditor(grid)) {
         const int row = grid->currentRowIndex();
         if (row >= 0)

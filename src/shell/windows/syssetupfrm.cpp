@@ -2,6 +2,7 @@
 
 #include "shell/prompter.h"
 #include "shell/settings.h"
+#include "shell/windows/figureedit.h"
 #include "shell/windows/help.h"
 #include "shell/windows/selectorhooks.h"
 #include "shell/windows/sharedwidgets.h"
@@ -243,6 +244,7 @@ TSyssetupfrm::TSyssetupfrm(QWidget *parent) : QDialog(parent)
         TaxRate = lineEdit(QStringLiteral("TaxRate"), finance);
         TaxRate->setMaximumWidth(60);
         installNumericKeyFilter(TaxRate, 4, 2);
+        guardFigureEdit(TaxRate, QStringLiteral("税率"));
         f->addWidget(fieldLabel(QStringLiteral("数量小数位："), finance), 0, 0);
         f->addWidget(Qutdian, 0, 1, Qt::AlignLeft);
         f->addWidget(fieldLabel(QStringLiteral("单价小数位："), finance), 0, 2);
@@ -455,7 +457,7 @@ SettingsValues TSyssetupfrm::collectValues() const
     v.Qutdian = boundedInt(Qutdian, 0, 6);
     v.Pricedian = boundedInt(Pricedian, 0, 6);
     v.Sumdian = boundedInt(Sumdian, 0, 4);
-    v.Taxrate = TaxRate->text().trimmed().toDouble(); // empty or half-typed reads as 0
+    v.Taxrate = ReadFigureText(TaxRate->text()).value; // empty or half-typed reads as 0
     v.TaxPrice = TaxPrice->isChecked();
     v.outpricets = OutpriceTS->isChecked();
     v.zerohint = ZeroHint->isChecked();
@@ -520,7 +522,7 @@ bool TSyssetupfrm::MrzhExit()
 void TSyssetupfrm::BtentClick()
 {
     // A failed lookup has been reported already.
-    if (!MrCkExit() || !MrzhExit())
+    if (!figureEditsStand({TaxRate}) || !MrCkExit() || !MrzhExit())
         return;
     if (!SaveSettings(collectValues())) {
         ShowMsg(3, 1, connectionError);

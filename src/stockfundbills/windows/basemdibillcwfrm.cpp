@@ -3,6 +3,7 @@
 #include "platform/windows/datagrid.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
+#include "shell/windows/figureedit.h"
 #include "stockfundbills/fundbillrules.h"
 #include "tradebills/goodsbillrules.h"
 #include "tradebills/windows/tradebillparts.h"
@@ -223,6 +224,9 @@ bool TBasemdibillcwfrm::amountEditsHoldFigures()
     for (QLineEdit *e : {sfkje, yhje}) {
         if (e->isHidden() || isFigureText(e->text()))
             continue;
+        // Text that is no figure goes back to what the field held.
+        if (refuseNonFigureEdit(e, amountEditCaption(e)))
+            return false;
         ShowMsg(2, 1, amountEditRefusal(e));
         e->setText(QStringLiteral("0"));
         e->setFocus();

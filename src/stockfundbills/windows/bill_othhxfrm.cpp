@@ -6,6 +6,7 @@
 #include "shell/prompter.h"
 #include "shell/rights.h"
 #include "shell/sharedfunctions.h"
+#include "shell/windows/figureedit.h"
 #include "shell/windows/gridlayout.h"
 #include "stockfundbills/writeoffbills.h"
 #include "stockfundbills/windows/sel_headbillfrm.h"
@@ -228,7 +229,11 @@ void TBill_othhxfrm::buildAdvanceGrid()
         addAdvanceLine();
         return DBGridEh2->rowCount() > rows;
     });
-    connect(DBGridEh2->gridModel(), &GridModel::valueEdited, this, [this] { Modified = true; });
+    auto *advanceFigures = new FigureCellGuard(DBGridEh2);
+    connect(DBGridEh2->gridModel(), &GridModel::valueEdited, this, [this, advanceFigures](int row, const QString &field) {
+        if (!advanceFigures->refuses(row, field))
+            Modified = true;
+    });
     connect(DBGridEh2, &DataGrid::columnLayoutChangedByUser, this, [this] { AdvanceGridLayoutChanged = true; });
     connect(DBGridEh2, &DataGrid::ellipsisClicked, this, [this](int, int column) {
         if (bill_othhx::isSourceColumn(DBGridEh2, column))
@@ -735,6 +740,9 @@ bool TBill_othhxfrm::BeditClick()
 
 bool TBill_othhxfrm::BsaveClick()
 {
+    FigureCellGuard *advanceFigures = FigureCellGuard::of(DBGridEh2);
+    if (advanceFigures && !advanceFigures->editorHoldsFigure())
+        return false;
     if (!TBasemdibillcwfrm::BsaveClick())
         return false;
     // Grid 1's exit: the cell being typed is taken over and its line checked.

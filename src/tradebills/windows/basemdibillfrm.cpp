@@ -15,6 +15,7 @@
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
 #include "shell/windows/columnfit.h"
+#include "shell/windows/figureedit.h"
 #include "masterdata/windows/sel_ckfrm.h"
 #include "shell/windows/gridlayout.h"
 #include "shell/windows/help.h"
@@ -310,6 +311,8 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     }
     installNumericKeyFilter(sfkje, 3, 4); // a paid amount may be negative
     installNumericKeyFilter(yhje, 4, 4);
+    trackFigureEdit(sfkje);
+    trackFigureEdit(yhje);
 
     const bool customer = kind.partyMode == PartyMode::BothExclusive
                           || (kind.partyMode == PartyMode::OneSide && kind.customerSide);
@@ -331,6 +334,7 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_figureCells = new FigureCellGuard(DBGridEh1);
     Pop1 = new QMenu(this);
     AddList = Pop1->addAction(QStringLiteral("新增明细"));
     AddList->setObjectName(QStringLiteral("AddList"));
@@ -421,6 +425,9 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     connect(yhje, &QLineEdit::textEdited, this, [this] { Modified = true; });
     for (QLineEdit *e : {sfkje, yhje})
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            // Text that is no figure goes back to what the field held.
+            if (EditState != BillBrowse && refuseNonFigureEdit(e, amountEditCaption(e)))
+                return;
             e->setText(NormalizeNumberText(e->text()));
             // A figure the books cannot hold goes no further than its field.
             if (EditState != BillBrowse && !isFigureText(e->text())) {
@@ -452,10 +459,21 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
                           }));
 }
 
-QString TBasemdibillfrm::amountEditRefusal(QLineEdit *edit) const
+QString TBasemdibillfrm::amountEditCaption(QLineEdit *edit) const
 {
     const QLabel *label = labelOf(edit);
-    return figureRangeMessage(label ? label->text() : QString());
+    return label ? label->text() : QString();
+}
+
+QString TBasemdibillfrm::amountEditRefusal(QLineEdit *edit) const { return figureRangeMessage(amountEditCaption(edit)); }
+
+bool TBasemdibillfrm::typedFiguresStand()
+{
+    for (QLineEdit *e : {sfkje, yhje}) {
+        if (!e->isHidden() && refuseNonFigureEdit(e, amountEditCaption(e)))
+            return false;
+    }
+    return m_figureCells->editorHoldsFigure();
 }
 
 // ---------------------------------------------------------------------------
@@ -902,6 +920,8 @@ bool TBasemdibillfrm::BdelClick()
 
 bool TBasemdibillfrm::BsaveClick()
 {
+    if (!typedFiguresStand())
+        return false;
     if (!CheckBillSave(checkInput()))
         return false;
     resolveTypedParties();
@@ -1350,6 +1370,8 @@ void TBasemdibillfrm::columnEntered(int row, int column)
 
 void TBasemdibillfrm::lineValueEdited(int row, const QString &field)
 {
+    if (m_figureCells->refuses(row, field))
+        return;
     Modified = true;
     // What was stored, not which keys reached the editor, says what to
     // recompute: a value typed and left by any way (Tab, a click, 保存) counts.

@@ -7,6 +7,7 @@
 
 #include <QVariantList>
 
+class FigureCellGuard;
 class SqlQuery;
 
 class QComboBox;
@@ -197,6 +198,11 @@ protected:
     // The refusal of an amount edit (sfkje, yhje) left with a figure the
     // books cannot hold: by default the field's caption + "超出范围！".
     virtual QString amountEditRefusal(QLineEdit *edit) const;
+    // The caption of an amount edit, from its label.
+    QString amountEditCaption(QLineEdit *edit) const;
+    // Before a save: the shown amount edits and the cell being typed hold
+    // figures; a text that is no figure is refused at its field (set back).
+    bool typedFiguresStand();
     // A key typed into the grid or its cell editor (Enter as '\r') while the
     // lines are open and editable: true when the frame took it (dropped it,
     // or acted on it). The goods lines' rule; a frame of other lines has its own.
@@ -266,6 +272,7 @@ private:
     QList<PartyEdit> m_parties;
     QList<BillLineColumn> m_lineColumns;
     int m_lineRow = -1;
+    FigureCellGuard *m_figureCells = nullptr;
     bool m_layoutsCreated = false;
 };
 

@@ -5,6 +5,8 @@
 #include "shell/prompter.h"
 #include "shell/windows/sharedwidgets.h"
 #include "shell/dataaccess.h"
+#include "shell/figuretext.h"
+#include "shell/windows/figureedit.h"
 #include "shell/logincontext.h"
 #include "shell/sharedfunctions.h"
 #include "shell/windows/gridlayout.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+
+#include <limits>
 
 namespace {
 
@@ -321,12 +325,10 @@ void appendTradeBillLines(TBasemdibillywfrm *w, const QVector<TradeBillLine> &li
 
 double amountOfText(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t == u"0")
-        return 0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0;
+    // Never 0 for a text that is no figure: the save's range check refuses
+    // what is not a number rather than store it.
+    const FigureText f = ReadFigureText(text);
+    return f.kind == FigureText::NotFigure ? std::numeric_limits<double>::quiet_NaN() : f.value;
 }
 
 QString amountText(double amount)
@@ -378,6 +380,7 @@ QLineEdit *addWholeBillDiscount(TBasemdibillywfrm *w, int row, int column)
     w->headerGrid->addWidget(zdzk, row, column + 1);
     zdzk->installEventFilter(w);
     zdzk->setText(QStringLiteral("100"));
+    trackFigureEdit(zdzk);
     return zdzk;
 }
 
@@ -386,12 +389,15 @@ void applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk)
     const QString none = QStringLiteral("100");
     if (zdzk->text().trimmed().isEmpty())
         zdzk->setText(none);
+    // A text that is no figure goes back to the rate the lines have.
+    if (refuseNonFigureEdit(zdzk, QStringLiteral("整单折扣")))
+        return;
     if (const auto refusal = wholeBillDiscountRefusal(zdzk->text())) {
         ShowMsg(2, 1, *refusal);
         zdzk->setText(none);
         zdzk->setFocus();
     }
-    const double r = zdzk->text().trimmed().toDouble();
+    const double r = ReadFigureText(zdzk->text()).value;
     for (int row = 0; w->linesOpen && row < w->DBGridEh1->rowCount(); ++row) {
         TradeLine line = w->lineAt(row);
         if (line.goodsnum.isEmpty() || line.goodsname.isEmpty())

@@ -90,7 +90,8 @@ QVector<TradeBillLine> tradeBillLines(const TBasemdibillywfrm *w, const LineLink
 void appendTradeBillLines(TBasemdibillywfrm *w, const QVector<TradeBillLine> &lines,
                           const LineLinkFields &link = orderLinkFields());
 
-// An amount edit's text as a number (empty and "0" are 0), and a stored
+// An amount edit's text as a number (empty is 0; a text that is no figure
+// is not a number, NaN, which no save takes), and a stored
 // amount as the edits show it: at the set's amount decimals ("100.00"), or
 // with the places it has where it has more.
 double amountOfText(const QString &text);

@@ -1,0 +1,190 @@
+#include "shell/windows/figureedit.h"
+
+#include "platform/windows/datagrid.h"
+#include "shell/prompter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace {
+
+class FigureEditTracker : public QObject
+{
+public:
+    explicit FigureEditTracker(QLineEdit *edit) : QObject(edit), before(edit->text())
+    {
+        // The window's own setText clears the modified flag; the user's typing
+        // and pasting set it.
+        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString &text) {
+            if (!edit->isModified())
+                before = text;
+        });
+    }
+    QString before;
+    QString caption; // the field's caption in the words, when set
+};
+
+// The helpers carry no meta-object of their own: found by their C++ type.
+template<typename T>
+T *childOf(const QObject *parent)
+{
+    if (parent) {
+        for (QObject *child : parent->children()) {
+            if (auto *t = dynamic_cast<T *>(child))
+                return t;
+        }
+    }
+    return nullptr;
+}
+
+FigureEditTracker *trackerOf(const QLineEdit *edit) { return childOf<FigureEditTracker>(edit); }
+
+// A cell value as its editor shows it.
+QString editorTextOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+} // namespace
+
+void trackFigureEdit(QLineEdit *edit)
+{
+    if (edit && !trackerOf(edit))
+        new FigureEditTracker(edit);
+}
+
+QString figureEditBefore(const QLineEdit *edit)
+{
+    const FigureEditTracker *t = trackerOf(edit);
+    return t ? t->before : (edit ? edit->text() : QString());
+}
+
+bool refuseNonFigureEdit(QLineEdit *edit, const QString &caption, bool range)
+{
+    const FigureText f = ReadFigureText(edit->text());
+    QString words;
+    if (f.kind == FigureText::NotFigure)
+        words = FigureTextMessage(caption);
+    else if (f.kind == FigureText::OutOfRange && range)
+        words = FigureCaption(caption) + QStringLiteral("超出范围！");
+    if (words.isEmpty()) {
+        if (FigureEditTracker *t = trackerOf(edit))
+            t->before = edit->text();
+        return false;
+    }
+    const QString before = figureEditBefore(edit);
+    ShowMsg(2, 1, words);
+    edit->setText(before);
+    edit->setFocus();
+    return true;
+}
+
+namespace {
+
+QString guardedCaption(QLineEdit *edit)
+{
+    const FigureEditTracker *t = trackerOf(edit);
+    if (t && !t->caption.isEmpty())
+        return t->caption;
+    if (QWidget *window = edit->window()) {
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->buddy() == edit)
+                return label->text();
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+void guardFigureEdit(QLineEdit *edit, const QString &caption)
+{
+    trackFigureEdit(edit);
+    trackerOf(edit)->caption = caption;
+    QObject::connect(edit, &QLineEdit::editingFinished, trackerOf(edit),
+                     [edit] { refuseNonFigureEdit(edit, guardedCaption(edit), true); });
+}
+
+bool figureEditsStand(const QList<QLineEdit *> &edits)
+{
+    for (QLineEdit *e : edits) {
+        if (e && refuseNonFigureEdit(e, guardedCaption(e), true))
+            return false;
+    }
+    return true;
+}
+
+FigureCellGuard::FigureCellGuard(DataGrid *grid) : QObject(grid), m_grid(grid)
+{
+    // The editor opens on the current cell, before it shows the cell's value.
+    connect(grid, &DataGrid::editorCreated, this, [this](QLineEdit *editor, int column) {
+        m_row = m_grid->currentRowIndex();
+        m_column = column;
+        m_typed.reset();
+        // The text as the user left it: taking it over shows the cell's value
+        // in the editor again ("1e3" read as 1000) before the window hears of it.
+        connect(editor, &QLineEdit::textEdited, this, [this](const QString &text) { m_typed = text; });
+        const GridColumn &c = m_grid->column(column);
+        m_before = m_row >= 0 && !c.field.isEmpty() ? m_grid->value(m_row, c.field) : QVariant();
+    });
+}
+
+FigureCellGuard *FigureCellGuard::of(const DataGrid *grid) { return childOf<FigureCellGuard>(grid); }
+
+bool FigureCellGuard::isFigureColumn(int column) const
+{
+    return column >= 0 && column < m_grid->columnCount() && !m_grid->column(column).displayFormat.isEmpty();
+}
+
+QString FigureCellGuard::refusalOf(int column, const QString &text) const
+{
+    if (!isFigureColumn(column))
+        return {};
+    const FigureText f = ReadFigureText(text);
+    const QString title = m_grid->column(column).title;
+    if (f.kind == FigureText::NotFigure)
+        return FigureTextMessage(title);
+    // Digits past what a number holds would stay text in the cell and read
+    // 0; smaller figures out of range meet the cell's own check.
+    if (f.kind == FigureText::OutOfRange && !std::isfinite(f.value))
+        return FigureCaption(title) + QStringLiteral("超出范围！");
+    return {};
+}
+
+bool FigureCellGuard::refuses(int row, const QString &field)
+{
+    QLineEdit *editor = m_grid->inPlaceEditor();
+    const int column = m_grid->columnOf(field);
+    const bool typedHere = column == m_column && row == m_row;
+    // The text as typed: the cell may hold it read as a number already ("1e3").
+    const QString text = typedHere && m_typed ? *m_typed : editorTextOf(m_grid->value(row, field));
+    const QString words = refusalOf(column, text);
+    if (words.isEmpty())
+        return false;
+    const QVariant before = typedHere ? m_before : QVariant();
+    m_typed.reset();
+    m_grid->setValue(row, field, before);
+    // A later take-over of the editor finds the value it had.
+    if (editor && typedHere)
+        editor->setText(editorTextOf(before));
+    ShowMsg(2, 1, words);
+    return true;
+}
+
+bool FigureCellGuard::editorHoldsFigure()
+{
+    QLineEdit *editor = m_grid->inPlaceEditor();
+    if (!editor || m_row < 0)
+        return true;
+    const QString words = refusalOf(m_column, editor->text());
+    if (words.isEmpty())
+        return true;
+    m_typed.reset();
+    editor->setText(editorTextOf(m_before));
+    ShowMsg(2, 1, words);
+    return false;
+}

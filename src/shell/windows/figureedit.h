@@ -1,0 +1,67 @@
+#pragma once
+#include "shell/figuretext.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class DataGrid;
+class QLineEdit;
+
+// Figure fields: a text that is no figure is refused where it was typed or
+// pasted, with words that say so, and the field gets back what it held
+// before the edit. It is never read as 0.
+
+// Follows the edit so that a refused text can be set back: what the
+// window puts into it, and what passed the last check.
+void trackFigureEdit(QLineEdit *edit);
+// The text the edit held before the user's edit (its text when untracked).
+QString figureEditBefore(const QLineEdit *edit);
+// Leaving a tracked figure edit: a text that is no figure shows
+// FigureTextMessage(caption) and, with range set, a figure at the typed
+// limit or past it the caption + "超出范围！"; the edit then gets its text
+// from before the edit and keeps the focus. True when it was refused. A
+// text that passes becomes the one to return to.
+bool refuseNonFigureEdit(QLineEdit *edit, const QString &caption, bool range = false);
+
+// Makes the edit a figure field of its window: tracked, and on leaving it
+// a text that is no figure, or one out of the typed range, is refused as
+// above. The caption defaults to the text of the label whose buddy it is.
+// Call it before the window connects its own handling of editingFinished.
+void guardFigureEdit(QLineEdit *edit, const QString &caption = QString());
+// Before a save: false when one of these guarded edits holds a text it
+// refuses (refused at that edit, which gets the focus).
+bool figureEditsStand(const QList<QLineEdit *> &edits);
+
+// The figure cells of a grid (its columns with a display format). A cell
+// left with a text that is no figure, or one no number can hold, is
+// refused with the column's title + "必须是数字！" (+ "超出范围！" for the
+// latter) and gets back the value it had when its editor opened.
+class FigureCellGuard : public QObject
+{
+public:
+    explicit FigureCellGuard(DataGrid *grid);
+    // The guard of a grid; nullptr when it has none.
+    static FigureCellGuard *of(const DataGrid *grid);
+    // First in the handler of the grid's valueEdited: true when the value
+    // just stored was refused and set back (the handler then stops).
+    bool refuses(int row, const QString &field);
+    // Before a save takes the cell being typed: false when its text is
+    // refused (the words shown, the editor back to the value it opened with).
+    bool editorHoldsFigure();
+
+private:
+    // The words for a figure cell's text; empty when it stands.
+    QString refusalOf(int column, const QString &text) const;
+    bool isFigureColumn(int column) const;
+
+    DataGrid *m_grid;
+    int m_row = -1;
+    int m_column = -1;
+    QVariant m_before;
+    std::optional<QString> m_typed; // the editor's text as the user last changed it
+};
