@@ -107,12 +107,16 @@ Outcome updateInTransaction(qint64 autoid, const AccountInput &input, const QStr
 
 std::optional<QString> AccountBalanceRefusal(const QString &text)
 {
-    const QString normal = NormalizeNumberText(text.trimmed());
-    // Digits past the range are a number too large, not text that is none.
-    if (isTextPastRange(normal))
+    // Digits past the range are a number too large, not text that is none;
+    // "1e3" or "9,999" is none, never read as another figure.
+    switch (ReadFigureText(text).kind) {
+    case FigureText::OutOfRange:
         return figureRangeWords(AccountBalanceCaption);
-    if (!IsNumber(normal))
+    case FigureText::NotFigure:
         return QStringLiteral("期初余额必须是数字！");
+    case FigureText::Figure:
+        break;
+    }
     return std::nullopt;
 }
 

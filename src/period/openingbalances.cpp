@@ -2,6 +2,8 @@
 
 #include "masterdata/quickfind.h"
 #include "shell/dataaccess.h"
+#include "shell/moneyunits.h"
+#include "shell/figuretext.h"
 #include "shell/figurerange.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
@@ -112,6 +114,12 @@ double numberOrZero(const QString &text)
     const double v = text.trimmed().toDouble(&ok);
     return ok ? v : 0;
 }
+// debit - credit to the unit: a difference of doubles near 1e12 is off by
+// a step of the double.
+double openingDifference(double debit, double credit)
+{
+    return unitsMoney(*subtractUnits(moneyUnits(debit), moneyUnits(credit)));
+}
 } // namespace
 
 const OpeningBalanceInfo &openingBalanceInfo(OpeningBalanceKind kind)
@@ -146,15 +154,16 @@ OpeningBalanceQuery openingBalanceRows(OpeningBalanceKind kind, const QString &c
 
 OpeningAmount checkOpeningAmount(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {true, 0};
-    if (isTextPastRange(t))
+    const FigureText f = ReadFigureText(text);
+    switch (f.kind) {
+    case FigureText::NotFigure:
+        return {false, 0, false, true};
+    case FigureText::OutOfRange:
         return {false, 0, true};
-    if (!IsNumber(t))
-        return {false, 0};
-    const double v = t.toDouble();
-    return {v >= 0, v};
+    case FigureText::Figure:
+        break;
+    }
+    return {f.value >= 0, f.value};
 }
 
 QString openingRangeWords(OpeningBalanceKind kind, bool credit)
@@ -174,13 +183,17 @@ OpeningSaveResult SaveOpeningBalance(OpeningBalanceKind kind, qint64 autoid, con
     const OpeningBalanceInfo &info = openingBalanceInfo(kind);
     const OpeningAmount debit = checkOpeningAmount(debitText);
     if (!debit.ok) {
-        ShowMsg(2, 1, debit.pastRange ? openingRangeWords(kind, false) : info.debitNegative);
+        ShowMsg(2, 1, debit.pastRange   ? openingRangeWords(kind, false)
+                      : debit.notFigure ? FigureTextMessage(info.debitLabel)
+                                        : info.debitNegative);
         return debit.pastRange ? OpeningSaveResult::DebitPastRange : OpeningSaveResult::NegativeDebit;
     }
     const bool party = !info.creditField.isEmpty();
     const OpeningAmount credit = party ? checkOpeningAmount(creditText) : OpeningAmount{true, 0};
     if (!credit.ok) {
-        ShowMsg(2, 1, credit.pastRange ? openingRangeWords(kind, true) : info.creditNegativeSave);
+        ShowMsg(2, 1, credit.pastRange   ? openingRangeWords(kind, true)
+                      : credit.notFigure ? FigureTextMessage(info.creditLabel)
+                                         : info.creditNegativeSave);
         return credit.pastRange ? OpeningSaveResult::CreditPastRange : OpeningSaveResult::NegativeCredit;
     }
     // Both amounts are typed figures, so their difference, the balance the
@@ -189,7 +202,7 @@ OpeningSaveResult SaveOpeningBalance(OpeningBalanceKind kind, qint64 autoid, con
     const bool written =
         party ? ExecuteSQL(QStringLiteral("update %1 set %2=?, %3=?, Balances=? where Autoid=?")
                                .arg(info.table, info.debitField, info.creditField),
-                           {debit.value, credit.value, debit.value - credit.value, autoid})
+                           {debit.value, credit.value, openingDifference(debit.value, credit.value), autoid})
               : ExecuteSQL(QStringLiteral("update %1 set %2=? where Autoid=?").arg(info.table, info.debitField),
                            {debit.value, autoid});
     if (!written

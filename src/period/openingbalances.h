@@ -62,6 +62,7 @@ struct OpeningAmount
     bool ok = false;
     double value = 0;
     bool pastRange = false;
+    bool notFigure = false; // a text that is no figure ("1e3", "9,999", "abc")
 };
 OpeningAmount checkOpeningAmount(const QString &text);
 

@@ -101,7 +101,8 @@ void tst_Accounts::addChecks_data()
                                                    << int(AccountField::Balance);
     QTest::newRow("balance of 400 digits") << "0003" << "农行" << QString(400, u'9') << pastRange
                                            << int(AccountField::Balance);
-    QTest::newRow("balance pasted as inf") << "0003" << "农行" << "inf" << pastRange << int(AccountField::Balance);
+    // "inf" is no figure: refused as text, never read as a number.
+    QTest::newRow("balance pasted as inf") << "0003" << "农行" << "inf" << QStringLiteral("期初余额必须是数字！") << int(AccountField::Balance);
     // Only codes are unique: a second account may carry a name already used.
     QTest::newRow("name taken, other case") << "0003" << "icbc" << "0" << "" << none;
     QTest::newRow("percent and underscore in the code") << "%_1" << "农行" << "" << "" << none;

@@ -218,7 +218,8 @@ void tst_OpeningBalances::families()
         if (party) {
             d->credit->setText(QStringLiteral("abc")); // pasted text that is no number
             leave(d->credit, d->nameEdit);
-            QTRY_COMPARE(p.messages(), QStringList{texts.at(1)});
+            // Refused as no figure, in the words of its caption (期初预收, 期初预付).
+            QTRY_COMPARE(p.messages(), QStringList{texts.at(1).left(4) + QStringLiteral("必须是数字！")});
             QCOMPARE(d->credit->text(), QStringLiteral("0"));
             p.clear();
             d->debit->setText(QStringLiteral("100"));

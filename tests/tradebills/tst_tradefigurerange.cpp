@@ -661,6 +661,8 @@ void tst_TradeFigureRange::oneBoxPerRefusal()
     QTest::qWait(50);
     QCOMPARE(p.texts(), QStringList{message});
     QCOMPARE(lineFigures(w->lineAt(0)), QStringLiteral("2 3 6"));
+}
+
 // Text that is no figure, pasted into a header amount or a line cell (the
 // key filter never sees a paste), is refused at its field with words that
 // say so: the field gets back what it held, and a save stops there with

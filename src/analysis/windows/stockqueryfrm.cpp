@@ -12,6 +12,7 @@
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "shell/rights.h"
+#include "shell/windows/figureedit.h"
 #include "shell/windows/printers.h"
 #include "shell/windows/sharedwidgets.h"
 #include "tradebills/recostdb.h"
@@ -94,6 +95,7 @@ TFindCk_jsStockcontfrm::TFindCk_jsStockcontfrm(QWidget *parent)
     cksum->setObjectName(QStringLiteral("cksum"));
     cksum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     installNumericKeyFilter(cksum, 4, 2);
+    guardFigureEdit(cksum, QStringLiteral("库存数量"));
     row->addWidget(ckcon);
     row->addWidget(cksum, 1);
     addPanel(quantity);

@@ -7,7 +7,6 @@
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
-#include "shell/windows/figureedit.h"
 #include "shell/windows/sharedwidgets.h"
 
 #include <QApplication>
@@ -54,7 +53,6 @@ TFz_bank_add::TFz_bank_add(QWidget *parent) : Tbasemodfrm(parent)
     stackDialog(this, {20, 16, 20, 14}, 14, {group, buttons}, {380, 280});
 
     connect(Btadd, &QPushButton::clicked, this, &TFz_bank_add::BtaddClick);
-    guardFigureEdit(balance);
     connect(balance, &QLineEdit::editingFinished, this, [this] {
         const QString normal = NormalizeNumberText(balance->text());
         if (normal != balance->text())
@@ -130,9 +128,6 @@ void TFz_bank_add::balanceExit()
 
 void TFz_bank_add::BtaddClick()
 {
-    // A figure typed and not yet left is checked as if left (hidden after the start of use).
-    if (!balance->isHidden() && !figureEditsStand({balance}))
-        return;
     const AccountInput input{num->text(), meybank->text(), keynum->text(), balance->text(), rem->text()};
     const bool add = Mode == QLatin1String("add");
     const SaveAccountResult result = add ? AddAccount(input) : UpdateAccount(m_autoid, input, EditOriginalCode);

@@ -3,6 +3,7 @@
 #include "masterdata/windows/masterforms.h"
 #include "masterdata/windows/querygrid.h"
 #include "shell/dataaccess.h"
+#include "shell/figuretext.h"
 #include "shell/prompter.h"
 #include "shell/windows/sharedwidgets.h"
 
@@ -114,9 +115,10 @@ void TQc_balanceeditfrm::amountLeft(QLineEdit *edit)
         edit->setText(QStringLiteral("0"));
     const OpeningAmount amount = checkOpeningAmount(edit->text());
     if (!amount.ok) {
-        ShowMsg(2, 1, amount.pastRange ? openingRangeWords(m_info.kind, edit == credit)
-                      : edit == debit  ? m_info.debitNegative
-                                       : m_info.creditNegativeLeave);
+        ShowMsg(2, 1, amount.pastRange   ? openingRangeWords(m_info.kind, edit == credit)
+                      : amount.notFigure ? FigureTextMessage(edit == credit ? m_info.creditLabel : m_info.debitLabel)
+                      : edit == debit    ? m_info.debitNegative
+                                         : m_info.creditNegativeLeave);
         edit->setText(QStringLiteral("0"));
         edit->setFocus();
     }

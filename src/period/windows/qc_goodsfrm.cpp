@@ -1,5 +1,7 @@
 #include "period/windows/qc_goodsfrm.h"
 
+#include "shell/windows/figureedit.h"
+
 #include "masterdata/windows/sel_goodsfrm.h"
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
@@ -142,6 +144,7 @@ TQc_goodsfrm::TQc_goodsfrm(QWidget *parent) : TbaseMdizlfrm(parent)
     DBGridEh1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
                                | QAbstractItemView::EditKeyPressed);
     DBGridEh1->setRows(gridFields(), {});
+    m_figureCells = new FigureCellGuard(DBGridEh1);
 
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { nodeChanged(node); });
@@ -152,6 +155,15 @@ TQc_goodsfrm::TQc_goodsfrm(QWidget *parent) : TbaseMdizlfrm(parent)
                 CurrentColumn = current.isValid() ? DBGridEh1->column(current.column()).field.toLower() : QString();
             });
     connect(DBGridEh1->gridModel(), &GridModel::valueEdited, this, [this](int row, const QString &field) {
+        // Text that is no figure is refused at the cell and set back; the
+        // caret goes back to it, as for a figure out of range.
+        if (m_figureCells->refuses(row, field)) {
+            const int column = DBGridEh1->columnOf(field);
+            QMetaObject::invokeMethod(
+                this, [this, row, column] { DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(row, column)); },
+                Qt::QueuedConnection);
+            return;
+        }
         // A pasted figure is checked and derived on leaving, as a typed one.
         if (!figureFieldOf(field).isEmpty())
             Edited = true;
@@ -277,6 +289,8 @@ void TQc_goodsfrm::QfindChange(const QString &text)
 
 bool TQc_goodsfrm::finishTyping()
 {
+    if (DBGridEh1->inPlaceEditor() && !m_figureCells->editorHoldsFigure())
+        return false;
     if (QLineEdit *editor = DBGridEh1->inPlaceEditor()) {
         QMetaObject::invokeMethod(DBGridEh1, "commitData", Q_ARG(QWidget *, editor));
         QMetaObject::invokeMethod(DBGridEh1, "closeEditor", Q_ARG(QWidget *, editor),

@@ -8,6 +8,8 @@ class QTreeWidgetItem;
 
 // "期初库存": the opening stock of each warehouse, typed into the grid and
 // saved with 保存. Once the account set is started it only shows the rows.
+class FigureCellGuard;
+
 class TQc_goodsfrm : public TbaseMdizlfrm
 {
     Q_OBJECT
@@ -61,6 +63,7 @@ private:
 
     QTreeWidgetItem *m_root = nullptr;
     bool m_started = false;
+    FigureCellGuard *m_figureCells = nullptr;
 };
 
 extern QPointer<TQc_goodsfrm> Qc_goodsfrm;
