@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/rowsource.h"
+#include "shell/sqlorderby.h"
+#include "shell/sqltotal.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -9,25 +11,6 @@
 
 class QSqlQuery;
 struct sqlite3;
-
-// A running sum of values exactly as SQLite's total() of the library in use
-// makes it (null skipped, text by its leading number, the same additions in
-// the same precision), so a footer summed from rows read shows the very
-// figure the same rows summed by SQL would.
-class SqlTotal
-{
-public:
-    void add(const QVariant &value);
-    double value() const;
-
-private:
-    void step(double r);
-    void stepInteger(qint64 v);
-    double m_sum = 0;   // running sum (the compensated one's head)
-    double m_error = 0; // the compensation
-    qint64 m_integer = 0;
-    bool m_approx = false;
-};
 
 // The rows of one select statement with bound values, read on demand: the
 // statement becomes a subquery that is counted, summed, ordered and read in
@@ -79,12 +62,7 @@ public:
     static constexpr int cursorWindow = 4 * keyStride;
 
     // One term of an order over the result's columns.
-    struct OrderTerm
-    {
-        QString column;
-        QString collate;
-        bool desc = false;
-    };
+    using OrderTerm = SqlOrderTerm;
 
 private:
     friend class SqlRowCount;

@@ -1,0 +1,228 @@
+// A row source counted and summed beside the window, on a read-only
+// connection of its own; the same pass reads a new order's keys.
+#include "shell/sqlrowcount.h"
+
+#include "shell/sqlfunctions.h"
+#include "shell/sqlkeptstatements.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+
+namespace {
+
+// Counts under way, so a write on the main connection can make them give way.
+QMutex &liveCountsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<SqlRowCount *> &liveCounts()
+{
+    static QSet<SqlRowCount *> counts;
+    return counts;
+}
+
+std::atomic<int> g_countConnections{0};
+
+} // namespace
+
+namespace sqlapart {
+
+int giveWayToWrite(void *, int attempt)
+{
+    thread_local QElapsedTimer waiting;
+    if (attempt == 0)
+        waiting.start();
+    {
+        QMutexLocker lock(&liveCountsMutex());
+        for (SqlRowCount *c : std::as_const(liveCounts()))
+            c->giveWay();
+    }
+    if (waiting.elapsed() >= 5000)
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
+} // namespace sqlapart
+
+SqlRowCount::SqlRowCount(std::unique_ptr<SqlRowSource> copy, QString file, QStringList fields,
+                         std::optional<ReorderRequest> reorder)
+    : m_copy(std::move(copy)), m_file(std::move(file)), m_fields(std::move(fields)), m_reorder(std::move(reorder))
+{
+    QMutexLocker lock(&liveCountsMutex());
+    liveCounts().insert(this);
+}
+
+SqlRowCount::~SqlRowCount()
+{
+    QMutexLocker lock(&liveCountsMutex());
+    liveCounts().remove(this);
+}
+
+int SqlRowCount::progress(void *count)
+{
+    const auto *c = static_cast<SqlRowCount *>(count);
+    return c->m_cancelled || c->m_yielded ? 1 : 0;
+}
+
+void SqlRowCount::run(const std::function<void()> &found)
+{
+    const QString name = QStringLiteral("olmet-count-%1").arg(++g_countConnections);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open() && registerSqlFunctions(db)) {
+            sqlite3 *h = sqliteHandleOf(db);
+            // Checked every few thousand steps of a statement: a window
+            // closed or a write waiting stops the count within a moment.
+            sqlite3_progress_handler(h, 2000, &SqlRowCount::progress, this);
+            m_copy->m_connection = name;
+            m_copy->m_apart = true;
+            work(found);
+            m_copy->release();
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        }
+        m_copy.reset();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Whole blocks around each record found (the rows a window shows when it
+// stands on it), but those the first rows hold already: by the keys the
+
+void SqlRowCount::work(const std::function<void()> &found)
+{
+    SqlRowSource &s = *m_copy;
+    const auto stopped = [this] { return m_cancelled || m_yielded; };
+    if (m_reorder && m_reorder->firstRows > 0) {
+        QVector<QVector<QVariant>> rows;
+        if (stopped() || !s.readTop(m_reorder->firstRows, rows) || stopped())
+            return;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_found.firstRows = rows;
+            m_found.firstRowsRead = true;
+        }
+        found();
+    }
+    // The pass that keeps the far-jump keys counts too: the end of the
+    // result is then reached in one block as soon as it is counted. In a
+    // new order it finds the records asked for on the way.
+    QVector<int> positions;
+    SqlRowSource::NearKeys nearKeys;
+    if (m_reorder && !m_reorder->keyField.isEmpty() && !m_reorder->keys.isEmpty()) {
+        nearKeys.block = qMax(1, m_reorder->block);
+        positions = s.findRecords(m_reorder->keyField, m_reorder->keys, &nearKeys);
+        if (stopped() || !s.m_error.isEmpty())
+            return;
+        if (s.m_keys != SqlRowSource::Keys::Read)
+            nearKeys.windows.clear();
+    }
+    if (stopped() || !s.readKeys() || stopped())
+        return;
+    if (!s.m_countKnown && (s.count() < 0 || stopped()))
+        return;
+    QVector<Rows> near;
+    if (m_reorder) {
+        near = readNear(positions, nearKeys);
+        if (stopped() || !s.m_error.isEmpty())
+            return;
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_found.count = s.m_count;
+        if (s.m_recordRead)
+            m_found.record = s.m_record;
+        m_found.keys = s.m_keys;
+        m_found.order = s.m_order;
+        m_found.orderField = s.m_orderField;
+        m_found.blockKeys = s.m_blockKeys;
+        if (m_reorder) {
+            m_found.positions = positions.isEmpty() ? QVector<int>(m_reorder->keys.size(), -1) : positions;
+            m_found.near = near;
+            m_found.placed = true;
+        }
+    }
+    found();
+    if (m_fields.isEmpty())
+        return;
+    const QVector<double> sums = s.sums(m_fields);
+    if (sums.isEmpty() || stopped())
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (int i = 0; i < sums.size(); ++i)
+            m_found.sums.insert(m_fields[i].toLower(), sums[i]);
+    }
+    found();
+}
+
+sqlite3 *SqlRowSource::apartHandle(QString *file) const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    sqlite3 *h = db.isOpen() ? sqliteHandleOf(db) : nullptr;
+    // Another connection sees neither a write not yet committed nor a
+    // database in memory: those are read here.
+    if (!h || !sqlite3_get_autocommit(h))
+        return nullptr;
+    const char *name = sqlite3_db_filename(h, "main");
+    if (!name || !*name)
+        return nullptr;
+    *file = QString::fromUtf8(name);
+    return h;
+}
+
+std::unique_ptr<RowCount> SqlRowSource::countApart(const QStringList &sumFields)
+{
+    QString file;
+    sqlite3 *h = apartHandle(&file);
+    if (!h)
+        return nullptr;
+    bool counted = false;
+    {
+        sqlapart::Deadline deadline(h);
+        counted = sumFields.isEmpty() ? count() >= 0 : !sums(sumFields).isEmpty();
+    }
+    if (counted)
+        return nullptr;
+    m_error.clear();
+    sqlite3_busy_handler(h, &sqlapart::giveWayToWrite, nullptr);
+    auto copy = clone();
+    copy->m_error.clear();
+    return std::make_unique<SqlRowCount>(std::move(copy), file, sumFields);
+}
+
+void SqlRowSource::adoptCount(const RowCount &found)
+{
+    const auto *apart = dynamic_cast<const SqlRowCount *>(&found);
+    if (!apart)
+        return;
+    const SqlRowCount::Found f = apart->found();
+    if (f.count >= 0 && !m_countKnown)
+        noteCount(f.count);
+    for (auto it = f.sums.cbegin(); it != f.sums.cend(); ++it) {
+        if (!m_sums.contains(it.key()))
+            m_sums.insert(it.key(), it.value());
+    }
+    if (!m_recordRead && !f.record.isEmpty())
+        noteRecord(f.record);
+    // The keys hold for the order they were read in.
+    if (f.keys != Keys::NotRead && m_keys == Keys::NotRead && f.order == m_order
+        && f.orderField == m_orderField) {
+        m_keys = f.keys;
+        m_blockKeys = f.blockKeys;
+    }
+}
+
+bool SqlRowSource::sumsKnown(const QStringList &fields) const
+{
+    for (const QString &f : fields) {
+        if (!m_sums.contains(f.toLower()))
+            return false;
+    }
+    return true;
+}
