@@ -81,8 +81,12 @@ void SqlRowCount::run(const std::function<void()> &found)
             sqlite3_progress_handler(h, 2000, &SqlRowCount::progress, this);
             m_copy->m_connection = name;
             m_copy->m_apart = true;
+            // Every read of the pass in one read transaction: the rows, the
+            // count and the sums it brings are of one moment.
+            sqlite3_exec(h, "begin", nullptr, nullptr, nullptr);
             work(found);
             m_copy->release();
+            sqlite3_exec(h, "rollback", nullptr, nullptr, nullptr);
             sqlite3_progress_handler(h, 0, nullptr, nullptr);
         }
         m_copy.reset();
@@ -172,8 +176,41 @@ sqlite3 *SqlRowSource::apartHandle(QString *file) const
     const char *name = sqlite3_db_filename(h, "main");
     if (!name || !*name)
         return nullptr;
+    // Nor the connection's own TEMP tables (a statement report's rows):
+    // another would read the file's table of the same name instead.
+    if (readsTempTable(h))
+        return nullptr;
     *file = QString::fromUtf8(name);
     return h;
+}
+
+bool SqlRowSource::readsTempTable(sqlite3 *h) const
+{
+    if (m_readsTemp >= 0)
+        return m_readsTemp == 1;
+    // Most connections have no TEMP table: then no statement reads one.
+    sqlite3_stmt *st = nullptr;
+    bool any = true;
+    if (sqlite3_prepare_v2(h, "select 1 from temp.sqlite_master where type = 'table' limit 1", -1, &st, nullptr) == SQLITE_OK)
+        any = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!any)
+        return false;
+    // The statement's program opens each table it reads with the number of
+    // its schema, TEMP's being 1.
+    const QByteArray sql = (QStringLiteral("explain select * from (") + m_sql + QLatin1Char(')')).toUtf8();
+    bool temp = true; // a statement that cannot be told is read here, where it is sure to see its rows
+    st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK) {
+        temp = false;
+        while (!temp && sqlite3_step(st) == SQLITE_ROW) {
+            const char *op = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+            temp = op && (qstrcmp(op, "OpenRead") == 0 || qstrcmp(op, "ReopenIdx") == 0) && sqlite3_column_int(st, 4) == 1;
+        }
+    }
+    sqlite3_finalize(st);
+    m_readsTemp = temp ? 1 : 0;
+    return temp;
 }
 
 std::unique_ptr<RowCount> SqlRowSource::countApart(const QStringList &sumFields)

@@ -63,12 +63,13 @@ bool SqlRowSource::readTopKeys(int limit, QVector<qint64> &ids)
     QStringList names;
     for (const SqlOrderTerm &t : terms)
         names << sqlorder::quoted(t.column);
+    if (terms.last().column != m_idField)
+        names << sqlorder::quoted(m_idField);
     QVariantList params = m_params;
     params << limit;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!run(q, QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from (")
-                    + (m_ownOrder.isEmpty() ? m_sql : m_unordered) + QStringLiteral(") order by ") + sqlorder::orderSql(terms, true)
-                    + QStringLiteral(" limit ?"),
+    if (!run(q, QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from (") + sortBody()
+                    + QStringLiteral(") order by ") + sqlorder::orderSql(terms, true) + QStringLiteral(" limit ?"),
              params))
         return false;
     const int last = int(names.size()) - 1;
@@ -138,11 +139,12 @@ int SqlRowSource::positionOf(const QString &keyField, const QVariant &key)
 {
     if (!readRecord() || m_record.indexOf(keyField) < 0 || key.isNull())
         return -1;
-    const QString terms = orderTerms();
-    const QString sql = QStringLiteral("select n from (select row_number() over (") + (terms.isEmpty() ? QString() : QStringLiteral("order by ") + terms)
-                        + QStringLiteral(") - 1 as n, ") + sqlorder::quoted(m_record.fieldName(m_record.indexOf(keyField)))
-                        + QStringLiteral(" as k from (") + (m_ownOrder.isEmpty() ? m_sql : m_unordered)
-                        + QStringLiteral(")) where k = ? limit 1");
+    // Numbered as the rows are read: the statement's own order as it hands
+    // the rows out, or the new order over the rows it sorts.
+    const QString over = titleSorted() ? QStringLiteral("order by ") + sqlorder::orderSql(sortTerms(), true) : QString();
+    const QString sql = QStringLiteral("select n from (select row_number() over (") + over + QStringLiteral(") - 1 as n, ")
+                        + sqlorder::quoted(m_record.fieldName(m_record.indexOf(keyField))) + QStringLiteral(" as k from (")
+                        + (titleSorted() ? sortBody() : m_sql) + QStringLiteral(")) where k = ? limit 1");
     QVariantList params = m_params;
     params << key;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -232,7 +234,8 @@ Reorder SqlRowSource::reorderApart(const ReorderRequest &request)
         return r;
     }
     // A short result: its keys, and so the records' rows, within a moment.
-    if (m_countKnown && m_count <= sqlapart::reorderHereRows) {
+    const int size = m_countKnown ? m_count : m_lastCount;
+    if (size >= 0 && size <= sqlapart::reorderHereRows) {
         bool passed = false;
         {
             sqlapart::Deadline deadline(h);

@@ -63,15 +63,13 @@ void SqlRowSource::noteRecord(const QSqlRecord &record)
 {
     m_record = record;
     m_ownTerms = sqlorder::ownOrderTerms(m_sql, m_record);
-    m_ownOrder.clear();
-    for (const SqlOrderTerm &t : std::as_const(m_ownTerms))
-        m_ownOrder << sqlorder::orderSql({{t.column, QString(), t.desc}}, false);
-    // Rows that sort alike (a title sort, a statement without a full order)
-    // are told apart by the record's own key; the key read checks it is one.
+    // Rows that sort alike (a statement without a full order) are told
+    // apart by the record's own key; the key read checks it is one. Rows of
+    // a new order are read by it.
     m_idField.clear();
-    const bool ownOrderKnown = !m_ownTerms.isEmpty() || sqlorder::lastTopLevelOrderBy(m_sql) < 0;
+    m_ownOrderKnown = !m_ownTerms.isEmpty() || sqlorder::lastTopLevelOrderBy(m_sql) < 0;
     for (const QLatin1String name : {QLatin1String("Autoid"), QLatin1String("id")}) {
-        if (ownOrderKnown && m_idField.isEmpty() && m_record.indexOf(name) >= 0)
+        if (m_idField.isEmpty() && m_record.indexOf(name) >= 0)
             m_idField = m_record.fieldName(m_record.indexOf(name));
     }
     m_keys = Keys::NotRead;
@@ -106,45 +104,56 @@ int SqlRowSource::count()
     return m_count;
 }
 
+bool SqlRowSource::ownOrderTotal() const
+{
+    return !m_idField.isEmpty() && !m_ownTerms.isEmpty() && m_ownTerms.last().column == m_idField;
+}
+
+QString SqlRowSource::sortBody() const
+{
+    if (ownOrderTotal())
+        return m_unordered;
+    // The rows numbered as the statement hands them out (its ORDER BY, or
+    // SQLite's order where that leaves ties): the number is the rows' order
+    // in the window too. The number comes last, after the record's columns.
+    return QStringLiteral("select *, row_number() over () as ") + sqlorder::quoted(statementRowColumn())
+           + QStringLiteral(" from (") + m_sql + QLatin1Char(')');
+}
+
+QList<SqlOrderTerm> SqlRowSource::sortTerms() const
+{
+    QList<SqlOrderTerm> terms{{m_orderField, QStringLiteral("nocase"), m_order == Order::Descending}};
+    if (ownOrderTotal()) {
+        for (const SqlOrderTerm &t : m_ownTerms)
+            terms << SqlOrderTerm{t.column, QString(), t.desc};
+    } else {
+        terms << SqlOrderTerm{statementRowColumn(), QString(), false};
+    }
+    return terms;
+}
+
 QList<SqlOrderTerm> SqlRowSource::keyTerms() const
 {
     if (m_idField.isEmpty())
         return {};
-    QList<SqlOrderTerm> terms;
-    if (titleSorted()) {
-        terms << SqlOrderTerm{m_orderField, QStringLiteral("nocase"), m_order == Order::Descending};
-        for (const SqlOrderTerm &t : m_ownTerms)
-            terms << SqlOrderTerm{t.column, QString(), t.desc};
-    } else {
-        terms = m_ownTerms;
-    }
+    if (titleSorted())
+        return sortTerms();
+    if (!m_ownOrderKnown)
+        return {};
+    QList<SqlOrderTerm> terms = m_ownTerms;
     // An order that already ends with the key rising needs it once.
     if (terms.isEmpty() || terms.last().column != m_idField || terms.last().desc)
         terms << SqlOrderTerm{m_idField, QString(), false};
     return terms;
 }
 
-QString SqlRowSource::orderTerms() const
-{
-    if (titleSorted() && !m_idField.isEmpty())
-        return sqlorder::orderSql(keyTerms(), true);
-    QStringList terms;
-    if (m_order != Order::Query && !m_orderField.isEmpty())
-        terms << sqlorder::quoted(m_orderField) + QStringLiteral(" collate nocase")
-                     + (m_order == Order::Descending ? QStringLiteral(" desc") : QString());
-    terms << m_ownOrder;
-    return terms.join(QStringLiteral(", "));
-}
-
 QString SqlRowSource::orderedStatement() const
 {
     // The statement's own order needs no outer ORDER BY: the subquery delivers it.
-    if (m_order == Order::Query || m_orderField.isEmpty())
+    if (!titleSorted())
         return QStringLiteral("select * from (") + m_sql + QLatin1Char(')');
-    // A new order breaks ties by the statement's own terms; without them
-    // known, the subquery keeps its order for the ties.
-    const QString body = m_ownOrder.isEmpty() ? m_sql : m_unordered;
-    return QStringLiteral("select * from (") + body + QStringLiteral(") order by ") + orderTerms();
+    return QStringLiteral("select * from (") + sortBody() + QStringLiteral(") order by ")
+           + sqlorder::orderSql(sortTerms(), true);
 }
 
 bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows)
@@ -160,7 +169,9 @@ bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows
     while (rows.size() < limit) {
         if (!m_cursor->next()) {
             if (!m_cursor->lastError().isValid() && m_cursorPos == m_cursorEnd) {
-                if (!openCursor(m_cursorPos))
+                // Read on past a window: the rows are read in turn (an
+                // export, a print), and the rest is sorted once.
+                if (!openCursor(m_cursorPos, true))
                     return false;
                 continue;
             }
@@ -223,8 +234,11 @@ bool SqlRowSource::readKeys(QHash<qint64, int> *watched, NearKeys *near)
     }
     QVector<int> columns;
     QString sql;
-    const bool ownOrderSettled = !m_ownTerms.isEmpty() && m_ownTerms.last().column == m_idField && !m_ownTerms.last().desc;
-    if (titleSorted() || ownOrderSettled) {
+    // The term that tells rows apart comes last; the record's key after it
+    // when that is another (the statement's row number).
+    const int last = int(terms.size()) - 1;
+    const bool keyApart = terms.last().column != m_idField;
+    if (titleSorted() || ownOrderTotal()) {
         // An order the key terms settle alone gives the same rows whatever
         // else is read: only the key columns are read and sorted.
         QStringList names;
@@ -232,8 +246,12 @@ bool SqlRowSource::readKeys(QHash<qint64, int> *watched, NearKeys *near)
             columns << int(names.size());
             names << sqlorder::quoted(t.column);
         }
+        if (keyApart) {
+            columns << int(names.size());
+            names << sqlorder::quoted(m_idField);
+        }
         sql = QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from (")
-              + (m_ownOrder.isEmpty() ? m_sql : m_unordered) + QStringLiteral(") order by ") + sqlorder::orderSql(terms, true);
+              + (titleSorted() ? sortBody() : m_unordered) + QStringLiteral(") order by ") + sqlorder::orderSql(terms, true);
     } else {
         // The same statement a read from the top runs, so the keys follow
         // the very order the rows are shown in.
@@ -241,22 +259,25 @@ bool SqlRowSource::readKeys(QHash<qint64, int> *watched, NearKeys *near)
             columns << m_record.indexOf(t.column);
         sql = m_sql;
     }
+    const int idAt = int(columns.size()) - 1;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!run(q, sql, m_params))
         return false;
-    const int last = int(columns.size()) - 1;
     QVector<QVariant> previous, current(columns.size());
     bool usable = true;
     int row = 0;
     const int ring = near && near->block > 0 ? 2 * near->block : 0;
     if (ring > 0)
         near->recent.resize(ring);
+    const auto integer = [](const QVariant &v) {
+        const int type = v.metaType().id();
+        return !v.isNull() && (type == QMetaType::LongLong || type == QMetaType::Int);
+    };
     for (; usable && q.next(); ++row) {
-        for (int i = 0; i <= last; ++i)
+        for (int i = 0; i <= idAt; ++i)
             current[i] = q.value(columns[i]);
-        const int idType = current[last].metaType().id();
-        usable = !current[last].isNull() && (idType == QMetaType::LongLong || idType == QMetaType::Int);
-        const qint64 id = usable ? current[last].toLongLong() : 0;
+        usable = integer(current[last]) && integer(current[idAt]);
+        const qint64 id = usable ? current[idAt].toLongLong() : 0;
         if (usable && ring > 0) {
             for (NearKeys::Window &w : near->windows) {
                 if (w.ids.size() < 3 * near->block && w.offset + w.ids.size() == row)
@@ -308,7 +329,7 @@ bool SqlRowSource::readKeys(QHash<qint64, int> *watched, NearKeys *near)
     return true;
 }
 
-bool SqlRowSource::openCursor(int offset)
+bool SqlRowSource::openCursor(int offset, bool readingOn)
 {
     release();
     if (offset >= keyStride && !readKeys())
@@ -319,22 +340,23 @@ bool SqlRowSource::openCursor(int offset)
     int limitEnd = -1;
     if (offset >= keyStride && block > 0) {
         const QList<SqlOrderTerm> terms = keyTerms();
-        const QString body = titleSorted() && !m_ownTerms.isEmpty() ? m_unordered : m_sql;
+        const QString body = titleSorted() ? sortBody() : m_sql;
         const int skip = offset - block * keyStride;
         // A limit lets SQLite keep only the rows it hands out instead of
-        // sorting all the rest; reading on past it reopens from there. The
-        // rows before the offset are skipped by SQLite, which makes no
-        // columns of theirs.
-        sql = QStringLiteral("select * from (") + body + QStringLiteral(") where ") + sqlorder::startCondition(terms, m_blockKeys[block], params)
-              + QStringLiteral(" order by ") + sqlorder::orderSql(terms, true) + QStringLiteral(" limit ? offset ?");
-        params << cursorWindow << skip;
-        limitEnd = offset + cursorWindow;
+        // sorting all the rest; reading on past it reopens from there
+        // without one. The rows before the offset are skipped by SQLite,
+        // which makes no columns of theirs.
+        sql = QStringLiteral("select * from (") + body + QStringLiteral(") where ")
+              + sqlorder::startCondition(terms, m_blockKeys[block], params) + QStringLiteral(" order by ")
+              + sqlorder::orderSql(terms, true) + QStringLiteral(" limit ? offset ?");
+        params << (readingOn ? -1 : cursorWindow) << skip;
+        limitEnd = readingOn ? -1 : offset + cursorWindow;
     } else if (offset > 0 && titleSorted() && m_keys == Keys::Read) {
         // Near the top of a new order whose keys are read: the limit lets
         // SQLite keep the rows up to the block's end instead of sorting all.
         sql = orderedStatement() + QStringLiteral(" limit ? offset ?");
-        params << cursorWindow << offset;
-        limitEnd = offset + cursorWindow;
+        params << (readingOn ? -1 : cursorWindow) << offset;
+        limitEnd = readingOn ? -1 : offset + cursorWindow;
     } else if (offset == 0 && !titleSorted()) {
         // From the top in the statement's own order the statement runs as it is.
         sql = m_sql;
@@ -429,6 +451,14 @@ bool SqlRowSource::setOrder(const QString &field, Order order)
     m_orderField = m_order == Order::Query ? QString() : m_record.fieldName(m_record.indexOf(field));
     m_keys = Keys::NotRead;
     m_blockKeys.clear();
+    // A new order is a new read: its count and sums are those of the moment
+    // it is read, with the rows, not those of an earlier read. The count
+    // known stays a hint of the result's size.
+    if (m_countKnown)
+        m_lastCount = m_count;
+    m_countKnown = false;
+    m_count = -1;
+    m_sums.clear();
     return true;
 }
 
@@ -447,8 +477,10 @@ std::unique_ptr<SqlRowSource> SqlRowSource::clone()
     auto copy = std::make_unique<SqlRowSource>(m_connection, m_sql, m_params);
     copy->m_record = m_record;
     copy->m_recordRead = m_recordRead;
-    copy->m_ownOrder = m_ownOrder;
     copy->m_ownTerms = m_ownTerms;
+    copy->m_ownOrderKnown = m_ownOrderKnown;
+    copy->m_lastCount = m_lastCount;
+    copy->m_readsTemp = m_readsTemp;
     copy->m_idField = m_idField;
     copy->m_keys = m_keys;
     copy->m_blockKeys = m_blockKeys;

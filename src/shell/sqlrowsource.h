@@ -70,11 +70,23 @@ private:
 
     bool readRecord();
     void noteRecord(const QSqlRecord &record);
-    QString orderTerms() const;   // "" for the statement's own order without known terms
     QString orderedStatement() const;
+    // Whether the statement's own order tells every two rows apart (its
+    // terms are known and end with the record's key): a new order then
+    // breaks its ties by those terms.
+    bool ownOrderTotal() const;
+    // What a new order sorts, and its terms: ties go in the statement's own
+    // order, by its terms when they settle it, else by the statement's row
+    // number (the order it hands its rows out in).
+    QString sortBody() const;
+    QList<OrderTerm> sortTerms() const;
+    static QString statementRowColumn() { return QStringLiteral("olmet_statement_row"); }
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);
     bool titleSorted() const { return m_order != Order::Query && !m_orderField.isEmpty(); }
-    QList<OrderTerm> keyTerms() const; // the current order, ending with the unique key
+    // The current order's terms for kept keys, ending with the one that tells
+    // rows apart (the record's key, or the statement's row number); none
+    // when there is no key to read rows by.
+    QList<OrderTerm> keyTerms() const;
     // The unique keys of the rows around records a keys pass finds (the
     // block before a record's, its own and the next), so those rows can
     // then be read by their keys in a moment.
@@ -97,7 +109,9 @@ private:
     // The rows of these unique keys, in this order; false when one is missing.
     bool readByKeys(const QVector<qint64> &ids, QVector<QVector<QVariant>> &rows);
     void noteCount(int rows);
-    bool openCursor(int offset);
+    // A cursor from `offset`; reading on (in turn past a window's end), one
+    // that goes to the end.
+    bool openCursor(int offset, bool readingOn = false);
     // The first rows of the current order, by a statement that keeps no more
     // than those (SQLite sorts the rest away instead of ordering them all).
     bool readTop(int limit, QVector<QVector<QVariant>> &rows);
@@ -106,6 +120,8 @@ private:
     // The GUI thread's connection when another can see what it sees (no
     // write pending, a file), with that file's name; null otherwise.
     sqlite3 *apartHandle(QString *file) const;
+    // Whether the statement reads a TEMP table of the connection `h`.
+    bool readsTempTable(sqlite3 *h) const;
 
     QString m_connection;
     QString m_sql;        // the statement as a subquery's body
@@ -115,11 +131,13 @@ private:
     bool m_recordRead = false;
     int m_count = -1;
     bool m_countKnown = false;
+    int m_lastCount = -1; // the count before the order changed: a hint of the result's size
+    mutable int m_readsTemp = -1; // whether the statement reads a TEMP table of its connection; -1 not known
     QHash<QString, double> m_sums; // lower-case field -> sum
     QString m_orderField;
     Order m_order = Order::Query;
-    QStringList m_ownOrder; // the statement's own order as terms over its result columns
-    QList<OrderTerm> m_ownTerms; // the same with their collations
+    QList<OrderTerm> m_ownTerms; // the statement's own order as terms over its result columns
+    bool m_ownOrderKnown = false; // its terms known, or it has no ORDER BY
     QString m_idField;           // the record's unique key among the result columns, if any
     Keys m_keys = Keys::NotRead; // for the current order
     QVector<QVector<QVariant>> m_blockKeys; // key terms' values of rows 0, keyStride, 2*keyStride...
