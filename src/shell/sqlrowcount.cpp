@@ -47,9 +47,36 @@ int giveWayToWrite(void *, int attempt)
 
 } // namespace sqlapart
 
-SqlRowCount::SqlRowCount(std::unique_ptr<SqlRowSource> copy, QString file, QStringList fields,
+std::shared_ptr<SqlTempCopy> SqlTempCopy::of(sqlite3 *source)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::shared_ptr<SqlTempCopy> copy(new SqlTempCopy(db));
+    sqlite3_backup *backup = sqlite3_backup_init(db, "main", source, "temp");
+    if (!backup)
+        return nullptr;
+    sqlite3_backup_step(backup, -1);
+    return sqlite3_backup_finish(backup) == SQLITE_OK ? copy : nullptr;
+}
+
+SqlTempCopy::~SqlTempCopy() { sqlite3_close(m_db); }
+
+bool SqlTempCopy::restoreInto(sqlite3 *target) const
+{
+    sqlite3_backup *backup = sqlite3_backup_init(target, "temp", m_db, "main");
+    if (!backup)
+        return false;
+    sqlite3_backup_step(backup, -1);
+    return sqlite3_backup_finish(backup) == SQLITE_OK;
+}
+
+SqlRowCount::SqlRowCount(std::unique_ptr<SqlRowSource> copy, SqlApartFile where, QStringList fields,
                          std::optional<ReorderRequest> reorder)
-    : m_copy(std::move(copy)), m_file(std::move(file)), m_fields(std::move(fields)), m_reorder(std::move(reorder))
+    : m_copy(std::move(copy)), m_where(std::move(where)), m_fields(std::move(fields)), m_reorder(std::move(reorder))
 {
     QMutexLocker lock(&liveCountsMutex());
     liveCounts().insert(this);
@@ -72,10 +99,11 @@ void SqlRowCount::run(const std::function<void()> &found)
     const QString name = QStringLiteral("olmet-count-%1").arg(++g_countConnections);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_file);
+        db.setDatabaseName(m_where.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open() && registerSqlFunctions(db)) {
-            sqlite3 *h = sqliteHandleOf(db);
+        sqlite3 *h = nullptr;
+        if (db.open() && registerSqlFunctions(db) && (h = sqliteHandleOf(db))
+            && (!m_where.temp || m_where.temp->restoreInto(h))) {
             // Checked every few thousand steps of a statement: a window
             // closed or a write waiting stops the count within a moment.
             sqlite3_progress_handler(h, 2000, &SqlRowCount::progress, this);
@@ -165,7 +193,7 @@ void SqlRowCount::work(const std::function<void()> &found)
     found();
 }
 
-sqlite3 *SqlRowSource::apartHandle(QString *file) const
+sqlite3 *SqlRowSource::apartHandle(SqlApartFile *where) const
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     sqlite3 *h = db.isOpen() ? sqliteHandleOf(db) : nullptr;
@@ -176,11 +204,13 @@ sqlite3 *SqlRowSource::apartHandle(QString *file) const
     const char *name = sqlite3_db_filename(h, "main");
     if (!name || !*name)
         return nullptr;
-    // Nor the connection's own TEMP tables (a statement report's rows):
-    // another would read the file's table of the same name instead.
-    if (readsTempTable(h))
+    // Nor the connection's own TEMP tables (a statement report's rows),
+    // where another would read the file's table of the same name: it gets a
+    // copy of them.
+    where->temp.reset();
+    if (readsTempTable(h) && !(where->temp = SqlTempCopy::of(h)))
         return nullptr;
-    *file = QString::fromUtf8(name);
+    where->file = QString::fromUtf8(name);
     return h;
 }
 
@@ -215,8 +245,8 @@ bool SqlRowSource::readsTempTable(sqlite3 *h) const
 
 std::unique_ptr<RowCount> SqlRowSource::countApart(const QStringList &sumFields)
 {
-    QString file;
-    sqlite3 *h = apartHandle(&file);
+    SqlApartFile where;
+    sqlite3 *h = apartHandle(&where);
     if (!h)
         return nullptr;
     bool counted = false;
@@ -230,7 +260,7 @@ std::unique_ptr<RowCount> SqlRowSource::countApart(const QStringList &sumFields)
     sqlite3_busy_handler(h, &sqlapart::giveWayToWrite, nullptr);
     auto copy = clone();
     copy->m_error.clear();
-    return std::make_unique<SqlRowCount>(std::move(copy), file, sumFields);
+    return std::make_unique<SqlRowCount>(std::move(copy), std::move(where), sumFields);
 }
 
 void SqlRowSource::adoptCount(const RowCount &found)

@@ -12,6 +12,33 @@
 
 #include <sqlite3.h>
 
+// A copy of a connection's TEMP tables, taken in a moment (their pages are
+// copied, not their rows read), for a connection of its own to see them as
+// its own TEMP tables: a statement report's rows live there.
+class SqlTempCopy
+{
+public:
+    // Null when the copy fails.
+    static std::shared_ptr<SqlTempCopy> of(sqlite3 *source);
+    ~SqlTempCopy();
+    SqlTempCopy(const SqlTempCopy &) = delete;
+    SqlTempCopy &operator=(const SqlTempCopy &) = delete;
+    // Into the TEMP schema of `target`, on the thread that uses it.
+    bool restoreInto(sqlite3 *target) const;
+
+private:
+    explicit SqlTempCopy(sqlite3 *db) : m_db(db) {}
+    sqlite3 *m_db;
+};
+
+// What a count or a new order apart reads: the file, and the copy of the
+// TEMP tables its statement reads, if any.
+struct SqlApartFile
+{
+    QString file;
+    std::shared_ptr<SqlTempCopy> temp;
+};
+
 // A count run on a worker thread over a copy of the source, on a read-only
 // connection of its own to the same file. What it finds is kept under a
 // lock for the source to adopt; the copy is the worker's alone. A pass of
@@ -20,7 +47,7 @@
 class SqlRowCount final : public RowCount
 {
 public:
-    SqlRowCount(std::unique_ptr<SqlRowSource> copy, QString file, QStringList fields,
+    SqlRowCount(std::unique_ptr<SqlRowSource> copy, SqlApartFile where, QStringList fields,
                 std::optional<ReorderRequest> reorder = std::nullopt);
     ~SqlRowCount() override;
     void run(const std::function<void()> &found) override;
@@ -61,7 +88,7 @@ private:
     QVector<Rows> readNear(const QVector<int> &positions, const SqlRowSource::NearKeys &keys);
 
     std::unique_ptr<SqlRowSource> m_copy;
-    QString m_file;
+    SqlApartFile m_where;
     QStringList m_fields;
     std::optional<ReorderRequest> m_reorder;
     std::atomic<bool> m_cancelled{false};

@@ -227,8 +227,8 @@ Reorder SqlRowSource::reorderApart(const ReorderRequest &request)
                                                                             : positionsOf(request.keyField, request.keys);
         r.placed = true;
     };
-    QString file;
-    sqlite3 *h = apartHandle(&file);
+    SqlApartFile where;
+    sqlite3 *h = apartHandle(&where);
     if (!h) {
         placeHere();
         return r;
@@ -277,6 +277,6 @@ Reorder SqlRowSource::reorderApart(const ReorderRequest &request)
     ReorderRequest rest = request;
     if (r.firstRowsRead)
         rest.firstRows = 0;
-    r.apart = std::make_unique<SqlRowCount>(std::move(copy), file, request.sumFields, rest);
+    r.apart = std::make_unique<SqlRowCount>(std::move(copy), std::move(where), request.sumFields, rest);
     return r;
 }

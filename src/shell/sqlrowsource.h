@@ -10,6 +10,7 @@
 #include <memory>
 
 class QSqlQuery;
+struct SqlApartFile;
 struct sqlite3;
 
 // The rows of one select statement with bound values, read on demand: the
@@ -118,8 +119,9 @@ private:
     bool readTopKeys(int limit, QVector<qint64> &ids); // false: no unique key to read them by
     void noteWholeRun(); // a read from the top went through to the end
     // The GUI thread's connection when another can see what it sees (no
-    // write pending, a file), with that file's name; null otherwise.
-    sqlite3 *apartHandle(QString *file) const;
+    // write pending, a file), with what that other reads (the file, and a
+    // copy of the TEMP tables the statement reads); null otherwise.
+    sqlite3 *apartHandle(SqlApartFile *where) const;
     // Whether the statement reads a TEMP table of the connection `h`.
     bool readsTempTable(sqlite3 *h) const;
 

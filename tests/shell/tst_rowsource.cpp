@@ -1142,7 +1142,8 @@ void tst_RowSource::newOrderReadsItsMoment()
 
 // A statement report's rows live in a TEMP table of the window's connection,
 // which shadows the file's (empty) table of the same name: its new order is
-// read where those rows are, and the current line stays on its record.
+// read from those rows, beside the window, and the current line stays on
+// its record.
 void tst_RowSource::statementOverTempTableKeepsTheLine()
 {
     QSqlDatabase db = QSqlDatabase::database(conn);
@@ -1170,6 +1171,7 @@ void tst_RowSource::statementOverTempTableKeepsTheLine()
         grid.setCurrentRowIndex(40000);
         const QVariant line = grid.value(40000, QStringLiteral("Autoid"));
         CycleTitleSort(&grid, 1);
+        QVERIFY(grid.gridModel()->isSortingApart()); // beside the window, over a copy of the TEMP tables
         QTRY_VERIFY_WITH_TIMEOUT(!grid.gridModel()->isSortingApart(), 60000);
         QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("Autoid")), line);
         QCOMPARE(grid.rowCount(), rows);
