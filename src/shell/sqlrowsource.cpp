@@ -338,6 +338,11 @@ bool SqlRowSource::openCursor(int offset, bool readingOn)
     QString sql;
     QVariantList params = m_params;
     int limitEnd = -1;
+    // A read to the end has no LIMIT at all: with one SQLite sorts into a
+    // b-tree that keeps every row in order as it comes (made to drop the rows
+    // past a small limit), which costs about twice its merge sort. Its few
+    // rows before the offset are then stepped over here.
+    int stepOver = 0;
     if (offset >= keyStride && block > 0) {
         const QList<SqlOrderTerm> terms = keyTerms();
         const QString body = titleSorted() ? sortBody() : m_sql;
@@ -348,18 +353,30 @@ bool SqlRowSource::openCursor(int offset, bool readingOn)
         // which makes no columns of theirs.
         sql = QStringLiteral("select * from (") + body + QStringLiteral(") where ")
               + sqlorder::startCondition(terms, m_blockKeys[block], params) + QStringLiteral(" order by ")
-              + sqlorder::orderSql(terms, true) + QStringLiteral(" limit ? offset ?");
-        params << (readingOn ? -1 : cursorWindow) << skip;
-        limitEnd = readingOn ? -1 : offset + cursorWindow;
+              + sqlorder::orderSql(terms, true);
+        if (readingOn) {
+            stepOver = skip;
+        } else {
+            sql += QStringLiteral(" limit ? offset ?");
+            params << cursorWindow << skip;
+            limitEnd = offset + cursorWindow;
+        }
     } else if (offset > 0 && titleSorted() && m_keys == Keys::Read) {
         // Near the top of a new order whose keys are read: the limit lets
         // SQLite keep the rows up to the block's end instead of sorting all.
-        sql = orderedStatement() + QStringLiteral(" limit ? offset ?");
-        params << (readingOn ? -1 : cursorWindow) << offset;
-        limitEnd = readingOn ? -1 : offset + cursorWindow;
-    } else if (offset == 0 && !titleSorted()) {
-        // From the top in the statement's own order the statement runs as it is.
-        sql = m_sql;
+        sql = orderedStatement();
+        if (readingOn) {
+            stepOver = offset;
+        } else {
+            sql += QStringLiteral(" limit ? offset ?");
+            params << cursorWindow << offset;
+            limitEnd = offset + cursorWindow;
+        }
+    } else if (offset == 0) {
+        // From the top: the statement as it is, or in its new order.
+        sql = orderedStatement();
+        if (!titleSorted())
+            sql = m_sql;
     } else {
         sql = orderedStatement() + QStringLiteral(" limit -1 offset ?");
         params << offset;
@@ -383,6 +400,8 @@ bool SqlRowSource::openCursor(int offset, bool readingOn)
         m_error = m_cursor->lastError().text();
         release();
         return false;
+    }
+    for (int i = 0; i < stepOver && m_cursor->next(); ++i) {
     }
     m_cursorPos = offset;
     m_cursorEnd = limitEnd;
