@@ -18,6 +18,9 @@ struct sqlite3;
 // blocks. Blocks read one after another continue the same cursor; a block
 // far from the cursor starts from the sort key of a nearby block's first
 // row, kept by one ordered pass, so no jump steps through the rows before it.
+// Its other jobs sit beside it: counting apart (sqlrowcount), a new order
+// (sqlrowsort), statements kept prepared (sqlkeptstatements), the
+// statement's ORDER BY (sqlorderby) and sums as SQL's total() (sqltotal).
 class SqlRowSource : public RowSource
 {
 public:
@@ -59,7 +62,9 @@ public:
     // Rows between two kept sort keys: a far block steps over fewer than
     // this, so it stays near one block read; a million rows keep 8,000 keys.
     static constexpr int keyStride = 128;
-    // Rows a cursor started from a kept key reads before it is reopened.
+    // Rows a cursor started from a kept key reads (SQLite keeping no more
+    // than those in its sort); read on past them, it is opened again from
+    // there without a limit, so a read in turn sorts the rest once.
     static constexpr int cursorWindow = 4 * keyStride;
 
     // One term of an order over the result's columns.
