@@ -163,10 +163,24 @@ bool SqlRowSource::fetch(int offset, int limit, QVector<QVector<QVariant>> &rows
     // needs no terms: the first read tells the columns.
     if (!m_recordRead && m_order != Order::Query && !readRecord())
         return false;
-    if ((!m_cursor || m_cursorPos != offset) && !openCursor(offset))
+    if ((!(m_cursor || m_windowed) || m_cursorPos != offset) && !openCursor(offset))
         return false;
     const int columns = m_record.count();
     while (rows.size() < limit) {
+        if (m_windowed) {
+            if (m_windowAt < m_window.size()) {
+                rows.append(std::move(m_window[m_windowAt++]));
+                ++m_cursorPos;
+                continue;
+            }
+            if (m_window.size() == cursorWindow) {
+                if (!openCursor(m_cursorPos, true)) // read on past a window, as below
+                    return false;
+                continue;
+            }
+            release(); // the window held the end
+            break;
+        }
         if (!m_cursor->next()) {
             if (!m_cursor->lastError().isValid() && m_cursorPos == m_cursorEnd) {
                 // Read on past a window: the rows are read in turn (an
@@ -351,12 +365,20 @@ bool SqlRowSource::openCursor(int offset, bool readingOn)
         // sorting all the rest; reading on past it reopens from there
         // without one. The rows before the offset are skipped by SQLite,
         // which makes no columns of theirs.
-        sql = QStringLiteral("select * from (") + body + QStringLiteral(") where ")
-              + sqlorder::startCondition(terms, m_blockKeys[block], params) + QStringLiteral(" order by ")
-              + sqlorder::orderSql(terms, true);
+        const QString from = body + QStringLiteral(") where ") + sqlorder::startCondition(terms, m_blockKeys[block], params)
+                             + QStringLiteral(" order by ") + sqlorder::orderSql(terms, true);
+        sql = QStringLiteral("select * from (") + from;
         if (readingOn) {
             stepOver = skip;
         } else {
+            QVariantList keyParams = params;
+            keyParams << cursorWindow << skip;
+            const int byKeys = titleSorted() ? openWindowByKeys(offset, QStringLiteral("select ") + sqlorder::quoted(m_idField)
+                                                                            + QStringLiteral(" from (") + from,
+                                                                        keyParams)
+                                             : 0;
+            if (byKeys != 0)
+                return byKeys > 0;
             sql += QStringLiteral(" limit ? offset ?");
             params << cursorWindow << skip;
             limitEnd = offset + cursorWindow;
@@ -368,6 +390,15 @@ bool SqlRowSource::openCursor(int offset, bool readingOn)
         if (readingOn) {
             stepOver = offset;
         } else {
+            QVariantList keyParams = params;
+            keyParams << cursorWindow << offset;
+            const int byKeys = openWindowByKeys(offset,
+                                                QStringLiteral("select ") + sqlorder::quoted(m_idField) + QStringLiteral(" from (")
+                                                    + sortBody() + QStringLiteral(") order by ")
+                                                    + sqlorder::orderSql(sortTerms(), true),
+                                                keyParams);
+            if (byKeys != 0)
+                return byKeys > 0;
             sql += QStringLiteral(" limit ? offset ?");
             params << cursorWindow << offset;
             limitEnd = offset + cursorWindow;
@@ -420,8 +451,47 @@ void SqlRowSource::release()
     }
     m_cursorPos = -1;
     m_cursorEnd = -1;
+    m_windowed = false;
+    m_window.clear();
+    m_windowAt = 0;
     m_wholeRun = false;
     m_runSums.clear();
+}
+
+int SqlRowSource::openWindowByKeys(int offset, const QString &keysSql, const QVariantList &params)
+{
+    if (m_idField.isEmpty())
+        return 0;
+    m_error.clear();
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!run(q, keysSql + QStringLiteral(" limit ? offset ?"), params))
+        return -1;
+    QVector<qint64> ids;
+    bool usable = true;
+    while (usable && q.next()) {
+        const QVariant id = q.value(0);
+        const int type = id.metaType().id();
+        usable = !id.isNull() && (type == QMetaType::LongLong || type == QMetaType::Int);
+        ids << id.toLongLong();
+    }
+    if (q.lastError().isValid()) {
+        m_error = q.lastError().text();
+        return -1;
+    }
+    q.finish();
+    QVector<QVector<QVariant>> rows;
+    if (!usable)
+        return 0;
+    if (!ids.isEmpty() && !readByKeys(ids, rows)) {
+        // A statement that failed, or rows changed since their keys were read.
+        return m_error.isEmpty() ? 0 : -1;
+    }
+    m_windowed = true;
+    m_window = std::move(rows);
+    m_windowAt = 0;
+    m_cursorPos = offset;
+    m_cursorEnd = offset + cursorWindow;
+    return 1;
 }
 
 QVector<double> SqlRowSource::sums(const QStringList &fields)

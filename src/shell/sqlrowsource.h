@@ -49,7 +49,7 @@ public:
     std::unique_ptr<RowCount> countApart(const QStringList &sumFields) override;
     void adoptCount(const RowCount &found) override;
     bool sumsKnown(const QStringList &fields) const override;
-    bool readsOnFrom(int offset) const override { return m_cursor && m_cursorPos == offset; }
+    bool readsOnFrom(int offset) const override { return (m_cursor || m_windowed) && m_cursorPos == offset; }
     // A new order found here when that takes a moment (a short result, or
     // its first rows straight off an index), the rest on a read-only
     // connection of its own for a worker thread.
@@ -118,6 +118,11 @@ private:
     // A cursor from `offset`; reading on (in turn past a window's end), one
     // that goes to the end.
     bool openCursor(int offset, bool readingOn = false);
+    // A window of a new order by its keys: the keys alone are sorted (SQLite
+    // makes no other column of the rows it passes over), then its rows come
+    // by key. 1 opened, 0 when it cannot be (the caller reads the rows
+    // sorted), -1 when a statement failed.
+    int openWindowByKeys(int offset, const QString &keysSql, const QVariantList &params);
     // The first rows of the current order, by a statement that keeps no more
     // than those (SQLite sorts the rest away instead of ordering them all).
     bool readTop(int limit, QVector<QVector<QVariant>> &rows);
@@ -152,6 +157,9 @@ private:
     QString m_cursorSql; // the statement m_cursor runs, by which it is kept when let go
     int m_cursorPos = -1;
     int m_cursorEnd = -1; // where a cursor started from a key stops (its limit); -1 none
+    bool m_windowed = false; // the rows from m_cursorPos come from m_window, read by their keys
+    QVector<QVector<QVariant>> m_window;
+    int m_windowAt = 0;
     // A read from the top in one cursor sums every column as it goes, as SQL's
     // total() would: a result read to its end is then counted and summed.
     bool m_wholeRun = false;

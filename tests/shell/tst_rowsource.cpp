@@ -344,7 +344,8 @@ void tst_RowSource::jumpsReadWhatSteppingReads()
             break;
     }
     QVERIFY(inTurn == all.mid(far));
-    QVERIFY2(statementCount() - before <= 2, qPrintable(QString::number(statementCount() - before)));
+    // The window (its keys, then its rows by key) and the rest in one go.
+    QVERIFY2(statementCount() - before <= 3, qPrintable(QString::number(statementCount() - before)));
     QVERIFY(jumping->fetch(rowCountInTable, block, rows));
     QVERIFY(rows.isEmpty());
 
