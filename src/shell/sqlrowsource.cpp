@@ -316,13 +316,16 @@ bool SqlRowSource::readKeys(QHash<qint64, int> *watched, NearKeys *near)
                 }
             }
         }
-        // Rows that may sort alike must come by rising key, or a range on the
-        // key would skip or repeat them: such an order is read by offset.
+        // Rows that may sort alike must come by their key (rising, or falling
+        // for a falling last term), or a range on the key would skip or
+        // repeat them: such an order is read by offset.
         if (usable && row > 0) {
             bool alike = true;
             for (int i = 0; i < last && alike; ++i)
                 alike = sqlorder::maybeEqual(current[i], previous[i]);
-            usable = !alike || current[last].toLongLong() > previous[last].toLongLong();
+            usable = !alike
+                     || (terms[last].desc ? current[last].toLongLong() < previous[last].toLongLong()
+                                          : current[last].toLongLong() > previous[last].toLongLong());
         }
         if (row % keyStride == 0)
             m_blockKeys << current;

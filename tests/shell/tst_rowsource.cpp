@@ -278,6 +278,7 @@ void tst_RowSource::jumpsReadWhatSteppingReads_data()
         {"name ascending", statement, QStringLiteral("name"), 2, true},
         {"amount ascending over an ordered statement", byAmount, QStringLiteral("amount"), 2, true},
         {"name descending without own order", unordered, QStringLiteral("name"), 1, true},
+        {"name descending over an order ending with a falling key", fallingKey, QStringLiteral("name"), 1, true},
         {"no unique key: by offset", noKey, QStringLiteral("name"), 2, false},
     };
     for (const auto &o : orders)
