@@ -24,7 +24,10 @@
 //     thirds down: until the first rows of the new order are painted ÷ the
 //     statement ordered by that column with a limit of one block, read bare;
 //     the longest time the GUI thread did not answer until the current line
-//     stands on its record again.
+//     stands on its record again;
+// (f) in that window sorted by 商品编码, every row read in turn to its end as
+//     export to xlsx reads it (each column of each row through the grid) ÷
+//     the statement ordered by that column read to its end, bare.
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size and layout.
 
@@ -256,6 +259,32 @@ void bareSorted(const ReportStatement &st, const QString &field, bool descending
     sorted.sql += QStringLiteral(" order by ") + field + (descending ? QStringLiteral(" desc") : QString())
                   + QStringLiteral(" limit %1").arg(GridModel::blockRows());
     qtRead(sorted);
+}
+
+// The same statement ordered by the column, read to its end.
+void bareSortedToEnd(const ReportStatement &st, const QString &field, bool descending)
+{
+    ReportStatement sorted = st;
+    const qsizetype order = sorted.sql.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
+    if (order > 0 && sorted.sql.indexOf(QLatin1Char(')'), order) < 0)
+        sorted.sql.truncate(order);
+    sorted.sql += QStringLiteral(" order by ") + field + (descending ? QStringLiteral(" desc") : QString());
+    qtRead(sorted);
+}
+
+// Every row of the grid read in turn, each column through the grid, as the
+// export builds its sheet.
+void readInTurn(DataGrid *grid)
+{
+    QStringList fields;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (!grid->column(c).field.isEmpty())
+            fields << grid->column(c).field;
+    QVariant sink;
+    const int rows = grid->rowCount();
+    for (int r = 0; r < rows; ++r)
+        for (const QString &f : std::as_const(fields))
+            sink = grid->value(r, f);
 }
 
 // Footers of every summed column, as the grid shows them.
@@ -510,6 +539,42 @@ int main(int argc, char **argv)
             (void)grid->rowCount();
             bench::settle();
         }
+        // Sorted by 商品编码 and read in turn to its end, as export reads it;
+        // apart from the grid, the same read of the row source alone after
+        // the same pass of the new order, and the grid read in turn in the
+        // statement's order against that statement read bare.
+        std::vector<double> inTurn, bareInTurn, sourceInTurn, ownOrderInTurn, bareOwnOrder;
+        for (int run = 0; run < std::min(o.runs, 2); ++run) {
+            bench::settle();
+            ownOrderInTurn.push_back(bench::timed([&] { readInTurn(grid); }));
+            bareOwnOrder.push_back(bench::timed([&] { qtRead(st); }));
+            {
+                SqlRowSource source(MainConnectionName, st.sql, st.params);
+                (void)source.count();
+                source.setOrder(QStringLiteral("Goodsnum"), RowSource::Order::Descending);
+                ReorderRequest request;
+                request.firstRows = 2 * block;
+                request.block = block;
+                Reorder r = source.reorderApart(request);
+                if (r.apart) {
+                    r.apart->run([] {});
+                    source.adoptCount(*r.apart);
+                }
+                QVector<QVector<QVariant>> read;
+                sourceInTurn.push_back(bench::timed([&] {
+                    for (int at = 2 * block; source.fetch(at, block, read) && read.size() == block; at += block) {
+                    }
+                }));
+            }
+            (void)clickTitle(grid, goods);
+            inTurn.push_back(bench::timed([&] { readInTurn(grid); }));
+            bareInTurn.push_back(bench::timed([&] { bareSortedToEnd(st, QStringLiteral("Goodsnum"), true); }));
+            CycleTitleSort(grid, goods);
+            (void)grid->rowCount();
+            CycleTitleSort(grid, goods);
+            (void)grid->rowCount();
+            bench::settle();
+        }
         w->BcloseClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::printf("(d) 销售出库明细表 over %s: %d rows (%d in the window), blocks of %d, far blocks %s\n", size, rows,
@@ -533,6 +598,15 @@ int main(int argc, char **argv)
                     "target <= 100)\n",
                     GridModel::blockRows(), bench::medianOf(placed),
                     *std::max_element(sortBlocked.begin(), sortBlocked.end()), bench::medianOf(sortBlocked));
+        bench::report("(f) sorted by 商品编码, read in turn to its end", bench::medianOf(inTurn), bench::medianOf(bareInTurn),
+                      1.5);
+        std::printf("    against the statement ordered by the column read to its end, bare (%.1f ms)\n",
+                    bench::medianOf(bareInTurn));
+        bench::report("    the same through the row source alone", bench::medianOf(sourceInTurn), bench::medianOf(bareInTurn),
+                      1.5);
+        bench::report("    the grid read in turn in the statement's order", bench::medianOf(ownOrderInTurn),
+                      bench::medianOf(bareOwnOrder), 1.5);
+        std::printf("    against that statement read to its end, bare\n");
     };
     farBlocks("a year", year);
     // The year grows to four times its lines: 1,500,000 more of them.

@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/rowsource.h"
+#include "shell/sqlorderby.h"
+#include "shell/sqltotal.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -8,32 +10,17 @@
 #include <memory>
 
 class QSqlQuery;
+struct SqlApartFile;
 struct sqlite3;
-
-// A running sum of values exactly as SQLite's total() of the library in use
-// makes it (null skipped, text by its leading number, the same additions in
-// the same precision), so a footer summed from rows read shows the very
-// figure the same rows summed by SQL would.
-class SqlTotal
-{
-public:
-    void add(const QVariant &value);
-    double value() const;
-
-private:
-    void step(double r);
-    void stepInteger(qint64 v);
-    double m_sum = 0;   // running sum (the compensated one's head)
-    double m_error = 0; // the compensation
-    qint64 m_integer = 0;
-    bool m_approx = false;
-};
 
 // The rows of one select statement with bound values, read on demand: the
 // statement becomes a subquery that is counted, summed, ordered and read in
 // blocks. Blocks read one after another continue the same cursor; a block
 // far from the cursor starts from the sort key of a nearby block's first
 // row, kept by one ordered pass, so no jump steps through the rows before it.
+// Its other jobs sit beside it: counting apart (sqlrowcount), a new order
+// (sqlrowsort), statements kept prepared (sqlkeptstatements), the
+// statement's ORDER BY (sqlorderby) and sums as SQL's total() (sqltotal).
 class SqlRowSource : public RowSource
 {
 public:
@@ -62,7 +49,7 @@ public:
     std::unique_ptr<RowCount> countApart(const QStringList &sumFields) override;
     void adoptCount(const RowCount &found) override;
     bool sumsKnown(const QStringList &fields) const override;
-    bool readsOnFrom(int offset) const override { return m_cursor && m_cursorPos == offset; }
+    bool readsOnFrom(int offset) const override { return (m_cursor || m_windowed) && m_cursorPos == offset; }
     // A new order found here when that takes a moment (a short result, or
     // its first rows straight off an index), the rest on a read-only
     // connection of its own for a worker thread.
@@ -75,16 +62,13 @@ public:
     // Rows between two kept sort keys: a far block steps over fewer than
     // this, so it stays near one block read; a million rows keep 8,000 keys.
     static constexpr int keyStride = 128;
-    // Rows a cursor started from a kept key reads before it is reopened.
+    // Rows a cursor started from a kept key reads (SQLite keeping no more
+    // than those in its sort); read on past them, it is opened again from
+    // there without a limit, so a read in turn sorts the rest once.
     static constexpr int cursorWindow = 4 * keyStride;
 
     // One term of an order over the result's columns.
-    struct OrderTerm
-    {
-        QString column;
-        QString collate;
-        bool desc = false;
-    };
+    using OrderTerm = SqlOrderTerm;
 
 private:
     friend class SqlRowCount;
@@ -92,11 +76,23 @@ private:
 
     bool readRecord();
     void noteRecord(const QSqlRecord &record);
-    QString orderTerms() const;   // "" for the statement's own order without known terms
     QString orderedStatement() const;
+    // Whether the statement's own order tells every two rows apart (its
+    // terms are known and end with the record's key): a new order then
+    // breaks its ties by those terms.
+    bool ownOrderTotal() const;
+    // What a new order sorts, and its terms: ties go in the statement's own
+    // order, by its terms when they settle it, else by the statement's row
+    // number (the order it hands its rows out in).
+    QString sortBody() const;
+    QList<OrderTerm> sortTerms() const;
+    static QString statementRowColumn() { return QStringLiteral("olmet_statement_row"); }
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);
     bool titleSorted() const { return m_order != Order::Query && !m_orderField.isEmpty(); }
-    QList<OrderTerm> keyTerms() const; // the current order, ending with the unique key
+    // The current order's terms for kept keys, ending with the one that tells
+    // rows apart (the record's key, or the statement's row number); none
+    // when there is no key to read rows by.
+    QList<OrderTerm> keyTerms() const;
     // The unique keys of the rows around records a keys pass finds (the
     // block before a record's, its own and the next), so those rows can
     // then be read by their keys in a moment.
@@ -119,15 +115,25 @@ private:
     // The rows of these unique keys, in this order; false when one is missing.
     bool readByKeys(const QVector<qint64> &ids, QVector<QVector<QVariant>> &rows);
     void noteCount(int rows);
-    bool openCursor(int offset);
+    // A cursor from `offset`; reading on (in turn past a window's end), one
+    // that goes to the end.
+    bool openCursor(int offset, bool readingOn = false);
+    // A window of a new order by its keys: the keys alone are sorted (SQLite
+    // makes no other column of the rows it passes over), then its rows come
+    // by key. 1 opened, 0 when it cannot be (the caller reads the rows
+    // sorted), -1 when a statement failed.
+    int openWindowByKeys(int offset, const QString &keysSql, const QVariantList &params);
     // The first rows of the current order, by a statement that keeps no more
     // than those (SQLite sorts the rest away instead of ordering them all).
     bool readTop(int limit, QVector<QVector<QVariant>> &rows);
     bool readTopKeys(int limit, QVector<qint64> &ids); // false: no unique key to read them by
     void noteWholeRun(); // a read from the top went through to the end
     // The GUI thread's connection when another can see what it sees (no
-    // write pending, a file), with that file's name; null otherwise.
-    sqlite3 *apartHandle(QString *file) const;
+    // write pending, a file), with what that other reads (the file, and a
+    // copy of the TEMP tables the statement reads); null otherwise.
+    sqlite3 *apartHandle(SqlApartFile *where) const;
+    // Whether the statement reads a TEMP table of the connection `h`.
+    bool readsTempTable(sqlite3 *h) const;
 
     QString m_connection;
     QString m_sql;        // the statement as a subquery's body
@@ -137,11 +143,13 @@ private:
     bool m_recordRead = false;
     int m_count = -1;
     bool m_countKnown = false;
+    int m_lastCount = -1; // the count before the order changed: a hint of the result's size
+    mutable int m_readsTemp = -1; // whether the statement reads a TEMP table of its connection; -1 not known
     QHash<QString, double> m_sums; // lower-case field -> sum
     QString m_orderField;
     Order m_order = Order::Query;
-    QStringList m_ownOrder; // the statement's own order as terms over its result columns
-    QList<OrderTerm> m_ownTerms; // the same with their collations
+    QList<OrderTerm> m_ownTerms; // the statement's own order as terms over its result columns
+    bool m_ownOrderKnown = false; // its terms known, or it has no ORDER BY
     QString m_idField;           // the record's unique key among the result columns, if any
     Keys m_keys = Keys::NotRead; // for the current order
     QVector<QVector<QVariant>> m_blockKeys; // key terms' values of rows 0, keyStride, 2*keyStride...
@@ -149,6 +157,9 @@ private:
     QString m_cursorSql; // the statement m_cursor runs, by which it is kept when let go
     int m_cursorPos = -1;
     int m_cursorEnd = -1; // where a cursor started from a key stops (its limit); -1 none
+    bool m_windowed = false; // the rows from m_cursorPos come from m_window, read by their keys
+    QVector<QVector<QVariant>> m_window;
+    int m_windowAt = 0;
     // A read from the top in one cursor sums every column as it goes, as SQL's
     // total() would: a result read to its end is then counted and summed.
     bool m_wholeRun = false;

@@ -58,6 +58,9 @@ private slots:
     void titleSortHereWhenOthersCannotSee();
     void writeGoesAheadOfTheSortApart();
     void statementKeptPreparedReadsAsNew();
+    void newOrderReadsItsMoment_data();
+    void newOrderReadsItsMoment();
+    void statementOverTempTableKeepsTheLine();
 
 private:
     QTemporaryDir m_dir;
@@ -165,6 +168,11 @@ void tst_RowSource::initTestCase()
         QVERIFY(q.exec());
     }
     QVERIFY(db.commit());
+    // The same rows with an index on the amount: read backwards for a
+    // falling order, it hands out equal amounts by falling key (an order by
+    // amount alone leaves SQLite that choice).
+    QVERIFY(q.exec(QStringLiteral("create table PA as select * from P")));
+    QVERIFY(q.exec(QStringLiteral("create index PA_amount on PA(amount)")));
 }
 
 void tst_RowSource::cleanupTestCase()
@@ -177,20 +185,34 @@ void tst_RowSource::cleanup() { setWholeReadLimit(0); }
 
 void tst_RowSource::sameRowsBothWays_data()
 {
+    QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("order"); // 0 the statement's order, 1 descending, 2 ascending
     QTest::addColumn<bool>("jumpFirst");
-    QTest::newRow("statement's order") << QString() << 0 << false;
-    QTest::newRow("statement's order, end first") << QString() << 0 << true;
-    QTest::newRow("name descending (ties, case, empty)") << QStringLiteral("name") << 1 << true;
-    QTest::newRow("name ascending") << QStringLiteral("name") << 2 << false;
-    QTest::newRow("amount descending") << QStringLiteral("amount") << 1 << false;
-    QTest::newRow("amount ascending, end first") << QStringLiteral("amount") << 2 << true;
-    QTest::newRow("code ascending") << QStringLiteral("code") << 2 << true;
+    QTest::newRow("statement's order") << statement << QString() << 0 << false;
+    QTest::newRow("statement's order, end first") << statement << QString() << 0 << true;
+    QTest::newRow("name descending (ties, case, empty)") << statement << QStringLiteral("name") << 1 << true;
+    QTest::newRow("name ascending") << statement << QStringLiteral("name") << 2 << false;
+    QTest::newRow("amount descending") << statement << QStringLiteral("amount") << 1 << false;
+    QTest::newRow("amount ascending, end first") << statement << QStringLiteral("amount") << 2 << true;
+    QTest::newRow("code ascending") << statement << QStringLiteral("code") << 2 << true;
+    // Ties of a new order come in the statement's own order, also where
+    // that order leaves ties itself (then as SQLite hands the rows out).
+    const QString select = QStringLiteral("select Autoid, code, name, amount from PA where amount >= ?");
+    QTest::newRow("ties: own order with ties, falling") << select + QStringLiteral(" order by amount desc")
+                                                        << QStringLiteral("name") << 1 << false;
+    QTest::newRow("ties: own order with ties, end first") << select + QStringLiteral(" order by amount desc")
+                                                          << QStringLiteral("name") << 2 << true;
+    QTest::newRow("ties: own order by an expression") << select + QStringLiteral(" order by amount * 2 desc, code")
+                                                      << QStringLiteral("name") << 2 << true;
+    QTest::newRow("ties: own order ending with the key falling")
+        << select + QStringLiteral(" order by amount, Autoid desc") << QStringLiteral("name") << 1 << true;
+    QTest::newRow("ties: no own order") << select << QStringLiteral("amount") << 2 << true;
 }
 
 void tst_RowSource::sameRowsBothWays()
 {
+    QFETCH(QString, sql);
     QFETCH(QString, field);
     QFETCH(int, order);
     QFETCH(bool, jumpFirst);
@@ -198,9 +220,9 @@ void tst_RowSource::sameRowsBothWays()
     whole.setColumns(columns());
     blocks.setColumns(columns());
     setWholeReadLimit(wholeLimit);
-    QVERIFY(whole.setRowSource(sourceOf(-100)));
+    QVERIFY(whole.setRowSource(std::make_shared<SqlRowSource>(conn, sql, QVariantList{-100})));
     setWholeReadLimit(smallLimit);
-    QVERIFY(blocks.setRowSource(sourceOf(-100)));
+    QVERIFY(blocks.setRowSource(std::make_shared<SqlRowSource>(conn, sql, QVariantList{-100})));
     QCOMPARE(whole.heldRowCount(), rowCountInTable);
     QCOMPARE(blocks.rowCount(), rowCountInTable);
     QCOMPARE(blocks.heldRowCount(), 0);
@@ -256,6 +278,7 @@ void tst_RowSource::jumpsReadWhatSteppingReads_data()
         {"name ascending", statement, QStringLiteral("name"), 2, true},
         {"amount ascending over an ordered statement", byAmount, QStringLiteral("amount"), 2, true},
         {"name descending without own order", unordered, QStringLiteral("name"), 1, true},
+        {"name descending over an order ending with a falling key", fallingKey, QStringLiteral("name"), 1, true},
         {"no unique key: by offset", noKey, QStringLiteral("name"), 2, false},
     };
     for (const auto &o : orders)
@@ -307,11 +330,23 @@ void tst_RowSource::jumpsReadWhatSteppingReads()
             QCOMPARE(jumping->positionOf(QStringLiteral("Autoid"), rows.first()[key]), start);
     }
     QCOMPARE(jumping->readsFarBlocksByKey(), byKey);
-    // A long read from a far row goes on past the rows one cursor hands out.
+    // A long read from a far row goes on past the rows one cursor hands
+    // out; read in turn as an export reads it, the rest is sorted once.
     const int far = stride * 2 + 5;
     QVERIFY(jumping->fetch(far, rowCountInTable, rows));
     QCOMPARE(rows.size(), rowCountInTable - far);
     QVERIFY(rows == all.mid(far));
+    const int before = statementCount();
+    QVector<QVector<QVariant>> inTurn;
+    for (int at = far;; at += 40) {
+        QVERIFY(jumping->fetch(at, 40, rows));
+        inTurn += rows;
+        if (rows.size() < 40)
+            break;
+    }
+    QVERIFY(inTurn == all.mid(far));
+    // The window (its keys, then its rows by key) and the rest in one go.
+    QVERIFY2(statementCount() - before <= 3, qPrintable(QString::number(statementCount() - before)));
     QVERIFY(jumping->fetch(rowCountInTable, block, rows));
     QVERIFY(rows.isEmpty());
 
@@ -1034,6 +1069,120 @@ void tst_RowSource::statementKeptPreparedReadsAsNew()
     QVERIFY(db.open());
     QCOMPARE(viaSource(10, 1000), direct(10));
     QVERIFY(QSqlQuery(db).exec(QStringLiteral("drop table K")));
+}
+
+void tst_RowSource::newOrderReadsItsMoment_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("save"); // else a delete
+    QTest::newRow("short, sorted here, after a save") << 2000 << true;
+    QTest::newRow("short, sorted here, after a delete") << 2000 << false;
+    QTest::newRow("long, sorted apart, after a save") << 60000 << true;
+    QTest::newRow("long, sorted apart, after a delete") << 60000 << false;
+}
+
+// A new order after a save or a delete brings the rows, the count and the
+// sums as they stand then, not the count and sums read before the change.
+void tst_RowSource::newOrderReadsItsMoment()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, save);
+    QSqlDatabase db = QSqlDatabase::database(conn);
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("drop table if exists B")));
+    QVERIFY(q.exec(QStringLiteral("create table B (Autoid INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE, "
+                                  "name TEXT COLLATE NOCASE, amount REAL DEFAULT 0)")));
+    QVERIFY(q.exec(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n < %1) "
+                                  "insert into B (code, name, amount) select printf('C%06d', (n * 7919) %% %1), "
+                                  "char(65 + n %% 5), (n %% 13) * 1.25 - 3 from c")
+                       .arg(rows)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%"))));
+    const QString sql = QStringLiteral("select Autoid, code, name, amount from B order by code");
+    SqlRowSource source(conn, sql, {});
+    QCOMPARE(source.count(), rows);
+    QVERIFY(!source.sums({QStringLiteral("amount")}).isEmpty());
+    QVERIFY(q.exec(save ? QStringLiteral("insert into B (code, name, amount) values ('C000100x', 'b', 7.25)")
+                        : QStringLiteral("delete from B where Autoid = 17")));
+
+    QVERIFY(source.setOrder(QStringLiteral("name"), RowSource::Order::Descending));
+    ReorderRequest request;
+    request.firstRows = 80;
+    request.block = 40;
+    request.keyField = QStringLiteral("Autoid");
+    request.keys = {500};
+    request.sumFields = {QStringLiteral("amount")};
+    Reorder r = source.reorderApart(request);
+    QCOMPARE(bool(r.apart), rows > 50000);
+    if (r.apart) {
+        r.apart->run([] {});
+        source.adoptCount(*r.apart);
+        QVERIFY(source.sumsKnown({QStringLiteral("amount")}));
+    }
+
+    QVERIFY(q.exec(QStringLiteral("select count(*), total(amount) from B")) && q.next());
+    const int count = q.value(0).toInt();
+    const double total = q.value(1).toDouble();
+    QCOMPARE(source.knownCount(), count);
+    QCOMPARE(source.sums({QStringLiteral("amount")}).value(0), total);
+    QVector<QVariant> expected;
+    QVERIFY(q.exec(QStringLiteral("select Autoid from B order by name collate nocase desc, code")));
+    while (q.next())
+        expected << q.value(0);
+    q.finish();
+    const QVector<int> placed = r.apart ? r.apart->positions() : r.positions;
+    QCOMPARE(placed, QVector<int>{int(expected.indexOf(QVariant(500)))});
+    QVector<QVariant> got;
+    QVector<QVector<QVariant>> block;
+    for (int at = 0; source.fetch(at, 40, block) && !block.isEmpty(); at += 40)
+        for (const QVector<QVariant> &row : std::as_const(block))
+            got << row[0];
+    QCOMPARE(got.size(), count);
+    QVERIFY(got == expected);
+    source.release();
+    QVERIFY(q.exec(QStringLiteral("drop table B")));
+}
+
+// A statement report's rows live in a TEMP table of the window's connection,
+// which shadows the file's (empty) table of the same name: its new order is
+// read from those rows, beside the window, and the current line stays on
+// its record.
+void tst_RowSource::statementOverTempTableKeepsTheLine()
+{
+    QSqlDatabase db = QSqlDatabase::database(conn);
+    QSqlQuery q(db);
+    const QString columns = QStringLiteral("(Autoid INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE, amount REAL)");
+    QVERIFY(q.exec(QStringLiteral("drop table if exists temp.S")));
+    QVERIFY(q.exec(QStringLiteral("drop table if exists main.S")));
+    QVERIFY(q.exec(QStringLiteral("create table S ") + columns));
+    QVERIFY(q.exec(QStringLiteral("create temp table S ") + columns));
+    const int rows = 60000;
+    QVERIFY(q.exec(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n < %1) "
+                                  "insert into temp.S (code, amount) select printf('C%05d', (n * 7919) %% 2600), n %% 13 from c")
+                       .arg(rows)
+                       .replace(QStringLiteral("%%"), QStringLiteral("%"))));
+    QVERIFY(q.exec(QStringLiteral("select total(amount) from temp.S")) && q.next());
+    const double total = q.value(0).toDouble();
+    q.finish();
+    {
+        DataGrid grid;
+        reportGrid(grid, sortColumns());
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.setRowSource(
+            std::make_shared<SqlRowSource>(conn, QStringLiteral("select Autoid, code, amount from S order by Autoid"), QVariantList{})));
+        QCOMPARE(grid.rowCount(), rows);
+        grid.setCurrentRowIndex(40000);
+        const QVariant line = grid.value(40000, QStringLiteral("Autoid"));
+        CycleTitleSort(&grid, 1);
+        QVERIFY(grid.gridModel()->isSortingApart()); // beside the window, over a copy of the TEMP tables
+        QTRY_VERIFY_WITH_TIMEOUT(!grid.gridModel()->isSortingApart(), 60000);
+        QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("Autoid")), line);
+        QCOMPARE(grid.rowCount(), rows);
+        QCOMPARE(grid.value(0, QStringLiteral("code")).toString(), QStringLiteral("C02599"));
+        QCOMPARE(grid.footerDisplayText(2), QString::number(total, 'f', 2));
+        QCOMPARE(countConnections(), QStringList());
+    }
+    QVERIFY(q.exec(QStringLiteral("drop table temp.S")));
+    QVERIFY(q.exec(QStringLiteral("drop table main.S")));
 }
 
 QTEST_MAIN(tst_RowSource)
