@@ -165,6 +165,7 @@ void DataGrid::setColumnDisplayFormat(int logical, const QString &format)
 void DataGrid::setRows(const QStringList &fields, QVector<QVector<QVariant>> rows)
 {
     m_model->setRows(fields, std::move(rows));
+    keepTitleSort();
     // Like an opened data set, the grid stands on its first row.
     if (m_model->rowCount() > 0)
         setCurrentRowIndex(0);
@@ -173,6 +174,8 @@ void DataGrid::setRows(const QStringList &fields, QVector<QVector<QVariant>> row
 bool DataGrid::setRowSource(std::shared_ptr<RowSource> source, const QString &keyField)
 {
     const bool ok = m_model->setRowSource(std::move(source), keyField);
+    if (ok)
+        keepTitleSort();
     if (m_model->rowCount() > 0)
         setCurrentRowIndex(0);
     m_endWanted = false;
@@ -186,6 +189,16 @@ bool DataGrid::setRowSource(std::shared_ptr<RowSource> source, const QString &ke
             });
     }
     return ok;
+}
+
+// New rows of a result (a refresh) come in the order the title's arrow
+// shows, as the lists re-sort theirs: the arrow and the rows agree.
+void DataGrid::keepTitleSort()
+{
+    const QHeaderView *header = horizontalHeader();
+    const int column = header->sortIndicatorSection();
+    if (header->isSortIndicatorShown() && column >= 0 && column < columnCount())
+        m_model->sort(column, header->sortIndicatorOrder());
 }
 
 void DataGrid::setCountAfterFirstPaint(bool later) { m_model->setCountLater(later); }

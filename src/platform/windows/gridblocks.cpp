@@ -135,6 +135,7 @@ void GridModel::dropSource()
     endSortApart();
     m_apartRuns = 0;
     m_countPending = false;
+    m_growing = false;
     m_holdRead = false;
     m_edits.clear();
     if (m_source)
@@ -164,15 +165,13 @@ bool GridModel::setRowSource(std::shared_ptr<RowSource> source, const QString &k
         return ok;
     }
     beginResetModel();
-    m_fields = fields;
-    m_fieldIndex.clear();
-    for (int i = 0; i < fields.size(); ++i)
-        m_fieldIndex.insert(fields[i].toLower(), i);
+    takeFields(fields);
     m_rows.clear();
     m_arrival.clear();
     dropSource();
     m_source = std::move(source);
     m_sourceCount = count;
+    m_order = {-1, Qt::AscendingOrder};
     invalidateCaches();
     endResetModel();
     return true;
@@ -212,10 +211,7 @@ bool GridModel::setRowSourceCountingLater(std::shared_ptr<RowSource> source, con
             rows += more;
     }
     beginResetModel();
-    m_fields = fields;
-    m_fieldIndex.clear();
-    for (int i = 0; i < fields.size(); ++i)
-        m_fieldIndex.insert(fields[i].toLower(), i);
+    takeFields(fields);
     m_rows.clear();
     m_arrival.clear();
     dropSource();
@@ -230,6 +226,7 @@ bool GridModel::setRowSourceCountingLater(std::shared_ptr<RowSource> source, con
     // and finds the end of a small result without a statement of its own.
     m_holdRead = true;
     m_firstReadMs = clock.elapsed();
+    m_order = {-1, Qt::AscendingOrder};
     invalidateCaches();
     endResetModel();
     return true;

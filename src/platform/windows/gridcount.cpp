@@ -64,6 +64,8 @@ bool GridModel::countApart()
 {
     if (m_apartThread || m_sortApart) // a pass of a new order counts too
         return true;
+    if (m_growing && !m_sumsApart) // counted: its rows are coming in
+        return true;
     if (!m_source || !(m_countPending || m_sumsApart))
         return false;
     if (m_countPending && m_apartRuns == 0 && m_holdRead) {
@@ -151,8 +153,8 @@ void GridModel::takeApart(const std::shared_ptr<RowCount> &count, bool finished)
     if (!m_source)
         return;
     m_source->adoptCount(*count);
-    if (m_countPending && m_source->knownCount() >= 0)
-        applyCount();
+    if (m_countPending && !m_growing && m_source->knownCount() >= 0)
+        applyCount(true);
     if (m_sortApart)
         takeOrder(*count);
     const bool sumsIn = m_sumsApart && m_source->sumsKnown(m_apartFields);
@@ -176,7 +178,8 @@ void GridModel::takeApart(const std::shared_ptr<RowCount> &count, bool finished)
         finishSortHere();
         return;
     }
-    if (!finished || !(m_countPending || m_sumsApart))
+    const bool countMissing = m_countPending && !m_growing; // rows coming in steps are counted
+    if (!finished || !(countMissing || m_sumsApart))
         return;
     if (count->yielded() && m_apartRuns < 20) {
         m_apartQueued = true;
@@ -191,24 +194,41 @@ void GridModel::takeApart(const std::shared_ptr<RowCount> &count, bool finished)
         m_sumsApart = false; // summed here when shown
         emit footersKnown();
     }
-    settleCount();
+    if (countMissing)
+        settleCount();
 }
 
-void GridModel::applyCount()
+void GridModel::applyCount(bool inSteps)
 {
-    m_countPending = false;
     const int count = m_source->count();
-    if (count > m_sourceCount) {
-        beginInsertRows({}, m_sourceCount, count - 1);
-        m_sourceCount = count;
+    // The view keeps an item for each row (its vertical header): millions of
+    // rows made at once would hold the GUI thread, so they come in steps, one
+    // a turn of the event loop, the count pending until the last.
+    const int to = inSteps && count > m_sourceCount + gridGrowRows ? m_sourceCount + gridGrowRows : count;
+    m_growing = to < count;
+    m_countPending = m_growing;
+    if (to > m_sourceCount) {
+        beginInsertRows({}, m_sourceCount, to - 1);
+        m_sourceCount = to;
         endInsertRows();
-    } else if (count >= 0 && count < m_sourceCount) { // rows went away since the first block
-        beginRemoveRows({}, count, m_sourceCount - 1);
-        m_sourceCount = count;
+    } else if (to >= 0 && to < m_sourceCount) { // rows went away since the first block
+        beginRemoveRows({}, to, m_sourceCount - 1);
+        m_sourceCount = to;
         for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
-            if (it.key() * gridBlockRows + it->size() > count)
-                it->resize(qMax(0, count - it.key() * gridBlockRows));
+            if (it.key() * gridBlockRows + it->size() > to)
+                it->resize(qMax(0, to - it.key() * gridBlockRows));
         endRemoveRows();
+    }
+    if (m_growing) {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_growing)
+                return;
+            m_growing = false;
+            // A new order or a new source brings its own count.
+            if (m_countPending && m_source && m_source->knownCount() >= 0)
+                applyCount(true);
+        });
+        return;
     }
     emit rowCountKnown(m_sourceCount);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/windows/gridfooter.h"
 
+#include "platform/sqlitetotal.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridcells.h"
 
@@ -109,13 +110,16 @@ double GridModel::sum(const QString &field) const
         }
         return m_sumCache.value(f);
     }
-    long double total = 0;
-    for (const auto &row : m_rows) {
-        if (const auto n = numberOf(row[f]))
-            total += *n;
-    }
-    m_sumCache.insert(f, double(total));
-    return double(total);
+    // SQL's total(), as a larger result is summed by its source: one figure
+    // whatever the size. Added in the order the rows came, as SQL adds them.
+    QVector<int> arrived(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        arrived[m_arrival[i]] = i;
+    SqliteTotal total;
+    for (const int i : arrived)
+        total.add(m_rows[i][f]);
+    m_sumCache.insert(f, total.value());
+    return total.value();
 }
 
 void DataGrid::setFooterVisible(bool visible)

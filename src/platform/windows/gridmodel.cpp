@@ -63,16 +63,14 @@ void GridModel::setRows(const QStringList &fields, QVector<QVector<QVariant>> ro
 {
     beginResetModel();
     dropSource();
-    m_fields = fields;
-    m_fieldIndex.clear();
-    for (int i = 0; i < fields.size(); ++i)
-        m_fieldIndex.insert(fields[i].toLower(), i);
+    takeFields(fields);
     m_rows = std::move(rows);
     for (auto &row : m_rows)
         row.resize(m_fields.size());
     m_arrival.resize(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i)
         m_arrival[i] = i;
+    m_order = {-1, Qt::AscendingOrder};
     invalidateCaches();
     endResetModel();
 }
@@ -83,19 +81,37 @@ void GridModel::clearRows()
     dropSource();
     m_rows.clear();
     m_arrival.clear();
+    m_order = {-1, Qt::AscendingOrder};
     invalidateCaches();
     endResetModel();
 }
 
+void GridModel::takeFields(const QStringList &fields)
+{
+    m_fields = fields;
+    m_fieldIndex.clear();
+    for (int i = 0; i < fields.size(); ++i)
+        m_fieldIndex.insert(fields[i].toLower(), i);
+    m_fieldAsked.clear();
+}
+
 int GridModel::fieldIndex(const QString &field) const
 {
-    return m_fieldIndex.value(field.toLower(), -1);
+    // Asked once per cell when a report is exported or printed: a name asked
+    // before is found as spelt, without lowering it again.
+    const auto asked = m_fieldAsked.constFind(field);
+    if (asked != m_fieldAsked.constEnd())
+        return *asked;
+    const int f = m_fieldIndex.value(field.toLower(), -1);
+    m_fieldAsked.insert(field, f);
+    return f;
 }
 
 void GridModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
+    m_order.reset(); // a column may stand for another field now
     invalidateCaches();
     endResetModel();
 }
@@ -124,6 +140,7 @@ bool GridModel::setValue(int row, const QString &field, const QVariant &value)
         return false;
     (*r)[f] = value;
     noteEdit(row, f, value);
+    m_order.reset();
     m_sumCache.remove(f);
     if (!m_columns.isEmpty())
         emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
@@ -152,6 +169,7 @@ void GridModel::insertRowAt(int row)
     }
     m_rows.insert(row, QVector<QVariant>(m_fields.size()));
     m_arrival.insert(row, arrival);
+    m_order.reset();
     m_sumCache.clear();
     endInsertRows();
 }
@@ -169,6 +187,7 @@ void GridModel::removeRowAt(int row)
         if (a > arrival)
             --a;
     }
+    m_order.reset();
     m_sumCache.clear();
     endRemoveRows();
 }
@@ -310,6 +329,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return true;
     cell = typed;
     noteEdit(index.row(), f, typed);
+    m_order.reset();
     m_sumCache.remove(f);
     for (int c = 0; c < m_columns.size(); ++c) {
         if (fieldOfColumn(c) == f)

@@ -2,54 +2,23 @@
 // order beside the window.
 
 #include "platform/windows/datagrid.h"
-#include "platform/windows/gridblocks.h"
-#include "platform/windows/gridcells.h"
 
-#include <QDateTime>
+#include "platform/sortcollation.h"
+#include "platform/windows/gridblocks.h"
+
 #include <QScopedValueRollback>
 #include <QThread>
 
 #include <algorithm>
 
-namespace {
-
-// Sort key of a value: nulls first, then numbers, then text (SQLite's order).
-struct SortKey
-{
-    int kind = 0; // 0 null, 1 number, 2 text
-    double number = 0;
-    QString text;
-};
-
-SortKey sortKeyOf(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (isNumberType(v))
-        return {1, v.toDouble(), {}};
-    if (v.typeId() == QMetaType::QDate)
-        return {2, 0, v.toDate().toString(Qt::ISODate)};
-    if (v.typeId() == QMetaType::QDateTime)
-        return {2, 0, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
-    return {2, 0, v.toString()};
-}
-
-// Text compares without regard to case, as the data files do (COLLATE NOCASE).
-bool sortLess(const SortKey &a, const SortKey &b)
-{
-    if (a.kind != b.kind)
-        return a.kind < b.kind;
-    if (a.kind == 1)
-        return a.number < b.number;
-    if (a.kind == 2)
-        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
-    return false;
-}
-
-} // namespace
-
 void GridModel::sort(int column, Qt::SortOrder order)
 {
+    if (column < 0)
+        order = Qt::AscendingOrder;
+    if (m_order == std::make_pair(column, order)) {
+        setProperty("sortFailed", false);
+        return;
+    }
     if (m_source) {
         sortSource(column, order);
         return;
@@ -68,15 +37,18 @@ void GridModel::sort(int column, Qt::SortOrder order)
             setProperty("sortFailed", hasField);
             return;
         }
-        QVector<SortKey> keys(n);
+        // SQL's order (COLLATE NOCASE), which sorts a larger result: one
+        // order whatever the size. Stable: ties keep the statement's order.
+        QVector<CollationValue> keys(n);
         for (int i = 0; i < n; ++i)
-            keys[i] = sortKeyOf(m_rows[i][f]);
+            keys[i] = collationValueOf(m_rows[i][f]);
         if (order == Qt::AscendingOrder)
-            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return sortLess(keys[a], keys[b]); });
+            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return compareCollated(keys[a], keys[b]) < 0; });
         else
-            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return sortLess(keys[b], keys[a]); });
+            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return compareCollated(keys[b], keys[a]) < 0; });
     }
     setProperty("sortFailed", false);
+    m_order = {column, order};
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QVector<int> newPosition(n);
@@ -128,12 +100,21 @@ void GridModel::sortSource(int column, Qt::SortOrder order)
     stopCountApart();
     if (!m_source->setOrder(field, o)) {
         setProperty("sortFailed", true);
+        m_order.reset();
         finishSortHere();
         resumeCount(sumsWanted);
         return;
     }
     setProperty("sortFailed", false);
-    m_sumsApart = sumsWanted;
+    m_order = {column, order};
+    // A read held open for the first block's settle is of the order before.
+    m_holdRead = false;
+    // A new order is a new read: the rows, the count and the footers all of
+    // its moment, so a line saved or deleted since shows in all three.
+    m_countPending = true;
+    m_growing = false;
+    m_sumCache.clear();
+    m_sumsApart = !footerFields().isEmpty();
     m_follow = rows;
     m_followKeys = keys;
     m_sortShown = false;
@@ -170,7 +151,7 @@ void GridModel::reorder()
     if (!r.apart) {
         // Found here: placed at once, as a short result always was.
         if (m_countPending && m_source->knownCount() >= 0)
-            applyCount();
+            applyCount(true);
         placeFollowed(r.positions, {});
         resumeCount(sumsWanted);
         return;
@@ -207,6 +188,9 @@ void GridModel::showFirstRows(const QVector<QVector<QVariant>> &rows, int asked)
 
 void GridModel::placeFollowed(const QVector<int> &positions, const QVector<RowCount::Rows> &near)
 {
+    // A record found past the rows in so far: the rest come in at once.
+    if (m_growing && std::any_of(positions.begin(), positions.end(), [this](int p) { return p >= m_sourceCount; }))
+        applyCount();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     if (!m_sortShown) { // the rows held are of the order before
         m_blocks.clear();
@@ -247,7 +231,7 @@ void GridModel::finishSortHere()
     const QVector<int> positions =
         key.isEmpty() ? QVector<int>(m_followKeys.size(), -1) : m_source->positionsOf(key, m_followKeys);
     if (m_countPending && m_source->knownCount() >= 0)
-        applyCount();
+        applyCount(true);
     placeFollowed(positions, {});
     resumeCount(sumsWanted);
 }
