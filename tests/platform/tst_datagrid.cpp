@@ -1,6 +1,8 @@
 #include "platform/rowsource.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/gridblocks.h"
 #include "platform/windows/gridprinter.h"
+#include "shell/sqlrowsource.h"
 #include "shell/windows/basewindows.h"
 #include "support/scriptedprompter.h"
 
@@ -12,6 +14,8 @@
 #include <QWaitCondition>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +26,9 @@ class tst_DataGrid : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
     void displayText_data();
     void displayText();
     void footerSumsEveryRow_data();
@@ -30,12 +37,19 @@ private slots:
     void firstReadIsAboutAScreen();
     void countApartLeavesTheGridAnswering();
     void closingStopsTheCountApart();
+    void manyRowsComeInSteps();
     void titleSortCycles();
     void titleSortApartShowsFirstRowsThenFollows();
     void askingForARowWaitsForTheSort();
     void titleSortApartStopped_data();
     void titleSortApartStopped();
     void titleSortOnMissingFieldReports();
+    void sameOrderAtEverySize_data();
+    void sameOrderAtEverySize();
+    void footersSumAsSqlTotal_data();
+    void footersSumAsSqlTotal();
+    void titleSortKeptAfterRefresh_data();
+    void titleSortKeptAfterRefresh();
     void editingRespectsReadOnly_data();
     void editingRespectsReadOnly();
     void typedNumberBecomesNumber();
@@ -46,6 +60,9 @@ private slots:
     void expandPageText();
     void printToPdfPages_data();
     void printToPdfPages();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 namespace {
@@ -281,6 +298,60 @@ void billGrid(DataGrid &grid, int rows)
                  data);
 }
 
+// A file of small tables for the rows a statement gives.
+const QString conn = QStringLiteral("datagridTest");
+
+// Table `name` (Autoid, v) of `rows` rows; row i takes values[(i * 11) % n],
+// so equal values stand apart in the statement's order.
+bool makeTable(const QString &name, const QVariantList &values, int rows)
+{
+    QSqlQuery q(QSqlDatabase::database(conn));
+    if (!q.exec(QStringLiteral("drop table if exists ") + name)
+        || !q.exec(QStringLiteral("create table %1 (Autoid INTEGER PRIMARY KEY, v)").arg(name)))
+        return false;
+    QSqlDatabase::database(conn).transaction();
+    q.prepare(QStringLiteral("insert into %1 (Autoid, v) values (?, ?)").arg(name));
+    for (int i = 0; i < rows; ++i) {
+        q.bindValue(0, i + 1);
+        q.bindValue(1, values[(i * 11) % values.size()]);
+        if (!q.exec())
+            return false;
+    }
+    return QSqlDatabase::database(conn).commit();
+}
+
+std::shared_ptr<RowSource> tableRows(const QString &name)
+{
+    return std::make_shared<SqlRowSource>(conn, QStringLiteral("select Autoid, v from %1 order by Autoid").arg(name),
+                                          QVariantList());
+}
+
+// What SQL gives: the table ordered by v as a title sort orders it, ties in the statement's order.
+QList<int> sqlOrder(const QString &name, Qt::SortOrder order, int upTo)
+{
+    QList<int> ids;
+    QSqlQuery q(QSqlDatabase::database(conn));
+    q.exec(QStringLiteral("select Autoid from %1 where Autoid <= %2 order by v collate nocase%3, Autoid")
+               .arg(name)
+               .arg(upTo)
+               .arg(order == Qt::DescendingOrder ? QStringLiteral(" desc") : QString()));
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+// The Autoids the grid shows, top to bottom, of those up to `upTo`.
+QList<int> shownIds(const GridModel &model, int upTo)
+{
+    QList<int> ids;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const int id = model.value(r, QStringLiteral("Autoid")).toInt();
+        if (id <= upTo)
+            ids << id;
+    }
+    return ids;
+}
+
 QStringList columnTexts(const DataGrid &grid, int column)
 {
     QStringList out;
@@ -290,6 +361,22 @@ QStringList columnTexts(const DataGrid &grid, int column)
 }
 
 } // namespace
+
+void tst_DataGrid::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+    db.setDatabaseName(m_dir.filePath(QStringLiteral("rows.db")));
+    QVERIFY(db.open());
+}
+
+void tst_DataGrid::cleanupTestCase()
+{
+    QSqlDatabase::database(conn).close();
+    QSqlDatabase::removeDatabase(conn);
+}
+
+void tst_DataGrid::cleanup() { setWholeReadLimit(0); }
 
 void tst_DataGrid::displayText_data()
 {
@@ -448,6 +535,46 @@ void tst_DataGrid::countApartLeavesTheGridAnswering()
     QVERIFY(!grid.gridModel()->areSumsPending());
     QCOMPARE(grid.footerDisplayText(0), QString::number(5000 * 4999 / 2));
     QCOMPARE(source->countsHere, 0);
+}
+
+// A count of millions lands in steps, the grid answering between them;
+// Ctrl+End waits for the last step, and whoever asks for the count gets all
+// the rows at once.
+void tst_DataGrid::manyRowsComeInSteps()
+{
+    const int rows = 3 * gridGrowRows + 17;
+    for (const bool askInBetween : {false, true}) {
+        DataGrid grid;
+        grid.setColumns({col(QStringLiteral("n"), QStringLiteral("行"))});
+        grid.setCountAfterFirstPaint(true);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        auto source = std::make_shared<GatedSource>(rows);
+        QSignalSpy counted(&grid, &DataGrid::rowCountKnown);
+        QVERIFY(grid.setRowSource(source));
+        QTRY_VERIFY(grid.gridModel()->isCountingApart());
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QSignalSpy inserted(grid.gridModel(), &QAbstractItemModel::rowsInserted);
+        openGate(*source->gate);
+        QVERIFY(inserted.wait());
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(2).toInt() - inserted.first().at(1).toInt() + 1, gridGrowRows);
+        QVERIFY(grid.gridModel()->isCountPending());
+        QVERIFY(counted.isEmpty());
+        if (askInBetween) {
+            QCOMPARE(grid.rowCount(), rows);
+            QVERIFY(!grid.gridModel()->isCountPending());
+        }
+        QTRY_COMPARE(grid.currentRowIndex(), rows - 1);
+        QCOMPARE(grid.gridModel()->rowCount(), rows);
+        QCOMPARE(inserted.size(), askInBetween ? 2 : 3);
+        QCOMPARE(counted.size(), 1);
+        QCOMPARE(counted.first().first().toInt(), rows);
+        QVERIFY(!grid.gridModel()->isCountPending());
+        QVERIFY(!grid.gridModel()->isCountingApart());
+        QCOMPARE(source->countsHere, 0);
+    }
 }
 
 void tst_DataGrid::closingStopsTheCountApart()
@@ -631,6 +758,145 @@ void tst_DataGrid::titleSortOnMissingFieldReports()
     CycleTitleSort(&grid, 0);
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("数据库连接错误！请重新登录！")});
     QCOMPARE(columnTexts(grid, 1), QStringList({"2", "1"}));
+}
+
+void tst_DataGrid::sameOrderAtEverySize_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("full-width and ASCII letters, case")
+        << QVariantList{QStringLiteral("ａｂｃ"), QStringLiteral("ABC"), QStringLiteral("ＡＢＣ"), QStringLiteral("abc"),
+                        QStringLiteral("Ａｂｃ"), QStringLiteral("Abc"), QStringLiteral("abd")};
+    QTest::newRow("accented letters")
+        << QVariantList{QStringLiteral("é"), QStringLiteral("E"), QStringLiteral("É"), QStringLiteral("e"),
+                        QStringLiteral("ê"), QStringLiteral("f"), QStringLiteral("Ÿ"), QStringLiteral("ÿ")};
+    QTest::newRow("CJK, one past U+FFFF")
+        << QVariantList{QStringLiteral("张（北京）"), QStringLiteral("张𠮷"), QStringLiteral("张三"), QStringLiteral("张"),
+                        QStringLiteral("𠮷"), QStringLiteral("李四"), QStringLiteral("\uFFFD")};
+    QTest::newRow("numbers, numbers as text, empty, null")
+        << QVariantList{qlonglong(10), QStringLiteral("9"), 9.5, QStringLiteral("10"), QString(""), QVariant(),
+                        qlonglong(9), 10.0, qlonglong(-3), QStringLiteral("a")};
+    QTest::newRow("integers a double cannot hold")
+        << QVariantList{qlonglong(9007199254740993LL), 9007199254740992.0, qlonglong(9007199254740992LL), 1e300,
+                        qlonglong(-9007199254740993LL), -9007199254740992.0};
+    QTest::newRow("punctuation against folded letters")
+        << QVariantList{QStringLiteral("_x"), QStringLiteral("Zed"), QStringLiteral("zed"), QStringLiteral("["),
+                        QStringLiteral("a"), QStringLiteral("A_"), QStringLiteral("a["), QByteArray("\x01b")};
+}
+
+// The same rows sorted by a title click come in the same order whether the
+// window holds them (sorted here) or reads them in blocks (sorted in SQL),
+// and that order is SQL's own, ties in the statement's order.
+void tst_DataGrid::sameOrderAtEverySize()
+{
+    QFETCH(QVariantList, values);
+    QVERIFY(makeTable(QStringLiteral("Few"), values, 30));
+    QVERIFY(makeTable(QStringLiteral("Many"), values, 3000)); // its first 30 rows are those of Few
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        const QList<int> expected = sqlOrder(QStringLiteral("Few"), order, 30);
+        QCOMPARE(expected.size(), 30);
+        GridModel few, many;
+        for (GridModel *m : {&few, &many})
+            m->setColumns({col(QStringLiteral("Autoid"), QStringLiteral("号")), col(QStringLiteral("v"), QStringLiteral("值"))});
+        QVERIFY(few.setRowSource(tableRows(QStringLiteral("Few"))));
+        QVERIFY(many.setRowSource(tableRows(QStringLiteral("Many"))));
+        QVERIFY(!few.readsOnDemand());
+        QVERIFY(many.readsOnDemand());
+        few.sort(1, order);
+        many.sort(1, order);
+        QCOMPARE(shownIds(few, 30), expected);
+        QCOMPARE(shownIds(many, 30), expected);
+        QCOMPARE(shownIds(many, 3000), sqlOrder(QStringLiteral("Many"), order, 3000));
+    }
+}
+
+void tst_DataGrid::footersSumAsSqlTotal_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("text with a unit, text that is no number")
+        << QVariantList{QStringLiteral("12元"), 1.5, QStringLiteral("abc"), QStringLiteral("3.5kg"), QStringLiteral("元12")};
+    QTest::newRow("text as SQLite casts it")
+        << QVariantList{QStringLiteral(" 7 "), QStringLiteral("1e2x"), QStringLiteral("-.5"), QStringLiteral("7."),
+                        QStringLiteral("+5"), QStringLiteral("2026-06-01"), QStringLiteral(" 0042 "), QStringLiteral("-12e1"),
+                        QStringLiteral("0x10"), QStringLiteral("１２")};
+    QTest::newRow("empty and null") << QVariantList{QString(""), QVariant(), qlonglong(4), QVariant()};
+    QTest::newRow("decimals, added in the statement's order")
+        << QVariantList{0.1, 0.2, 0.3, 0.7, -0.05, 1e16, 1.0, -1e16, 0.125};
+    QTest::newRow("integers past 2^53")
+        << QVariantList{qlonglong(9007199254740993LL), qlonglong(1), qlonglong(1), QStringLiteral("9007199254740993")};
+    QTest::newRow("blob") << QVariantList{QByteArray("12"), 1.5};
+}
+
+// Every footer adds as SQL's total() over the same rows, to the last bit:
+// rows the window holds and rows read in blocks, whose sums come from SQL.
+void tst_DataGrid::footersSumAsSqlTotal()
+{
+    QFETCH(QVariantList, values);
+    QVERIFY(makeTable(QStringLiteral("Summed"), values, int(values.size())));
+    QSqlQuery q(QSqlDatabase::database(conn));
+    QVERIFY(q.exec(QStringLiteral("select total(v) from (select v from Summed order by Autoid)")) && q.next());
+    const double expected = q.value(0).toDouble();
+    q.finish();
+    GridColumn v = col(QStringLiteral("v"), QStringLiteral("值"));
+    v.footer = FooterKind::Sum;
+    for (const int limit : {0, 1}) { // read whole; read in blocks
+        setWholeReadLimit(limit);
+        DataGrid grid;
+        grid.setColumns({col(QStringLiteral("Autoid"), QStringLiteral("号")), v});
+        QVERIFY(grid.setRowSource(tableRows(QStringLiteral("Summed"))));
+        QCOMPARE(grid.gridModel()->readsOnDemand(), limit == 1);
+        grid.gridModel()->sort(1, Qt::DescendingOrder); // the order shown changes no sum
+        const double got = grid.footerSum(QStringLiteral("v"));
+        QVERIFY2(got == expected,
+                 qPrintable(QStringLiteral("%1 against SQL's %2").arg(got, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    }
+}
+
+void tst_DataGrid::titleSortKeptAfterRefresh_data()
+{
+    QTest::addColumn<bool>("blocks");
+    QTest::newRow("rows held") << false;
+    QTest::newRow("rows read in blocks") << true;
+}
+
+// 刷新 brings the rows again in the statement's order: the grid sorts them
+// as its title's arrow says, and the next click goes on from that arrow.
+void tst_DataGrid::titleSortKeptAfterRefresh()
+{
+    QFETCH(bool, blocks);
+    const QVariantList names = {QStringLiteral("b"), QStringLiteral("D"), QStringLiteral("a"), QStringLiteral("c"), QVariant()};
+    QVERIFY(makeTable(QStringLiteral("Listed"), names, 60));
+    setWholeReadLimit(blocks ? 10 : 0);
+    ScriptedPrompter prompter;
+    QWidget form;
+    auto *grid = new DataGrid(&form);
+    grid->setColumns({col(QStringLiteral("Autoid"), QStringLiteral("号")), col(QStringLiteral("v"), QStringLiteral("名称"))});
+    SetupTitleSort(&form);
+    QVERIFY(grid->setRowSource(tableRows(QStringLiteral("Listed"))));
+    QCOMPARE(grid->gridModel()->readsOnDemand(), blocks);
+    const QList<int> statement = shownIds(*grid->gridModel(), 60);
+    const QList<int> descending = sqlOrder(QStringLiteral("Listed"), Qt::DescendingOrder, 60);
+    const QList<int> ascending = sqlOrder(QStringLiteral("Listed"), Qt::AscendingOrder, 60);
+    QVERIFY(descending != statement);
+
+    CycleTitleSort(grid, 1);
+    QCOMPARE(shownIds(*grid->gridModel(), 60), descending);
+    QVERIFY(grid->setRowSource(tableRows(QStringLiteral("Listed")))); // 刷新
+    QVERIFY(grid->horizontalHeader()->isSortIndicatorShown());
+    QCOMPARE(shownIds(*grid->gridModel(), 60), descending);
+    QCOMPARE(grid->currentRowIndex(), 0); // on the first row, as a fresh query stands
+    CycleTitleSort(grid, 1);
+    QCOMPARE(grid->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(shownIds(*grid->gridModel(), 60), ascending);
+    // Rows a window gives whole keep the arrow's order too.
+    QVector<QVector<QVariant>> rows;
+    for (int r = 0; r < 60; ++r)
+        rows.append({r + 1, names[(r * 11) % names.size()]});
+    grid->setRows({QStringLiteral("Autoid"), QStringLiteral("v")}, rows);
+    QCOMPARE(shownIds(*grid->gridModel(), 60), ascending);
+    CycleTitleSort(grid, 1);
+    QVERIFY(!grid->horizontalHeader()->isSortIndicatorShown());
+    QCOMPARE(shownIds(*grid->gridModel(), 60), statement);
+    QVERIFY(prompter.calls().isEmpty());
 }
 
 void tst_DataGrid::editingRespectsReadOnly_data()

@@ -897,7 +897,8 @@ void tst_RowSource::titleSortApartStopped_data()
 }
 
 // Another click, a refresh or closing the window stops the pass of a new
-// order: nothing of it arrives afterwards and its connection goes.
+// order: nothing of it arrives afterwards and its connection goes (a
+// refresh sorts its own rows as the title's arrow says).
 void tst_RowSource::titleSortApartStopped()
 {
     QFETCH(QString, how);
@@ -924,11 +925,12 @@ void tst_RowSource::titleSortApartStopped()
     } else if (how == QStringLiteral("refresh")) {
         QTest::qWait(50);
         QVERIFY(grid->setRowSource(sourceOf(-100)));
-        QVERIFY(!m->isSortingApart());
-        QCOMPARE(sorting.size(), 2);
+        QCOMPARE(sorting.size(), 3); // stopped; the new rows read in the arrow's order by a pass of their own
+        QTRY_VERIFY(!m->isSortingApart());
+        QCOMPARE(sorting.size(), 4);
         QTest::qWait(100); // nothing the stopped pass read arrives
-        QCOMPARE(sorting.size(), 2);
-        QCOMPARE(grid->value(0, QStringLiteral("code")).toString(), QStringLiteral("C00000"));
+        QCOMPARE(sorting.size(), 4);
+        QCOMPARE(grid->value(0, QStringLiteral("code")).toString(), QStringLiteral("C02599"));
         QCOMPARE(grid->rowCount(), rowCountInTable);
     } else {
         QTest::qWait(50);

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLineEdit;
 class QThread;
@@ -89,7 +91,7 @@ public:
     // the rows follow (rowCountKnown), then the footers (footersKnown).
     // False when the source can only be counted here (settleCount()).
     bool countApart();
-    bool isCountingApart() const { return m_apartThread != nullptr || m_apartQueued; }
+    bool isCountingApart() const { return m_apartThread != nullptr || m_apartQueued || m_growing; }
     // A title sort of a long result reads its new order on a worker thread
     // while the rows stay shown: its first rows show as soon as they come,
     // the rows the view points at follow their record once the pass is in.
@@ -125,7 +127,9 @@ public:
     int appendRow();                 // index of the new empty row
     void insertRowAt(int row);
     void removeRowAt(int row);
-    double sum(const QString &field) const; // over every row; null and text that is no number count 0
+    // Over every row, as SQL's total(): null counts nothing, text the number
+    // at its front ('12元' is 12, 'abc' 0), the result a real.
+    double sum(const QString &field) const;
 
     // QAbstractTableModel
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -134,7 +138,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // column -1 restores the order the rows came in.
+    // column -1 restores the order the rows came in. The order the rows
+    // stand in already does nothing.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // The text a cell shows (display format applied, yes/no as 是/否).
@@ -150,6 +155,7 @@ signals:
 
 private:
     int fieldOfColumn(int column) const;
+    void takeFields(const QStringList &fields);
     void invalidateCaches();
     void columnChanged(int column);
     const QVector<QVariant> *rowAt(int row) const; // null past the end or when a read fails
@@ -164,7 +170,7 @@ private:
     bool setRowSourceCountingLater(std::shared_ptr<RowSource> source, const QString &keyField);
     void sumFooters() const;   // every summed column of a source in one pass
     QStringList footerFields() const; // summed fields not yet known
-    void applyCount();         // the source's count becomes the rows
+    void applyCount(bool inSteps = false); // the source's count becomes the rows
     void takeApart(const std::shared_ptr<RowCount> &count, bool finished);
     void stopCountApart();     // the count apart ends, unadopted
     void startApart(const std::shared_ptr<RowCount> &count);
@@ -183,6 +189,7 @@ private:
 
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case field name -> index in m_fields
+    mutable QHash<QString, int> m_fieldAsked; // field name as asked -> index (-1: none)
     QVector<QVector<QVariant>> m_rows;
     QVector<int> m_arrival; // order in which rows came, for "unsorted"
     QList<GridColumn> m_columns;
@@ -204,11 +211,15 @@ private:
     QThread *m_apartThread = nullptr;
     QStringList m_apartFields;
     bool m_sumsApart = false;    // the footers' sums are still to come from it
+    bool m_growing = false;      // a count's rows come in, a step a turn
     int m_apartRuns = 0;         // runs of the current result, given way to writes included
     bool m_apartQueued = false;  // to run again once a write it gave way to is through
     bool m_holdRead = false;     // the first block's read stays open for the settle to read on
     qint64 m_firstReadMs = 0;    // what the first block cost
     // A new order read apart.
+    // The order the rows stand in (column -1: the order they came in); none
+    // once a row changes, so the next sort sorts.
+    std::optional<std::pair<int, Qt::SortOrder>> m_order;
     bool m_sortApart = false;
     bool m_sortShown = false;    // its first rows are in the cache
     QVector<int> m_follow;       // rows the view pointed at when the order changed
@@ -306,6 +317,7 @@ private:
     bool appendRowFor(RowRequest request);
     bool tabLeavesGrid(bool next) const;
     void emitEllipsis(const QModelIndex &index);
+    void keepTitleSort();
 
     GridModel *m_model;
     GridFooter *m_footer;

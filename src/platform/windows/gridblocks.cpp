@@ -1,0 +1,250 @@
+// A large result read from its row source in blocks as rows are shown.
+
+#include "platform/windows/datagrid.h"
+#include "platform/windows/gridblocks.h"
+
+#include "platform/rowsource.h"
+
+#include <QElapsedTimer>
+
+int GridModel::blockRows() { return gridBlockRows; }
+int GridModel::cacheRows() { return gridBlockRows * gridCacheBlocks; }
+
+int GridModel::heldRowCount() const
+{
+    if (!m_source)
+        return m_rows.size();
+    int n = 0;
+    for (const auto &block : m_blocks)
+        n += block.size();
+    return n;
+}
+
+const QVector<QVariant> *GridModel::rowAt(int row) const
+{
+    if (!m_source)
+        return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr;
+    if (row < 0 || row >= m_sourceCount)
+        return nullptr;
+    const int block = row / gridBlockRows;
+    auto it = m_blocks.find(block);
+    if (it == m_blocks.end() && m_sortApart) {
+        // A new order is read apart: no block of it is read here meanwhile.
+        if (m_noWait)
+            return nullptr;
+        const_cast<GridModel *>(this)->settleSort();
+        if (!m_source || row >= m_sourceCount)
+            return nullptr;
+        it = m_blocks.find(block);
+    }
+    if (it == m_blocks.end()) {
+        QVector<QVector<QVariant>> rows;
+        const bool ok = m_source->fetch(block * gridBlockRows, gridBlockRows, rows);
+        queueRelease();
+        if (!ok)
+            return nullptr;
+        keepBlock(block, std::move(rows));
+        it = m_blocks.find(block);
+    } else if (m_blockUse.last() != block) {
+        m_blockUse.removeOne(block);
+        m_blockUse.append(block);
+    }
+    const int i = row - block * gridBlockRows;
+    return i < it->size() ? &(*it)[i] : nullptr;
+}
+
+void GridModel::keepBlock(int block, QVector<QVector<QVariant>> rows) const
+{
+    applyEdits(rows);
+    m_blockUse.removeOne(block);
+    while (m_blocks.size() >= gridCacheBlocks && !m_blockUse.isEmpty() && !m_blocks.contains(block))
+        m_blocks.remove(m_blockUse.takeFirst());
+    m_blocks.insert(block, std::move(rows));
+    m_blockUse.append(block);
+}
+
+// Rows read from `offset` (a block's first row) go into the cache by whole
+// blocks; a part of a block only when it ends the result.
+void GridModel::keepRows(int offset, QVector<QVector<QVariant>> rows, bool toEnd) const
+{
+    if (offset % gridBlockRows != 0)
+        return;
+    for (int at = 0; at < rows.size(); at += gridBlockRows) {
+        const int n = qMin(gridBlockRows, int(rows.size()) - at);
+        if (n < gridBlockRows && !toEnd)
+            break;
+        keepBlock((offset + at) / gridBlockRows, rows.mid(at, n));
+    }
+}
+
+void GridModel::applyEdits(QVector<QVector<QVariant>> &rows) const
+{
+    const int key = m_edits.isEmpty() ? -1 : fieldIndex(keyField());
+    for (auto &r : rows) {
+        r.resize(m_fields.size());
+        if (key < 0)
+            continue;
+        const auto edited = m_edits.constFind(r[key].toString());
+        if (edited != m_edits.constEnd())
+            for (auto e = edited->cbegin(); e != edited->cend(); ++e)
+                r[e.key()] = e.value();
+    }
+}
+
+QVector<QVariant> *GridModel::mutableRowAt(int row)
+{
+    return const_cast<QVector<QVariant> *>(rowAt(row));
+}
+
+void GridModel::noteEdit(int row, int field, const QVariant &value)
+{
+    if (!m_source)
+        return;
+    const int key = fieldIndex(keyField());
+    if (const QVector<QVariant> *r = key >= 0 ? rowAt(row) : nullptr)
+        m_edits[r->at(key).toString()].insert(field, value);
+}
+
+QString GridModel::keyField() const
+{
+    if (!m_keyField.isEmpty())
+        return m_keyField;
+    return fieldIndex(QStringLiteral("Autoid")) >= 0 ? QStringLiteral("Autoid") : QString();
+}
+
+// Blocks read in one go (print, export) continue one read; it ends when
+// control returns to the event loop.
+void GridModel::queueRelease() const
+{
+    if (m_releaseQueued)
+        return;
+    m_releaseQueued = true;
+    QMetaObject::invokeMethod(
+        const_cast<GridModel *>(this),
+        [this] {
+            m_releaseQueued = false;
+            if (m_source && !m_holdRead)
+                m_source->release();
+        },
+        Qt::QueuedConnection);
+}
+
+void GridModel::dropSource()
+{
+    stopCountApart();
+    endSortApart();
+    m_apartRuns = 0;
+    m_countPending = false;
+    m_growing = false;
+    m_holdRead = false;
+    m_edits.clear();
+    if (m_source)
+        m_source->release();
+    m_source.reset();
+    m_sourceCount = 0;
+    m_blocks.clear();
+    m_blockUse.clear();
+}
+
+bool GridModel::setRowSource(std::shared_ptr<RowSource> source, const QString &keyField)
+{
+    if (m_countLater && source && source->knownCount() < 0)
+        return setRowSourceCountingLater(std::move(source), keyField);
+    const int count = source ? source->count() : -1;
+    const QStringList fields = count >= 0 ? source->fields() : QStringList();
+    if (count < 0 || fields.isEmpty()) {
+        setRows({}, {});
+        return false;
+    }
+    m_keyField = keyField;
+    if (count <= wholeReadLimit()) {
+        QVector<QVector<QVariant>> rows;
+        const bool ok = source->fetch(0, count, rows);
+        source->release();
+        setRows(fields, std::move(rows));
+        return ok;
+    }
+    beginResetModel();
+    takeFields(fields);
+    m_rows.clear();
+    m_arrival.clear();
+    dropSource();
+    m_source = std::move(source);
+    m_sourceCount = count;
+    m_order = {-1, Qt::AscendingOrder};
+    invalidateCaches();
+    endResetModel();
+    return true;
+}
+
+// The first block tells whether the result is small; a larger one is shown
+// from that block while its count waits for settleCount().
+bool GridModel::setRowSourceCountingLater(std::shared_ptr<RowSource> source, const QString &keyField)
+{
+    const int first = qMin(gridBlockRows, wholeReadLimit() + 1);
+    QVector<QVector<QVariant>> rows;
+    QElapsedTimer clock;
+    clock.start();
+    const bool ok = source->fetch(0, first, rows);
+    const QStringList fields = ok ? source->fields() : QStringList();
+    if (fields.isEmpty()) {
+        source->release();
+        setRows({}, {});
+        return false;
+    }
+    m_keyField = keyField;
+    if (rows.size() < first) {
+        source->release();
+        setRows(fields, std::move(rows));
+        // The footers as the source summed the rows on their way (SQL's own
+        // rule), so the figure is the one a larger result of the same rows shows.
+        for (const QString &f : footerFields())
+            if (source->sumsKnown({f}))
+                m_sumCache.insert(fieldIndex(f), source->sums({f}).value(0));
+        emit rowCountKnown(int(m_rows.size()));
+        return true;
+    }
+    if (rows.size() < gridBlockRows) {
+        // A small whole-read limit: the first block is completed, as blocks are read whole.
+        QVector<QVector<QVariant>> more;
+        if (source->fetch(int(rows.size()), gridBlockRows - int(rows.size()), more))
+            rows += more;
+    }
+    beginResetModel();
+    takeFields(fields);
+    m_rows.clear();
+    m_arrival.clear();
+    dropSource();
+    m_source = std::move(source);
+    for (auto &r : rows)
+        r.resize(m_fields.size());
+    m_sourceCount = int(rows.size());
+    m_blocks.insert(0, std::move(rows));
+    m_blockUse.append(0);
+    m_countPending = true;
+    // The read stays open: the settle after the first paint goes on with it
+    // and finds the end of a small result without a statement of its own.
+    m_holdRead = true;
+    m_firstReadMs = clock.elapsed();
+    m_order = {-1, Qt::AscendingOrder};
+    invalidateCaches();
+    endResetModel();
+    return true;
+}
+
+void GridModel::holdAllRows()
+{
+    if (!m_source)
+        return;
+    settleCount();
+    QVector<QVector<QVariant>> rows;
+    m_source->fetch(0, m_sourceCount, rows);
+    m_source->release();
+    applyEdits(rows);
+    dropSource();
+    m_rows = std::move(rows);
+    m_arrival.resize(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_arrival[i] = i;
+    m_sumCache.clear();
+}
