@@ -126,7 +126,7 @@ bool SqlRowSource::readTop(int limit, QVector<QVector<QVariant>> &rows)
             const QString key = m_record.fieldName(c).toLower();
             if (m_sums.contains(key))
                 continue;
-            SqlTotal total;
+            SqliteTotal total;
             for (const QVector<QVariant> &row : std::as_const(rows))
                 total.add(row[c]);
             m_sums.insert(key, total.value());

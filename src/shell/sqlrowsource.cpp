@@ -440,7 +440,7 @@ bool SqlRowSource::openCursor(int offset, bool readingOn)
     m_cursorPos = offset;
     m_cursorEnd = limitEnd;
     m_wholeRun = offset == 0;
-    m_runSums = m_wholeRun ? QVector<SqlTotal>(m_record.count()) : QVector<SqlTotal>();
+    m_runSums = m_wholeRun ? QVector<SqliteTotal>(m_record.count()) : QVector<SqliteTotal>();
     return true;
 }
 

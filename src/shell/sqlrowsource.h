@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/rowsource.h"
 #include "shell/sqlorderby.h"
-#include "shell/sqltotal.h"
+#include "platform/sqlitetotal.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -20,7 +20,7 @@ struct sqlite3;
 // row, kept by one ordered pass, so no jump steps through the rows before it.
 // Its other jobs sit beside it: counting apart (sqlrowcount), a new order
 // (sqlrowsort), statements kept prepared (sqlkeptstatements), the
-// statement's ORDER BY (sqlorderby) and sums as SQL's total() (sqltotal).
+// statement's ORDER BY (sqlorderby); sums as SQL's total() are platform/sqlitetotal.
 class SqlRowSource : public RowSource
 {
 public:
@@ -163,7 +163,7 @@ private:
     // A read from the top in one cursor sums every column as it goes, as SQL's
     // total() would: a result read to its end is then counted and summed.
     bool m_wholeRun = false;
-    QVector<SqlTotal> m_runSums;
+    QVector<SqliteTotal> m_runSums;
     QString m_error;
     bool m_apart = false; // on a count's own connection: statements bypass the main connection's bookkeeping
 };

@@ -104,7 +104,7 @@ GridKeyResult filterGoodsGridKey(const QString &column, QChar key, const QString
     return r;
 }
 
-bool isLineFigure(double x) { return std::isfinite(x) && std::abs(x) < LineFigureLimit; }
+bool isLineFigure(double x) { return isTypedFigure(x); }
 
 bool isFigureText(const QString &text) { return ReadFigureText(text).isFigure(); }
 
@@ -121,14 +121,9 @@ std::optional<QString> figureTextRefusal(const QString &text, const QString &cap
     return figureRangeMessage(caption);
 }
 
-QString figureRangeMessage(const QString &caption)
-{
-    QString name = caption;
-    name.remove(u'*').remove(u'：').remove(u':').remove(u' ').remove(QChar(0x3000));
-    return name + QStringLiteral("超出范围！");
-}
+QString figureRangeMessage(const QString &caption) { return figureRangeWords(caption); }
 
-bool isStoredFigure(double x) { return moneyUnits(x).has_value(); }
+bool isStoredFigure(double x) { return isBookFigure(x); }
 
 std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLine &line, bool strict, bool amountTyped)
 {

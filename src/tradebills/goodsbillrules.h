@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/figurerange.h"
 #include "tradebills/rowprices.h"
 
 #include <QChar>
@@ -45,7 +46,7 @@ struct LineRefusal
 };
 // A typed quantity, price, amount or rate is a finite figure below this (in
 // magnitude): what a stored money column carries with its decimals.
-inline constexpr double LineFigureLimit = 1e12;
+inline constexpr double LineFigureLimit = TypedFigureLimit;
 bool isLineFigure(double x);
 // The same for a figure typed as text (a header amount, a cell): an empty
 // text reads 0 and passes; a text that is no figure (ReadFigureText) and
