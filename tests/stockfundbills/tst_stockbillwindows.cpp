@@ -100,20 +100,6 @@ void addLine(TBaseMdiBillothywfrm *w, const QString &goods, double quantity, std
     w->Modified = true;
 }
 
-// A figure typed into a line's cell, left with Tab.
-void typeCell(DataGrid *grid, int row, const QString &field, const QString &text)
-{
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(field)));
-    grid->edit(grid->currentIndex());
-    QLineEdit *editor = grid->inPlaceEditor();
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Tab);
-    QCoreApplication::processEvents();
-}
-
 // The warehouse typed and left, as the keyboard does it.
 void typeWarehouse(TBaseMdiBillothywfrm *w, const QString &text)
 {
@@ -591,7 +577,7 @@ void tst_StockBillWindows::computedAmountThenSave()
     QApplication::setActiveWindow(in);
     setWarehouse(in, "02", QStringLiteral("门店仓库"));
     addLine(in, "GS0016", 2, 999999999999.99);
-    typeCell(in->DBGridEh1, 0, field, typed);
+    typeAndLeave(in->DBGridEh1, 0, field, typed, QStringLiteral("Tab"), nullptr);
     QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     const StockBillLine l = in->lineAt(0);
     QCOMPARE(QStringLiteral("%1|%2|%3").arg(l.Quantity, 0, 'f', 2).arg(l.Price, 0, 'f', 2).arg(l.Unitsum, 0, 'f', 2),

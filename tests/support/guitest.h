@@ -2,6 +2,7 @@
 #include "platform/windows/datagrid.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,6 +34,32 @@ inline void typeIntoCell(DataGrid *grid, int row, const QString &field, const QS
         QTest::keyClick(target(), c.toLatin1());
     if (leave)
         QTest::keyClick(target(), Qt::Key_Return);
+}
+
+// Types a figure into a line cell and leaves the cell the given way: "Tab",
+// "Shift+Tab", "Enter", "arrow key", "click elsewhere" (on `elsewhere`), or
+// any other way (such as 保存 with the editor open) that leaves it open.
+inline void typeAndLeave(DataGrid *grid, int row, const QString &field, const QString &text, const QString &way,
+                         QWidget *elsewhere)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(field)));
+    grid->edit(grid->currentIndex());
+    QLineEdit *editor = grid->inPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    if (way == u"Tab")
+        QTest::keyClick(editor, Qt::Key_Tab);
+    else if (way == u"Shift+Tab")
+        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    else if (way == u"Enter")
+        QTest::keyClick(editor, Qt::Key_Return);
+    else if (way == u"arrow key")
+        QTest::keyClick(editor, Qt::Key_Down);
+    else if (way == u"click elsewhere")
+        QTest::mouseClick(elsewhere, Qt::LeftButton);
+    QCoreApplication::processEvents();
 }
 
 // Pastes text into the edit with Ctrl+V as the desktop delivers it: the

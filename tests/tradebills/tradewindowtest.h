@@ -3,6 +3,7 @@
 // them, reading a grid column, the prompts shown and the screenshots.
 
 #include "platform/windows/datagrid.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/rowprices.h"
 #include "tradebills/windows/basemdibillywfrm.h"
@@ -51,32 +52,6 @@ inline void addLine(TBasemdibillywfrm *w, const QString &goods, double quantity,
     CalcTradeRowAmount(line, quantity, price, 100, 0);
     w->storeLine(row, line);
     w->Modified = true;
-}
-
-// Types a figure into a line cell and leaves the cell the given way: "Tab",
-// "Shift+Tab", "Enter", "arrow key", "click elsewhere" (on `elsewhere`), or
-// any other way (such as 保存 with the editor open) that leaves it open.
-inline void typeAndLeave(DataGrid *grid, int row, const QString &field, const QString &text, const QString &way,
-                         QWidget *elsewhere)
-{
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(field)));
-    grid->edit(grid->currentIndex());
-    QLineEdit *editor = grid->inPlaceEditor();
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    if (way == u"Tab")
-        QTest::keyClick(editor, Qt::Key_Tab);
-    else if (way == u"Shift+Tab")
-        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
-    else if (way == u"Enter")
-        QTest::keyClick(editor, Qt::Key_Return);
-    else if (way == u"arrow key")
-        QTest::keyClick(editor, Qt::Key_Down);
-    else if (way == u"click elsewhere")
-        QTest::mouseClick(elsewhere, Qt::LeftButton);
-    QCoreApplication::processEvents();
 }
 
 inline void setQuantity(TBasemdibillywfrm *w, int row, double quantity)
