@@ -272,19 +272,22 @@ void bareSortedToEnd(const ReportStatement &st, const QString &field, bool desce
     qtRead(sorted);
 }
 
-// Every row of the grid read in turn, each column through the grid, as the
+// Every row of the grid read in turn, each column of each row taken, as the
 // export builds its sheet.
 void readInTurn(DataGrid *grid)
 {
-    QStringList fields;
+    const GridModel *model = grid->gridModel();
+    QVector<int> fields;
     for (int c = 0; c < grid->columnCount(); ++c)
         if (!grid->column(c).field.isEmpty())
-            fields << grid->column(c).field;
+            fields << model->fieldOfColumn(c);
     QVariant sink;
-    const int rows = grid->rowCount();
-    for (int r = 0; r < rows; ++r)
-        for (const QString &f : std::as_const(fields))
-            sink = grid->value(r, f);
+    (void)grid->rowCount();
+    model->forEachRow([&](int, const QVector<QVariant> &values) {
+        for (int f : std::as_const(fields))
+            sink = f < 0 ? QVariant() : values.at(f);
+        return true;
+    });
 }
 
 // Footers of every summed column, as the grid shows them.

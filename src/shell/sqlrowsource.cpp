@@ -439,7 +439,10 @@ bool SqlRowSource::openCursor(int offset, bool readingOn)
     }
     m_cursorPos = offset;
     m_cursorEnd = limitEnd;
-    m_wholeRun = offset == 0;
+    // A read from the top counts and sums on its way while the count is not
+    // known; once it is (and with it the footers' sums), a read in turn to
+    // the end (an export) has nothing to find that way.
+    m_wholeRun = offset == 0 && !m_countKnown;
     m_runSums = m_wholeRun ? QVector<SqliteTotal>(m_record.count()) : QVector<SqliteTotal>();
     return true;
 }

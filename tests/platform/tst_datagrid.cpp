@@ -38,6 +38,7 @@ private slots:
     void countApartLeavesTheGridAnswering();
     void closingStopsTheCountApart();
     void manyRowsComeInSteps();
+    void rowsReadInTurnInOnePass();
     void titleSortCycles();
     void titleSortApartShowsFirstRowsThenFollows();
     void askingForARowWaitsForTheSort();
@@ -591,6 +592,59 @@ void tst_DataGrid::closingStopsTheCountApart()
     QVERIFY(source->gate->cancelled);
     QVERIFY(!source->gate->open);
     QCOMPARE(source->countsHere, 0);
+}
+
+void tst_DataGrid::rowsReadInTurnInOnePass()
+{
+    // Export and print read a long result once, in turn, beside the blocks
+    // the screen keeps; an edit of a row held comes with it.
+    // Rows n with a quantity q = 2n, keyed by n.
+    class QuantitySource : public CountingSource
+    {
+    public:
+        using CountingSource::CountingSource;
+        QStringList fields() override { return {QStringLiteral("n"), QStringLiteral("q")}; }
+        bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) override
+        {
+            const bool ok = CountingSource::fetch(offset, limit, rows);
+            for (QVector<QVariant> &r : rows)
+                r.append(2 * r[0].toInt());
+            return ok;
+        }
+    };
+    auto source = std::make_shared<QuantitySource>(5000);
+    DataGrid grid;
+    grid.setColumns({rowNumberColumn(), col(QStringLiteral("n"), QStringLiteral("号")), col(QStringLiteral("q"), QStringLiteral("数量"))});
+    QVERIFY(grid.setRowSource(source, QStringLiteral("n")));
+    QCOMPARE(grid.value(4000, QStringLiteral("q")), QVariant(8000)); // a far block on screen
+    QVERIFY(grid.setValue(10, QStringLiteral("q"), 99999));
+    const int held = grid.gridModel()->heldRowCount();
+    source->reads.clear();
+
+    QVector<int> rows, keys, values;
+    QVERIFY(grid.gridModel()->forEachRow([&](int row, const QVector<QVariant> &v) {
+        rows << row;
+        keys << v.value(0).toInt();
+        values << v.value(1).toInt();
+        return true;
+    }));
+    QCOMPARE(rows.size(), 5000);
+    for (int i = 0; i < 5000; ++i) {
+        QCOMPARE(rows[i], i);
+        QCOMPARE(keys[i], i);
+        QCOMPARE(values[i], i == 10 ? 99999 : 2 * i);
+    }
+    int next = 0; // each read goes on where the one before ended
+    for (const auto &[offset, limit] : std::as_const(source->reads)) {
+        QCOMPARE(offset, next);
+        next = offset + limit;
+    }
+    QCOMPARE(next, 5000);
+    QCOMPARE(grid.gridModel()->heldRowCount(), held);
+
+    int asked = 0; // the reader stops when told
+    QVERIFY(grid.gridModel()->forEachRow([&](int, const QVector<QVariant> &) { return ++asked < 3; }));
+    QCOMPARE(asked, 3);
 }
 
 void tst_DataGrid::titleSortCycles()

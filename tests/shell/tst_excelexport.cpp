@@ -145,6 +145,35 @@ GridColumn column(const QString &field, const QString &title, bool yesNo = false
     return c;
 }
 
+// Memo rows "m0", "m1" … of a result too long to read whole; a read that
+// reaches row `failAt` fails.
+class MemoSource : public RowSource
+{
+public:
+    MemoSource(int rows, int failAt) : m_rows(rows), m_failAt(failAt) {}
+    QStringList fields() override { return {QStringLiteral("Memo")}; }
+    int count() override { return m_rows; }
+    bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) override
+    {
+        rows.clear();
+        if (m_failAt >= 0 && offset + limit > m_failAt)
+            return false;
+        for (int i = offset; i < qMin(m_rows, offset + limit); ++i)
+            rows.append(QVector<QVariant>{QStringLiteral("m%1").arg(i)});
+        return true;
+    }
+    QVector<double> sums(const QStringList &f) override { return QVector<double>(f.size(), 0.0); }
+    bool setOrder(const QString &, Order) override { return false; }
+    int positionOf(const QString &, const QVariant &) override { return -1; }
+    void refresh() override {}
+    void release() override {}
+    QString lastError() const override { return {}; }
+
+private:
+    int m_rows;
+    int m_failAt;
+};
+
 const QString exportTitle = QStringLiteral("销售[明细]:2024/01*?\\汇总'很长的标题用于检查工作表名称能否正确截断");
 
 } // namespace
@@ -267,6 +296,9 @@ void tst_ExcelExport::failureLeavesNoFile_data()
         << "missing/out.xlsx" << "短" << QStringLiteral("请确认本机是否安装了Excel软件。");
     QTest::newRow("a text longer than a cell holds")
         << "out.xlsx" << QString(40000, 'x') << QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！");
+    // Half the rows are no export: the read's failure is the export's.
+    QTest::newRow("a long result whose read fails halfway")
+        << "out.xlsx" << QString() << QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！");
 }
 
 void tst_ExcelExport::failureLeavesNoFile()
@@ -286,7 +318,10 @@ void tst_ExcelExport::failureLeavesNoFile()
     ScriptedPrompter p;
     DataGrid grid;
     grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
-    grid.setRows({"Memo"}, {{QStringLiteral("甲")}, {memo}});
+    if (memo.isEmpty())
+        QVERIFY(grid.setRowSource(std::make_shared<MemoSource>(6000, 3000)));
+    else
+        grid.setRows({"Memo"}, {{QStringLiteral("甲")}, {memo}});
 
     QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
     QCOMPARE(p.texts(), QStringList{message});

@@ -230,7 +230,10 @@ void DataGrid::paintEvent(QPaintEvent *event)
 
 int DataGrid::rowCount() const
 {
-    m_model->settleCount();
+    // Sums still coming apart after the count is in are not waited for: an
+    // export or a print asks the count first and the footers only at the end.
+    if (m_model->isCountPending() || m_model->isSortingApart())
+        m_model->settleCount();
     return m_model->rowCount();
 }
 

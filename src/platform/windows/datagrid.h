@@ -144,6 +144,14 @@ public:
 
     // The text a cell shows (display format applied, yes/no as 是/否).
     QString displayText(int row, int column) const;
+    // The same of a row's values as forEachRow() hands them over.
+    QString displayText(const QVector<QVariant> &values, int row, int column) const;
+    // Every row from the first in turn, as export and print read them: `each`
+    // gets the row and its values in the order of fields(), and stops the
+    // read by returning false. A large result is read on in one pass of its
+    // source, beside the blocks kept for the screen. False when a read fails.
+    bool forEachRow(const std::function<bool(int row, const QVector<QVariant> &values)> &each) const;
+    int fieldOfColumn(int column) const; // index in fields() of the column's field; -1 when none
     // The user may type in (or tick) cells of the column.
     bool isColumnEditable(int column) const;
 
@@ -154,7 +162,6 @@ signals:
     void sortingApartChanged(bool underWay);         // a new order read apart begins / is in
 
 private:
-    int fieldOfColumn(int column) const;
     void takeFields(const QStringList &fields);
     void invalidateCaches();
     void columnChanged(int column);
@@ -166,6 +173,7 @@ private:
     void sortSource(int column, Qt::SortOrder order); // turns a large source's rows into rows in memory (rows added or removed)
     QString keyField() const;
     void dropSource();
+    void releaseRowsLater(); // the rows and blocks held go, freed in the next turn
     void queueRelease() const; // ends the source's open read when control returns to the event loop
     bool setRowSourceCountingLater(std::shared_ptr<RowSource> source, const QString &keyField);
     void sumFooters() const;   // every summed column of a source in one pass

@@ -7,6 +7,9 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
+#include <utility>
+
 int GridModel::blockRows() { return gridBlockRows; }
 int GridModel::cacheRows() { return gridBlockRows * gridCacheBlocks; }
 
@@ -51,6 +54,39 @@ const QVector<QVariant> *GridModel::rowAt(int row) const
     }
     const int i = row - block * gridBlockRows;
     return i < it->size() ? &(*it)[i] : nullptr;
+}
+
+bool GridModel::forEachRow(const std::function<bool(int row, const QVector<QVariant> &values)> &each) const
+{
+    if (!m_source) {
+        for (int r = 0; r < m_rows.size(); ++r)
+            if (!each(r, m_rows[r]))
+                break;
+        return true;
+    }
+    if (m_countPending || m_sortApart)
+        const_cast<GridModel *>(this)->settleCount(); // the order and the count; sums apart go on
+    // Read on in long steps, apart from the blocks of the screen: the rows
+    // read in turn would otherwise push every screen block out of the cache
+    // and be copied into it on their way.
+    const int count = m_sourceCount;
+    QVector<QVector<QVariant>> rows;
+    bool ok = true;
+    for (int at = 0; ok && at < count;) {
+        rows.clear();
+        ok = m_source->fetch(at, qMin(inTurnRows, count - at), rows);
+        if (!ok || rows.isEmpty())
+            break;
+        applyEdits(rows);
+        for (const QVector<QVariant> &r : std::as_const(rows)) {
+            if (!each(at++, r)) {
+                queueRelease();
+                return true;
+            }
+        }
+    }
+    queueRelease();
+    return ok;
 }
 
 void GridModel::keepBlock(int block, QVector<QVector<QVariant>> rows) const
@@ -142,8 +178,24 @@ void GridModel::dropSource()
         m_source->release();
     m_source.reset();
     m_sourceCount = 0;
-    m_blocks.clear();
+    releaseRowsLater();
+}
+
+// Tens of thousands of cells freed at once hold back the first paint of the
+// rows that replace them (and the next allocations, which consolidate the
+// freed memory): they go once control is back in the event loop.
+void GridModel::releaseRowsLater()
+{
     m_blockUse.clear();
+    if (m_blocks.isEmpty() && m_rows.isEmpty())
+        return;
+    struct Held
+    {
+        QHash<int, QVector<QVector<QVariant>>> blocks;
+        QVector<QVector<QVariant>> rows;
+    };
+    auto held = std::make_shared<Held>(Held{std::exchange(m_blocks, {}), std::exchange(m_rows, {})});
+    QMetaObject::invokeMethod(this, [held] {}, Qt::QueuedConnection);
 }
 
 bool GridModel::setRowSource(std::shared_ptr<RowSource> source, const QString &keyField)
@@ -166,9 +218,8 @@ bool GridModel::setRowSource(std::shared_ptr<RowSource> source, const QString &k
     }
     beginResetModel();
     takeFields(fields);
-    m_rows.clear();
-    m_arrival.clear();
     dropSource();
+    m_arrival.clear();
     m_source = std::move(source);
     m_sourceCount = count;
     m_order = {-1, Qt::AscendingOrder};
@@ -212,9 +263,8 @@ bool GridModel::setRowSourceCountingLater(std::shared_ptr<RowSource> source, con
     }
     beginResetModel();
     takeFields(fields);
-    m_rows.clear();
-    m_arrival.clear();
     dropSource();
+    m_arrival.clear();
     m_source = std::move(source);
     for (auto &r : rows)
         r.resize(m_fields.size());

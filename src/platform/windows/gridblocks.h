@@ -14,3 +14,5 @@ inline constexpr qint64 readOnMs = 20;
 inline constexpr int gridGrowRows = 100000;
 // A new order brings this many rows to show at once: a tall screen's.
 inline constexpr int sortFirstRows = 2 * gridBlockRows;
+// Rows read in turn (export, print) come from the source this many at a time.
+inline constexpr int inTurnRows = 1024;

@@ -211,9 +211,20 @@ QString GridModel::displayText(int row, int column) const
         return col.rowNumber ? QString::number(row + 1) : QString();
     const int f = fieldOfColumn(column);
     const QVector<QVariant> *r = f < 0 ? nullptr : rowAt(row);
-    if (!r)
+    return r ? displayText(*r, row, column) : QString();
+}
+
+QString GridModel::displayText(const QVector<QVariant> &values, int row, int column) const
+{
+    if (column < 0 || column >= m_columns.size())
         return {};
-    const QVariant &v = r->at(f);
+    const GridColumn &col = m_columns[column];
+    if (col.field.isEmpty())
+        return col.rowNumber ? QString::number(row + 1) : QString();
+    const int f = fieldOfColumn(column);
+    if (f < 0 || f >= values.size())
+        return {};
+    const QVariant &v = values.at(f);
     if (col.yesNo)
         return isYes(v) ? QStringLiteral("是") : QStringLiteral("否");
     if (v.isNull())

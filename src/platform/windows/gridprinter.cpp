@@ -152,17 +152,22 @@ GridPagePlan GridPrinter::preparePages(QPrinter *printer, std::optional<PageOrie
                                                            : screenFont.pointSizeF() * m_grid->logicalDpiY() / 72.0;
         const double mmPerPx = printPointSize() * 25.4 / 72.0 / std::max(1.0, screenPx);
         const GridModel *model = m_grid->gridModel();
-        in.rowCount = model->rowCount();
+        in.rowCount = m_grid->rowCount();
+        const QList<int> printed = printedColumns();
+        // Paper has room that a screen lacks: a phone number or a barcode
+        // prints whole. The widest text of each column, in one read of the rows.
+        QVector<double> widest(printed.size());
+        model->forEachRow([&](int row, const QVector<QVariant> &values) {
+            for (int i = 0; i < printed.size(); ++i)
+                widest[i] = std::max(widest[i], double(bodyMetrics.horizontalAdvance(model->displayText(values, row, printed[i]))));
+            return true;
+        });
         bool footer = false;
-        for (int logical : printedColumns()) {
-            const GridColumn &c = m_grid->column(logical);
+        for (int i = 0; i < printed.size(); ++i) {
+            const GridColumn &c = m_grid->column(printed[i]);
             footer = footer || c.footer != FooterKind::None;
-            // Paper has room that a screen lacks: a phone number or a barcode prints whole.
-            double text = 0;
-            for (int r = 0; r < in.rowCount; ++r)
-                text = std::max(text, bodyMetrics.horizontalAdvance(model->displayText(r, logical)));
-            in.columns << PagePlanColumn{logical, m_grid->columnWidthPx(logical) * mmPerPx,
-                                         bodyMetrics.horizontalAdvance(c.title) / pxPerMm, text / pxPerMm};
+            in.columns << PagePlanColumn{printed[i], m_grid->columnWidthPx(printed[i]) * mmPerPx,
+                                         bodyMetrics.horizontalAdvance(c.title) / pxPerMm, widest[i] / pxPerMm};
         }
         in.footerRow = footer && m_grid->isFooterVisible();
         if (in.footerRow) {

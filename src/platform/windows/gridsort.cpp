@@ -179,8 +179,7 @@ void GridModel::takeOrder(const RowCount &pass)
 void GridModel::showFirstRows(const QVector<QVector<QVariant>> &rows, int asked)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_blocks.clear();
-    m_blockUse.clear();
+    releaseRowsLater();
     keepRows(0, rows, rows.size() < asked);
     m_sortShown = true;
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -192,10 +191,8 @@ void GridModel::placeFollowed(const QVector<int> &positions, const QVector<RowCo
     if (m_growing && std::any_of(positions.begin(), positions.end(), [this](int p) { return p >= m_sourceCount; }))
         applyCount();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    if (!m_sortShown) { // the rows held are of the order before
-        m_blocks.clear();
-        m_blockUse.clear();
-    }
+    if (!m_sortShown) // the rows held are of the order before
+        releaseRowsLater();
     for (const RowCount::Rows &n : near)
         keepRows(n.offset, n.rows, n.offset + int(n.rows.size()) >= m_sourceCount);
     const QModelIndexList before = persistentIndexList();

@@ -34,7 +34,8 @@ void openWithDesktop(const QString &path)
 }
 
 // The grid as plain sheet data: columns in screen order, hidden ones too.
-XlsxGridSheet sheetOf(const DataGrid *grid, const QString &title, const QString &subtitle)
+// Its rows are read once, in turn; false when a read fails.
+bool sheetOf(const DataGrid *grid, const QString &title, const QString &subtitle, XlsxGridSheet &sheet)
 {
     QVector<int> order(grid->columnCount());
     for (int logical = 0; logical < grid->columnCount(); ++logical) {
@@ -42,27 +43,30 @@ XlsxGridSheet sheetOf(const DataGrid *grid, const QString &title, const QString 
         if (position >= 0 && position < order.size())
             order[position] = logical;
     }
-    XlsxGridSheet sheet;
+    const GridModel *model = grid->gridModel();
     sheet.title = title;
     sheet.subtitle = subtitle;
-    for (int logical : order)
-        sheet.columnTitles << grid->column(logical).title;
+    QVector<XlsxCell> shape; // each column's kind, and its field (-1: the row's ordinal)
+    QVector<int> fields;
+    for (int logical : order) {
+        const GridColumn &column = grid->column(logical);
+        sheet.columnTitles << column.title;
+        const bool ordinal = column.field.isEmpty();
+        shape.append(XlsxCell{ordinal ? XlsxCell::Ordinal : column.yesNo ? XlsxCell::YesNo : XlsxCell::Text, {}});
+        fields.append(ordinal ? -1 : model->fieldOfColumn(logical));
+    }
     sheet.rows.reserve(grid->rowCount());
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        QVector<XlsxCell> cells;
-        cells.reserve(order.size());
-        for (int logical : order) {
-            const GridColumn &column = grid->column(logical);
-            if (column.field.isEmpty()) {
-                cells.append({XlsxCell::Ordinal, row + 1});
-                continue;
-            }
-            const QVariant value = grid->value(row, column.field);
-            cells.append({column.yesNo ? XlsxCell::YesNo : XlsxCell::Text, value});
+    return model->forEachRow([&](int row, const QVector<QVariant> &values) {
+        QVector<XlsxCell> cells = shape;
+        for (int c = 0; c < cells.size(); ++c) {
+            if (cells[c].kind == XlsxCell::Ordinal)
+                cells[c].value = row + 1;
+            else if (fields[c] >= 0)
+                cells[c].value = values.at(fields[c]);
         }
         sheet.rows.append(std::move(cells));
-    }
-    return sheet;
+        return true;
+    });
 }
 
 } // namespace
@@ -87,7 +91,12 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
 
-    switch (writeGridWorkbook(path, sheetOf(grid, title, subtitle))) {
+    XlsxGridSheet sheet;
+    if (!sheetOf(grid, title, subtitle, sheet)) {
+        ShowInfo(QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！"));
+        return false;
+    }
+    switch (writeGridWorkbook(path, sheet)) {
     case XlsxWriteResult::CannotCreate:
         ShowInfo(QStringLiteral("请确认本机是否安装了Excel软件。"));
         return false;
