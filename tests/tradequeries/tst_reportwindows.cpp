@@ -29,7 +29,9 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QPainter>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -56,6 +58,8 @@ private slots:
     void firstRowsBeforeTheCount();
     void lineOpensItsBillBrowsing();
     void cutCellsFollowTheFont();
+    void cutCellsPaintAsTheStyle_data();
+    void cutCellsPaintAsTheStyle();
 
 private:
     std::unique_ptr<MdiMain> m_main;
@@ -462,6 +466,14 @@ struct OpenCutCellDelegate : CutCellDelegate
         initStyleOption(&option, index);
         return option.text;
     }
+    // The cell as the style paints it with the same cut text.
+    void styledPaint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget *widget = cell.widget;
+        (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    }
 };
 } // namespace
 
@@ -486,6 +498,66 @@ void tst_ReportWindows::cutCellsFollowTheFont()
     QVERIFY(QFontMetrics(large).horizontalAdvance(larger) <= 116);
     QCOMPARE(delegate.shown(cell, small, 120), first);
     QCOMPARE(delegate.shown(cell, small, 1000), model.item(0, 0)->text());
+}
+
+void tst_ReportWindows::cutCellsPaintAsTheStyle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QColor>("color");
+    const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+    QTest::newRow("a name") << QStringLiteral("城东批发部") << left << 0 << QColor();
+    QTest::newRow("a figure") << QStringLiteral("-1234567.89") << int(Qt::AlignRight | Qt::AlignVCenter) << 0 << QColor();
+    QTest::newRow("a cut text") << QStringLiteral("城东批发部城西零售店城南商贸公司城北") << left << 0 << QColor();
+    QTest::newRow("a coloured text") << QStringLiteral("退货 12") << left << 0 << QColor(Qt::red);
+    QTest::newRow("a selected cell") << QStringLiteral("张三") << left << int(QStyle::State_Selected) << QColor();
+    QTest::newRow("the current cell") << QStringLiteral("2026-06-01") << int(Qt::AlignCenter)
+                                      << int(QStyle::State_Selected | QStyle::State_HasFocus) << QColor();
+}
+
+// The report cell lays its text out once, and paints it to the pixel as the
+// style paints the same cell.
+void tst_ReportWindows::cutCellsPaintAsTheStyle()
+{
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(int, state);
+    QFETCH(QColor, color);
+    QStandardItemModel model(1, 1);
+    auto *item = new QStandardItem(text);
+    item->setTextAlignment(Qt::Alignment(alignment));
+    if (color.isValid())
+        item->setForeground(color);
+    model.setItem(0, 0, item);
+    struct View : QTableView
+    {
+        using QTableView::initViewItemOption;
+    } view;
+    view.setModel(&model);
+    view.resize(300, 100);
+    view.setColumnWidth(0, 150);
+    OpenCutCellDelegate delegate;
+    view.setItemDelegate(&delegate);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QStyleOptionViewItem option;
+    view.initViewItemOption(&option);
+    option.rect = view.visualRect(model.index(0, 0));
+    option.state |= QStyle::StateFlag(state);
+    const auto painted = [&](bool styled) {
+        QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (styled)
+            delegate.styledPaint(&painter, option, model.index(0, 0));
+        else
+            delegate.paint(&painter, option, model.index(0, 0));
+        return image;
+    };
+    QCOMPARE(painted(false), painted(true));
+    view.setItemDelegate(nullptr);
 }
 
 QTEST_MAIN(tst_ReportWindows)

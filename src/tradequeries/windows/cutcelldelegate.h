@@ -10,6 +10,11 @@ class CutCellDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The style's own cell, its text laid out once: the text is cut to the
+    // cell already, and the style lays out each cell's text three times over
+    // (its size, its elision, its drawing), most of a report's first paint.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
