@@ -170,6 +170,7 @@ private:
     void applyEdits(QVector<QVector<QVariant>> &rows) const;
     void noteEdit(int row, int field, const QVariant &value); // kept across re-reads of a large source
     void holdAllRows();
+    int sortFieldOf(int column); // the field a title sort orders by; -1 (and "sortFailed" noted) when none
     void sortSource(int column, Qt::SortOrder order); // turns a large source's rows into rows in memory (rows added or removed)
     QString keyField() const;
     void dropSource();

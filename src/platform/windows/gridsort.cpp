@@ -11,6 +11,16 @@
 
 #include <algorithm>
 
+// The field a title sort of the column orders by; -1 when it has none. A
+// column bound to a field the rows lack cannot be sorted: "sortFailed".
+int GridModel::sortFieldOf(int column)
+{
+    const int f = fieldOfColumn(column);
+    if (f < 0)
+        setProperty("sortFailed", column < m_columns.size() && !m_columns[column].field.isEmpty());
+    return f;
+}
+
 void GridModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0)
@@ -30,13 +40,9 @@ void GridModel::sort(int column, Qt::SortOrder order)
     for (int i = 0; i < n; ++i)
         perm[m_arrival[i]] = i;
     if (column >= 0) {
-        const int f = fieldOfColumn(column);
-        if (f < 0) {
-            // A column bound to a field the rows lack cannot be sorted.
-            const bool hasField = column < m_columns.size() && !m_columns[column].field.isEmpty();
-            setProperty("sortFailed", hasField);
+        const int f = sortFieldOf(column);
+        if (f < 0)
             return;
-        }
         // SQL's order (COLLATE NOCASE), which sorts a larger result: one
         // order whatever the size. Stable: ties keep the statement's order.
         QVector<CollationValue> keys(n);
@@ -74,12 +80,9 @@ void GridModel::sortSource(int column, Qt::SortOrder order)
 {
     QString field;
     if (column >= 0) {
-        const int f = fieldOfColumn(column);
-        if (f < 0) {
-            const bool hasField = column < m_columns.size() && !m_columns[column].field.isEmpty();
-            setProperty("sortFailed", hasField);
+        const int f = sortFieldOf(column);
+        if (f < 0)
             return;
-        }
         field = m_fields[f];
     }
     // The rows the view points at (the current row, the selection) follow their record.
