@@ -54,14 +54,7 @@ QList<BillLineColumn> itemColumns()
 // Grid 1's columns, drawn as the frame draws grid 2's.
 QList<GridColumn> advanceColumns()
 {
-    GridColumn number;
-    number.title = QStringLiteral("序号");
-    number.rowNumber = true;
-    number.readOnly = true;
-    number.width = 36;
-    number.footer = FooterKind::Text;
-    number.footerText = QStringLiteral("合计");
-    QList<GridColumn> cols = {number};
+    QList<GridColumn> cols = {billLineNumberColumn()};
     struct Spec
     {
         const char *field;

@@ -302,3 +302,6 @@ T *ShowBillWindow(QPointer<T> &var, const QString &number, int mode, bool fromOt
 
 // The run right of a bill window, checked with its refusal.
 bool CheckBillRunRight(const QString &caption);
+
+// A bill grid's first column: the line's number, "合计" in the footer.
+GridColumn billLineNumberColumn();

@@ -22,14 +22,7 @@ const QColor ReadOnlyBackground(0xec, 0xec, 0xec);
 // The grid columns of a line description, after the line number with "合计".
 QList<GridColumn> gridColumnsOf(const QList<BillLineColumn> &lines)
 {
-    GridColumn number;
-    number.title = QStringLiteral("序号");
-    number.rowNumber = true;
-    number.readOnly = true;
-    number.width = 36;
-    number.footer = FooterKind::Text;
-    number.footerText = QStringLiteral("合计");
-    QList<GridColumn> cols = {number};
+    QList<GridColumn> cols = {billLineNumberColumn()};
     for (const BillLineColumn &l : lines) {
         GridColumn c;
         c.field = l.field;
@@ -69,6 +62,18 @@ int decimalsOf(LineDecimals kind)
 }
 
 } // namespace
+
+GridColumn billLineNumberColumn()
+{
+    GridColumn number;
+    number.title = QStringLiteral("序号");
+    number.rowNumber = true;
+    number.readOnly = true;
+    number.width = 36;
+    number.footer = FooterKind::Text;
+    number.footerText = QStringLiteral("合计");
+    return number;
+}
 
 void TBasemdibillfrm::setLineColumns(const QList<BillLineColumn> &columns)
 {
