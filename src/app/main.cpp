@@ -18,7 +18,6 @@
 #include "stockfundbills/windows/stockfundbillcommands.h"
 #include "tradequeries/windows/querycommands.h"
 #include "analysis/windows/analysiscommands.h"
-#include "tradebills/balances.h"
 #include "tradebills/openbill.h"
 #include "tradebills/recostdb.h"
 
@@ -80,7 +79,6 @@ private:
 // The menu reaches the windows of every subsystem through the command table.
 void registerSubsystemCommands()
 {
-    registerCommand(QStringLiteral("N29"), [] { RecalcAllBalances(); });
     registerCommand(QStringLiteral("N93"), [] { RecostAllGoodsCommand(); });
     registerMasterDataCommands();
     registerTradeBillCommands();

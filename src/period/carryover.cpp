@@ -485,10 +485,12 @@ CarryOverResult RunAccountSetCarryOver(const QString &typedCode, const QString &
     }
     const OpenItemOpenings openings = readOpenItemOpenings();
     if (!openings.ok) {
-        const StoredFigureCheck computed = checkComputedBalances();
-        if (!computed.read || computed.refusal.isEmpty())
+        // A balance or an opening the new books cannot hold is named, and
+        // the program goes on: only a failed read ends it.
+        const QString refusal = openingsRefusal(openings);
+        if (refusal.isEmpty())
             failCarryOver({});
-        ShowMsg(2, 1, computed.refusal);
+        ShowMsg(2, 1, refusal);
         return CarryOverResult::Refused;
     }
     // Pairs flagged since the last close would otherwise carry a stale cost

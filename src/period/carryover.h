@@ -18,7 +18,8 @@ enum class CarryOverField { None, NewNum, Newname };
 
 enum class CarryOverResult {
     Refused, // a check refused with its message, or a figure the books
-             // hold out of range was named; nothing changed
+             // hold or an opening they would give (open items adding up)
+             // out of range was named; nothing changed
     Stopped, // the question declined, or a child window stayed open
     Failed,  // a refusal after the question (re-costing, the file missing or
              // not copied); the current set is as it was and still open

@@ -11,7 +11,7 @@
 struct OpenItemParty
 {
     qint64 autoid = 0;
-    QString code;
+    QString code, name;
     double open = 0;    // open receivables (customer) or payables (supplier)
     double advance = 0; // advances received (customer) or paid (supplier)
     // open - advance to the unit; not a number when the books cannot hold it.
@@ -21,13 +21,17 @@ struct OpenItemParty
 struct OpenItemAccount
 {
     qint64 autoid = 0;
-    QString code;
+    QString code, name;
     double orgBalance = 0; // orgbalance + all its receipts - all its payments
 };
 
 struct OpenItemOpenings
 {
     bool ok = false; // false when a read failed or a figure is out of range: nothing may be written from it
+    // A figure out of range: the words that name its party or account and the
+    // opening it would become ("客户 “K1 客户一” 的期初应收超出范围！");
+    // empty when a read failed.
+    QString refusal;
     QVector<OpenItemParty> customers; // in Autoid order
     QVector<OpenItemParty> suppliers;
     QVector<OpenItemAccount> accounts;
@@ -38,6 +42,12 @@ struct OpenItemOpenings
 // orgbalance + sum(Getsum) - sum(Paysum) over every V_BankAllList row of it
 // (NoAccount rows too).
 OpenItemOpenings readOpenItemOpenings();
+
+// Why the openings cannot be carried: the first balance the books' rows make
+// past the range (named as the month close names it), else the opening the
+// open items make past it (one customer's items, each in range, can add up
+// past it while its balance does not); empty when a read failed.
+QString openingsRefusal(const OpenItemOpenings &openings);
 
 // Writes them, by Autoid, into T_kh (Qcys, Qcyus, Balances), T_gys (Qcyf,
 // Qcyuf, balances) and T_bankkey (orgbalance) of the file on the

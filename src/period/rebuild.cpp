@@ -86,10 +86,9 @@ bool runOption(RebuildOption option, const QStringList &tables, const RebuildPro
         // Read before anything is cleared: the open items live in the bills.
         const OpenItemOpenings openings = readOpenItemOpenings();
         if (!openings.ok) {
-            // Rows that add up past the range: the balance they make is named.
-            const StoredFigureCheck computed = checkComputedBalances();
-            if (computed.read)
-                *refusal = computed.refusal;
+            // Rows or open items that add up past the range: the balance or
+            // the opening they make is named.
+            *refusal = openingsRefusal(openings);
             return false;
         }
         if (progress)

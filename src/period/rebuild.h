@@ -30,7 +30,8 @@ RebuildTables rebuildTables(RebuildOption option);
 // transaction: the openings (rb3), the clearing, the built-in rows (rb1) and
 // the reset of the settings row. False, with nothing changed, when any read
 // or statement failed, or (rb3) when a figure it would carry into the
-// openings is out of range: then *refusal holds the words that name it.
+// openings (a stored one, or open items adding up) is out of range: then
+// *refusal holds the words that name it.
 bool rebuildData(RebuildOption option, const RebuildProgress &progress = {}, QString *refusal = nullptr);
 
 enum class RebuildResult { Stopped };

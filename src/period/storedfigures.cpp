@@ -225,3 +225,18 @@ StoredFigureCheck checkComputedBalances()
     out.read = true;
     return out;
 }
+
+QString storedFigureRefusal(const QString &who, const QString &code, const QString &name, const QString &caption)
+{
+    return storedRefusal(storedSubject(who, code, name), caption);
+}
+
+QString balanceRecomputationRefusal()
+{
+    // The openings first: past the range, the balances made from them fail
+    // too, and would be named in place of the figure at fault.
+    const StoredFigureCheck stored = checkStoredFigures(PartyOpenings);
+    if (!stored.read || !stored.refusal.isEmpty())
+        return stored.refusal;
+    return checkComputedBalances().refusal;
+}

@@ -40,3 +40,14 @@ StoredFigureCheck checkStoredFigures(unsigned rows, const QDate &month = {});
 // (month close, carry-over): it names the first one past the range. One
 // pass over the money ledger per kind; run only after such a failure.
 StoredFigureCheck checkComputedBalances();
+
+// The words of a refusal above for one party's, account's or goods item's
+// figure: "客户 “K1 客户一” 的期初应收超出范围！" from 客户, K1, 客户一 and
+// 期初应收 (the name left out when empty).
+QString storedFigureRefusal(const QString &who, const QString &code, const QString &name, const QString &caption);
+
+// After a recomputation of every balance failed (重算往来余额): the stored
+// opening it cannot start from, else the first balance the rows make past
+// the range, as the month close names them; empty when none is out of
+// range or a read failed.
+QString balanceRecomputationRefusal();

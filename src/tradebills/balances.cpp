@@ -684,13 +684,18 @@ bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &op
     return tx.commit();
 }
 
-bool RecalcAllBalances()
+bool RecalcAllBalances(const std::function<QString()> &nameRefusal)
 {
     if (AskUser(2, QStringLiteral("确定要重算往来余额?"), QStringLiteral("确认提示")) != 1)
         return false;
     ShowWait(QStringLiteral("正在重算往来余额......"), 1);
     if (!recalcEverything()) {
-        ShowMsg(3, 1, QStringLiteral("往来余额重算失败！"));
+        // Read after the rollback, so that the words name what the books hold.
+        const QString refusal = nameRefusal ? nameRefusal() : QString();
+        if (refusal.isEmpty())
+            ShowMsg(3, 1, QStringLiteral("往来余额重算失败！"));
+        else
+            ShowMsg(2, 1, refusal);
         return false;
     }
     ShowInfo(QStringLiteral("往来余额重算完成！"));

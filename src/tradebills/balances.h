@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "shell/moneyunits.h"
 
 // Party and account balances: a cache of the money ledger, exact again after
@@ -90,8 +92,10 @@ bool RecalcAccountsFrom(const QString &fromDate, const QMap<QString, double> &op
 
 // The main menu's 重算往来余额: asks, then every customer's and supplier's
 // two sides and every account's balance in one transaction. False when it
-// was declined or failed (nothing written then).
-bool RecalcAllBalances();
+// was declined or failed (nothing written then). After a failure it shows
+// the words nameRefusal gives (the figure the books cannot carry, named by
+// the caller's rules), or "往来余额重算失败！" when it gives none.
+bool RecalcAllBalances(const std::function<QString()> &nameRefusal = {});
 
 // A party's two sides in units of the stored step (side 0 the receivable or
 // payable, side 1 the advance or prepayment), by partyKey of its code. Exact

@@ -7,7 +7,9 @@
 #include "period/windows/sysmonthbeoverfrm.h"
 #include "period/windows/sysoverfrm.h"
 #include "period/windows/sysrebuildfrm.h"
+#include "period/storedfigures.h"
 #include "shell/commands.h"
+#include "tradebills/balances.h"
 
 void registerPeriodCommands()
 {
@@ -18,6 +20,8 @@ void registerPeriodCommands()
     registerCommand(QStringLiteral("N168"), [] { ShowOpeningAccountBalanceList(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N48"), [] { ShowStartOfUse(QStringLiteral("mainfrm")); });
     registerCommand(QStringLiteral("N12"), [] { ShowMonthEnd(QStringLiteral("mainfrm")); });
+    // 重算往来余额 names a figure it cannot carry as the month close does.
+    registerCommand(QStringLiteral("N29"), [] { RecalcAllBalances(balanceRecomputationRefusal); });
     // System rebuild.
     registerCommand(QStringLiteral("N25"), [] { ShowSystemRebuild(QStringLiteral("mainfrm")); });
     // 账套结转
