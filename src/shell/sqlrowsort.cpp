@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-
 namespace {
 
 // A result of up to this many rows is tried in a new order here first (its
