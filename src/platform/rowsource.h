@@ -38,6 +38,22 @@ public:
     virtual QVector<Rows> rowsNear() const { return {}; }
 };
 
+// Every row of a source in its current order, read in turn apart from the
+// source (export, print), on a thread of its own, so the window stays free.
+class RowRead
+{
+public:
+    virtual ~RowRead() = default;
+    // Hands each row (0-based, one value per field) to `each` in turn, on
+    // the calling thread, until the last or until `each` returns false.
+    // False when the read failed or was cancelled. Runs once.
+    virtual bool run(const std::function<bool(int row, const QVector<QVariant> &values)> &each) = 0;
+    // Stops a run under way within a moment; from any thread.
+    virtual void cancel() = 0;
+    virtual bool cancelled() const = 0;
+    virtual QString lastError() const { return {}; }
+};
+
 // What a new order is asked to bring beside the window (RowSource::reorderApart).
 struct ReorderRequest
 {
@@ -113,6 +129,10 @@ public:
         Q_UNUSED(sumFields);
         return nullptr;
     }
+    // A read of every row in the current order, in one pass, that can run on
+    // another thread while this source goes on serving its own; null when
+    // only this thread can see the rows (as for countApart).
+    virtual std::unique_ptr<RowRead> readApart() { return nullptr; }
     // Takes what a count apart has found so far (on this source's thread):
     // the count (knownCount), sums, whatever else it read.
     virtual void adoptCount(const RowCount &found) { Q_UNUSED(found); }

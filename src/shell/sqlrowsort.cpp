@@ -8,6 +8,95 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+
+// A result of up to this many rows is tried in a new order here first (its
+// keys within countHereMs); a longer one would only spend that moment before
+// its first rows.
+constexpr int reorderHereRows = 50000;
+
+} // namespace
+
+// The pass of a new order, beside the window: the order's first rows before
+// it counts, the records asked for (with the rows around them) found on its
+// way, then the count and the sums as a count apart brings them.
+class SqlRowReorder final : public SqlRowCount
+{
+public:
+    SqlRowReorder(std::unique_ptr<SqlRowSource> copy, SqlApartFile where, ReorderRequest request)
+        : SqlRowCount(std::move(copy), std::move(where), request.sumFields), m_request(std::move(request))
+    {
+    }
+
+    bool firstRowsRead() const override { return placing().firstRowsRead; }
+    QVector<QVector<QVariant>> firstRows() const override { return placing().firstRows; }
+    bool placed() const override { return placing().placed; }
+    QVector<int> positions() const override { return placing().positions; }
+    QVector<Rows> rowsNear() const override { return placing().near; }
+
+private:
+    struct Placing
+    {
+        bool firstRowsRead = false;
+        QVector<QVector<QVariant>> firstRows;
+        bool placed = false;
+        QVector<int> positions;
+        QVector<Rows> near;
+    };
+    Placing placing() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_placing;
+    }
+    void work(const std::function<void()> &found) override;
+    QVector<Rows> readNear(const QVector<int> &positions, const SqlRowSource::NearKeys &keys);
+
+    ReorderRequest m_request;
+    Placing m_placing;
+};
+
+void SqlRowReorder::work(const std::function<void()> &found)
+{
+    SqlRowSource &s = *m_copy;
+    if (m_request.firstRows > 0) {
+        QVector<QVector<QVariant>> rows;
+        if (stopped() || !s.readTop(m_request.firstRows, rows) || stopped())
+            return;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_placing.firstRows = rows;
+            m_placing.firstRowsRead = true;
+        }
+        found();
+    }
+    // The pass that keeps the new order's far-jump keys finds the records
+    // asked for on the way.
+    QVector<int> positions;
+    SqlRowSource::NearKeys nearKeys;
+    if (!m_request.keyField.isEmpty() && !m_request.keys.isEmpty()) {
+        nearKeys.block = qMax(1, m_request.block);
+        positions = s.findRecords(m_request.keyField, m_request.keys, &nearKeys);
+        if (stopped() || !s.m_error.isEmpty())
+            return;
+        if (s.m_keys != SqlRowSource::Keys::Read)
+            nearKeys.windows.clear();
+    }
+    if (!countWithKeys())
+        return;
+    const QVector<Rows> near = readNear(positions, nearKeys);
+    if (stopped() || !s.m_error.isEmpty())
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        noteCounted();
+        m_placing.positions = positions.isEmpty() ? QVector<int>(m_request.keys.size(), -1) : positions;
+        m_placing.near = near;
+        m_placing.placed = true;
+    }
+    found();
+    sum(found);
+}
+
 bool SqlRowSource::readByKeys(const QVector<qint64> &ids, QVector<QVector<QVariant>> &rows)
 {
     rows.clear();
@@ -186,13 +275,13 @@ QVector<int> SqlRowSource::findRecords(const QString &keyField, const QVariantLi
 // Whole blocks around each record found (the rows a window shows when it
 // stands on it), but those the first rows hold already: by the keys the
 // pass kept around the record, else by a read of the order from there.
-QVector<RowCount::Rows> SqlRowCount::readNear(const QVector<int> &positions, const SqlRowSource::NearKeys &keys)
+QVector<RowCount::Rows> SqlRowReorder::readNear(const QVector<int> &positions, const SqlRowSource::NearKeys &keys)
 {
     QVector<Rows> near;
-    const int block = qMax(1, m_reorder->block);
+    const int block = qMax(1, m_request.block);
     QSet<int> starts;
     for (const SqlRowSource::NearKeys::Window &w : keys.windows) {
-        if (w.offset + 3 * block <= m_reorder->firstRows || starts.contains(w.offset))
+        if (w.offset + 3 * block <= m_request.firstRows || starts.contains(w.offset))
             continue;
         Rows rows;
         rows.offset = w.offset;
@@ -206,7 +295,7 @@ QVector<RowCount::Rows> SqlRowCount::readNear(const QVector<int> &positions, con
         if (p < 0 || starts.size() >= 3)
             continue;
         const int start = qMax(0, (p / block - 1) * block);
-        if (start + 3 * block <= m_reorder->firstRows || starts.contains(start))
+        if (start + 3 * block <= m_request.firstRows || starts.contains(start))
             continue;
         starts.insert(start);
         Rows rows;
@@ -235,7 +324,7 @@ Reorder SqlRowSource::reorderApart(const ReorderRequest &request)
     }
     // A short result: its keys, and so the records' rows, within a moment.
     const int size = m_countKnown ? m_count : m_lastCount;
-    if (size >= 0 && size <= sqlapart::reorderHereRows) {
+    if (size >= 0 && size <= reorderHereRows) {
         bool passed = false;
         {
             sqlapart::Deadline deadline(h);
@@ -277,6 +366,6 @@ Reorder SqlRowSource::reorderApart(const ReorderRequest &request)
     ReorderRequest rest = request;
     if (r.firstRowsRead)
         rest.firstRows = 0;
-    r.apart = std::make_unique<SqlRowCount>(std::move(copy), std::move(where), request.sumFields, rest);
+    r.apart = std::make_unique<SqlRowReorder>(std::move(copy), std::move(where), std::move(rest));
     return r;
 }

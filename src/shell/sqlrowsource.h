@@ -18,9 +18,11 @@ struct sqlite3;
 // blocks. Blocks read one after another continue the same cursor; a block
 // far from the cursor starts from the sort key of a nearby block's first
 // row, kept by one ordered pass, so no jump steps through the rows before it.
-// Its other jobs sit beside it: counting apart (sqlrowcount), a new order
-// (sqlrowsort), statements kept prepared (sqlkeptstatements), the
-// statement's ORDER BY (sqlorderby); sums as SQL's total() are platform/sqlitetotal.
+// Its other jobs sit beside it: what work beside the window shares
+// (sqlrowapart), counting apart (sqlrowcount), a new order (sqlrowsort), a
+// read in turn apart (sqlrowread), statements kept prepared
+// (sqlkeptstatements), the statement's ORDER BY (sqlorderby); sums as SQL's
+// total() are platform/sqlitetotal.
 class SqlRowSource : public RowSource
 {
 public:
@@ -50,6 +52,9 @@ public:
     void adoptCount(const RowCount &found) override;
     bool sumsKnown(const QStringList &fields) const override;
     bool readsOnFrom(int offset) const override { return (m_cursor || m_windowed) && m_cursorPos == offset; }
+    // Every row in the current order, on a read-only connection of its own
+    // for a worker thread, in one pass of the ordered statement.
+    std::unique_ptr<RowRead> readApart() override;
     // A new order found here when that takes a moment (a short result, or
     // its first rows straight off an index), the rest on a read-only
     // connection of its own for a worker thread.
@@ -72,6 +77,8 @@ public:
 
 private:
     friend class SqlRowCount;
+    friend class SqlRowReorder;
+    friend class SqlRowRead;
     enum class Keys { NotRead, Read, Unusable };
 
     bool readRecord();

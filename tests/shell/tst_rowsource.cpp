@@ -1,5 +1,6 @@
 #include "platform/rowsource.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/longwork.h"
 #include "platform/xlsxread.h"
 #include "shell/dataaccess.h"
 #include "shell/sqlrowsource.h"
@@ -9,6 +10,7 @@
 #include "support/scriptedprompter.h"
 
 #include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -61,6 +63,12 @@ private slots:
     void newOrderReadsItsMoment_data();
     void newOrderReadsItsMoment();
     void statementOverTempTableKeepsTheLine();
+    void readApartGivesForEachRows_data();
+    void readApartGivesForEachRows();
+    void readApartWhileTheSortIsApart();
+    void cancelStopsTheReadApart_data();
+    void cancelStopsTheReadApart();
+    void failedReadApartGivesFailed();
 
 private:
     QTemporaryDir m_dir;
@@ -1185,6 +1193,194 @@ void tst_RowSource::statementOverTempTableKeepsTheLine()
     }
     QVERIFY(q.exec(QStringLiteral("drop table temp.S")));
     QVERIFY(q.exec(QStringLiteral("drop table main.S")));
+}
+
+void tst_RowSource::readApartGivesForEachRows_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("order"); // 0 the statement's order, 1 descending, 2 ascending
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("where"); // "file", "temp" (a TEMP table), "pending" (a write not yet committed)
+    const QString select = QStringLiteral("select Autoid, code, name, amount from PA where amount >= ?");
+    QTest::newRow("statement's order") << statement << QString() << 0 << false << QStringLiteral("file");
+    QTest::newRow("name descending (ties, case, empty), an edit held")
+        << statement << QStringLiteral("name") << 1 << true << QStringLiteral("file");
+    QTest::newRow("ties: no own order") << select << QStringLiteral("amount") << 2 << false << QStringLiteral("file");
+    QTest::newRow("ties: own order with ties") << select + QStringLiteral(" order by amount desc") << QStringLiteral("name")
+                                               << 2 << false << QStringLiteral("file");
+    QTest::newRow("over a TEMP table, an edit held") << QStringLiteral("select Autoid, code, name, amount from S where amount >= ?")
+                                                     << QStringLiteral("code") << 1 << true << QStringLiteral("temp");
+    QTest::newRow("a write not yet committed: read here") << statement << QStringLiteral("name") << 2 << false
+                                                          << QStringLiteral("pending");
+}
+
+// Long work reads a large result's rows on a worker thread, apart from the
+// window's connection: the rows forEachRow gives, in its order, with the
+// same values and the edits held in the grid; rows only the window's
+// connection sees are read here.
+void tst_RowSource::readApartGivesForEachRows()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, field);
+    QFETCH(int, order);
+    QFETCH(bool, edit);
+    QFETCH(QString, where);
+    QSqlDatabase db = QSqlDatabase::database(conn);
+    QSqlQuery q(db);
+    if (where == QStringLiteral("temp")) {
+        // A TEMP table shadowing the file's own table of the same name.
+        QVERIFY(q.exec(QStringLiteral("create table S (Autoid INTEGER PRIMARY KEY, code TEXT COLLATE NOCASE, name TEXT, amount REAL)")));
+        QVERIFY(q.exec(QStringLiteral("create temp table S as select Autoid, code, name, amount from P")));
+        QVERIFY(q.exec(QStringLiteral("update temp.S set code = lower(code) where Autoid % 3 = 0")));
+    } else if (where == QStringLiteral("pending")) {
+        QVERIFY(db.transaction());
+        QVERIFY(q.exec(QStringLiteral("insert into P (code, name, amount) values ('C99999', 'x', 1)")));
+    }
+    {
+        setWholeReadLimit(smallLimit);
+        GridModel m;
+        m.setColumns(columns());
+        QVERIFY(m.setRowSource(std::make_shared<SqlRowSource>(conn, sql, QVariantList{-100})));
+        QVERIFY(m.readsOnDemand());
+        if (!field.isEmpty())
+            m.sort(m.columnOf(field), order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        if (edit)
+            QVERIFY(m.setValue(1500, QStringLiteral("name"), QStringLiteral("ticked")));
+        QVector<QVector<QVariant>> expected;
+        QVERIFY(m.forEachRow([&](int row, const QVector<QVariant> &v) {
+            expected << v;
+            return row == expected.size() - 1;
+        }));
+        QCOMPARE(expected.size(), m.rowCount());
+        if (edit)
+            QCOMPARE(expected[1500][2].toString(), QStringLiteral("ticked"));
+
+        setLongWorkShowAfterMs(0);
+        QVector<QVector<QVariant>> got;
+        QSet<QThread *> threads;
+        const LongWorkEnd end = readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [&](int row, const QVector<QVariant> &v) {
+            threads.insert(QThread::currentThread());
+            got << v;
+            return row == got.size() - 1;
+        });
+        setLongWorkShowAfterMs(400);
+        QCOMPARE(end, LongWorkEnd::Done);
+        QCOMPARE(got.size(), expected.size());
+        for (int r = 0; r < got.size(); ++r)
+            QVERIFY2(got[r] == expected[r], qPrintable(QStringLiteral("row %1").arg(r)));
+        QCOMPARE(threads.size(), 1);
+        QCOMPARE(*threads.begin() != QThread::currentThread(), where != QStringLiteral("pending"));
+        QCOMPARE(countConnections(), QStringList());
+    }
+    if (where == QStringLiteral("temp")) {
+        QVERIFY(q.exec(QStringLiteral("drop table temp.S")));
+        QVERIFY(q.exec(QStringLiteral("drop table main.S")));
+    } else if (where == QStringLiteral("pending")) {
+        QVERIFY(db.rollback());
+    }
+}
+
+// A title sort of a long result still read apart, and its count pending:
+// the rows are read at once, apart, in the new order; the count comes to
+// the grid meanwhile.
+void tst_RowSource::readApartWhileTheSortIsApart()
+{
+    DataGrid grid;
+    reportGrid(grid, sortColumns());
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int rows = 200000;
+    QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(rows), QVariantList{})));
+    GridModel *m = grid.gridModel();
+    CycleTitleSort(&grid, 1);
+    QVERIFY(m->isSortingApart());
+    QVERIFY(m->isCountPending());
+    QVector<int> got;
+    QCOMPARE(readRowsWithProgress(&grid, QStringLiteral("正在导出"), *m,
+                                  [&](int, const QVector<QVariant> &v) {
+                                      got << v[0].toInt();
+                                      return true;
+                                  }),
+             LongWorkEnd::Done);
+    QTRY_VERIFY_WITH_TIMEOUT(!m->isSortingApart() && !m->isCountPending(), 60000);
+    QVector<int> expected;
+    QVERIFY(m->forEachRow([&](int, const QVector<QVariant> &v) {
+        expected << v[0].toInt();
+        return true;
+    }));
+    QCOMPARE(expected.size(), rows);
+    QVERIFY(got == expected);
+    QTRY_VERIFY(!m->isCountingApart());
+    QCOMPARE(countConnections(), QStringList());
+}
+
+void tst_RowSource::cancelStopsTheReadApart_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("in SQLite's sort") << true;
+    QTest::newRow("while the rows come") << false;
+}
+
+// 取消 stops the read apart within a moment, also in the middle of SQLite's
+// sort of the whole result; the worker and its connection are gone when
+// the call returns.
+void tst_RowSource::cancelStopsTheReadApart()
+{
+    QFETCH(bool, sorted);
+    GridModel m;
+    m.setColumns(longColumns());
+    m.setCountLater(true);
+    QVERIFY(m.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(20000000), QVariantList{})));
+    if (sorted)
+        m.sort(1, Qt::DescendingOrder);
+    setLongWorkShowAfterMs(0);
+    QElapsedTimer sinceCancel;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        QTimer::singleShot(400, dialog, [&sinceCancel, dialog] {
+            sinceCancel.start();
+            dialog->cancel();
+        });
+    });
+    std::atomic<int> got{0};
+    const LongWorkEnd end = readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [&](int, const QVector<QVariant> &) {
+        ++got;
+        return true;
+    });
+    setLongWorkWatcher({});
+    setLongWorkShowAfterMs(400);
+    QCOMPARE(end, LongWorkEnd::Cancelled);
+    const qint64 took = sinceCancel.elapsed();
+    qDebug("取消 ended the read in %lld ms after %d rows", took, int(got));
+    QVERIFY2(took < 1000, qPrintable(QString::number(took))); // loose: a loaded machine
+    QCOMPARE(sorted, got == 0);
+    const int atReturn = got;
+    QTest::qWait(30);
+    QCOMPARE(int(got), atReturn);
+    m.clearRows(); // a count or a sort still apart stops
+    QCOMPARE(countConnections(), QStringList());
+}
+
+void tst_RowSource::failedReadApartGivesFailed()
+{
+    // The statement fails only past row 2000, when the read reaches it.
+    const QString failing = QStringLiteral("select Autoid, name from P "
+                                           "where abs(case when Autoid > 2000 then -9223372036854775807 - 1 else 0 end) >= 0 "
+                                           "order by Autoid");
+    GridModel m;
+    m.setColumns({col(QStringLiteral("Autoid")), col(QStringLiteral("name"))});
+    m.setCountLater(true);
+    setWholeReadLimit(smallLimit);
+    QVERIFY(m.setRowSource(std::make_shared<SqlRowSource>(conn, failing, QVariantList{})));
+    QVERIFY(m.readsOnDemand());
+    int got = 0;
+    QCOMPARE(readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [&](int, const QVector<QVariant> &) {
+                 ++got;
+                 return true;
+             }),
+             LongWorkEnd::Failed);
+    QCOMPARE(got, 2000);
+    m.clearRows();
+    QTRY_COMPARE(countConnections(), QStringList());
 }
 
 QTEST_MAIN(tst_RowSource)

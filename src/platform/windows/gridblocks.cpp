@@ -1,6 +1,6 @@
 // A large result read from its row source in blocks as rows are shown.
 
-#include "platform/windows/datagrid.h"
+#include "platform/windows/gridmodel.h"
 #include "platform/windows/gridblocks.h"
 
 #include "platform/rowsource.h"
@@ -89,6 +89,62 @@ bool GridModel::forEachRow(const std::function<bool(int row, const QVector<QVari
     return ok;
 }
 
+namespace {
+
+// Values set in rows of a large source, put back into a row read again.
+void applyEditsTo(QVector<QVariant> &row, int fields, int key, const QHash<QString, QHash<int, QVariant>> &edits)
+{
+    row.resize(fields);
+    if (key < 0)
+        return;
+    const auto edited = edits.constFind(row[key].toString());
+    if (edited != edits.constEnd())
+        for (auto e = edited->cbegin(); e != edited->cend(); ++e)
+            row[e.key()] = e.value();
+}
+
+// A source's read apart with the model's edits applied, as forEachRow hands
+// the rows over; what it needs of the model is copied, so the worker touches
+// nothing the GUI thread changes.
+class GridRowRead final : public RowRead
+{
+public:
+    GridRowRead(std::unique_ptr<RowRead> read, int fields, int key, QHash<QString, QHash<int, QVariant>> edits)
+        : m_read(std::move(read)), m_fields(fields), m_key(key), m_edits(std::move(edits))
+    {
+    }
+    bool run(const std::function<bool(int row, const QVector<QVariant> &values)> &each) override
+    {
+        return m_read->run([&](int row, const QVector<QVariant> &values) {
+            if (values.size() == m_fields && m_key < 0)
+                return each(row, values);
+            QVector<QVariant> edited = values;
+            applyEditsTo(edited, m_fields, m_key, m_edits);
+            return each(row, edited);
+        });
+    }
+    void cancel() override { m_read->cancel(); }
+    bool cancelled() const override { return m_read->cancelled(); }
+    QString lastError() const override { return m_read->lastError(); }
+
+private:
+    std::unique_ptr<RowRead> m_read;
+    int m_fields;
+    int m_key;
+    QHash<QString, QHash<int, QVariant>> m_edits;
+};
+
+} // namespace
+
+std::unique_ptr<RowRead> GridModel::readApart() const
+{
+    std::unique_ptr<RowRead> read = m_source ? m_source->readApart() : nullptr;
+    if (!read)
+        return nullptr;
+    const int key = m_edits.isEmpty() ? -1 : fieldIndex(keyField());
+    return std::make_unique<GridRowRead>(std::move(read), int(m_fields.size()), key, m_edits);
+}
+
 void GridModel::keepBlock(int block, QVector<QVector<QVariant>> rows) const
 {
     applyEdits(rows);
@@ -116,15 +172,8 @@ void GridModel::keepRows(int offset, QVector<QVector<QVariant>> rows, bool toEnd
 void GridModel::applyEdits(QVector<QVector<QVariant>> &rows) const
 {
     const int key = m_edits.isEmpty() ? -1 : fieldIndex(keyField());
-    for (auto &r : rows) {
-        r.resize(m_fields.size());
-        if (key < 0)
-            continue;
-        const auto edited = m_edits.constFind(r[key].toString());
-        if (edited != m_edits.constEnd())
-            for (auto e = edited->cbegin(); e != edited->cend(); ++e)
-                r[e.key()] = e.value();
-    }
+    for (auto &r : rows)
+        applyEditsTo(r, int(m_fields.size()), key, m_edits);
 }
 
 QVector<QVariant> *GridModel::mutableRowAt(int row)

@@ -1,7 +1,7 @@
 // The count (and the footers' sums) of a large result, taken beside the
 // window, and what it brings when it lands.
 
-#include "platform/windows/datagrid.h"
+#include "platform/windows/gridmodel.h"
 #include "platform/windows/gridblocks.h"
 
 #include "platform/rowsource.h"

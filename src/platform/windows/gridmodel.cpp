@@ -1,7 +1,7 @@
 // The grid's rows and columns as a table model: values, cells as shown and
 // typed, rows added and removed.
 
-#include "platform/windows/datagrid.h"
+#include "platform/windows/gridmodel.h"
 
 #include "platform/windows/gridcells.h"
 

@@ -1,7 +1,7 @@
 // The title sort: rows held sorted here, a large result re-read in its new
 // order beside the window.
 
-#include "platform/windows/datagrid.h"
+#include "platform/windows/gridmodel.h"
 
 #include "platform/sortcollation.h"
 #include "platform/windows/gridblocks.h"

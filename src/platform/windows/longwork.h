@@ -25,7 +25,9 @@ enum class LongWorkEnd {
 // of the event loop. `each` may run on a worker thread: it must touch only
 // what it owns, and what the GUI thread does not change meanwhile (copy
 // column descriptions before). Returning false from `each` stops the read
-// (Done). The progress window shows `label` and the rows done of the count.
+// (Done). The progress window shows `label` and the rows done of the count;
+// a count still pending is taken apart meanwhile, the bar busy until it
+// comes. Read apart, the rows are of the read's own moment (GridModel::readApart).
 LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, const GridModel &model,
                                  const std::function<bool(int row, const QVector<QVariant> &values)> &each);
 

@@ -1,0 +1,352 @@
+#include "platform/rowsource.h"
+#include "platform/windows/gridmodel.h"
+#include "platform/windows/longwork.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <QWaitCondition>
+#include <QtTest>
+
+#include <atomic>
+
+// Long work on a large result reads its rows beside the window: on a worker
+// thread when the source can be read apart, else here between turns of the
+// event loop; 取消 and a failure end it, the worker joined.
+class tst_LongWork : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void readsEveryRowInTurn_data();
+    void readsEveryRowInTurn();
+    void longFirstStepKeepsTheWindowAlive();
+    void cancelEndsTheWork_data();
+    void cancelEndsTheWork();
+    void failedReadGivesFailed();
+    void busyBarUntilTheCountComes();
+};
+
+namespace {
+
+// How a read apart goes.
+struct ReadPlan
+{
+    int firstStepMs = 0; // a long first step (a sort) before the first row
+    int failAt = -1;     // the read fails on reaching this row
+    int rowMicros = 0;   // each row takes this long
+};
+
+class NumberRead : public RowRead
+{
+public:
+    NumberRead(int rows, ReadPlan plan) : m_rows(rows), m_plan(plan) {}
+    bool run(const std::function<bool(int row, const QVector<QVariant> &values)> &each) override
+    {
+        // A step of the source's own, stopped as SQLite's progress handler stops one.
+        QElapsedTimer step;
+        step.start();
+        while (step.elapsed() < m_plan.firstStepMs)
+            if (m_cancelled)
+                return false;
+            else
+                QThread::msleep(1);
+        for (int row = 0; row < m_rows; ++row) {
+            if (m_cancelled || row == m_plan.failAt)
+                return false;
+            if (m_plan.rowMicros > 0)
+                QThread::usleep(m_plan.rowMicros);
+            if (!each(row, {row, 2 * row}))
+                return true;
+        }
+        return true;
+    }
+    void cancel() override { m_cancelled = true; }
+    bool cancelled() const override { return m_cancelled; }
+
+private:
+    int m_rows;
+    ReadPlan m_plan;
+    std::atomic<bool> m_cancelled{false};
+};
+
+// Rows n with q = 2n, keyed by n; read apart unless told not to.
+class NumberSource : public RowSource
+{
+public:
+    NumberSource(int rows, bool apart, ReadPlan plan = {}) : m_rows(rows), m_apart(apart), m_plan(plan) {}
+    QStringList fields() override { return {QStringLiteral("n"), QStringLiteral("q")}; }
+    int count() override { return m_rows; }
+    bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) override
+    {
+        for (int i = offset; i < qMin(m_rows, offset + limit); ++i)
+            rows.append({i, 2 * i});
+        return true;
+    }
+    QVector<double> sums(const QStringList &f) override { return QVector<double>(f.size(), 0.0); }
+    bool setOrder(const QString &, Order) override { return false; }
+    int positionOf(const QString &, const QVariant &key) override { return key.toInt(); }
+    void refresh() override {}
+    void release() override {}
+    QString lastError() const override { return {}; }
+    std::unique_ptr<RowRead> readApart() override
+    {
+        return m_apart ? std::make_unique<NumberRead>(m_rows, m_plan) : nullptr;
+    }
+
+protected:
+    int m_rows;
+    bool m_apart;
+    ReadPlan m_plan;
+};
+
+// A count apart that waits for the test to let it through.
+struct Gate
+{
+    QMutex mutex;
+    QWaitCondition changed;
+    bool open = false;
+    bool cancelled = false;
+};
+
+class GatedCount : public RowCount
+{
+public:
+    explicit GatedCount(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
+    void run(const std::function<void()> &found) override
+    {
+        QMutexLocker lock(&m_gate->mutex);
+        while (!m_gate->open && !m_gate->cancelled)
+            m_gate->changed.wait(&m_gate->mutex);
+        if (m_gate->cancelled)
+            return;
+        lock.unlock();
+        found();
+    }
+    void cancel() override
+    {
+        QMutexLocker lock(&m_gate->mutex);
+        m_gate->cancelled = true;
+        m_gate->changed.wakeAll();
+    }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+class UncountedSource : public NumberSource
+{
+public:
+    using NumberSource::NumberSource;
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    int knownCount() const override { return m_counted; }
+    std::unique_ptr<RowCount> countApart(const QStringList &) override { return std::make_unique<GatedCount>(gate); }
+    void adoptCount(const RowCount &) override { m_counted = m_rows; }
+
+private:
+    int m_counted = -1;
+};
+
+void openGate(Gate &gate)
+{
+    QMutexLocker lock(&gate.mutex);
+    gate.open = true;
+    gate.changed.wakeAll();
+}
+
+constexpr int smallLimit = 50; // sources of more rows stay sources
+
+// A model over `rows` numbered rows: held (how 0), a source read here (1),
+// or a source read apart (2).
+void fill(GridModel &m, int how, int rows, ReadPlan plan = {})
+{
+    if (how == 0) {
+        QVector<QVector<QVariant>> held;
+        for (int i = 0; i < rows; ++i)
+            held.append({i, 2 * i});
+        m.setRows({QStringLiteral("n"), QStringLiteral("q")}, held);
+    } else {
+        QVERIFY(m.setRowSource(std::make_shared<NumberSource>(rows, how == 2, plan), QStringLiteral("n")));
+        QVERIFY(m.readsOnDemand());
+    }
+}
+
+} // namespace
+
+void tst_LongWork::init()
+{
+    setWholeReadLimit(smallLimit);
+    setLongWorkShowAfterMs(0);
+}
+
+void tst_LongWork::cleanup()
+{
+    setWholeReadLimit(0);
+    setLongWorkWatcher({});
+    setLongWorkShowAfterMs(400);
+}
+
+void tst_LongWork::readsEveryRowInTurn_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("stopAfter"); // `each` says stop after this many rows; -1 never
+    QTest::newRow("rows held: read here") << 0 << -1;
+    QTest::newRow("source only read here: in steps here") << 1 << -1;
+    QTest::newRow("source read apart: on a worker") << 2 << -1;
+    QTest::newRow("rows held, stopped by the reader") << 0 << 3;
+    QTest::newRow("source read apart, stopped by the reader") << 2 << 3;
+}
+
+// Every row in order with its values (an edit held included), on the
+// worker thread where the source is read apart, and `each` may stop the read.
+void tst_LongWork::readsEveryRowInTurn()
+{
+    QFETCH(int, how);
+    QFETCH(int, stopAfter);
+    const int rows = 5000;
+    GridModel m;
+    fill(m, how, rows);
+    QVERIFY(m.setValue(10, QStringLiteral("q"), 99999));
+    QVector<int> rowsGot, ns, qs;
+    QSet<QThread *> threads;
+    const LongWorkEnd end = readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [&](int row, const QVector<QVariant> &v) {
+        threads.insert(QThread::currentThread());
+        rowsGot << row;
+        ns << v.value(0).toInt();
+        qs << v.value(1).toInt();
+        return stopAfter < 0 || rowsGot.size() < stopAfter;
+    });
+    QCOMPARE(end, LongWorkEnd::Done);
+    const int expected = stopAfter < 0 ? rows : stopAfter;
+    QCOMPARE(rowsGot.size(), expected);
+    for (int i = 0; i < expected; ++i) {
+        QCOMPARE(rowsGot[i], i);
+        QCOMPARE(ns[i], i);
+        QCOMPARE(qs[i], i == 10 ? 99999 : 2 * i);
+    }
+    QCOMPARE(threads.size(), 1);
+    QCOMPARE(*threads.begin() == QThread::currentThread(), how != 2);
+}
+
+// A read whose first step takes long (a large sort) holds only the worker:
+// the event loop goes on turning meanwhile.
+void tst_LongWork::longFirstStepKeepsTheWindowAlive()
+{
+    GridModel m;
+    fill(m, 2, 1000, ReadPlan{400, -1, 0});
+    int ticks = 0;
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        if (ticks++ > 0)
+            longestGap = qMax(longestGap, sinceTick.elapsed());
+        sinceTick.restart();
+    });
+    tick.start(5);
+    int got = 0;
+    QCOMPARE(readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [&](int, const QVector<QVariant> &) {
+                 ++got;
+                 return true;
+             }),
+             LongWorkEnd::Done);
+    QCOMPARE(got, 1000);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    qDebug("longest turn of the event loop while the first step ran: %lld ms", longestGap);
+}
+
+void tst_LongWork::cancelEndsTheWork_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("firstStepMs");
+    QTest::newRow("rows held") << 0 << 0;
+    QTest::newRow("source read here") << 1 << 0;
+    QTest::newRow("read apart, in its first step") << 2 << 60000;
+    QTest::newRow("read apart, while rows come") << 2 << 0;
+}
+
+// 取消 from the progress window ends the work at once: Cancelled, and no row
+// reaches `each` once the call has returned (the worker is joined).
+void tst_LongWork::cancelEndsTheWork()
+{
+    QFETCH(int, how);
+    QFETCH(int, firstStepMs);
+    GridModel m;
+    fill(m, how, 200000, ReadPlan{firstStepMs, -1, how == 2 ? 50 : 0});
+    QElapsedTimer sinceCancel;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        QTimer::singleShot(150, dialog, [&sinceCancel, dialog] {
+            sinceCancel.start();
+            dialog->cancel();
+        });
+    });
+    std::atomic<int> got{0};
+    const LongWorkEnd end = readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [&](int, const QVector<QVariant> &) {
+        ++got;
+        if (how != 2)
+            QThread::usleep(50); // a row written takes a moment
+        return true;
+    });
+    QCOMPARE(end, LongWorkEnd::Cancelled);
+    QVERIFY(sinceCancel.isValid());
+    const qint64 took = sinceCancel.elapsed();
+    qDebug("取消 ended the work in %lld ms", took);
+    QVERIFY2(took < 1000, qPrintable(QString::number(took))); // loose: a loaded machine
+    QVERIFY(got < 200000);
+    const int atReturn = got;
+    QTest::qWait(30);
+    QCOMPARE(int(got), atReturn);
+}
+
+void tst_LongWork::failedReadGivesFailed()
+{
+    GridModel m;
+    fill(m, 2, 5000, ReadPlan{0, 1234, 0});
+    int got = 0;
+    QCOMPARE(readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [&](int, const QVector<QVariant> &) {
+                 ++got;
+                 return true;
+             }),
+             LongWorkEnd::Failed);
+    QCOMPARE(got, 1234);
+}
+
+// A result not counted yet is read at once; its bar is busy until the
+// count apart comes in, then shows the rows done of the count.
+void tst_LongWork::busyBarUntilTheCountComes()
+{
+    const int rows = 3000;
+    auto source = std::make_shared<UncountedSource>(rows, true, ReadPlan{0, -1, 200});
+    GridModel m;
+    m.setCountLater(true);
+    QVERIFY(m.setRowSource(source, QStringLiteral("n")));
+    QVERIFY(m.isCountPending());
+    QList<int> maxima;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        maxima << dialog->maximum();
+        auto *follow = new QTimer(dialog);
+        connect(follow, &QTimer::timeout, dialog, [&maxima, dialog] {
+            if (maxima.last() != dialog->maximum())
+                maxima << dialog->maximum();
+        });
+        follow->start(5);
+        QTimer::singleShot(100, dialog, [source] { openGate(*source->gate); });
+    });
+    int got = 0;
+    QCOMPARE(readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [&](int, const QVector<QVariant> &) {
+                 ++got;
+                 return true;
+             }),
+             LongWorkEnd::Done);
+    QCOMPARE(got, rows);
+    QCOMPARE(maxima.first(), 0); // busy
+    QCOMPARE(maxima.last(), rows);
+    QTRY_VERIFY(!m.isCountPending());
+    QCOMPARE(m.rowCount(), rows);
+}
+
+QTEST_MAIN(tst_LongWork)
+#include "tst_longwork.moc"
