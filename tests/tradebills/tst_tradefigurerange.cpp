@@ -559,9 +559,11 @@ void tst_TradeFigureRange::cellRefusesTheAmountItMakes()
 }
 
 // The line a refused cell leaves is the one it had before the cell was
-// typed, and that is what the save then writes, also when 保存 is clicked
-// with the refused figure still in its cell. An amount the line computed
-// stands to the books' range when its cell is only passed through.
+// typed, and that is what a save then writes. 保存 clicked with the refused
+// figure still in its cell stops at the refusal, writing nothing, with the
+// caret back in that cell; the next 保存 writes the line as it was set back.
+// An amount the line computed stands to the books' range when its cell is
+// only passed through.
 void tst_TradeFigureRange::refusedCellThenSave_data()
 {
     QTest::addColumn<QString>("caption");
@@ -622,6 +624,16 @@ void tst_TradeFigureRange::refusedCellThenSave()
     if (way == u"Tab") {
         QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(lineFigures(w->lineAt(0)), after);
+    } else if (!message.isEmpty()) {
+        QVERIFY(!w->BsaveClick());
+        QCOMPARE(p.texts(), QStringList{message});
+        QCOMPARE(lineFigures(w->lineAt(0)), after);
+        QCOMPARE(f->scalar("select count(*) from " + tablesOf(caption).first).toInt(), 0);
+        QCOMPARE(w->EditState, int(BillNew));
+        QCOMPARE(w->DBGridEh1->currentIndex().column(), w->DBGridEh1->columnOf(field));
+        QVERIFY(w->DBGridEh1->inPlaceEditor());
+        QCoreApplication::processEvents();
+        QCOMPARE(p.texts(), QStringList{message});
     }
     QVERIFY2(w->BsaveClick(), qPrintable(shownTexts(p).join('|')));
     QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
