@@ -136,10 +136,12 @@ std::optional<LineRefusal> checkLineColumn(const QString &column, const TradeLin
     if (column == u"rebate" && !line.goodsnum.isEmpty()) {
         if (!isLineFigure(line.Rebate))
             return outOfRange("Rebate", "折扣率", 100);
-        if (strict && (line.Rebate > 100 || line.Rebate < 0.01))
-            return LineRefusal{QStringLiteral("Rebate"), QStringLiteral("折扣率必需在100%至0.01%之间"), 100};
         if (!strict && (line.Rebate > 100 || line.Rebate <= 0))
             return LineRefusal{QStringLiteral("Rebate"), QStringLiteral("折扣率必需在 100% 至  0%之间"), 100};
+        // A rate below 0.01% is refused however its cell is left: leaving a
+        // cell by a click posts nothing, and no such rate may reach the books.
+        if (line.Rebate > 100 || line.Rebate < 0.01)
+            return LineRefusal{QStringLiteral("Rebate"), QStringLiteral("折扣率必需在100%至0.01%之间"), 100};
     } else if (column == u"tax") {
         if (!isLineFigure(line.Tax))
             return outOfRange("Tax", "税率", 0);

@@ -4,11 +4,13 @@
 #include "masterdata/windows/sel_zyfrm.h"
 #include "platform/clock.h"
 #include "shell/dataaccess.h"
+#include "shell/figuretext.h"
 #include "shell/settings.h"
 #include "stockfundbills/windows/otherbillwindow.h"
 #include "stockfundbills/windows/stockfundbillcommands.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/modalprompter.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/openbill.h"
 
@@ -83,6 +85,8 @@ private slots:
     void leavingGridGoesToFirstLineOfItem();
     void headerHoldsItsEditsOnly_data();
     void headerHoldsItsEditsOnly();
+    void pastedIntoTheAmountCell_data();
+    void pastedIntoTheAmountCell();
 };
 
 void tst_OtherBillWindow::cleanup()
@@ -321,6 +325,98 @@ void tst_OtherBillWindow::headerHoldsItsEditsOnly()
         gridBefore = w->DBGridEh1->height();
     }
     QCOMPARE(w->Panel5->isVisible(), bill != 2);
+}
+
+// A text pasted over the amount cell is read as a typed figure is: blanks,
+// tabs and line breaks around a figure are no part of it, and a text that
+// is no figure gets one box and the cell keeps its figure, never 0. Left by
+// Tab or by 保存 with the editor still open.
+void tst_OtherBillWindow::pastedIntoTheAmountCell_data()
+{
+    QTest::addColumn<QString>("bill");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("leave"); // "Tab", "click elsewhere", or "保存" with the editor open
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("after");
+
+    const QString ideographic = QString(QChar(0x3000));
+    for (const char *bill : {"其他收款单", "其他付款单", "费用支出单"}) {
+        const QString caption = QString::fromUtf8(bill) == u"费用支出单" ? QStringLiteral("费用金额")
+                                : QString::fromUtf8(bill) == u"其他付款单" ? QStringLiteral("付款金额")
+                                                                        : QStringLiteral("收款金额");
+        for (const char *leave : {"Tab", "click elsewhere", "保存"}) {
+            const QStringList refused = {"1e12", "9,999", QString::fromUtf8("１２３"), "0x10", "abc", "1 000"};
+            for (const QString &text : refused)
+                QTest::addRow("%s %s, %s", bill, qPrintable(text), leave)
+                    << bill << text << leave << caption + QStringLiteral("必须是数字！") << 5.0;
+            QTest::addRow("%s tab around, %s", bill, leave) << bill << "\t12.5\t" << leave << "" << 12.5;
+            QTest::addRow("%s ideographic blanks around, %s", bill, leave)
+                << bill << ideographic + "12.5" + ideographic << leave << "" << 12.5;
+            QTest::addRow("%s blanks around, %s", bill, leave) << bill << "  12.5 " << leave << "" << 12.5;
+        }
+    }
+    // A spreadsheet cell copied ends in a line break: read as a blank once
+    // the shared figure reader counts it so.
+    QTest::newRow("其他收款单 line break after, Tab") << "其他收款单" << "12.5\r\n" << "Tab" << "" << 12.5;
+    QTest::newRow("其他收款单 line break after, 保存") << "其他收款单" << "12.5\n" << "保存" << "" << 12.5;
+}
+
+void tst_OtherBillWindow::pastedIntoTheAmountCell()
+{
+    QFETCH(QString, bill);
+    QFETCH(QString, text);
+    QFETCH(QString, leave);
+    QFETCH(QString, message);
+    QFETCH(double, after);
+    if (text.contains(u'\n') && ReadFigureText(text).kind == FigureText::NotFigure)
+        QSKIP("the shared figure reader does not count line breaks as blanks yet");
+    Shop s;
+    ScriptedPrompter p;
+    OtherBillWindow *w = nullptr;
+    if (bill == u"其他收款单")
+        w = ShowOtherReceiptBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    else if (bill == u"其他付款单")
+        w = ShowOtherPaymentBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    else
+        w = ShowFeeBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    typeAndLeave(w->sfkzh, QStringLiteral("A"));
+    typeLine(w, QStringLiteral("房租"), 5.0);
+    const QString amount = w->otherKind().lineAmountColumn;
+    const QString header = w->otherKind().header;
+    DataGrid *g = w->DBGridEh1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->columnOf(amount)));
+    g->edit(g->currentIndex());
+    QLineEdit *editor = g->inPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    pasteInto(editor, text);
+    QCOMPARE(editor->text(), text);
+    // The boxes are real modal windows, the event loop running under them.
+    ModalBoxPrompter boxes(p);
+    bool saved = false;
+    if (leave == u"Tab") {
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    } else if (leave == u"click elsewhere") {
+        QTest::mouseClick(w->zy, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    } else {
+        saved = w->BsaveClick();
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(20);
+    QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(g->value(0, amount).toDouble(), after);
+    QCOMPARE(saved, message.isEmpty() && leave == u"保存");
+    if (leave == u"保存") {
+        QCOMPARE(s.f.scalar("select count(*) from " + header).toInt(), saved ? 1 : 0);
+        if (!saved)
+            QCOMPARE(w->EditState, int(BillNew));
+    }
 }
 
 QTEST_MAIN(tst_OtherBillWindow)

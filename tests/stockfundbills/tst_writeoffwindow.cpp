@@ -83,6 +83,8 @@ private slots:
     void onlyTheMenuOpensIt();
     void pickerFillsFocusedGridThenSaveLocksAndDeleteFrees();
     void leavingGridOrAmountGoesBackToSourceLine();
+    void refusedCellStopsTheSave_data();
+    void refusedCellStopsTheSave();
 };
 
 void tst_WriteOffWindow::cleanup()
@@ -305,6 +307,77 @@ void tst_WriteOffWindow::leavingGridOrAmountGoesBackToSourceLine()
     QCOMPARE(p.texts(), QStringList{QStringLiteral("核销金额与未核销金额的正负值必需相同！")});
     QCOMPARE(g1->value(0, QStringLiteral("thissum")).toDouble(), 0.0);
     QVERIFY(w->btre->isEnabled());
+}
+
+// 保存 clicked with a refused figure still in a grid's editor stops there:
+// one box, the amount set back (to 0, as on leaving the line), nothing
+// written, the bill still new and the caret in the refused cell.
+void tst_WriteOffWindow::refusedCellStopsTheSave_data()
+{
+    QTest::addColumn<bool>("advances"); // grid 1 (the advances), else grid 2 (the items)
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("after");
+    QTest::newRow("advance over its open amount") << true << "400" << "本次核销金额不能大于未核销金额！" << 0.0;
+    QTest::newRow("advance past the range") << true << "1000000000000" << "本次核销超出范围！" << 0.0;
+    QTest::newRow("advance, text") << true << "9,999" << "本次核销必须是数字！" << 300.0;
+    QTest::newRow("item past the range") << false << "1000000000000" << "本次核销超出范围！" << 0.0;
+    QTest::newRow("item, text") << false << "0x10" << "本次核销必须是数字！" << 300.0;
+}
+
+void tst_WriteOffWindow::refusedCellStopsTheSave()
+{
+    QFETCH(bool, advances);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(double, after);
+    SalesShop s;
+    SalesOutBill bill = SalesShop::salesOut({SalesShop::line(QStringLiteral("G1"), 5, 100)});
+    const QString sale = s.save(bill);
+    QVERIFY(!sale.isEmpty());
+    ScriptedPrompter p;
+    ReceiptBill advance;
+    advance.billdate = QStringLiteral("2024-03-15");
+    advance.party = QStringLiteral("K1");
+    advance.partyName = QStringLiteral("客户一");
+    advance.kind = receiptSide().kinds[1].text;
+    advance.account = QStringLiteral("A1");
+    advance.amount = 300;
+    QVERIFY(WriteReceiptBill(receiptSide(), advance, QStringLiteral("新增")));
+    QPointer<TBill_othhxfrm> w = openActive();
+    QVERIFY(w);
+    typeInto(w->kh, QStringLiteral("K1"));
+    w->DBGridEh2->setFocus();
+    QVERIFY(pickAll(w));
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->DBGridEh1->setFocus();
+    QVERIFY(pickAll(w));
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->btskClick();
+    p.clear();
+    const QString books = s.f.dump();
+
+    DataGrid *g = advances ? w->DBGridEh2 : w->DBGridEh1;
+    const QString thisSum = QStringLiteral("thissum");
+    QCOMPARE(g->value(0, thisSum).toDouble(), 300.0);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->columnOf(thisSum)));
+    g->edit(g->currentIndex());
+    QLineEdit *editor = g->inPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    pasteInto(editor, text);
+    QVERIFY(!w->BsaveClick());
+    QCoreApplication::processEvents();
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(s.f.dump(), books);
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(g->value(0, thisSum).toDouble(), after);
+    QCOMPARE(g->currentIndex().column(), g->columnOf(thisSum));
+    QVERIFY(g->inPlaceEditor());
+    QCOMPARE(QApplication::focusWidget(), g->inPlaceEditor());
 }
 
 QTEST_MAIN(tst_WriteOffWindow)

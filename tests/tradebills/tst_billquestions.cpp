@@ -328,8 +328,9 @@ void tst_BillQuestions::figureACellCannotHoldIsRefused_data()
     QTest::newRow("amount inf") << "Unitsum" << "inf" << false << "金额必须是数字！" << 20.0 << 20.0;
     QTest::newRow("rate nan") << "Rebate" << "nan" << false << "折扣率必须是数字！" << 100.0 << 20.0;
     QTest::newRow("tax 1e308") << "Tax" << "1e308" << false << "税率必须是数字！" << 0.0 << 20.0;
-    // Saved with the cell open: the check before the line is posted; text
-    // that is no figure stops the save at its cell.
+    // Saved with the cell open: the check before the line is posted; a
+    // refusal there stops the save at its cell, and the next save takes the
+    // line as it was set back.
     QTest::newRow("quantity 1e12, 保存") << "Quantity" << "1000000000000" << true << quantity << 2.0 << 20.0;
     QTest::newRow("quantity nan, 保存") << "Quantity" << "nan" << true << noQuantity << 2.0 << 20.0;
     QTest::newRow("price inf, 保存") << "Price" << "inf" << true << "单价必须是数字！" << 10.0 << 20.0;
@@ -355,14 +356,14 @@ void tst_BillQuestions::figureACellCannotHoldIsRefused()
     QLineEdit *editor = openCell(w->DBGridEh1, 0, field);
     QVERIFY(editor);
     editor->insert(typed); // pasted: no key filter on the way
-    const bool noFigure = message.endsWith(QStringLiteral("必须是数字！"));
     bool saved = false;
     if (!saveOpen) {
         QTest::keyClick(editor, Qt::Key_Tab);
         QCoreApplication::processEvents();
     } else {
         saved = w->BsaveClick();
-        QVERIFY2(saved != noFigure, qPrintable(p.texts().join('|')));
+        QVERIFY2(saved == message.isEmpty(), qPrintable(p.texts().join('|')));
+        QCOMPARE(s->f.scalar("select count(*) from B_Goodsout").toInt(), saved ? 1 : 0);
         QCoreApplication::processEvents();
     }
     QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});

@@ -50,6 +50,8 @@ private slots:
     void textThatIsNoFigure();
     void keysOfNoFigureAreDropped_data();
     void keysOfNoFigureAreDropped();
+    void tinyRatesLeftAnyWay_data();
+    void tinyRatesLeftAnyWay();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -277,6 +279,12 @@ void tst_TradeFigureRange::wordsBesideZeroAndNegative_data()
     }
     QTest::newRow("quantity 0 on leaving the cell") << "quantity" << 0.0 << false << "" << 0.0;
     QTest::newRow("rate 100") << "rebate" << 100.0 << true << "" << 0.0;
+    // The rate's lower bound holds on leaving the cell too, not only when the line is posted.
+    QTest::newRow("rate 1e-7 on leaving the cell") << "rebate" << 1e-7 << false << "折扣率必需在100%至0.01%之间" << 100.0;
+    QTest::newRow("rate 0.0099 on leaving the cell") << "rebate" << 0.0099 << false << "折扣率必需在100%至0.01%之间"
+                                                     << 100.0;
+    QTest::newRow("rate 0.01 on leaving the cell") << "rebate" << 0.01 << false << "" << 0.0;
+    QTest::newRow("tax 1e-7 on leaving the cell") << "tax" << 1e-7 << false << "" << 0.0;
     // The whole-bill rate, as typed.
     QTest::newRow("whole-bill rate 0") << "zdzk" << 0.0 << false << "整单折扣必需在小于等于100%，大于0%之间" << 0.0;
     QTest::newRow("whole-bill rate 101") << "zdzk" << 101.0 << false << "整单折扣必需在小于等于100%，大于0%之间" << 0.0;
@@ -559,9 +567,11 @@ void tst_TradeFigureRange::cellRefusesTheAmountItMakes()
 }
 
 // The line a refused cell leaves is the one it had before the cell was
-// typed, and that is what the save then writes, also when 保存 is clicked
-// with the refused figure still in its cell. An amount the line computed
-// stands to the books' range when its cell is only passed through.
+// typed, and that is what a save then writes. 保存 clicked with the refused
+// figure still in its cell stops at the refusal, writing nothing, with the
+// caret back in that cell; the next 保存 writes the line as it was set back.
+// An amount the line computed stands to the books' range when its cell is
+// only passed through.
 void tst_TradeFigureRange::refusedCellThenSave_data()
 {
     QTest::addColumn<QString>("caption");
@@ -622,6 +632,16 @@ void tst_TradeFigureRange::refusedCellThenSave()
     if (way == u"Tab") {
         QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(lineFigures(w->lineAt(0)), after);
+    } else if (!message.isEmpty()) {
+        QVERIFY(!w->BsaveClick());
+        QCOMPARE(p.texts(), QStringList{message});
+        QCOMPARE(lineFigures(w->lineAt(0)), after);
+        QCOMPARE(f->scalar("select count(*) from " + tablesOf(caption).first).toInt(), 0);
+        QCOMPARE(w->EditState, int(BillNew));
+        QCOMPARE(w->DBGridEh1->currentIndex().column(), w->DBGridEh1->columnOf(field));
+        QVERIFY(w->DBGridEh1->inPlaceEditor());
+        QCoreApplication::processEvents();
+        QCOMPARE(p.texts(), QStringList{message});
     }
     QVERIFY2(w->BsaveClick(), qPrintable(shownTexts(p).join('|')));
     QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
@@ -822,6 +842,87 @@ void tst_TradeFigureRange::keysOfNoFigureAreDropped()
     QTest::keyClick(edit, Qt::Key_Tab);
     QCoreApplication::processEvents();
     QCOMPARE(p.texts(), QStringList{});
+}
+
+// A rate of 0.0000001 typed or pasted into a line's 折扣率, however the
+// cell is left, is held to the 0.01%-100% bound: one box and the line as it
+// was. 税率's only bound is 0: such a rate stays, its tax amount none. A
+// cell shows its figure in the column's format, never a double's raw text.
+void tst_TradeFigureRange::tinyRatesLeftAnyWay_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown"); // the cell's text afterwards
+    QTest::addColumn<QString>("stored"); // Rebate|Tax|Unitsum as the save writes them
+
+    for (const char *way : {"Tab", "Enter", "click elsewhere", "保存"}) {
+        for (const bool paste : {false, true}) {
+            const char *how = paste ? "pasted" : "typed";
+            QTest::addRow("折扣率 0.0000001 %s, %s", how, way)
+                << "Rebate" << "0.0000001" << paste << way << "折扣率必需在100%至0.01%之间" << "100.00"
+                << "100.0000|0.0000|20.0000";
+            QTest::addRow("税率 0.0000001 %s, %s", how, way)
+                << "Tax" << "0.0000001" << paste << way << "" << "0.00" << "100.0000|0.0000|20.0000";
+        }
+        QTest::addRow("折扣率 0.01, %s", way) << "Rebate" << "0.01" << false << way << "" << "0.01"
+                                              << "0.0100|0.0000|0.0020";
+    }
+}
+
+void tst_TradeFigureRange::tinyRatesLeftAnyWay()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, paste);
+    QFETCH(QString, way);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    {
+        Transaction tx;
+        QVERIFY(UpdateStock("G1", "C1", 1, 100, 2, 200));
+        QVERIFY(tx.commit());
+    }
+    ScriptedPrompter p;
+    QPointer<TBasemdibillywfrm> w = windowWithLine(QStringLiteral("销售出库单"), QStringLiteral("G1 2 10"));
+    QVERIFY(w);
+    w->KhNum = QStringLiteral("K1");
+    w->kh->setText(QStringLiteral("客户一"));
+    DataGrid *g = w->DBGridEh1;
+    if (paste) {
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, g->columnOf(field)));
+        g->edit(g->currentIndex());
+        QLineEdit *editor = g->inPlaceEditor();
+        QVERIFY(editor);
+        editor->selectAll();
+        pasteInto(editor, text);
+        if (way == u"Tab")
+            QTest::keyClick(editor, Qt::Key_Tab);
+        else if (way == u"Enter")
+            QTest::keyClick(editor, Qt::Key_Return);
+        else if (way == u"click elsewhere")
+            QTest::mouseClick(w->zy, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    } else {
+        typeAndLeave(g, 0, field, text, way, w->zy);
+    }
+    bool saved = false;
+    if (way == u"保存") {
+        saved = w->BsaveClick();
+        QCOMPARE(saved, message.isEmpty());
+    }
+    QCOMPARE(p.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(g->gridModel()->displayText(0, g->columnOf(field)), shown);
+    if (!saved) {
+        p.clear();
+        QVERIFY2(w->BsaveClick(), qPrintable(shownTexts(p).join('|')));
+    }
+    QCOMPARE(f->rows("select printf('%.4f|%.4f|%.4f', Rebate, Tax, Unitsum) from B_GoodsOutList"), stored);
+    QVERIFY(f->scalar("select Rebate from B_GoodsOutList").toDouble() >= 0.01);
 }
 
 QTEST_MAIN(tst_TradeFigureRange)

@@ -157,15 +157,12 @@ bool TBasemdibillcwfrm::BqxClick()
     return true;
 }
 
-void TBasemdibillcwfrm::finishSourceLineEntry()
+bool TBasemdibillcwfrm::finishSourceLineEntry()
 {
     const int row = DBGridEh1->currentRowIndex();
     if (!linesOpen || DBGridEh1->isGridReadOnly() || row < 0)
-        return;
-    DBGridEh1->setFocus();
-    if (QWidget *editor = DBGridEh1->inPlaceEditor())
-        QMetaObject::invokeMethod(DBGridEh1, "commitData", Q_ARG(QWidget *, editor));
-    leaveLineCell(row, true);
+        return true;
+    return finishGridEntry(DBGridEh1, [this](int r) { return leaveLineCell(r, true); });
 }
 
 bool TBasemdibillcwfrm::BsaveClick()
@@ -173,8 +170,9 @@ bool TBasemdibillcwfrm::BsaveClick()
     if (!TBasemdibillfrm::BsaveClick())
         return false;
     const bool gridShown = !DBGridEh1->isHidden();
-    if (gridShown && DBGridEh1->isEnabled() && linesOpen)
-        finishSourceLineEntry();
+    // A line the rules refuse as it is taken over stops the save there.
+    if (gridShown && DBGridEh1->isEnabled() && linesOpen && !finishSourceLineEntry())
+        return false;
     if (gridShown && !DBGridEh1->isGridReadOnly() && DBGridEh1->rowCount() > 0)
         DBGridEh1->setCurrentRowIndex(0);
     for (QLineEdit *e : {sfkje, yhje}) {

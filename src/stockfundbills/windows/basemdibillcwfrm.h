@@ -57,8 +57,9 @@ protected:
     // is refused as on leaving it. False when one was.
     bool amountEditsHoldFigures();
     // The grid's exit step before a save: the cell being typed is taken
-    // over and the current line checked (lineColumnLeft strict).
-    virtual void finishSourceLineEntry();
+    // over and the current line checked (lineColumnLeft strict). False when
+    // the line was refused (the caret back in its cell).
+    virtual bool finishSourceLineEntry();
     // After the cursor moved to another line (CurrentSourceNumber is set).
     virtual void sourceLineEntered(int) {}
 

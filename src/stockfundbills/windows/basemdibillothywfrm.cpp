@@ -309,7 +309,9 @@ bool TBaseMdiBillothywfrm::BsaveClick()
 {
     if (!TBasemdibillfrm::BsaveClick())
         return false;
-    finishLineEntry();
+    // A line the rules refuse as it is taken over stops the save there.
+    if (!finishLineEntry())
+        return false;
     if (const auto refusal = stockBillPrecheck(ck->text(), goodsLineCount(), SettingFlag(QStringLiteral("MustSelyg")),
                                                yg->text())) {
         ShowMsg(2, 1, refusal->text);

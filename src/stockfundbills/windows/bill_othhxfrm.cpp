@@ -362,10 +362,10 @@ void TBill_othhxfrm::setGridEditable(bool editable)
         DBGridEh2->setGridReadOnly(!editable);
 }
 
-void TBill_othhxfrm::checkAdvanceLine(int row)
+bool TBill_othhxfrm::checkAdvanceLine(int row)
 {
     if (m_loading || DBGridEh2->isGridReadOnly() || row < 0 || row >= DBGridEh2->rowCount())
-        return;
+        return true;
     const QVector<FundBillLine> lines = advanceLines();
     if (const auto text = checkWriteOffAdvanceLine(lines[row])) {
         ShowMsg(2, 1, *text);
@@ -373,7 +373,9 @@ void TBill_othhxfrm::checkAdvanceLine(int row)
         const int back = DBGridEh2->gridModel()->locate(bill_othhx::SourceField, CurrentSourceNumber);
         if (!CurrentSourceNumber.isEmpty() && back >= 0)
             DBGridEh2->setCurrentRowIndex(back);
+        return false;
     }
+    return true;
 }
 
 void TBill_othhxfrm::lineColumnLeft(int row, bool)
@@ -483,11 +485,13 @@ bool TBill_othhxfrm::eventFilter(QObject *watched, QEvent *event)
     return TBasemdibillcwfrm::eventFilter(watched, event);
 }
 
-void TBill_othhxfrm::finishSourceLineEntry()
+bool TBill_othhxfrm::finishSourceLineEntry()
 {
     // Grid 2's exit before a save: the cell taken over, then back to the source line.
-    TBasemdibillcwfrm::finishSourceLineEntry();
+    if (!TBasemdibillcwfrm::finishSourceLineEntry())
+        return false;
     backToCurrentSource(DBGridEh1);
+    return true;
 }
 
 bool TBill_othhxfrm::btreClick()
@@ -735,6 +739,11 @@ bool TBill_othhxfrm::BsaveClick()
 {
     FigureCellGuard *advanceFigures = FigureCellGuard::of(DBGridEh2);
     if (advanceFigures && !advanceFigures->editorHoldsFigure())
+        return false;
+    // The caret in the advances: that cell is left first, as a click
+    // elsewhere would leave it, and a refused line stops the save there.
+    if (gridOf(focusWidget()) == DBGridEh2 && !DBGridEh2->isGridReadOnly()
+        && !finishGridEntry(DBGridEh2, [this](int row) { return checkAdvanceLine(row); }))
         return false;
     if (!TBasemdibillcwfrm::BsaveClick())
         return false;

@@ -69,7 +69,7 @@ protected:
     void setGridEditable(bool editable) override;
     void partyEditLeft(QLineEdit *edit) override;
     void AddListClick() override;
-    void finishSourceLineEntry() override;
+    bool finishSourceLineEntry() override;
     // Grid 2 has no line rule but the range of what it settles.
     void lineColumnLeft(int row, bool strict) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -84,8 +84,9 @@ private:
     void dropBothGrids();
     void setLines(DataGrid *grid, const QVector<FundBillLine> &lines);
     QVector<FundBillLine> linesOf(const DataGrid *grid) const;
-    // The advance line rule before the cursor leaves a line of grid 1.
-    void checkAdvanceLine(int row);
+    // The advance line rule before the cursor leaves a line of grid 1; false
+    // when it refused the line (its amount set back to 0).
+    bool checkAdvanceLine(int row);
     void addAdvanceLine();
     // Leaving a grid: grid 1's line rule, then both back to the source line.
     void focusMoved(QWidget *now);

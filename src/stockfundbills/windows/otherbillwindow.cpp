@@ -241,10 +241,12 @@ void OtherBillWindow::lineColumnLeft(int row, bool)
     }
 }
 
-void OtherBillWindow::finishSourceLineEntry()
+bool OtherBillWindow::finishSourceLineEntry()
 {
-    TBasemdibillcwfrm::finishSourceLineEntry();
+    if (!TBasemdibillcwfrm::finishSourceLineEntry())
+        return false;
     gridLeft();
+    return true;
 }
 
 void OtherBillWindow::fitHeader()

@@ -42,7 +42,7 @@ protected:
     bool showBill(const QString &number) override;
     bool gridKeyFiltered(QChar ch, QLineEdit *editor) override;
     // The grid's exit before a save: the cell taken over, then back to the item line.
-    void finishSourceLineEntry() override;
+    bool finishSourceLineEntry() override;
     // A line amount the books cannot hold is refused where its cell is left.
     void lineColumnLeft(int row, bool strict) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -360,18 +360,7 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     connect(sfkje, &QLineEdit::textEdited, this, [this] { Modified = true; });
     connect(yhje, &QLineEdit::textEdited, this, [this] { Modified = true; });
     for (QLineEdit *e : {sfkje, yhje})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            // Text that is no figure goes back to what the field held.
-            if (EditState != BillBrowse && refuseNonFigureEdit(e, amountEditCaption(e)))
-                return;
-            e->setText(NormalizeNumberText(e->text()));
-            // A figure the books cannot hold goes no further than its field.
-            if (EditState != BillBrowse && !isFigureText(e->text())) {
-                ShowMsg(2, 1, amountEditRefusal(e));
-                e->setText(QStringLiteral("0"));
-                e->setFocus();
-            }
-        });
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { amountEditRefused(e); });
     connect(pjnum, &QLineEdit::textEdited, this, [this] { Modified = true; });
     connect(btck, &QToolButton::clicked, this, &TBasemdibillfrm::btckClick);
     connect(DBGridEh1, &DataGrid::ellipsisClicked, this, [this] { pickGoods(); });

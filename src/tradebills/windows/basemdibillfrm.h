@@ -7,6 +7,8 @@
 
 #include <QVariantList>
 
+#include <functional>
+
 class FigureCellGuard;
 class SqlQuery;
 
@@ -193,8 +195,9 @@ protected:
     // Runs the line rule for a cell left, once: a box the rule shows runs the
     // event loop, and what that loop delivers for the same leave (the step
     // queued by the stored value, the cursor set back, the grid left) finds
-    // the rule at work and adds no second box.
-    void leaveLineCell(int row, bool strict);
+    // the rule at work and adds no second box. False when the rule showed a
+    // box: every box of a line rule is a refusal, the line set back.
+    bool leaveLineCell(int row, bool strict);
     // The refusal of an amount edit (sfkje, yhje) left with a figure the
     // books cannot hold: by default the field's caption + "超出范围！".
     virtual QString amountEditRefusal(QLineEdit *edit) const;
@@ -202,7 +205,12 @@ protected:
     QString amountEditCaption(QLineEdit *edit) const;
     // Before a save: the shown amount edits and the cell being typed hold
     // figures; a text that is no figure is refused at its field (set back).
-    bool typedFiguresStand();
+    // The header figure field the caret is in is left as a click elsewhere
+    // leaves it, its range included: a save must not go on past its refusal.
+    virtual bool typedFiguresStand();
+    // Leaving an amount edit (sfkje, yhje): text that is no figure goes back
+    // to what the field held, a figure past the range to 0. True when refused.
+    bool amountEditRefused(QLineEdit *edit);
     // A key typed into the grid or its cell editor (Enter as '\r') while the
     // lines are open and editable: true when the frame took it (dropped it,
     // or acted on it). The goods lines' rule; a frame of other lines has its own.
@@ -217,8 +225,13 @@ protected:
     virtual void warehouseChanged(const QString &old);
     // Before a save's checks: the cell being typed is completed and its line
     // checked strictly, a typed warehouse resolved, and every line without a
-    // goods code or name dropped.
-    void finishLineEntry();
+    // goods code or name dropped. False when the line was refused: the save
+    // stops, with the caret back in the cell that was being typed.
+    bool finishLineEntry();
+    // The cell being typed taken over and its line checked strictly, on a
+    // grid of this window; false when refused (the caret is then back in
+    // that cell, its editor open).
+    bool finishGridEntry(DataGrid *grid, const std::function<bool(int row)> &checkLine);
     // A changed bill asks the kind's close question; the layout is saved.
     void closeEvent(QCloseEvent *event) override;
     // The first show stores the grid as designed as the caption's column

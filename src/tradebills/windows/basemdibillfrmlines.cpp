@@ -19,6 +19,50 @@ namespace {
 
 const QColor ReadOnlyBackground(0xec, 0xec, 0xec);
 
+// Counts the boxes shown while it is in place, each passed on to the
+// prompter it stands in for: the line rules show their refusals and say
+// nothing else, so a box is how a rule's refusal is known.
+class BoxCount final : public Prompter
+{
+public:
+    BoxCount() : m_next(currentPrompter()) { installPrompter(this); }
+    ~BoxCount() override { installPrompter(&m_next); }
+    BoxCount(const BoxCount &) = delete;
+    BoxCount &operator=(const BoxCount &) = delete;
+
+    int shown() const { return m_shown; }
+
+    int showMsg(int icon, int buttons, const QString &text, const QString &text2) override
+    {
+        ++m_shown;
+        return m_next.showMsg(icon, buttons, text, text2);
+    }
+    void showInfo(const QString &text) override
+    {
+        ++m_shown;
+        m_next.showInfo(text);
+    }
+    int askUser(int kind, const QString &text, const QString &caption) override
+    {
+        ++m_shown;
+        return m_next.askUser(kind, text, caption);
+    }
+    bool askOkCancel(const QString &caption, const QString &text) override
+    {
+        ++m_shown;
+        return m_next.askOkCancel(caption, text);
+    }
+    void showWait(const QString &text, const QString &animationPath) override { m_next.showWait(text, animationPath); }
+    void showCostProgress(const QString &line1, const QString &line2, const QString &animationPath) override
+    {
+        m_next.showCostProgress(line1, line2, animationPath);
+    }
+
+private:
+    Prompter &m_next;
+    int m_shown = 0;
+};
+
 // The grid columns of a line description, after the line number with "合计".
 QList<GridColumn> gridColumnsOf(const QList<BillLineColumn> &lines)
 {
@@ -254,25 +298,52 @@ void TBasemdibillfrm::lineValueEdited(int row, const QString &field)
         Qt::QueuedConnection);
 }
 
-void TBasemdibillfrm::leaveLineCell(int row, bool strict)
+bool TBasemdibillfrm::leaveLineCell(int row, bool strict)
 {
     if (m_lineRuleRunning)
-        return;
+        return true;
     m_lineRuleRunning = true;
+    const BoxCount boxes;
     lineColumnLeft(row, strict);
     m_lineRuleRunning = false;
+    return boxes.shown() == 0;
 }
 
-void TBasemdibillfrm::finishLineEntry()
+bool TBasemdibillfrm::finishGridEntry(DataGrid *grid, const std::function<bool(int)> &checkLine)
+{
+    const QModelIndex cell = grid->currentIndex();
+    if (!cell.isValid())
+        return true;
+    const BoxCount boxes;
+    QWidget *editor = grid->inPlaceEditor();
+    // The editor closes as the grid takes the focus: its text is taken over once.
+    grid->setFocus();
+    if (editor && grid->inPlaceEditor() == editor)
+        QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget *, editor));
+    const bool stands = checkLine(cell.row()) && boxes.shown() == 0;
+    if (stands)
+        return true;
+    // The caret goes back into the refused cell, which shows the line as it
+    // was set back: the clerk types there again, or leaves it.
+    if (cell.row() < grid->rowCount()) {
+        const QModelIndex back = grid->model()->index(cell.row(), cell.column());
+        grid->setCurrentIndex(back);
+        grid->setFocus();
+        if (editor && !grid->inPlaceEditor())
+            grid->edit(back);
+        if (QLineEdit *reopened = grid->inPlaceEditor())
+            reopened->setFocus();
+    }
+    return false;
+}
+
+bool TBasemdibillfrm::finishLineEntry()
 {
     // The line being typed is completed first.
     const int row = DBGridEh1->currentRowIndex();
-    if (linesOpen && !DBGridEh1->isGridReadOnly() && row >= 0) {
-        DBGridEh1->setFocus();
-        if (QWidget *editor = DBGridEh1->inPlaceEditor())
-            QMetaObject::invokeMethod(DBGridEh1, "commitData", Q_ARG(QWidget *, editor));
-        leaveLineCell(row, true);
-    }
+    if (linesOpen && !DBGridEh1->isGridReadOnly() && row >= 0
+        && !finishGridEntry(DBGridEh1, [this](int r) { return leaveLineCell(r, true); }))
+        return false;
     if (!ck->isHidden())
         partyEditLeft(ck);
     GridModel *model = DBGridEh1->gridModel();
@@ -281,4 +352,5 @@ void TBasemdibillfrm::finishLineEntry()
             || model->value(r, QStringLiteral("goodsname")).toString().isEmpty())
             model->removeRowAt(r);
     }
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/windows/datagrid.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
+#include "shell/sharedfunctions.h"
 #include "shell/windows/figureedit.h"
 #include "tradebills/windows/tradebillparts.h"
 
@@ -24,10 +25,30 @@ QString TBasemdibillfrm::amountEditCaption(QLineEdit *edit) const
 
 QString TBasemdibillfrm::amountEditRefusal(QLineEdit *edit) const { return figureRangeMessage(amountEditCaption(edit)); }
 
+bool TBasemdibillfrm::amountEditRefused(QLineEdit *edit)
+{
+    // Text that is no figure goes back to what the field held.
+    if (EditState != BillBrowse && refuseNonFigureEdit(edit, amountEditCaption(edit)))
+        return true;
+    edit->setText(NormalizeNumberText(edit->text()));
+    // A figure the books cannot hold goes no further than its field.
+    if (EditState != BillBrowse && !isFigureText(edit->text())) {
+        ShowMsg(2, 1, amountEditRefusal(edit));
+        edit->setText(QStringLiteral("0"));
+        edit->setFocus();
+        return true;
+    }
+    return false;
+}
+
 bool TBasemdibillfrm::typedFiguresStand()
 {
     for (QLineEdit *e : {sfkje, yhje}) {
-        if (!e->isHidden() && refuseNonFigureEdit(e, amountEditCaption(e)))
+        if (e->isHidden())
+            continue;
+        // The tool buttons take no focus: the field the caret is in has not
+        // been left yet, and is left here as a click elsewhere would leave it.
+        if (focusWidget() == e ? amountEditRefused(e) : refuseNonFigureEdit(e, amountEditCaption(e)))
             return false;
     }
     return m_figureCells->editorHoldsFigure();

@@ -90,7 +90,9 @@ bool TBasemdibillywfrm::BsaveClick()
 {
     if (!TBasemdibillfrm::BsaveClick())
         return false;
-    finishLineEntry();
+    // A line the rules refuse as it is taken over stops the save there.
+    if (!finishLineEntry())
+        return false;
     for (QLineEdit *e : {sfkje, yhje}) {
         if (!e->isHidden() && e->text().trimmed().isEmpty())
             e->setText(amountText(0));

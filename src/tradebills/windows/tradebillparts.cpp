@@ -384,15 +384,16 @@ QLineEdit *addWholeBillDiscount(TBasemdibillywfrm *w, int row, int column)
     return zdzk;
 }
 
-void applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk)
+bool applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk)
 {
     const QString none = QStringLiteral("100");
     if (zdzk->text().trimmed().isEmpty())
         zdzk->setText(none);
     // A text that is no figure goes back to the rate the lines have.
     if (refuseNonFigureEdit(zdzk, QStringLiteral("整单折扣")))
-        return;
-    if (const auto refusal = wholeBillDiscountRefusal(zdzk->text())) {
+        return false;
+    const auto refusal = wholeBillDiscountRefusal(zdzk->text());
+    if (refusal) {
         ShowMsg(2, 1, *refusal);
         zdzk->setText(none);
         zdzk->setFocus();
@@ -410,6 +411,7 @@ void applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk)
             w->Modified = true;
         }
     }
+    return !refusal;
 }
 
 bool wholeBillDiscountStands(QLineEdit *zdzk)

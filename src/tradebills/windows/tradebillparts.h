@@ -112,8 +112,8 @@ void showStoredDate(QDateEdit *edit, const QString &stored);
 QLineEdit *addWholeBillDiscount(TBasemdibillywfrm *w, int row, int column);
 // Leaving the whole-bill discount: a rate outside (0, 100] is refused and
 // reset to 100; then every goods line takes the rate, also when it was not
-// changed, and its amount again.
-void applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk);
+// changed, and its amount again. False when the rate was refused.
+bool applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk);
 // At save: a rate the field would refuse is shown and focused; false stops the save.
 bool wholeBillDiscountStands(QLineEdit *zdzk);
 

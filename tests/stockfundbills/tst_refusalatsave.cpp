@@ -1,0 +1,308 @@
+// 保存 is a tool button that takes no focus: a click reaches the save with
+// the cell editor or a header figure field still open. A figure the line
+// rules or the field refuse then stops the save where leaving the cell
+// would have stopped the clerk: one box, the line or field set back,
+// nothing written, the bill still in its editing state with the caret in
+// the refused cell. Trade, stock and fund bills alike, through their frames.
+#include "platform/clock.h"
+#include "platform/windows/datagrid.h"
+#include "shell/dataaccess.h"
+#include "shell/settings.h"
+#include "stockfundbills/stockbills.h"
+#include "stockfundbills/windows/bill_goodsothinfrm.h"
+#include "stockfundbills/windows/bill_goodsothpdfrm.h"
+#include "stockfundbills/windows/otherbillwindow.h"
+#include "stockfundbills/windows/stockfundbillcommands.h"
+#include "support/fixture.h"
+#include "support/guitest.h"
+#include "support/scriptedprompter.h"
+#include "tradebills/rowprices.h"
+#include "tradebills/stockengine.h"
+#include "tradebills/windows/bill_goodsinfrm.h"
+#include "tradebills/windows/bill_goodsoutbackfrm.h"
+#include "tradebills/windows/bill_goodsoutfrm.h"
+#include "tradebills/windows/tradebillcommands.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Owner = QStringLiteral("mainfrm");
+
+// The bill's header table, whose rows a refused save must not add to.
+QString headerTableOf(const QString &caption)
+{
+    static const QHash<QString, QString> tables = {
+        {"销售出库单", "B_Goodsout"},  {"采购入库单", "B_Goodsin"}, {"销售退货单", "B_Goutback"},
+        {"其他入库单", "B_othGoodsin"}, {"库存盘点单", "B_OthGoodsPD"}, {"其他收款单", "B_Othget"},
+    };
+    return tables.value(caption);
+}
+
+// A new bill of that caption, shown, with its party and warehouse chosen
+// and one line of G1: 2 at 10 (a stock take counts the 5 held as 4).
+TBasemdibillfrm *billWithLine(const QString &caption)
+{
+    TBasemdibillfrm *w = nullptr;
+    if (caption == u"销售出库单")
+        w = ShowSalesOutBill(Owner, {}, OpenNew);
+    else if (caption == u"采购入库单")
+        w = ShowPurchaseInBill(Owner, {}, OpenNew);
+    else if (caption == u"销售退货单")
+        w = ShowSalesReturnBill(Owner, {}, OpenNew);
+    else if (caption == u"其他入库单")
+        w = ShowOtherStockInBill(Owner, {}, OpenNew);
+    else if (caption == u"库存盘点单")
+        w = ShowStockTakeBill(Owner, {}, OpenNew);
+    else
+        w = ShowOtherReceiptBill(Owner, {}, OpenNew);
+    if (!w)
+        return nullptr;
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!w->ck->isHidden()) {
+        w->CkNum = QStringLiteral("C1");
+        w->ck->setText(QStringLiteral("一号库"));
+    }
+    if (!w->kh->isHidden() && w->billKind().customerSide) {
+        w->KhNum = QStringLiteral("K1");
+        w->kh->setText(QStringLiteral("客户一"));
+    } else if (!w->gys->isHidden() && !w->billKind().customerSide) {
+        w->GysNum = QStringLiteral("S1");
+        w->gys->setText(QStringLiteral("供应商一"));
+    }
+    const int row = w->DBGridEh1->gridModel()->appendRow();
+    if (auto *trade = qobject_cast<TBasemdibillywfrm *>(w)) {
+        TradeLine l = trade->lineAt(row);
+        if (!CopyGoodsToTradeRow(QStringLiteral("G1"), l))
+            return nullptr;
+        CalcTradeRowAmount(l, 2, 10, 100, 0);
+        trade->storeLine(row, l);
+    } else if (auto *stock = qobject_cast<TBaseMdiBillothywfrm *>(w)) {
+        StockBillLine l = stock->lineAt(row);
+        if (!fillPickedStockLine(stock->lineContext(), l, QStringLiteral("G1"), false))
+            return nullptr;
+        CalcRowAmount(l, caption == u"库存盘点单" ? l.Quantity : 2, 10);
+        l.PdQuan = 4;
+        l.MoreQuan = -1;
+        l.MoreUnitsum = -10;
+        stock->storeLine(row, l);
+    } else {
+        auto *other = static_cast<OtherBillWindow *>(w);
+        w->BankNum = QStringLiteral("A");
+        w->sfkzh->setText(QStringLiteral("现金"));
+        w->DBGridEh1->setValue(row, other->otherKind().itemColumn, QStringLiteral("房租"));
+        w->DBGridEh1->setValue(row, other->otherKind().lineAmountColumn, 20.0);
+    }
+    w->Modified = true;
+    return w;
+}
+
+// The line's figures as the grid holds them, in the given fields.
+QString lineFigures(DataGrid *g, const QStringList &fields)
+{
+    QStringList out;
+    for (const QString &f : fields)
+        out << QString::number(g->value(0, f).toDouble(), 'g', 15);
+    return out.join(u' ');
+}
+
+// The text pasted over the cell, the editor left open: a paste passes the
+// key filters, as a typed figure the rules refuse would.
+void pasteIntoCell(DataGrid *g, const QString &field, const QString &text)
+{
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->columnOf(field)));
+    g->edit(g->currentIndex());
+    QLineEdit *editor = g->inPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    pasteInto(editor, text);
+    QCOMPARE(editor->text(), text);
+}
+
+} // namespace
+
+class tst_RefusalAtSave : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void refusedCellStopsTheSave_data();
+    void refusedCellStopsTheSave();
+    void refusedHeaderFieldStopsTheSave_data();
+    void refusedHeaderFieldStopsTheSave();
+
+private:
+    std::unique_ptr<Fixture> f;
+};
+
+void tst_RefusalAtSave::initTestCase()
+{
+    registerTradeBillCommands();
+    registerStockFundBillCommands();
+}
+
+void tst_RefusalAtSave::init()
+{
+    f = std::make_unique<Fixture>();
+    QVERIFY(f->open());
+    setClockOverride([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+    QVERIFY(f->exec("update SysSetup set SysStat=1, Sysover=0, NowDate='2024-03-01', StartDate='2024-03-01', "
+                    "cknum='', banknum='', fkc=0, khce=0, MustSelyg=0, Mustzh=0, SaveFalsh=0 where Autoid=1"));
+    QVERIFY(f->exec("insert into T_Goods(Goodsnum,Goodsname) values('G1','G1名')"));
+    QVERIFY(f->exec("insert into T_Storage(cknum,ckname) values('C1','一号库')"));
+    QVERIFY(f->exec("insert into T_kh(khnum,khname) values('K1','客户一')"));
+    QVERIFY(f->exec("insert into T_gys(gysnum,gysname) values('S1','供应商一')"));
+    QVERIFY(f->exec("insert into T_bankkey(num, bankkey, orgbalance, balance) values('A','现金',1000,1000)"));
+    QVERIFY(OpenSettingsRow());
+    Transaction tx;
+    QVERIFY(UpdateStock(QStringLiteral("G1"), QStringLiteral("C1"), 1, 5, 10, 50));
+    QVERIFY(tx.commit());
+}
+
+void tst_RefusalAtSave::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> bills;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TBasemdibillfrm *>(w))
+            bills << w;
+    for (const QPointer<QWidget> &w : bills)
+        delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setClockOverride({});
+    f.reset();
+}
+
+void tst_RefusalAtSave::refusedCellStopsTheSave_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("figures"); // the fields compared before and after
+    QTest::addColumn<QString>("after");       // the line after the refusal; empty: as before the edit
+
+    const QStringList trade = {"Quantity", "Price", "Unitsum", "Rebate", "Tax"};
+    const QString big = QStringLiteral("1000000000000");
+    for (const char *bill : {"销售出库单", "采购入库单", "销售退货单"}) {
+        QTest::addRow("%s 数量 -5", bill) << bill << "Quantity" << "-5" << "数量不能小于等于0" << trade << "";
+        QTest::addRow("%s 数量 1e12", bill) << bill << "Quantity" << big << "数量超出范围！" << trade << "";
+        QTest::addRow("%s 单价 -1", bill) << bill << "Price" << "-1" << "单价不能小于0" << trade << "";
+        QTest::addRow("%s 单价 1e12", bill) << bill << "Price" << big << "单价超出范围！" << trade << "";
+        QTest::addRow("%s 金额 -3", bill) << bill << "Unitsum" << "-3" << "金额不能小于0" << trade << "";
+        QTest::addRow("%s 金额 1e13", bill) << bill << "Unitsum" << "10000000000000" << "金额超出范围！" << trade << "";
+        QTest::addRow("%s 折扣率 0", bill) << bill << "Rebate" << "0" << "折扣率必需在100%至0.01%之间" << trade << "";
+        QTest::addRow("%s 折扣率 101", bill) << bill << "Rebate" << "101" << "折扣率必需在100%至0.01%之间" << trade << "";
+        if (QString::fromUtf8(bill) != u"销售退货单") { // a return takes no tax rate
+            QTest::addRow("%s 税率 -1", bill) << bill << "Tax" << "-1" << "税率不能小于0%" << trade << "";
+            QTest::addRow("%s 税率 1e12", bill) << bill << "Tax" << big << "税率超出范围！" << trade << "";
+        }
+        QTest::addRow("%s 单价 text", bill) << bill << "Price" << "9,999" << "单价必须是数字！" << trade << "";
+    }
+    const QStringList stock = {"Quantity", "Price", "Unitsum"};
+    // The stock rules put their own figures back (a quantity of 1, a price of
+    // 0, the count at the stock held), as on leaving the cell.
+    QTest::newRow("其他入库单 数量 -5") << "其他入库单" << "Quantity" << "-5" << "数量不能小于等于0！" << stock
+                                          << "1 10 10";
+    QTest::newRow("其他入库单 数量 1e12") << "其他入库单" << "Quantity" << big << "数量超出范围！" << stock << "1 10 10";
+    QTest::newRow("其他入库单 单价 1e12") << "其他入库单" << "Price" << big << "单价超出范围！" << stock << "2 0 0";
+    QTest::newRow("其他入库单 数量 text") << "其他入库单" << "Quantity" << "0x10" << "数量必须是数字！" << stock << "";
+    const QStringList take = {"Quantity", "PdQuan", "MoreQuan", "MoreUnitsum"};
+    QTest::newRow("库存盘点单 盘点数量 -5") << "库存盘点单" << "PdQuan" << "-5" << "盘点数量不能小于 0！" << take
+                                            << "5 5 0 0";
+    QTest::newRow("库存盘点单 盘点数量 1e12") << "库存盘点单" << "PdQuan" << big << "盘点数量超出范围！" << take << "5 5 0 0";
+    // A fund line's amount past the range goes to 0, as on leaving the cell.
+    QTest::newRow("其他收款单 收款金额 1e12") << "其他收款单" << "unitsum" << big << "收款金额超出范围！"
+                                              << QStringList{"unitsum"} << "0";
+    QTest::newRow("其他收款单 收款金额 text") << "其他收款单" << "unitsum" << "1e12" << "收款金额必须是数字！"
+                                              << QStringList{"unitsum"} << "";
+}
+
+void tst_RefusalAtSave::refusedCellStopsTheSave()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QStringList, figures);
+    QFETCH(QString, after);
+    ScriptedPrompter p;
+    QPointer<TBasemdibillfrm> w = billWithLine(caption);
+    QVERIFY(w);
+    DataGrid *g = w->DBGridEh1;
+    const QString before = lineFigures(g, figures);
+    const QString books = f->dump();
+
+    pasteIntoCell(g, field, text);
+    QVERIFY(!w->BsaveClick());
+    QCoreApplication::processEvents(); // whatever the leave queued
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(f->dump(), books);
+    QCOMPARE(f->scalar("select count(*) from " + headerTableOf(caption)).toInt(), 0);
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(lineFigures(g, figures), after.isEmpty() ? before : after);
+    // The caret is back in the refused cell, its editor showing the line's figure.
+    QCOMPARE(g->currentIndex().row(), 0);
+    QCOMPARE(g->currentIndex().column(), g->columnOf(field));
+    QVERIFY(g->inPlaceEditor());
+    QCOMPARE(QApplication::focusWidget(), g->inPlaceEditor());
+}
+
+// A header figure field with the caret still in it is left at 保存 as a
+// click elsewhere leaves it: one box, the field set back, nothing written.
+void tst_RefusalAtSave::refusedHeaderFieldStopsTheSave_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("销售出库单 收款金额 1e13") << "销售出库单" << "sfkje" << "10000000000000" << "收款金额超出范围！"
+                                              << "0";
+    QTest::newRow("销售出库单 收款金额 text") << "销售出库单" << "sfkje" << "9,999" << "收款金额必须是数字！" << "";
+    QTest::newRow("销售出库单 优惠金额 1e13") << "销售出库单" << "yhje" << "10000000000000" << "优惠金额超出范围！"
+                                              << "0";
+    QTest::newRow("采购入库单 整单折扣 0") << "采购入库单" << "zdzk" << "0" << "整单折扣必需在小于等于100%，大于0%之间"
+                                           << "100";
+    QTest::newRow("采购入库单 整单折扣 text") << "采购入库单" << "zdzk" << "0x10" << "整单折扣必须是数字！" << "";
+}
+
+void tst_RefusalAtSave::refusedHeaderFieldStopsTheSave()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    ScriptedPrompter p;
+    QPointer<TBasemdibillfrm> w = billWithLine(caption);
+    QVERIFY(w);
+    QLineEdit *field = w->findChild<QLineEdit *>(edit);
+    QVERIFY(field);
+    const QString before = field->text();
+    const QString books = f->dump();
+    field->setFocus();
+    field->selectAll();
+    pasteInto(field, text);
+    QVERIFY(!w->BsaveClick());
+    QCoreApplication::processEvents();
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(f->dump(), books);
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(field->text(), after.isEmpty() ? before : after);
+    QCOMPARE(w->focusWidget(), field);
+    // The rate the field went back to is the lines' rate.
+    QCOMPARE(w->DBGridEh1->value(0, QStringLiteral("Unitsum")).toDouble(), 20.0);
+}
+
+QTEST_MAIN(tst_RefusalAtSave)
+#include "tst_refusalatsave.moc"
