@@ -190,7 +190,7 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
     QVector<XlsxCell> cells = shape.cells;
     bool written = true;
     QWidget *window = grid->window();
-    const LongWorkEnd read = readRowsWithProgress(window, progressLabel, *model, [&](int row, const QVector<QVariant> &values) {
+    const auto each = [&](int row, const QVector<QVariant> &values) {
         for (int c = 0; c < cells.size(); ++c) {
             const int field = shape.fields[c];
             cells[c].value = cells[c].kind == XlsxCell::Ordinal ? QVariant(row + 1)
@@ -199,7 +199,8 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
         }
         written = writer->addRow(cells);
         return written;
-    });
+    };
+    const LongWorkEnd read = readRowsWithProgress(window, progressLabel, *model, each);
     if (read == LongWorkEnd::Cancelled) {
         writer->abort();
         return ended(QString()); // the clerk stopped it: nothing to say
