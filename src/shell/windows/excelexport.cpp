@@ -82,7 +82,8 @@ SheetShape shapeOf(const DataGrid *grid)
 class ClosingBeside : public QObject
 {
 public:
-    explicit ClosingBeside(QThread *thread) : QObject(qApp), m_thread(thread)
+    ClosingBeside(QThread *thread, std::shared_ptr<XlsxGridWriter> writer)
+        : QObject(qApp), m_thread(thread), m_writer(std::move(writer))
     {
         connect(thread, &QThread::finished, this, [this] {
             m_done = true;
@@ -94,9 +95,14 @@ public:
     {
         m_thread->wait();
         delete m_thread;
+        m_writer.reset(); // here, not on the worker: its temporary goes with it
+        if (!m_folder.isEmpty())
+            removeExportLeftovers(m_folder);
     }
-    void release()
+    // Let go: the export into `folder` is over for the clerk.
+    void release(const QString &folder)
     {
+        m_folder = folder;
         m_released = true;
         if (m_done)
             deleteLater();
@@ -104,6 +110,8 @@ public:
 
 private:
     QThread *m_thread;
+    std::shared_ptr<XlsxGridWriter> m_writer;
+    QString m_folder;
     bool m_done = false;
     bool m_released = false;
 };
@@ -111,11 +119,13 @@ private:
 // Packing a long sheet into its file takes seconds: it runs on a worker
 // thread while a progress window keeps the window alive. 取消 returns at
 // once (nullopt); the packing then ends beside and leaves nothing.
-std::optional<XlsxWriteResult> closeBeside(QWidget *parent, const std::shared_ptr<XlsxGridWriter> &writer)
+std::optional<XlsxWriteResult> closeBeside(QWidget *parent, const std::shared_ptr<XlsxGridWriter> &writer,
+                                           const QString &folder)
 {
     auto result = std::make_shared<XlsxWriteResult>(XlsxWriteResult::WriteFailed);
-    QThread *thread = QThread::create([writer, result] { *result = writer->close(); });
-    auto *closing = new ClosingBeside(thread);
+    XlsxGridWriter *closed = writer.get();
+    QThread *thread = QThread::create([closed, result] { *result = closed->close(); });
+    auto *closing = new ClosingBeside(thread, writer);
     QProgressDialog dialog(progressLabel, QStringLiteral("取消"), 0, 0, parent);
     dialog.setWindowTitle(QStringLiteral("请稍候"));
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -134,7 +144,7 @@ std::optional<XlsxWriteResult> closeBeside(QWidget *parent, const std::shared_pt
     dialog.show();
     loop.exec();
     if (dialog.wasCanceled()) {
-        closing->release();
+        closing->release(folder);
         return std::nullopt;
     }
     delete closing; // the thread has finished: waits no time
@@ -214,7 +224,7 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
     if (qint64(writer->rowsWritten()) * shape.cells.size() <= cellsPackedHere) {
         result = writer->close();
     } else {
-        const std::optional<XlsxWriteResult> closed = closeBeside(window, writer);
+        const std::optional<XlsxWriteResult> closed = closeBeside(window, writer, folder);
         if (!closed)
             return ended(QString());
         result = *closed;
