@@ -1,6 +1,7 @@
 #include "platform/programfolder.h"
 #include "platform/windows/filedialogcolumns.h"
 #include "platform/singleinstance.h"
+#include "platform/xlsxwrite.h"
 #include "shell/commands.h"
 #include "shell/connectcleanups.h"
 #include "shell/dataaccess.h"
@@ -113,6 +114,8 @@ int main(int argc, char *argv[])
     // A carry-over killed half-way left a copy of the books that no set names.
     RemoveCarryOverLeftovers();
     addConnectCleanup(RemoveCarryOverLeftovers);
+    // An export killed half-way left its temporary beside the clerk's file.
+    removeExportLeftovers();
     setAccountSetManagerOpener(ShowAccountSetManager);
     registerSubsystemCommands();
 

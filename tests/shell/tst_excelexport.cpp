@@ -1,13 +1,20 @@
+#include "platform/programsettings.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/longwork.h"
 #include "platform/xlsxread.h"
 #include "platform/xlsxwrite.h"
 #include "shell/windows/excelexport.h"
 #include "support/scriptedprompter.h"
 
+#include <QProcess>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <atomic>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -19,10 +26,20 @@ private slots:
     void init();
     void cleanup();
     void exportWritesTheSheet();
+    void exportedCells_data();
+    void exportedCells();
     void nothingExported_data();
     void nothingExported();
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
+    void cancelWhilePacking();
+    void sheetLimit_data();
+    void sheetLimit();
+    void tooLongResultRefused();
+    void killedExportLeftover_data();
+    void killedExportLeftover();
+    void othersTemporaries_data();
+    void othersTemporaries();
     void sheetName_data();
     void sheetName();
     void readsWorkbookFromAnotherWriter_data();
@@ -31,6 +48,7 @@ private slots:
     void readerRefusesWhatIsNoWorkbook();
 
 private:
+    QTemporaryDir m_settings;
     QStringList m_askedDefaults;
     QStringList m_opened;
     QString m_answer; // the path the save question answers
@@ -150,12 +168,15 @@ GridColumn column(const QString &field, const QString &title, bool yesNo = false
 class MemoSource : public RowSource
 {
 public:
-    MemoSource(int rows, int failAt) : m_rows(rows), m_failAt(failAt) {}
+    MemoSource(int rows, int failAt, int msPerFetch = 0) : m_rows(rows), m_failAt(failAt), m_msPerFetch(msPerFetch) {}
     QStringList fields() override { return {QStringLiteral("Memo")}; }
     int count() override { return m_rows; }
     bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) override
     {
         rows.clear();
+        furthest = qMax(furthest.load(), offset + limit);
+        if (m_msPerFetch > 0)
+            QThread::msleep(std::max(1, m_msPerFetch * limit / 40));
         if (m_failAt >= 0 && offset + limit > m_failAt)
             return false;
         for (int i = offset; i < qMin(m_rows, offset + limit); ++i)
@@ -169,9 +190,12 @@ public:
     void release() override {}
     QString lastError() const override { return {}; }
 
+    std::atomic<int> furthest = 0; // the end of the furthest block asked for
+
 private:
     int m_rows;
     int m_failAt;
+    int m_msPerFetch;
 };
 
 const QString exportTitle = QStringLiteral("销售[明细]:2024/01*?\\汇总'很长的标题用于检查工作表名称能否正确截断");
@@ -180,6 +204,7 @@ const QString exportTitle = QStringLiteral("销售[明细]:2024/01*?\\汇总'很
 
 void tst_ExcelExport::init()
 {
+    setProgramSettingsFile(m_settings.filePath(QStringLiteral("settings.ini")));
     m_askedDefaults.clear();
     m_opened.clear();
     setExcelExportPathAsker([this](const QString &defaultPath) {
@@ -193,6 +218,8 @@ void tst_ExcelExport::cleanup()
 {
     setExcelExportPathAsker({});
     setExcelExportOpener({});
+    setLongWorkWatcher({});
+    setLongWorkShowAfterMs(400);
 }
 
 void tst_ExcelExport::exportWritesTheSheet()
@@ -245,11 +272,116 @@ void tst_ExcelExport::exportWritesTheSheet()
     // Values go in as text in text-formatted cells; ordinals are numbers.
     for (const char *ref : {"B4", "C4", "D4", "F4", "B5", "E5"}) {
         const CellStyle s = cellStyle(written, ref);
-        QCOMPARE(s.type, QStringLiteral("s"));
+        QCOMPARE(s.type, QStringLiteral("inlineStr")); // written at once, not kept in a shared table
         QCOMPARE(s.numFmt, QStringLiteral("@"));
     }
     QCOMPARE(cellStyle(written, "A4").type, QString());
     QCOMPARE(cellStyle(written, "A4").numFmt, QStringLiteral("General"));
+}
+
+namespace {
+
+using Rows = QList<QVariantList>;
+using Moves = QList<QPair<int, int>>; // logical column, screen position
+
+const QStringList cellFields{"Name", "Flag", "Price", "Memo"};
+
+QList<GridColumn> fourColumns(bool memoShown)
+{
+    return {column(QString(), QStringLiteral("序号")), column(QStringLiteral("Name"), QStringLiteral("名称")),
+            column(QStringLiteral("Flag"), QStringLiteral("停用"), true),
+            column(QStringLiteral("Price"), QStringLiteral("单价")),
+            column(QStringLiteral("Memo"), QStringLiteral("备注"), false, memoShown)};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(GridColumn)
+
+void tst_ExcelExport::exportedCells_data()
+{
+    QTest::addColumn<QList<GridColumn>>("columns");
+    QTest::addColumn<Moves>("moves");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QList<QStringList>>("expected"); // from row 3: titles, then the records
+
+    const Rows values{{QStringLiteral("可乐"), 1, 12.5, QStringLiteral("True")},
+                      {QStringLiteral("雪碧"), 0, 3.0, QStringLiteral("False")},
+                      {QVariant(), QVariant(), 0.1, QStringLiteral("00123")},
+                      {QStringLiteral("芬达"), QStringLiteral("True"), QVariant(), QVariant()},
+                      {QStringLiteral("橙汁"), QStringLiteral("False"), -7, QString()},
+                      {QStringLiteral("果汁"), QStringLiteral("2"), 1e15, QStringLiteral("是")}};
+    QTest::newRow("ordinal, text, yes/no, numbers as text")
+        << fourColumns(true) << Moves{} << values
+        << QList<QStringList>{{"序号", "名称", "停用", "单价", "备注"},
+                              {"1", "可乐", "是", "12.5", "是"},
+                              {"2", "雪碧", "否", "3", "否"},
+                              {"3", "", "", "0.1", "00123"},
+                              {"4", "芬达", "是", "", ""},
+                              {"5", "橙汁", "否", "-7", ""},
+                              {"6", "果汁", "是", "1e+15", "是"}};
+    QTest::newRow("a hidden column in its place")
+        << fourColumns(false) << Moves{} << values.mid(0, 2)
+        << QList<QStringList>{{"序号", "名称", "停用", "单价", "备注"},
+                              {"1", "可乐", "是", "12.5", "是"},
+                              {"2", "雪碧", "否", "3", "否"}};
+    QTest::newRow("moved columns in screen order")
+        << fourColumns(true) << Moves{{3, 0}, {0, 4}} << values.mid(0, 2)
+        << QList<QStringList>{{"单价", "名称", "停用", "备注", "序号"},
+                              {"12.5", "可乐", "是", "是", "1"},
+                              {"3", "雪碧", "否", "否", "2"}};
+    QTest::newRow("a column whose field the rows lack")
+        << QList<GridColumn>{column(QStringLiteral("Name"), QStringLiteral("名称")),
+                             column(QStringLiteral("Missing"), QStringLiteral("无此列"))}
+        << Moves{} << values.mid(0, 1) << QList<QStringList>{{"名称", "无此列"}, {"可乐", ""}};
+}
+
+void tst_ExcelExport::exportedCells()
+{
+    QFETCH(QList<GridColumn>, columns);
+    QFETCH(Moves, moves);
+    QFETCH(Rows, rows);
+    QFETCH(QList<QStringList>, expected);
+    QTemporaryDir dir;
+    m_answer = dir.filePath(QStringLiteral("cells.xlsx"));
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns(columns);
+    for (const auto &[logical, position] : moves)
+        grid.moveColumnTo(logical, position);
+    QVector<QVector<QVariant>> held;
+    for (const QVariantList &r : rows)
+        held << QVector<QVariant>(r.begin(), r.end());
+    grid.setRows(cellFields, held);
+
+    QVERIFY(ExportGridToExcel(&grid, QStringLiteral("表"), QStringLiteral("日期:2024-01-01"), QString()));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("导出完成！")});
+    XlsxReader r;
+    QVERIFY(r.open(m_answer));
+    const int width = int(expected.first().size());
+    QCOMPARE(r.lastRow(), 2 + int(expected.size()));
+    QCOMPARE(r.lastColumn(), qMax(width, 6)); // the subtitle stands in F1
+    QCOMPARE(r.cell(1, 4), QStringLiteral("表"));
+    QCOMPARE(r.cell(1, 6), QStringLiteral("日期:2024-01-01"));
+    QCOMPARE(sheetRows(r, 3, 2 + int(expected.size()), width), expected);
+
+    // Title rows bold; a record's values are text in text-formatted cells,
+    // its ordinal a plain number.
+    auto ref = [](int row, int c) { return QString(QChar('A' + c)) + QString::number(row); };
+    for (const QString &title : {QStringLiteral("D1"), QStringLiteral("F1")})
+        QVERIFY2(cellStyle(m_answer, title).bold, qPrintable(title));
+    for (int c = 0; c < width; ++c) {
+        QVERIFY(cellStyle(m_answer, ref(3, c)).bold);
+        const bool ordinal = expected.first().at(c) == QStringLiteral("序号");
+        for (int row = 4; row < 3 + expected.size(); ++row) {
+            if (r.cell(row, c + 1).isEmpty())
+                continue;
+            const CellStyle style = cellStyle(m_answer, ref(row, c));
+            QCOMPARE(style.type, ordinal ? QString() : QStringLiteral("inlineStr"));
+            QCOMPARE(style.numFmt, ordinal ? QStringLiteral("General") : QStringLiteral("@"));
+            QVERIFY(!style.bold);
+        }
+    }
 }
 
 void tst_ExcelExport::nothingExported_data()
@@ -291,21 +423,24 @@ void tst_ExcelExport::failureLeavesNoFile_data()
 {
     QTest::addColumn<QString>("relativePath");
     QTest::addColumn<QString>("memo");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList failed{QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！")};
     QTest::newRow("a folder that does not exist")
-        << "missing/out.xlsx" << "短" << QStringLiteral("请确认本机是否安装了Excel软件。");
-    QTest::newRow("a text longer than a cell holds")
-        << "out.xlsx" << QString(40000, 'x') << QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！");
+        << "missing/out.xlsx" << "短" << false << QStringList{QStringLiteral("请确认本机是否安装了Excel软件。")};
+    QTest::newRow("a text longer than a cell holds") << "out.xlsx" << QString(40000, 'x') << false << failed;
     // Half the rows are no export: the read's failure is the export's.
-    QTest::newRow("a long result whose read fails halfway")
-        << "out.xlsx" << QString() << QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！");
+    QTest::newRow("a long result whose read fails halfway") << "out.xlsx" << QString() << false << failed;
+    // The clerk knows what 取消 did: nothing is said.
+    QTest::newRow("取消 while the rows are read") << "out.xlsx" << QString() << true << QStringList{};
 }
 
 void tst_ExcelExport::failureLeavesNoFile()
 {
     QFETCH(QString, relativePath);
     QFETCH(QString, memo);
-    QFETCH(QString, message);
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, messages);
     QTemporaryDir dir;
     m_answer = dir.filePath(relativePath);
     // An earlier export at the same path survives a failed one.
@@ -318,14 +453,31 @@ void tst_ExcelExport::failureLeavesNoFile()
     ScriptedPrompter p;
     DataGrid grid;
     grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    // Read slowly enough (0.3 s in all) that 取消, pressed as soon as the
+    // progress window is there, comes while rows are still being read.
+    auto source = std::make_shared<MemoSource>(6000, cancel ? -1 : 3000, cancel ? 2 : 0);
     if (memo.isEmpty())
-        QVERIFY(grid.setRowSource(std::make_shared<MemoSource>(6000, 3000)));
+        QVERIFY(grid.setRowSource(source));
     else
         grid.setRows({"Memo"}, {{QStringLiteral("甲")}, {memo}});
+    bool pressed = false;
+    if (cancel) {
+        setLongWorkShowAfterMs(0);
+        setLongWorkWatcher([&pressed](QProgressDialog *dialog) {
+            QTimer::singleShot(0, dialog, [dialog, &pressed] {
+                pressed = true;
+                dialog->cancel();
+            });
+        });
+    }
 
     QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
-    QCOMPARE(p.texts(), QStringList{message});
-    QCOMPARE(p.last().function, QStringLiteral("ShowInfo"));
+    QCOMPARE(p.texts(), messages);
+    if (!messages.isEmpty())
+        QCOMPARE(p.last().function, QStringLiteral("ShowInfo"));
+    QCOMPARE(pressed, cancel);
+    if (cancel)
+        QVERIFY(source->furthest < 6000); // stopped, not read to the end
     QVERIFY(m_opened.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
     if (QFile::exists(m_answer)) {
@@ -333,6 +485,218 @@ void tst_ExcelExport::failureLeavesNoFile()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("earlier export"));
     }
+}
+
+void tst_ExcelExport::cancelWhilePacking()
+{
+    // A sheet this large is packed into its file beside the window; 取消
+    // then returns at once, and the packing ends leaving nothing behind.
+    QTemporaryDir dir;
+    m_answer = dir.filePath(QStringLiteral("out.xlsx"));
+    QFile old(m_answer);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("earlier export");
+    old.close();
+    ScriptedPrompter p;
+    QList<GridColumn> columns;
+    QStringList fields;
+    for (int c = 0; c < 30; ++c) {
+        fields << QStringLiteral("F%1").arg(c);
+        columns << column(fields.last(), fields.last());
+    }
+    QVector<QVector<QVariant>> rows(20000);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 30; ++c)
+            rows[r] << QStringLiteral("行%1列%2").arg(r).arg(c);
+    DataGrid grid;
+    grid.setColumns(columns);
+    grid.setRows(fields, rows);
+    // Presses 取消 on the packing's progress window (it has no range) once it shows.
+    QTimer presser;
+    bool pressed = false;
+    QElapsedTimer clock;
+    qint64 pressedAt = 0;
+    connect(&presser, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QProgressDialog *>(w);
+            if (dialog && dialog->isVisible() && dialog->maximum() == 0 && !pressed) {
+                pressed = true;
+                pressedAt = clock.elapsed();
+                QPushButton *button = dialog->findChild<QPushButton *>();
+                QVERIFY(button);
+                QCOMPARE(button->text(), QStringLiteral("取消"));
+                button->click();
+            }
+        }
+    });
+    presser.start(1);
+    clock.start();
+
+    QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    const qint64 returnedAt = clock.elapsed();
+    QVERIFY(pressed);
+    QVERIFY2(returnedAt - pressedAt < 100, qPrintable(QString::number(returnedAt - pressedAt)));
+    QCOMPARE(p.texts(), QStringList{});
+    QVERIFY(m_opened.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"}, 20000);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("earlier export"));
+}
+
+void tst_ExcelExport::sheetLimit_data()
+{
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("none") << qint64(0) << true;
+    QTest::newRow("up to the sheet's last row") << qint64(1048573) << true;
+    QTest::newRow("one past it") << qint64(1048574) << false;
+    QTest::newRow("two million") << qint64(2000000) << false;
+}
+
+void tst_ExcelExport::sheetLimit()
+{
+    QFETCH(qint64, rows);
+    QFETCH(bool, holds);
+    QCOMPARE(xlsxSheetHolds(rows), holds);
+}
+
+void tst_ExcelExport::tooLongResultRefused()
+{
+    // Refused with the export's failure words before a row of it is read.
+    QTemporaryDir dir;
+    m_answer = dir.filePath(QStringLiteral("out.xlsx"));
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    auto source = std::make_shared<MemoSource>(1048574, -1);
+    QVERIFY(grid.setRowSource(source));
+    const int readBefore = source->furthest;
+
+    QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！")});
+    QCOMPARE(int(source->furthest), readBefore);
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+namespace {
+
+// The child's side of killedExportLeftover: an export into the folder
+// whose read ends the process halfway, as a kill would, leaving its
+// temporary behind.
+class DyingSource : public MemoSource
+{
+public:
+    DyingSource() : MemoSource(6000, -1) {}
+    bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) override
+    {
+        if (offset >= 3000)
+            ::_exit(0);
+        return MemoSource::fetch(offset, limit, rows);
+    }
+};
+
+int exportAndDie(const QString &folder, const QString &settings)
+{
+    setProgramSettingsFile(settings);
+    ScriptedPrompter p;
+    setExcelExportPathAsker([folder](const QString &) { return folder + QStringLiteral("/out.xlsx"); });
+    setExcelExportOpener([](const QString &) {});
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    grid.setRowSource(std::make_shared<DyingSource>());
+    ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString());
+    return 1; // not reached
+}
+
+QStringList temporariesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".export-*.xlsx")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+void tst_ExcelExport::killedExportLeftover_data()
+{
+    QTest::addColumn<bool>("byStart");
+    QTest::newRow("the next export into that folder") << false;
+    QTest::newRow("the next start") << true;
+}
+
+void tst_ExcelExport::killedExportLeftover()
+{
+    QFETCH(bool, byStart);
+    QTemporaryDir dir;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("EXPORT_AND_DIE_IN"), dir.path());
+    env.insert(QStringLiteral("EXPORT_AND_DIE_SETTINGS"), m_settings.filePath(QStringLiteral("settings.ini")));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList left = temporariesIn(dir.path());
+    QCOMPARE(left.size(), 1); // what a killed export leaves
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.xlsx"))));
+
+    if (byStart) {
+        removeExportLeftovers();
+    } else {
+        m_answer = dir.filePath(QStringLiteral("other.xlsx"));
+        ScriptedPrompter p;
+        DataGrid grid;
+        grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+        grid.setRows({"Memo"}, {{QStringLiteral("甲")}});
+        QVERIFY(ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    }
+    QCOMPARE(temporariesIn(dir.path()), QStringList{});
+    // The folder is forgotten once clean.
+    QVERIFY(!programSetting(QStringLiteral("Export/Folders")).toStringList().contains(dir.path()));
+}
+
+void tst_ExcelExport::othersTemporaries_data()
+{
+    QTest::addColumn<QString>("name"); // "live": a writer of this process
+    QTest::addColumn<int>("ageDays");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("a running export's") << "live" << 0 << true;
+    QTest::newRow("another machine's") << ".export-00000000-4242-abcdef.xlsx" << 0 << true;
+    QTest::newRow("another machine's, untouched for two days") << ".export-00000000-4242-abcdef.xlsx" << 2 << false;
+    QTest::newRow("an older name") << ".export-Ab12Cd.xlsx" << 0 << true;
+    QTest::newRow("an older name, untouched for two days") << ".export-Ab12Cd.xlsx" << 2 << false;
+}
+
+void tst_ExcelExport::othersTemporaries()
+{
+    // A temporary that may still be written is left to its writer.
+    QFETCH(QString, name);
+    QFETCH(int, ageDays);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    XlsxGridWriter live;
+    const bool isLive = name == QLatin1String("live");
+    if (isLive) {
+        QCOMPARE(live.open(dir.filePath(QStringLiteral("live.xlsx")), QStringLiteral("表"), QString(), {}),
+                 XlsxWriteResult::Ok);
+        name = temporariesIn(dir.path()).value(0);
+        QVERIFY(!name.isEmpty());
+    } else {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-ageDays), QFileDevice::FileModificationTime));
+    }
+    m_answer = dir.filePath(QStringLiteral("out.xlsx"));
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    grid.setRows({"Memo"}, {{QStringLiteral("甲")}});
+    QVERIFY(ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    QCOMPARE(QFile::exists(dir.filePath(name)), kept);
+    removeExportLeftovers();
+    QCOMPARE(QFile::exists(dir.filePath(name)), kept);
+    // Kept in mind while it is there, so that a later start clears it.
+    QCOMPARE(programSetting(QStringLiteral("Export/Folders")).toStringList().contains(dir.path()), kept);
+    live.abort(); // and a writer's end leaves nothing of its own
+    QCOMPARE(temporariesIn(dir.path()).size(), kept && !isLive ? 1 : 0);
 }
 
 void tst_ExcelExport::sheetName_data()
@@ -492,5 +856,17 @@ void tst_ExcelExport::readerRefusesWhatIsNoWorkbook()
     QCOMPARE(r.cell(1, 1), QString());
 }
 
-QTEST_MAIN(tst_ExcelExport)
+int main(int argc, char **argv)
+{
+    // A child copy of the test: an export killed halfway.
+    if (qEnvironmentVariableIsSet("EXPORT_AND_DIE_IN")) {
+        QApplication app(argc, argv);
+        return exportAndDie(qEnvironmentVariable("EXPORT_AND_DIE_IN"), qEnvironmentVariable("EXPORT_AND_DIE_SETTINGS"));
+    }
+    QApplication app(argc, argv);
+    tst_ExcelExport test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_excelexport.moc"
