@@ -5,6 +5,7 @@
 // in the same run, on the same connection (same journal settings).
 
 #include "platform/programfolder.h"
+#include "platform/programsettings.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
@@ -100,6 +101,7 @@ public:
         for (const QString &f : QDir(from + "other").entryList(QDir::Files))
             QFile::copy(from + "other/" + f, to + "other/" + f);
         setProgramFolder(to);
+        setProgramSettingsFile(to + "settings.ini"); // never the user's own file
         installPrompter(&m_prompter);
         loginContext().AccountSetPath = QStringLiteral("data/QXTStandData.qdb");
         loginContext().CurrentUser = QStringLiteral("Admin");

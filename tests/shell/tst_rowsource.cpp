@@ -1,3 +1,4 @@
+#include "platform/programsettings.h"
 #include "platform/rowsource.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/longwork.h"
@@ -157,6 +158,8 @@ void reportGrid(DataGrid &grid, const QList<GridColumn> &columns)
 void tst_RowSource::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Exports remember their folder in the settings: never in the user's own file.
+    setProgramSettingsFile(m_dir.filePath(QStringLiteral("settings.ini")));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
     db.setDatabaseName(m_dir.filePath(QStringLiteral("rows.db")));
     QVERIFY(db.open());

@@ -86,7 +86,7 @@ void tst_GoodsBillRules::lineChecks_data()
     QTest::addColumn<double>("set");
 
     QTest::newRow("rate 0 on leaving") << "rebate" << 0.0 << false << "折扣率必需在 100% 至  0%之间" << 100.0;
-    QTest::newRow("rate 0.005 passes the cell") << "rebate" << 0.005 << false << "" << 0.0;
+    QTest::newRow("rate 0.005 refused on leaving") << "rebate" << 0.005 << false << "折扣率必需在100%至0.01%之间" << 100.0;
     QTest::newRow("rate 0.005 refused on post") << "rebate" << 0.005 << true << "折扣率必需在100%至0.01%之间" << 100.0;
     QTest::newRow("rate 0.01 on post") << "rebate" << 0.01 << true << "" << 0.0;
     QTest::newRow("rate over 100") << "rebate" << 100.5 << false << "折扣率必需在 100% 至  0%之间" << 100.0;
