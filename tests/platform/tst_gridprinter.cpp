@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -750,8 +751,8 @@ void tst_GridPrinter::previewDrawsThePlansPages()
 }
 
 // A long grid left in its source: one read of its rows lays the pages out;
-// the preview opens at its first page, and its last page costs the last
-// rows' read alone.
+// the preview opens at its first page, any other page costs the read of its
+// rows alone, and the last one (kept from the pass) no read at all.
 void tst_GridPrinter::longGridLaidOutInOnePass()
 {
     const int rows = 20000;
@@ -770,31 +771,54 @@ void tst_GridPrinter::longGridLaidOutInOnePass()
     QCOMPARE(int(plan.pages.size()), (rows + perPage - 1) / perPage);
     QCOMPARE(plan.pages.last().firstRow + plan.pages.last().rowCount, rows);
 
-    int opened = -1, last = -1;
-    bool lastShown = false;
-    QList<QPair<int, int>> readsForLast;
+    struct Visit
+    {
+        int page = -1;
+        bool drawn = false; // as the printer draws it
+        QList<QPair<int, int>> reads;
+    };
+    int opened = -1;
+    QList<Visit> visits;
+    const int middle = int(plan.pages.size()) / 2;
     whenModal<GridPreview>(
         [&](GridPreview *preview) {
             opened = preview->currentPage();
-            QCOMPARE(preview->pageCount(), int(plan.pages.size()));
             (void)shownPage(preview);
-            source->reads.clear();
-            QTest::keyClick(preview, Qt::Key_End);
-            last = preview->currentPage();
-            lastShown = shownPage(preview) == printer.pageImage(plan, last, preview->pageDpi());
-            readsForLast = source->reads;
+            auto visit = [&](const std::function<void()> &go) {
+                source->reads.clear();
+                go();
+                Visit v;
+                v.page = preview->currentPage();
+                const QImage shown = shownPage(preview);
+                v.reads = source->reads;
+                v.drawn = shown == printer.pageImage(plan, v.page, preview->pageDpi());
+                visits << v;
+            };
+            visit([&] { QTest::keyClick(preview, Qt::Key_End); });
+            visit([&] {
+                auto *number = preview->findChild<QLineEdit *>(QStringLiteral("pageNumber"));
+                number->setFocus();
+                number->selectAll();
+                QTest::keyClicks(number, QString::number(middle + 1));
+                QTest::keyClick(number, Qt::Key_Return);
+            });
             preview->reject();
         },
         5000);
-    source->reads.clear();
     printer.preview(nullptr);
     QCOMPARE(opened, 0);
-    QCOMPARE(last, int(plan.pages.size()) - 1);
-    QVERIFY(lastShown);
-    QVERIFY(!readsForLast.isEmpty());
-    for (const auto &read : readsForLast)
-        QVERIFY2(read.first >= plan.pages.last().firstRow - GridModel::blockRows(),
-                 qPrintable(QStringLiteral("a read from row %1").arg(read.first)));
+    QCOMPARE(visits.size(), 2);
+    QCOMPARE(visits[0].page, int(plan.pages.size()) - 1);
+    QVERIFY(visits[0].drawn);
+    QCOMPARE(visits[0].reads, (QList<QPair<int, int>>{}));
+    QCOMPARE(visits[1].page, middle);
+    QVERIFY(visits[1].drawn);
+    QVERIFY(!visits[1].reads.isEmpty());
+    const GridPage &page = plan.pages[middle];
+    for (const auto &read : visits[1].reads)
+        QVERIFY2(read.first + read.second > page.firstRow && read.first < page.firstRow + page.rowCount,
+                 qPrintable(QStringLiteral("rows %1+%2 read for rows %3+%4")
+                                .arg(read.first).arg(read.second).arg(page.firstRow).arg(page.rowCount)));
 }
 
 // 取消 in the pass over the rows: the read stops, and no preview opens.

@@ -75,8 +75,8 @@ private:
     GridPreview *m_preview;
 };
 
-GridPreview::GridPreview(const GridPrinter &printer, const PagePlanInput &measured, QPrinter *paper, QWidget *parent)
-    : QDialog(parent), m_printer(printer), m_measured(measured), m_measuredDpi(paper->resolution()), m_paper(paper)
+GridPreview::GridPreview(const GridPrinter &printer, GridPass pass, QPrinter *paper, QWidget *parent)
+    : QDialog(parent), m_printer(printer), m_pass(std::move(pass)), m_measuredDpi(paper->resolution()), m_paper(paper)
 {
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -191,7 +191,7 @@ GridPreview::~GridPreview() = default;
 void GridPreview::replan(std::optional<PageOrientation> orientation)
 {
     const int firstRow = m_page < pageCount() ? m_plan.pages[m_page].firstRow : 0;
-    m_plan = GridPrinter::planPages(m_measured, *m_paper, orientation);
+    m_plan = GridPrinter::planPages(m_pass.input, *m_paper, orientation);
     m_paper->setPageOrientation(m_plan.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                                   : QPageLayout::Portrait);
     ++m_layout;
@@ -308,7 +308,7 @@ const QImage &GridPreview::drawn(int page)
             return m_drawn.first().image;
         }
     }
-    Drawn d{page, dpi, m_layout, m_printer.pageImage(m_plan, page, int(std::lround(dpi * ratio)))};
+    Drawn d{page, dpi, m_layout, m_printer.pageImage(m_plan, page, int(std::lround(dpi * ratio)), &m_pass)};
     d.image.setDevicePixelRatio(ratio);
     m_drawn.prepend(d);
     qint64 bytes = 0;
@@ -343,15 +343,15 @@ void GridPreview::printPages()
     // Texts are measured again on a printer of another resolution: a cell
     // fits its column there as it did here.
     if (m_paper->resolution() != m_measuredDpi) {
-        const std::optional<PagePlanInput> measured = m_printer.measurePages(m_paper, this);
-        if (!measured)
+        std::optional<GridPass> pass = m_printer.measurePages(m_paper, this);
+        if (!pass)
             return;
-        m_measured = *measured;
+        m_pass = std::move(*pass);
         m_measuredDpi = m_paper->resolution();
     }
     // The dialog may have turned the paper or changed it.
-    const GridPagePlan plan = GridPrinter::planPages(m_measured, *m_paper, orientationOf(*m_paper));
-    if (m_printer.printPages(m_paper, plan, this) == LongWorkEnd::Done)
+    const GridPagePlan plan = GridPrinter::planPages(m_pass.input, *m_paper, orientationOf(*m_paper));
+    if (m_printer.printPages(m_paper, plan, this, &m_pass) == LongWorkEnd::Done)
         accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/gridpageplan.h"
+#include "platform/windows/gridprinter.h"
 
 #include <QDialog>
 #include <QImage>
@@ -7,7 +8,6 @@
 
 #include <optional>
 
-class GridPrinter;
 class QAction;
 class QComboBox;
 class QIntValidator;
@@ -25,10 +25,9 @@ class GridPreview : public QDialog
 {
     Q_OBJECT
 public:
-    // `measured` comes from the printer's pass over the rows on `paper`, the
-    // printer that prints (its paper turns with the preview).
-    GridPreview(const GridPrinter &printer, const PagePlanInput &measured, QPrinter *paper,
-                QWidget *parent = nullptr);
+    // `pass` is the printer's pass over the rows on `paper`, the printer that
+    // prints (its paper turns with the preview).
+    GridPreview(const GridPrinter &printer, GridPass pass, QPrinter *paper, QWidget *parent = nullptr);
     ~GridPreview() override;
 
     const GridPagePlan &plan() const { return m_plan; }
@@ -71,7 +70,7 @@ private:
     const QImage &drawn(int page);
 
     const GridPrinter &m_printer;
-    PagePlanInput m_measured;
+    GridPass m_pass;
     int m_measuredDpi = 0;
     QPrinter *m_paper;
     GridPagePlan m_plan;

@@ -14,7 +14,10 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QMutex>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <cmath>
@@ -233,6 +236,88 @@ private:
     std::vector<State> m_columns;
 };
 
+// Rows handed over by a read and taken on a thread of their own, so that
+// what is done with them does not slow the read: in batches, a few of them
+// waiting at most.
+class RowsAside
+{
+public:
+    using Take = std::function<void(int row, const QVector<QVariant> &values)>;
+
+    explicit RowsAside(Take take) : m_take(std::move(take))
+    {
+        m_thread.reset(QThread::create([this] { run(); }));
+        m_thread->start();
+    }
+    ~RowsAside() { finish(); }
+
+    // On the reading thread.
+    void add(int row, const QVector<QVariant> &values)
+    {
+        m_filling.append({row, values}); // shares the values, copies nothing
+        if (m_filling.size() >= batchRows)
+            handOver();
+    }
+
+    // Every row handed over taken; the thread ended.
+    void finish()
+    {
+        if (!m_thread)
+            return;
+        handOver();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_ended = true;
+            m_changed.wakeAll();
+        }
+        m_thread->wait();
+        m_thread.reset();
+    }
+
+private:
+    using Batch = QVector<std::pair<int, QVector<QVariant>>>;
+    static constexpr int batchRows = 256;
+    static constexpr int waitingBatches = 16;
+
+    void handOver()
+    {
+        if (m_filling.isEmpty())
+            return;
+        QMutexLocker lock(&m_mutex);
+        while (m_waiting.size() >= waitingBatches)
+            m_changed.wait(&m_mutex);
+        m_waiting.append(std::move(m_filling));
+        m_filling = {};
+        m_changed.wakeAll();
+    }
+
+    void run()
+    {
+        for (;;) {
+            Batch batch;
+            {
+                QMutexLocker lock(&m_mutex);
+                while (m_waiting.isEmpty() && !m_ended)
+                    m_changed.wait(&m_mutex);
+                if (m_waiting.isEmpty())
+                    return;
+                batch = m_waiting.takeFirst();
+                m_changed.wakeAll();
+            }
+            for (const auto &[row, values] : std::as_const(batch))
+                m_take(row, values);
+        }
+    }
+
+    Take m_take;
+    Batch m_filling;
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    QList<Batch> m_waiting;
+    bool m_ended = false;
+    std::unique_ptr<QThread> m_thread;
+};
+
 } // namespace
 
 GridPrinter::GridPrinter(Style style)
@@ -306,14 +391,15 @@ double GridPrinter::printPointSize() const
 
 QFont GridPrinter::bodyFont() const { return songtiFont(printPointSize()); }
 
-std::optional<PagePlanInput> GridPrinter::measurePages(QPrinter *printer, QWidget *parent) const
+std::optional<GridPass> GridPrinter::measurePages(QPrinter *printer, QWidget *parent) const
 {
     const double pxPerMm = printer->resolution() / 25.4;
     const QFont body = bodyFont();
     const QFontMetricsF bodyMetrics(body, printer);
     const QFontMetricsF headerMetrics(songtiFont(headerPointSize, true), printer);
 
-    PagePlanInput in;
+    GridPass pass;
+    PagePlanInput &in = pass.input;
     in.cellPaddingMm = cellPaddingMm;
     in.headerHeightMm = headerMetrics.height() / pxPerMm + 3;
     in.textLineHeightMm = bodyMetrics.height() / pxPerMm + 1;
@@ -342,13 +428,28 @@ std::optional<PagePlanInput> GridPrinter::measurePages(QPrinter *printer, QWidge
         // (a pixel over, so the plan's limit holds after rounding).
         const double limitPx = (in.widestTextMm - 2 * in.cellPaddingMm) * pxPerMm + 1;
         WidestTexts widestTexts(songtiFont(printPointSize()), printer, columns, limitPx);
+        // The rows of a last page: as many as the paper's long side holds at the smallest scale.
+        const QSizeF paper = printer->pageLayout().pageSize().size(QPageSize::Millimeter);
+        const int kept = int(std::ceil(std::max(paper.width(), paper.height()) / (in.rowHeightMm * in.smallestScale))) + 1;
+        QVector<std::pair<int, QVector<QVariant>>> last(kept);
+        int handedOver = 0;
+        RowsAside aside([&widestTexts](int row, const QVector<QVariant> &values) { widestTexts.take(row, values); });
         const LongWorkEnd read = readRowsWithProgress(parent, QStringLiteral("正在准备打印页面..."), *model,
-                                                      [&widestTexts](int row, const QVector<QVariant> &values) {
-                                                          widestTexts.take(row, values);
+                                                      [&](int row, const QVector<QVariant> &values) {
+                                                          aside.add(row, values);
+                                                          last[handedOver++ % kept] = {row, values};
                                                           return true;
                                                       });
+        aside.finish();
         if (read != LongWorkEnd::Done)
             return std::nullopt;
+        // Kept only when they are the rows' end, one after another.
+        const int first = std::max(0, handedOver - kept);
+        for (int i = first; i < handedOver; ++i)
+            pass.lastRows << last[i % kept].second;
+        pass.lastRowsFrom = pass.lastRows.isEmpty() ? 0 : last[first % kept].first;
+        if (handedOver != in.rowCount || pass.lastRowsFrom + pass.lastRows.size() != in.rowCount)
+            pass.lastRows.clear();
         const QVector<double> widest = widestTexts.widest(in.rowCount);
         bool footer = false;
         for (int i = 0; i < printed.size(); ++i) {
@@ -368,7 +469,7 @@ std::optional<PagePlanInput> GridPrinter::measurePages(QPrinter *printer, QWidge
         }
         in.keyColumns = keyColumnCount();
     }
-    return in;
+    return pass;
 }
 
 GridPagePlan GridPrinter::planPages(PagePlanInput measured, const QPrinter &printer,
@@ -384,18 +485,18 @@ GridPagePlan GridPrinter::planPages(PagePlanInput measured, const QPrinter &prin
 
 GridPagePlan GridPrinter::preparePages(QPrinter *printer, std::optional<PageOrientation> orientation) const
 {
-    const std::optional<PagePlanInput> measured = measurePages(printer);
-    return measured ? planPages(*measured, *printer, orientation) : GridPagePlan{};
+    const std::optional<GridPass> pass = measurePages(printer);
+    return pass ? planPages(pass->input, *printer, orientation) : GridPagePlan{};
 }
 
 void GridPrinter::preview(QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     setUpPaper(printer, m_title);
-    const std::optional<PagePlanInput> measured = measurePages(&printer, parent);
-    if (!measured)
+    std::optional<GridPass> pass = measurePages(&printer, parent);
+    if (!pass)
         return;
-    GridPreview dialog(*this, *measured, &printer, parent);
+    GridPreview dialog(*this, std::move(*pass), &printer, parent);
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         dialog.resize(screen->availableGeometry().size() * 0.85);
     dialog.exec();
@@ -413,13 +514,14 @@ bool GridPrinter::printToPdf(const QString &path, QWidget *parent)
 bool GridPrinter::print(QPrinter *printer, QWidget *parent)
 {
     printer->setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
-    const std::optional<PagePlanInput> measured = measurePages(printer, parent);
-    if (!measured)
+    const std::optional<GridPass> pass = measurePages(printer, parent);
+    if (!pass)
         return false;
-    return printPages(printer, planPages(*measured, *printer), parent) == LongWorkEnd::Done;
+    return printPages(printer, planPages(pass->input, *printer), parent, &*pass) == LongWorkEnd::Done;
 }
 
-LongWorkEnd GridPrinter::printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent) const
+LongWorkEnd GridPrinter::printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent,
+                                    const GridPass *pass) const
 {
     // A file is written beside its place and moved there when whole: after
     // 取消 or a failure nothing is at the path, and a file there is kept.
@@ -436,7 +538,7 @@ LongWorkEnd GridPrinter::printPages(QPrinter *printer, const GridPagePlan &plan,
         temp->close();
         printer->setOutputFileName(temp->fileName());
     }
-    const LongWorkEnd end = paintPages(printer, plan, parent);
+    const LongWorkEnd end = paintPages(printer, plan, parent, pass);
     if (!temp)
         return end;
     printer->setOutputFileName(path);
@@ -458,7 +560,8 @@ LongWorkEnd GridPrinter::printPages(QPrinter *printer, const GridPagePlan &plan,
     return LongWorkEnd::Done;
 }
 
-LongWorkEnd GridPrinter::paintPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent) const
+LongWorkEnd GridPrinter::paintPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent,
+                                    const GridPass *pass) const
 {
     printer->setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
     printer->setPageOrientation(toQt(plan.orientation)); // before the painter starts the first page
@@ -473,7 +576,7 @@ LongWorkEnd GridPrinter::paintPages(QPrinter *printer, const GridPagePlan &plan,
         runStepsWithProgress(parent, QStringLiteral("正在打印..."), std::max(0, to - from), [&](int step) {
             if (step > 0 && !printer->newPage())
                 return false;
-            paintPage(painter, plan, from + step, pxPerMm);
+            paintPage(painter, plan, from + step, pxPerMm, pass);
             return true;
         });
     if (end != LongWorkEnd::Done) {
@@ -484,7 +587,7 @@ LongWorkEnd GridPrinter::paintPages(QPrinter *printer, const GridPagePlan &plan,
     return painter.end() ? LongWorkEnd::Done : LongWorkEnd::Failed;
 }
 
-QImage GridPrinter::pageImage(const GridPagePlan &plan, int page, int dpi) const
+QImage GridPrinter::pageImage(const GridPagePlan &plan, int page, int dpi, const GridPass *pass) const
 {
     const double pxPerMm = dpi / 25.4;
     const QSizeF sheet = plan.area + QSizeF(2 * marginMm, 2 * marginMm);
@@ -496,11 +599,12 @@ QImage GridPrinter::pageImage(const GridPagePlan &plan, int page, int dpi) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(marginMm * pxPerMm, marginMm * pxPerMm);
-    paintPage(painter, plan, page, pxPerMm);
+    paintPage(painter, plan, page, pxPerMm, pass);
     return image;
 }
 
-void GridPrinter::paintPage(QPainter &painter, const GridPagePlan &plan, int pageIndex, double pxPerMm) const
+void GridPrinter::paintPage(QPainter &painter, const GridPagePlan &plan, int pageIndex, double pxPerMm,
+                            const GridPass *pass) const
 {
     const GridPage &page = plan.pages[pageIndex];
     const PagePlanInput &m = plan.input;
@@ -590,7 +694,12 @@ void GridPrinter::paintPage(QPainter &painter, const GridPagePlan &plan, int pag
         y += rowHeight;
         const GridModel *model = m_grid->gridModel();
         for (int r = page.firstRow; r < page.firstRow + page.rowCount; ++r) {
-            drawRow(y, [&](int logical) { return model->displayText(r, logical); }, RowKind::Body);
+            const int kept = pass ? r - pass->lastRowsFrom : -1;
+            if (kept >= 0 && kept < pass->lastRows.size())
+                drawRow(y, [&](int logical) { return model->displayText(pass->lastRows[kept], r, logical); },
+                        RowKind::Body);
+            else
+                drawRow(y, [&](int logical) { return model->displayText(r, logical); }, RowKind::Body);
             y += rowHeight;
         }
         if (page.footerRow)
