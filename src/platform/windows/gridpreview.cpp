@@ -31,13 +31,13 @@ constexpr double largestZoom = 4;
 constexpr double zoomStep = 1.25;
 
 // Qt's own preview icons, where the desktop theme has none.
-QIcon previewIcon(const QString &name)
+QIcon previewIcon(const QString &name, const QString &themed = {})
 {
     const QString base = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/") + name;
     QIcon own;
     own.addFile(base + QStringLiteral("-24.png"), QSize(24, 24));
     own.addFile(base + QStringLiteral("-32.png"), QSize(32, 32));
-    return QIcon::fromTheme(name, own);
+    return QIcon::fromTheme(themed.isEmpty() ? name : themed, own);
 }
 
 PageOrientation orientationOf(const QPrinter &printer)
@@ -83,8 +83,8 @@ GridPreview::GridPreview(const GridPrinter &printer, GridPass pass, QPrinter *pa
 
     auto *bar = new QToolBar(this);
     bar->setIconSize(QSize(24, 24));
-    auto action = [&](const QString &name, const QString &icon, const QString &text) {
-        QAction *a = bar->addAction(previewIcon(icon), text);
+    auto action = [&](const QString &name, const QString &icon, const QString &text, const QString &themed = {}) {
+        QAction *a = bar->addAction(previewIcon(icon, themed), text);
         a->setObjectName(name);
         return a;
     };
@@ -128,7 +128,8 @@ GridPreview::GridPreview(const GridPrinter &printer, GridPass pass, QPrinter *pa
     m_last = action(QStringLiteral("lastPage"), QStringLiteral("go-last"), QStringLiteral("最后一页"));
     bar->addSeparator();
     QAction *setUp = action(QStringLiteral("pageSetup"), QStringLiteral("page-setup"), QStringLiteral("页面设置"));
-    QAction *print = action(QStringLiteral("print"), QStringLiteral("print"), QStringLiteral("打印"));
+    QAction *print =
+        action(QStringLiteral("print"), QStringLiteral("printer"), QStringLiteral("打印"), QStringLiteral("document-print"));
 
     m_previous->setShortcut(QKeySequence(Qt::Key_PageUp));
     m_next->setShortcut(QKeySequence(Qt::Key_PageDown));
