@@ -283,12 +283,19 @@ private:
     {
         if (m_filling.isEmpty())
             return;
-        QMutexLocker lock(&m_mutex);
-        while (m_waiting.size() >= waitingBatches)
-            m_changed.wait(&m_mutex);
-        m_waiting.append(std::move(m_filling));
-        m_filling = {};
-        m_changed.wakeAll();
+        QList<Batch> taken;
+        {
+            QMutexLocker lock(&m_mutex);
+            while (m_waiting.size() >= waitingBatches)
+                m_changed.wait(&m_mutex);
+            m_waiting.append(std::move(m_filling));
+            m_filling = {};
+            taken.swap(m_taken);
+            m_changed.wakeAll();
+        }
+        // Freed here, where the read made them: a free on another thread
+        // would contend with the read's own allocations.
+        taken.clear();
     }
 
     void run()
@@ -306,6 +313,8 @@ private:
             }
             for (const auto &[row, values] : std::as_const(batch))
                 m_take(row, values);
+            QMutexLocker lock(&m_mutex);
+            m_taken.append(std::move(batch));
         }
     }
 
@@ -314,6 +323,7 @@ private:
     QMutex m_mutex;
     QWaitCondition m_changed;
     QList<Batch> m_waiting;
+    QList<Batch> m_taken; // measured, to be freed by the reading thread
     bool m_ended = false;
     std::unique_ptr<QThread> m_thread;
 };
