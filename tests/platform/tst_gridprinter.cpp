@@ -727,6 +727,7 @@ void tst_GridPrinter::previewDrawsThePlansPages()
     QString runs, rowsShown;
     QList<int> mismatched;
     int opened = -1;
+    bool closedByEsc = false;
     whenModal<GridPreview>(
         [&](GridPreview *preview) {
             opened = preview->currentPage();
@@ -740,10 +741,12 @@ void tst_GridPrinter::previewDrawsThePlansPages()
                         mismatched << page;
                 }
             }
-            preview->reject();
+            QTest::keyClick(preview, Qt::Key_Escape);
+            closedByEsc = !preview->isVisible();
         },
         5000);
     printer.preview(nullptr);
+    QVERIFY(closedByEsc);
     QCOMPARE(opened, 0);
     QCOMPARE(runs, columnRuns(plan));
     QCOMPARE(rowsShown, rowRuns(plan));
