@@ -9,6 +9,7 @@
 // (c) the peak resident memory from 打印 to the last page, above the open
 //     window's, and the longest time the GUI thread did not answer a timer
 //     firing every 10 ms meanwhile.
+// Then a page halfway is shown: its rows are read from the sorted result.
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size (shared with bench_reports).
 
@@ -117,6 +118,7 @@ struct PreviewFigure
     double firstPage = 0;   // from 打印 until the first page is on screen
     double nextPage = 0;    // its next page on screen
     double lastPage = 0;    // its last page on screen
+    double middlePage = 0;  // a page halfway, its rows read from the result
     double peakMb = 0;      // above the open window's resident memory
     double longestBlock = 0;
     int pages = 0;
@@ -155,7 +157,12 @@ PreviewFigure previewOnce(TReportfrm *w)
             sheet->repaint();
         });
         clock.note();
-        f.longestBlock = clock.longest();
+        const double before = clock.longest();
+        f.middlePage = bench::timed([&] {
+            preview->setCurrentPage(preview->pageCount() / 2);
+            sheet->repaint();
+        });
+        f.longestBlock = before;
         f.peakMb = (statusKb("VmHWM") - windowKb) / 1024;
         preview->reject();
     });
@@ -216,13 +223,14 @@ int main(int argc, char **argv)
     const ReportStatement st = reportStatement(*findReport(SalesReport::OutDetail), year, {2, 2, 2});
     std::printf("preview: 销售出库明细表 over a year, %d lines sorted by 金额, %d columns\n", rows, grid->columnCount());
 
-    std::vector<double> first, next, last, bare, inTurn, peak, blocked;
+    std::vector<double> first, next, last, middle, bare, inTurn, peak, blocked;
     int pages = 0;
     for (int run = 0; run < o.runs; ++run) {
         const PreviewFigure f = previewOnce(w);
         first.push_back(f.firstPage);
         next.push_back(f.nextPage);
         last.push_back(f.lastPage);
+        middle.push_back(f.middlePage);
         peak.push_back(f.peakMb);
         blocked.push_back(f.longestBlock);
         pages = f.pages;
@@ -236,7 +244,9 @@ int main(int argc, char **argv)
                 "rows read in turn alone %.1f ms (%.2f of it)\n",
                 pages, bench::medianOf(bare), bench::medianOf(inTurn), bench::medianOf(inTurn) / bench::medianOf(bare));
     bench::report("(b) its last page on screen", bench::medianOf(last), bench::medianOf(next), 3);
-    std::printf("    against its second page after the first (%.1f ms)\n", bench::medianOf(next));
+    std::printf("    against its second page after the first (%.1f ms); a page halfway, its rows read from the "
+                "sorted result, %.1f ms (not a target)\n",
+                bench::medianOf(next), bench::medianOf(middle));
     const double peakMb = *std::max_element(peak.begin(), peak.end());
     const double longest = *std::max_element(blocked.begin(), blocked.end());
     std::printf("(c) peak resident memory above the open window %.1f MB (target <= 150)%s\n", peakMb,
