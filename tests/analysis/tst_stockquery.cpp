@@ -9,6 +9,7 @@
 #include "analysis/windows/stockqueryfrm.h"
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/gridpreview.h"
 #include "platform/windows/gridprinter.h"
 #include "shell/commands.h"
 #include "shell/dataaccess.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -363,7 +363,7 @@ void tst_StockQuery::print()
         ShowCurrentStockReport("mainfrm", stockQueryConditions(goods, {}, {}, warehouse, {}, {}, "all", view)));
     QVERIFY(w);
     PrintFind().setTitle({});
-    whenModal<QPrintPreviewDialog>([](QPrintPreviewDialog *d) { d->reject(); });
+    whenModal<GridPreview>([](GridPreview *d) { d->reject(); });
     QVERIFY(w->BprintClick());
     setClockOverride({});
     if (title.isEmpty()) {

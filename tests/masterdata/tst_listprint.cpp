@@ -3,6 +3,7 @@
 #include "masterdata/windows/fz_goods.h"
 #include "masterdata/windows/fz_kh.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/gridpreview.h"
 #include "platform/windows/gridprinter.h"
 #include "shell/windows/printers.h"
 #include "support/fixture.h"
@@ -10,8 +11,6 @@
 #include "support/scriptedprompter.h"
 
 #include <QDir>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolButton>
 #include <QtTest>
@@ -74,14 +73,12 @@ void tst_ListPrint::listPrintsEveryColumnWhole()
 
     const QString shots = qEnvironmentVariable("OLMET_SCREENSHOTS");
     int previewPages = -1;
-    whenModal<QPrintPreviewDialog>(
-        [&](QPrintPreviewDialog *dialog) {
-            auto *widget = dialog->findChild<QPrintPreviewWidget *>();
-            previewPages = widget ? widget->pageCount() : -1;
+    whenModal<GridPreview>(
+        [&](GridPreview *dialog) {
+            previewPages = dialog->pageCount();
             if (!shots.isEmpty()) {
                 dialog->resize(1400, 1000);
-                if (widget)
-                    widget->fitToWidth();
+                dialog->fitToWidth();
                 QTest::qWait(50);
                 dialog->grab().save(QDir(shots).filePath(QStringLiteral("%1_preview.png").arg(list)));
             }

@@ -1,19 +1,23 @@
 // How a grid falls onto printed pages: the plan alone, then the pages the
-// printer prepares for a real grid, and that preview and PDF keep to them.
+// printer prepares for a real grid, and that preview and PDF keep to them;
+// a long grid laid out in one pass, its pages drawn when they are shown.
 #include "platform/gridpageplan.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/gridpreview.h"
 #include "platform/windows/gridprinter.h"
+#include "platform/windows/longwork.h"
 #include "support/guitest.h"
 
 #include <QFile>
 #include <QFontMetricsF>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 class tst_GridPrinter : public QObject
@@ -34,6 +38,13 @@ private slots:
     void pdfAndPreviewFollowThePlan();
     void pdfTextIsTheDrawnText();
     void shrunkGridFillsThePageWidth();
+    void widestTextsAsLaidOut();
+    void previewDrawsThePlansPages();
+    void longGridLaidOutInOnePass();
+    void cancelledPassShowsNoPreview();
+    void cancelledPdfLeavesNoFile_data();
+    void cancelledPdfLeavesNoFile();
+    void cleanup();
 };
 
 namespace {
@@ -150,6 +161,66 @@ void narrowGrid(DataGrid &grid)
                      column("c", QStringLiteral("会员客户价"), 30), column("d", QStringLiteral("信誉额度"), 40)});
     grid.setRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
                  {{QStringLiteral("G1"), 1, 2, 3}});
+}
+
+// Numbered rows (n, and a code made of it) read in blocks, each read
+// noted; a read may take a while, as a statement's does.
+class NumberedSource : public RowSource
+{
+public:
+    explicit NumberedSource(int rows, int readMs = 0) : m_rows(rows), m_readMs(readMs) {}
+    QList<QPair<int, int>> reads; // offset and rows of each read
+    QStringList fields() override { return {QStringLiteral("n"), QStringLiteral("code")}; }
+    int count() override { return m_rows; }
+    bool fetch(int offset, int limit, QVector<QVector<QVariant>> &rows) override
+    {
+        if (m_readMs > 0)
+            QThread::msleep(m_readMs);
+        const int end = qMin(m_rows, offset + limit);
+        reads.append({offset, qMax(0, end - offset)});
+        for (int i = offset; i < end; ++i)
+            rows.append(QVector<QVariant>{i, QStringLiteral("GS%1").arg(i, 6, 10, QLatin1Char('0'))});
+        return true;
+    }
+    QVector<double> sums(const QStringList &f) override { return QVector<double>(f.size(), 0.0); }
+    bool setOrder(const QString &, Order) override { return false; }
+    int positionOf(const QString &, const QVariant &key) override { return key.toInt(); }
+    void refresh() override {}
+    void release() override {}
+    QString lastError() const override { return {}; }
+    int rowsRead() const
+    {
+        int n = 0;
+        for (const auto &read : reads)
+            n += read.second;
+        return n;
+    }
+
+private:
+    int m_rows;
+    int m_readMs;
+};
+
+// A grid over numbered rows left in their source: a row-number column, the
+// number and its code.
+std::shared_ptr<NumberedSource> numberedGrid(DataGrid &grid, int rows, int readMs = 0)
+{
+    setWholeReadLimit(100);
+    GridColumn number = column({}, QStringLiteral("序号"), 40);
+    number.rowNumber = true;
+    grid.setColumns({number, column("n", QStringLiteral("数量"), 60), column("code", QStringLiteral("商品编码"), 80)});
+    auto source = std::make_shared<NumberedSource>(rows, readMs);
+    grid.setRowSource(source);
+    return source;
+}
+
+// The page on screen, as the preview painted it.
+QImage shownPage(GridPreview *preview)
+{
+    auto *sheet = preview->findChild<QWidget *>(QStringLiteral("page"));
+    if (!sheet)
+        return {};
+    return sheet->grab(sheet->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void pdfPrinter(QPrinter &printer)
@@ -482,21 +553,19 @@ void tst_GridPrinter::pdfAndPreviewFollowThePlan()
     const int turnedPages = int(printer.preparePages(&paper, other).pages.size());
     int previewPages = -1;
     int previewTurnedPages = -1;
-    QPageLayout::Orientation previewOrientation = QPageLayout::Portrait;
-    whenModal<QPrintPreviewDialog>(
-        [&](QPrintPreviewDialog *dialog) {
-            if (auto *widget = dialog->findChild<QPrintPreviewWidget *>()) {
-                previewPages = widget->pageCount();
-                previewOrientation = widget->orientation();
-                widget->setOrientation(landscape ? QPageLayout::Portrait : QPageLayout::Landscape);
-                previewTurnedPages = widget->pageCount();
-            }
-            dialog->reject();
+    PageOrientation previewOrientation = other;
+    whenModal<GridPreview>(
+        [&](GridPreview *preview) {
+            previewPages = preview->pageCount();
+            previewOrientation = preview->orientation();
+            preview->findChild<QAction *>(landscape ? QStringLiteral("portrait") : QStringLiteral("landscape"))->trigger();
+            previewTurnedPages = preview->pageCount();
+            preview->reject();
         },
         5000);
     printer.preview(nullptr);
     QCOMPARE(previewPages, pages);
-    QCOMPARE(previewOrientation == QPageLayout::Landscape, landscape);
+    QCOMPARE(int(previewOrientation), orientation);
     QCOMPARE(previewTurnedPages, turnedPages);
 }
 
@@ -574,6 +643,259 @@ void tst_GridPrinter::shrunkGridFillsThePageWidth()
     const double edge = margin + plan.area.width() * pxPerMm;
     QVERIFY2(qAbs(right - edge) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(right).arg(edge)));
     QVERIFY2(qAbs(lowest - bottom) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(lowest).arg(bottom)));
+}
+
+void tst_GridPrinter::cleanup()
+{
+    setWholeReadLimit(0);
+    setLongWorkWatcher({});
+    setLongWorkShowAfterMs(400);
+}
+
+// The pass measures few texts one by one: every column is still as wide as
+// its widest text laid out whole, or at the limit a text may widen it to.
+void tst_GridPrinter::widestTextsAsLaidOut()
+{
+    DataGrid view;
+    GridColumn number = column({}, QStringLiteral("序号"), 30);
+    number.rowNumber = true;
+    GridColumn flag = column("flag", QStringLiteral("禁用"), 20);
+    flag.yesNo = true;
+    GridColumn amount = column("amount", QStringLiteral("金额"), 20);
+    amount.displayFormat = QStringLiteral("#0.00");
+    GridColumn price = column("price", QStringLiteral("单价"), 20);
+    price.displayFormat = QStringLiteral("#0.0000");
+    view.setColumns({number, column("code", QStringLiteral("编码"), 20), column("name", QStringLiteral("名称"), 20),
+                     column("mixed", QStringLiteral("规格"), 20), flag, amount, price,
+                     column("free", QStringLiteral("数量"), 20), column("whole", QStringLiteral("件数"), 20),
+                     column("rem", QStringLiteral("备注"), 20), column("sparse", QStringLiteral("产地"), 20)});
+    const QStringList fields = {"code", "name", "mixed", "flag", "amount", "price", "free", "whole", "rem", "sparse"};
+    const QList<double> figures = {-12345.678, 9.995, 99999.995, -0.001, 0, 7, 123.45, -99.999};
+    QVector<QVector<QVariant>> rows;
+    for (int r = 0; r < 1200; ++r) {
+        rows.append({QStringLiteral("GS%1").arg(r * 37 % 1000),
+                     QStringLiteral("可口可乐%1号（%2）").arg(r % 13).arg(QString(r % 5, u'大')),
+                     QStringLiteral("AVATAR To W.%1 fi").arg(r % 7),
+                     r % 3 == 0 ? QVariant(1) : QVariant(QStringLiteral("是")),
+                     figures[r % figures.size()] * (1 + r % 4),
+                     r % 11 == 0 ? QVariant(QStringLiteral("面议")) : QVariant(figures[(r + 3) % figures.size()]),
+                     0.1 * r + 0.2,
+                     r * 1001,
+                     r == 700 ? QVariant(QStringLiteral("很长的备注").repeated(12)) : QVariant(QStringLiteral("备注")),
+                     r == 999 ? QVariant(QStringLiteral("𠀀𠀁 山东")) : QVariant()});
+    }
+    view.setRows(fields, rows);
+    GridPrinter printer;
+    printer.setGrid(&view);
+    QPrinter paper(QPrinter::HighResolution);
+    pdfPrinter(paper);
+    const GridPagePlan plan = printer.preparePages(&paper);
+    const QFontMetricsF metrics(printer.bodyFont(), &paper);
+    const double pxPerMm = paper.resolution() / 25.4;
+    const double limit = plan.input.widestTextMm - 2 * plan.input.cellPaddingMm;
+    QCOMPARE(plan.input.columns.size(), view.columnCount());
+    for (const PagePlanColumn &c : plan.input.columns) {
+        double widest = 0;
+        for (int r = 0; r < view.rowCount(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(view.gridModel()->displayText(r, c.id)) / pxPerMm);
+        const QString what = QStringLiteral("%1: %2 against %3").arg(view.column(c.id).title).arg(c.textWidthMm).arg(widest);
+        if (widest >= limit)
+            QVERIFY2(c.textWidthMm >= limit, qPrintable(what));
+        else
+            QVERIFY2(qAbs(c.textWidthMm - widest) < 1e-9, qPrintable(what));
+    }
+}
+
+// On screen the preview shows the plan's pages as the printer draws them,
+// pixel for pixel, each drawn when it is shown.
+void tst_GridPrinter::previewDrawsThePlansPages()
+{
+    DataGrid view;
+    QFont font = view.font();
+    font.setPointSizeF(9);
+    view.setFont(font);
+    goodsGrid(view, 60);
+    GridPrinter printer;
+    printer.setGrid(&view);
+    printer.setTitle(QStringLiteral("商 品 资 料"));
+    printer.setTextLines({QStringLiteral("日期范围：2026-12-01 至 2026-12-14")});
+    QPrinter paper(QPrinter::HighResolution);
+    pdfPrinter(paper);
+    const GridPagePlan plan = printer.preparePages(&paper);
+    QCOMPARE(plan.pages.size(), 4);
+
+    QString runs, rowsShown;
+    QList<int> mismatched;
+    int opened = -1;
+    bool closedByEsc = false;
+    whenModal<GridPreview>(
+        [&](GridPreview *preview) {
+            opened = preview->currentPage();
+            runs = columnRuns(preview->plan());
+            rowsShown = rowRuns(preview->plan());
+            for (const qreal zoom : {1.0, 0.5}) {
+                preview->setZoomFactor(zoom);
+                for (int page = 0; page < preview->pageCount(); ++page) {
+                    QTest::keyClick(preview, page == 0 ? Qt::Key_Home : Qt::Key_PageDown);
+                    if (preview->currentPage() != page || shownPage(preview) != printer.pageImage(plan, page, preview->pageDpi()))
+                        mismatched << page;
+                }
+            }
+            QTest::keyClick(preview, Qt::Key_Escape);
+            closedByEsc = !preview->isVisible();
+        },
+        5000);
+    printer.preview(nullptr);
+    QVERIFY(closedByEsc);
+    QCOMPARE(opened, 0);
+    QCOMPARE(runs, columnRuns(plan));
+    QCOMPARE(rowsShown, rowRuns(plan));
+    QCOMPARE(mismatched, QList<int>{});
+}
+
+// A long grid left in its source: one read of its rows lays the pages out;
+// the preview opens at its first page, any other page costs the read of its
+// rows alone, and the last one (kept from the pass) no read at all.
+void tst_GridPrinter::longGridLaidOutInOnePass()
+{
+    const int rows = 20000;
+    DataGrid view;
+    const std::shared_ptr<NumberedSource> source = numberedGrid(view, rows);
+    QVERIFY(view.gridModel()->readsOnDemand());
+    GridPrinter printer;
+    printer.setGrid(&view);
+    printer.setTitle(QStringLiteral("销售出库明细表"));
+    QPrinter paper(QPrinter::HighResolution);
+    pdfPrinter(paper);
+    source->reads.clear();
+    const GridPagePlan plan = printer.preparePages(&paper);
+    QVERIFY2(source->rowsRead() <= rows + 2 * GridModel::blockRows(), qPrintable(QString::number(source->rowsRead())));
+    const int perPage = plan.pages.first().rowCount;
+    QCOMPARE(int(plan.pages.size()), (rows + perPage - 1) / perPage);
+    QCOMPARE(plan.pages.last().firstRow + plan.pages.last().rowCount, rows);
+
+    struct Visit
+    {
+        int page = -1;
+        bool drawn = false; // as the printer draws it
+        QList<QPair<int, int>> reads;
+    };
+    int opened = -1;
+    QList<Visit> visits;
+    const int middle = int(plan.pages.size()) / 2;
+    whenModal<GridPreview>(
+        [&](GridPreview *preview) {
+            opened = preview->currentPage();
+            (void)shownPage(preview);
+            auto visit = [&](const std::function<void()> &go) {
+                source->reads.clear();
+                go();
+                Visit v;
+                v.page = preview->currentPage();
+                const QImage shown = shownPage(preview);
+                v.reads = source->reads;
+                v.drawn = shown == printer.pageImage(plan, v.page, preview->pageDpi());
+                visits << v;
+            };
+            visit([&] { QTest::keyClick(preview, Qt::Key_End); });
+            visit([&] {
+                auto *number = preview->findChild<QLineEdit *>(QStringLiteral("pageNumber"));
+                number->setFocus();
+                number->selectAll();
+                QTest::keyClicks(number, QString::number(middle + 1));
+                QTest::keyClick(number, Qt::Key_Return);
+            });
+            preview->reject();
+        },
+        5000);
+    printer.preview(nullptr);
+    QCOMPARE(opened, 0);
+    QCOMPARE(visits.size(), 2);
+    QCOMPARE(visits[0].page, int(plan.pages.size()) - 1);
+    QVERIFY(visits[0].drawn);
+    QCOMPARE(visits[0].reads, (QList<QPair<int, int>>{}));
+    QCOMPARE(visits[1].page, middle);
+    QVERIFY(visits[1].drawn);
+    QVERIFY(!visits[1].reads.isEmpty());
+    const GridPage &page = plan.pages[middle];
+    for (const auto &read : visits[1].reads)
+        QVERIFY2(read.first + read.second > page.firstRow && read.first < page.firstRow + page.rowCount,
+                 qPrintable(QStringLiteral("rows %1+%2 read for rows %3+%4")
+                                .arg(read.first).arg(read.second).arg(page.firstRow).arg(page.rowCount)));
+}
+
+// 取消 in the pass over the rows: the read stops, and no preview opens.
+void tst_GridPrinter::cancelledPassShowsNoPreview()
+{
+    const int rows = 20000;
+    DataGrid view;
+    const std::shared_ptr<NumberedSource> source = numberedGrid(view, rows, 20);
+    GridPrinter printer;
+    printer.setGrid(&view);
+    setLongWorkShowAfterMs(0);
+    int progressWindows = 0;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        ++progressWindows;
+        QTimer::singleShot(0, dialog, &QProgressDialog::cancel);
+    });
+    bool previewed = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto *preview = qobject_cast<GridPreview *>(QApplication::activeModalWidget())) {
+            previewed = true;
+            preview->reject();
+        }
+    });
+    watch.start();
+    source->reads.clear();
+    printer.preview(nullptr);
+    QCOMPARE(progressWindows, 1);
+    QVERIFY(!previewed);
+    QVERIFY2(source->rowsRead() < rows, qPrintable(QString::number(source->rowsRead())));
+}
+
+void tst_GridPrinter::cancelledPdfLeavesNoFile_data()
+{
+    QTest::addColumn<int>("cancelled"); // the progress window whose 取消 is pressed: 1 the pass, 2 the pages
+    QTest::addColumn<bool>("older");    // a file at the path before
+    QTest::newRow("取消 in the pass") << 1 << false;
+    QTest::newRow("取消 while the pages are written") << 2 << false;
+    QTest::newRow("取消 while the pages are written, an older file kept") << 2 << true;
+}
+
+// A PDF cancelled half way leaves nothing at its path, nor beside it; an
+// older file there is kept as it was.
+void tst_GridPrinter::cancelledPdfLeavesNoFile()
+{
+    QFETCH(int, cancelled);
+    QFETCH(bool, older);
+    DataGrid view;
+    numberedGrid(view, 20000, cancelled == 1 ? 20 : 0);
+    GridPrinter printer;
+    printer.setGrid(&view);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("明细.pdf"));
+    if (older) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older");
+    }
+    setLongWorkShowAfterMs(0);
+    int progressWindows = 0;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        if (++progressWindows == cancelled)
+            QTimer::singleShot(0, dialog, &QProgressDialog::cancel);
+    });
+    QVERIFY(!printer.printToPdf(path));
+    QCOMPARE(progressWindows, cancelled);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             older ? QStringList{QStringLiteral("明细.pdf")} : QStringList{});
+    if (older) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("older"));
+    }
 }
 
 QTEST_MAIN(tst_GridPrinter)

@@ -1,11 +1,14 @@
 #pragma once
 #include "platform/gridpageplan.h"
+#include "platform/windows/longwork.h"
 
 #include <QDate>
 #include <QFont>
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 #include <optional>
 
@@ -21,6 +24,21 @@ class QWidget;
 // fit it, else landscape; a grid a little wider than that prints shrunk to the
 // page's width, a far wider one continues on following pages with the key
 // columns repeated. Preview, print and PDF draw the same plan.
+//
+// What one pass over a grid's rows found: the measures the plans are made
+// from, and the last rows, kept so that the last page is drawn without
+// reading them again.
+struct GridPass
+{
+    PagePlanInput input;
+    int lastRowsFrom = 0;                // the row the kept rows begin at
+    QVector<QVector<QVariant>> lastRows; // values in the order of the model's fields
+};
+
+// One pass over the rows measures their texts and lays out the pages; a
+// page is drawn when it is shown or sent, so a result of any length
+// previews and prints in bounded memory. The pass and the printing show
+// their progress with 取消.
 class GridPrinter
 {
 public:
@@ -46,15 +64,32 @@ public:
     void setKeyColumnCount(int count) { m_keyColumns = count; }
     int keyColumnCount() const;
 
+    // The pass, then the preview (GridPreview), modal; nothing after 取消.
     void preview(QWidget *parent);
-    bool print(QPrinter *printer); // turns the paper to the plan's orientation
-    bool printToPdf(const QString &path);
+    // Turns the paper to the plan's orientation. False after 取消 or a failure.
+    bool print(QPrinter *printer, QWidget *parent = nullptr);
+    // Written beside the file and moved there when whole: after 取消 or a
+    // failure no file is at the path, and one that was there is kept.
+    bool printToPdf(const QString &path, QWidget *parent = nullptr);
 
-    // The pages on the printer's paper; the orientation from the widths
-    // unless given. Texts are measured on the printer.
+    // The one pass over the rows, texts measured on the printer, with its
+    // progress window over `parent`: what the plans are made from. None after
+    // 取消 or when the read failed.
+    std::optional<GridPass> measurePages(QPrinter *printer, QWidget *parent = nullptr) const;
+    // The pages of the pass's measures on the printer's paper (its size, our
+    // margins); the orientation from the widths unless given.
+    static GridPagePlan planPages(PagePlanInput measured, const QPrinter &printer,
+                                  std::optional<PageOrientation> orientation = {});
+    // Both at once (no plan's pages after 取消).
     GridPagePlan preparePages(QPrinter *printer, std::optional<PageOrientation> orientation = {}) const;
+    // The plan's pages (the printer's page range, else all) on the printer,
+    // a page at a time with their progress; the paper turned to the plan's.
+    // The printer is ended, or aborted after 取消 or a failure.
+    // Rows the pass kept are taken from it, the others from the grid.
+    LongWorkEnd printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent = nullptr,
+                           const GridPass *pass = nullptr) const;
     // A page of the plan as a picture of the whole sheet at `dpi`, drawn as on paper.
-    QImage pageImage(const GridPagePlan &plan, int page, int dpi) const;
+    QImage pageImage(const GridPagePlan &plan, int page, int dpi, const GridPass *pass = nullptr) const;
     // The grid's text size, at least 8 pt and at most 10 pt.
     double printPointSize() const;
     QFont bodyFont() const;
@@ -66,8 +101,8 @@ public:
 
 private:
     QList<int> printedColumns() const; // visible logical columns in screen order
-    bool paint(QPrinter *printer, std::optional<PageOrientation> orientation);
-    void paintPage(QPainter &painter, const GridPagePlan &plan, int page, double pxPerMm) const;
+    LongWorkEnd paintPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent, const GridPass *pass) const;
+    void paintPage(QPainter &painter, const GridPagePlan &plan, int page, double pxPerMm, const GridPass *pass) const;
 
     DataGrid *m_grid = nullptr;
     QString m_title;

@@ -1,0 +1,263 @@
+// The print preview of a long report: 销售出库明细表 over a year (500,000
+// sales-out lines of the 1,000,000 over 24 months), sorted by 金额 with a
+// click on its title, then 打印 pressed in its window:
+// (a) until the preview shows its first page on screen (the pass over the
+//     rows that lays the pages out, then the first page drawn) ÷ the same
+//     statement ordered by 金额 read to its end through Qt's driver, bare;
+// (b) in the open preview, its last page on screen ÷ the next page after
+//     the first (a page turn near the start);
+// (c) the peak resident memory from 打印 to the last page, above the open
+//     window's, and the longest time the GUI thread did not answer a timer
+//     firing every 10 ms meanwhile.
+// Then a page halfway is shown: its rows are read from the sorted result.
+// With OLMET_BENCH_CACHE set to a folder the built set is kept there and
+// used again by later runs of the same size (shared with bench_reports).
+
+#include "benchsales.h"
+#include "benchsupport.h"
+
+#include "platform/clock.h"
+#include "platform/windows/datagrid.h"
+#include "platform/windows/gridpreview.h"
+#include "shell/dataaccess.h"
+#include "shell/logincontext.h"
+#include "shell/windows/basewindows.h"
+#include "tradequeries/salesreports.h"
+#include "tradequeries/windows/reportwindows.h"
+#include "tradequeries/windows/salesreportwindows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+// A clock with a timer firing every 10 ms on the GUI thread: the longest
+// time between two of its notes is the longest the thread did not answer.
+class GapWatch
+{
+public:
+    GapWatch()
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.start(10);
+        m_clock.start();
+    }
+    void note()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, (now - m_last) / 1e6);
+        m_last = now;
+    }
+    double ms() const { return m_clock.nsecsElapsed() / 1e6; }
+    // Beyond the timer's own period.
+    double longest() const { return m_longest; }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    qint64 m_last = 0;
+    double m_longest = 0;
+};
+
+// kB of a line of /proc/self/status ("VmRSS", "VmHWM").
+double statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toDouble();
+    return 0;
+}
+
+// The peak resident memory starts again from what is resident now.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The statement ordered by the field, read to its end through Qt's driver.
+void bareSortedRead(const ReportStatement &st, const QString &field, bool descending)
+{
+    QString sql = st.sql;
+    const qsizetype order = sql.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
+    if (order > 0 && sql.indexOf(QLatin1Char(')'), order) < 0)
+        sql.truncate(order);
+    sql += QStringLiteral(" order by ") + field + (descending ? QStringLiteral(" desc") : QString());
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        qFatal("baseline prepare failed");
+    for (const QVariant &v : st.params)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("baseline read failed");
+    const int columns = q.record().count();
+    QVariant sink;
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            sink = q.value(c);
+}
+
+struct PreviewFigure
+{
+    double firstPage = 0;   // from 打印 until the first page is on screen
+    double nextPage = 0;    // its next page on screen
+    double lastPage = 0;    // its last page on screen
+    double middlePage = 0;  // a page halfway, its rows read from the result
+    double peakMb = 0;      // above the open window's resident memory
+    double longestBlock = 0;
+    int pages = 0;
+};
+
+// 打印 in the window; the preview measured as it comes up, then closed.
+PreviewFigure previewOnce(TReportfrm *w)
+{
+    PreviewFigure f;
+    bench::settle();
+    resetPeak();
+    const double windowKb = statusKb("VmRSS");
+    bool seen = false;
+    GapWatch clock;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<GridPreview *>(QApplication::activeModalWidget());
+        QWidget *sheet = preview ? preview->findChild<QWidget *>(QStringLiteral("page")) : nullptr;
+        // On screen: its window shown and exposed, so that a paint reaches it.
+        if (!sheet || !sheet->isVisible() || !preview->windowHandle() || !preview->windowHandle()->isExposed() || seen)
+            return;
+        seen = true;
+        poll.stop();
+        sheet->repaint();
+        clock.note();
+        f.firstPage = clock.ms();
+        f.pages = preview->pageCount();
+        f.nextPage = bench::timed([&] {
+            preview->setCurrentPage(1);
+            sheet->repaint();
+        });
+        clock.note();
+        f.lastPage = bench::timed([&] {
+            preview->setCurrentPage(preview->pageCount() - 1);
+            sheet->repaint();
+        });
+        clock.note();
+        const double before = clock.longest();
+        f.middlePage = bench::timed([&] {
+            preview->setCurrentPage(preview->pageCount() / 2);
+            sheet->repaint();
+        });
+        f.longestBlock = before;
+        f.peakMb = (statusKb("VmHWM") - windowKb) / 1024;
+        preview->reject();
+    });
+    poll.start();
+    w->BprintClick();
+    if (!seen)
+        qFatal("打印 showed no preview");
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bench::Options o = bench::options(app.arguments(), 3);
+    bench::Shop shop;
+    const QDate today(2026, 12, 31);
+    setClockOverride([today] { return QDateTime(today, QTime(10, 0)); });
+    OpenSettingsRow();
+    loginContext().QtyDecimals = 2;
+    loginContext().PriceDecimals = 2;
+    loginContext().AmountDecimals = 2;
+
+    const int lines = bench::scaled(o, 1000000, 2000);
+    const int goods = bench::scaled(o, 5000, 50);
+    const int customers = 500;
+    const QString cached = bench::buildOrReuse(shop, QStringLiteral("reports-%1").arg(lines),
+                                               [&] { bench::buildSales(shop, lines, goods, customers); });
+    if (!cached.isEmpty())
+        std::printf("preview: the set cached in %s\n", qPrintable(cached));
+
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1200, 800);
+    setMainMdiArea(area);
+    main.show();
+    registerSalesReportWindows();
+
+    ReportConditions year;
+    year.start = QDate(2026, 1, 1);
+    year.end = QDate(2026, 12, 31);
+    TReportfrm *w = ShowReport(SalesReport::OutDetail, QStringLiteral("mainfrm"), year);
+    bench::settle();
+    DataGrid *grid = w->DBGridEh1;
+    (void)grid->rowCount();
+    // Sorted by 金额 as a clerk does: a click on its title (descending first).
+    const int amount = grid->columnOf(QStringLiteral("Unitsum"));
+    CycleTitleSort(grid, amount);
+    (void)grid->rowCount();
+    while (grid->gridModel()->isSortingApart() || grid->gridModel()->areSumsPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    bench::settle();
+    const int rows = grid->rowCount();
+    const ReportStatement st = reportStatement(*findReport(SalesReport::OutDetail), year, {2, 2, 2});
+    std::printf("preview: 销售出库明细表 over a year, %d lines sorted by 金额, %d columns\n", rows, grid->columnCount());
+
+    std::vector<double> first, next, last, middle, bare, inTurn, peak, blocked;
+    int pages = 0;
+    for (int run = 0; run < o.runs; ++run) {
+        const PreviewFigure f = previewOnce(w);
+        first.push_back(f.firstPage);
+        next.push_back(f.nextPage);
+        last.push_back(f.lastPage);
+        middle.push_back(f.middlePage);
+        peak.push_back(f.peakMb);
+        blocked.push_back(f.longestBlock);
+        pages = f.pages;
+        bare.push_back(bench::timed([&] { bareSortedRead(st, QStringLiteral("Unitsum"), true); }));
+        inTurn.push_back(bench::timed([&] {
+            grid->gridModel()->forEachRow([](int, const QVector<QVariant> &) { return true; });
+        }));
+    }
+    bench::report("(a) 打印, the preview's first page on screen", bench::medianOf(first), bench::medianOf(bare), 1.5);
+    std::printf("    %d pages; against the statement ordered by 金额 read to its end, bare (%.1f ms); the grid's "
+                "rows read in turn alone %.1f ms (%.2f of it)\n",
+                pages, bench::medianOf(bare), bench::medianOf(inTurn), bench::medianOf(inTurn) / bench::medianOf(bare));
+    bench::report("(b) its last page on screen", bench::medianOf(last), bench::medianOf(next), 3);
+    std::printf("    against its second page after the first (%.1f ms); a page halfway, its rows read from the "
+                "sorted result, %.1f ms (not a target)\n",
+                bench::medianOf(next), bench::medianOf(middle));
+    const double peakMb = *std::max_element(peak.begin(), peak.end());
+    const double longest = *std::max_element(blocked.begin(), blocked.end());
+    std::printf("(c) peak resident memory above the open window %.1f MB (target <= 150)%s\n", peakMb,
+                bench::fullSize() && peakMb > 150 ? "  MISSED" : "");
+    std::printf("    the GUI thread answered within %.1f ms at worst (median of runs %.1f ms, target <= 100)%s\n",
+                longest, bench::medianOf(blocked), bench::fullSize() && longest > 100 ? "  MISSED" : "");
+    std::fflush(stdout);
+
+    w->BcloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setMainMdiArea(nullptr);
+    setClockOverride({});
+    return 0;
+}

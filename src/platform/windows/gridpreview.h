@@ -1,0 +1,91 @@
+#pragma once
+#include "platform/gridpageplan.h"
+#include "platform/windows/gridprinter.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QList>
+
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QIntValidator;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QScrollArea;
+
+// The print preview of a grid ("打印预览"): one page of the grid printer's
+// plan at a time, drawn when it is shown (a few drawn pages kept), so a
+// result of any length opens at once and any page, the last included, costs
+// the read of its rows and its drawing. Pages, zoom, orientation, page
+// set-up and 打印. PgUp/PgDn, Home/End turn the pages; Esc closes.
+class GridPreview : public QDialog
+{
+    Q_OBJECT
+public:
+    // `pass` is the printer's pass over the rows on `paper`, the printer that
+    // prints (its paper turns with the preview).
+    GridPreview(const GridPrinter &printer, GridPass pass, QPrinter *paper, QWidget *parent = nullptr);
+    ~GridPreview() override;
+
+    const GridPagePlan &plan() const { return m_plan; }
+    int pageCount() const { return int(m_plan.pages.size()); }
+    int currentPage() const { return m_page; } // 0-based
+    void setCurrentPage(int page);
+    PageOrientation orientation() const { return m_plan.orientation; }
+    void setOrientation(PageOrientation orientation); // lays the pages out again
+
+    enum class Zoom { FitWidth, FitPage, Factor };
+    void fitToWidth();
+    void fitToPage();
+    void setZoomFactor(double factor); // 1: the paper's size on screen
+    Zoom zoomMode() const { return m_zoom; }
+    // The resolution the shown page is drawn at.
+    int pageDpi() const;
+    // The current page as it is drawn on screen.
+    QImage shownPage();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    class Sheet;
+    struct Drawn
+    {
+        int page = -1;
+        int dpi = 0;
+        int layout = 0; // m_layout when drawn
+        QImage image;
+    };
+
+    void replan(std::optional<PageOrientation> orientation);
+    void placeSheet();
+    void showState();
+    void zoomBy(int steps);
+    void setUpPage();
+    void printPages();
+    const QImage &drawn(int page);
+
+    const GridPrinter &m_printer;
+    GridPass m_pass;
+    int m_measuredDpi = 0;
+    QPrinter *m_paper;
+    GridPagePlan m_plan;
+    int m_layout = 0; // counts the plans, for the drawn pages
+    int m_page = 0;
+    Zoom m_zoom = Zoom::FitWidth;
+    double m_factor = 1;
+    QList<Drawn> m_drawn; // the pages drawn last, the newest first
+
+    QScrollArea *m_scroll = nullptr;
+    Sheet *m_sheet = nullptr;
+    QLineEdit *m_pageEdit = nullptr;
+    QIntValidator *m_pageRange = nullptr;
+    QLabel *m_pageTotal = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QAction *m_first = nullptr, *m_previous = nullptr, *m_next = nullptr, *m_last = nullptr;
+    QAction *m_fitWidth = nullptr, *m_fitPage = nullptr, *m_portrait = nullptr, *m_landscape = nullptr;
+};
