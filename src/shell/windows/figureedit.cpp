@@ -24,6 +24,7 @@ public:
     }
     QString before;
     QString caption; // the field's caption in the words, when set
+    FigureRule rule; // what the field refuses beyond text and range
 };
 
 // The helpers carry no meta-object of their own: found by their C++ type.
@@ -71,6 +72,8 @@ bool refuseNonFigureEdit(QLineEdit *edit, const QString &caption, bool range)
         words = FigureTextMessage(caption);
     else if (f.kind == FigureText::OutOfRange && range)
         words = FigureCaption(caption) + QStringLiteral("超出范围！");
+    else if (const FigureEditTracker *t = trackerOf(edit); f.isFigure() && t && t->rule)
+        words = t->rule(f.value);
     if (words.isEmpty()) {
         if (FigureEditTracker *t = trackerOf(edit))
             t->before = edit->text();
@@ -101,10 +104,11 @@ QString guardedCaption(QLineEdit *edit)
 
 } // namespace
 
-void guardFigureEdit(QLineEdit *edit, const QString &caption)
+void guardFigureEdit(QLineEdit *edit, const QString &caption, FigureRule rule)
 {
     trackFigureEdit(edit);
     trackerOf(edit)->caption = caption;
+    trackerOf(edit)->rule = std::move(rule);
     QObject::connect(edit, &QLineEdit::editingFinished, trackerOf(edit),
                      [edit] { refuseNonFigureEdit(edit, guardedCaption(edit), true); });
 }
