@@ -69,7 +69,9 @@ private:
     void sortExit();
     // Leaving an opening amount: a negative one or one past the range is
     // refused with its words and the edit goes back to 0.
-    void openingExit(QLineEdit *edit, const QString &negativeMessage, const QString &caption);
+    // Leaving an opening amount: false when it was refused (the words shown,
+    // the amount "0" and focused).
+    bool openingExit(QLineEdit *edit, const QString &negativeMessage);
     void showBalance();
     PartyInput input() const;
     void clearForNext();

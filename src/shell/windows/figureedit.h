@@ -38,8 +38,16 @@ using FigureRule = std::function<QString(double)>;
 // a text that is no figure, or one out of the typed range, is refused as
 // above, and so is a figure the rule refuses, with the rule's words. The
 // caption defaults to the text of the label whose buddy it is. Call it
-// before the window connects its own handling of editingFinished.
+// before the window connects its own handling of editingFinished. Leaving
+// the field for a push button, by a click or its shortcut, leaves the check
+// to the button. Ctrl shortcuts reach the edit whatever its key filter.
 void guardFigureEdit(QLineEdit *edit, const QString &caption = QString(), FigureRule rule = {});
+// In a handler of the guarded edit's editingFinished connected after the
+// guard: false when the guard refused the text just now, or left the check
+// to the push button the focus went to by a click or its shortcut (保存
+// checks as if the field were left, 取消 needs no check). The handler's own
+// checks then wait as well, so one refusal shows one box.
+bool figureEditStood(const QLineEdit *edit);
 // Before a save: false when one of these guarded edits holds a text it
 // refuses (refused at that edit, which gets the focus).
 bool figureEditsStand(const QList<QLineEdit *> &edits);
