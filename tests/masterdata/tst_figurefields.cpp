@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <string_view>
+
 // The figure fields of the goods, customer, supplier and account dialogs,
 // pasted as a clerk pastes, with every box a real modal box: a text that is
 // no figure gets one "<caption>必须是数字！" and the field the figure it held
@@ -93,30 +95,48 @@ void tst_FigureFields::pastedFigure_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("paste");   // how the text is pasted
-    QTest::addColumn<QString>("leave");   // "Tab" or "Alt+A" (保存 with the caret in the field)
+    QTest::addColumn<QString>("leave");   // "Tab", or 保存 with the caret in the field: "Alt+A", "click 保存"
     QTest::addColumn<QString>("message"); // empty: taken
+    QTest::addColumn<QString>("held");    // the field after a refusal
     // The desktop's Ctrl+V carries a control character; a key sent by a
     // test tool or an input tool carries the letter, which the field's key
     // filter must not take for typing. The field may have been emptied first.
     const QStringList pastes = {"Ctrl+V", "Ctrl+A, Ctrl+V keys", "emptied, Ctrl+V key"};
+    const QStringList leaves = {"Tab", "Alt+A", "click 保存"};
     const QStringList notFigures = {"1e12", "9,999", QString::fromUtf8("１２３"), "0x10", "abc",
                                     QString::fromUtf8("\t9,999\r\n"), QString::fromUtf8("\u300012元\n")};
     int n = 0;
     for (const Field &field : fields) {
         for (const QString &text : notFigures) {
-            for (const char *leave : {"Tab", "Alt+A"}) {
-                const QString paste = pastes[n++ % pastes.size()];
+            // Every paste meets every way of leaving across the rows.
+            {
+                const QString leave = leaves[n % leaves.size()];
+                const QString paste = pastes[(n / leaves.size()) % pastes.size()];
+                ++n;
                 QTest::addRow("%s %s, %s, %s", field.caption, qPrintable(QString(text).replace('\t', "\\t").replace('\r', "\\r").replace('\n', "\\n")),
-                              qPrintable(paste), leave)
+                              qPrintable(paste), qPrintable(leave))
                     << field.dialog << field.edit << field.table << field.column << text << paste << leave
-                    << QString::fromUtf8(field.caption) + QStringLiteral("必须是数字！");
+                    << QString::fromUtf8(field.caption) + QStringLiteral("必须是数字！") << "777";
             }
         }
+        // Typed past the range: the same one box.
+        for (const char *leave : {"Tab", "Alt+A", "click 保存"})
+            QTest::addRow("%s typed 1e12, %s", field.caption, leave)
+                << field.dialog << field.edit << field.table << field.column << "1000000000000" << "typed" << leave
+                << QString::fromUtf8(field.caption) + QStringLiteral("超出范围！") << "777";
         for (const QString &text : {QStringLiteral("12\r\n"), QString::fromUtf8("\t12\u3000"), QStringLiteral(" 12\n")}) {
             const QString paste = pastes[n++ % pastes.size()];
             QTest::addRow("%s copied 12, %s", field.caption, qPrintable(paste))
-                << field.dialog << field.edit << field.table << field.column << text << paste << "Tab" << "";
+                << field.dialog << field.edit << field.table << field.column << text << paste << "Tab" << "" << "";
         }
+    }
+    // A negative opening of a party: its own words, and the field 0.
+    for (const Field &field : {fields[2], fields[4]}) {
+        const QString words = field.dialog == std::string_view("customer") ? QString::fromUtf8("期初应收款不能小零！")
+                                                                            : QString::fromUtf8("期初预付款不能小零！");
+        for (const char *leave : {"Tab", "Alt+A", "click 保存"})
+            QTest::addRow("%s -5, %s", field.caption, leave)
+                << field.dialog << field.edit << field.table << field.column << "-5" << "Ctrl+V" << leave << words << "0";
     }
 }
 
@@ -130,6 +150,7 @@ void tst_FigureFields::pastedFigure()
     QFETCH(QString, paste);
     QFETCH(QString, leave);
     QFETCH(QString, message);
+    QFETCH(QString, held);
     SqlQuery target;
     QVERIFY(OpenSQL(target, QStringLiteral("select * from %1").arg(table)));
     const int rowsBefore = count(QStringLiteral("select * from %1").arg(table));
@@ -151,7 +172,10 @@ void tst_FigureFields::pastedFigure()
 
     e->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), e);
-    if (paste == u"Ctrl+V") {
+    if (paste == u"typed") {
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    } else if (paste == u"Ctrl+V") {
         e->selectAll();
         pasteInto(e, text);
     } else {
@@ -168,8 +192,10 @@ void tst_FigureFields::pastedFigure()
     QCOMPARE(e->text(), text);
     if (leave == u"Tab")
         QTest::keyClick(e, Qt::Key_Tab);
-    else
+    else if (leave == u"Alt+A")
         QTest::keyClick(d.get(), Qt::Key_A, Qt::AltModifier);
+    else
+        QTest::mouseClick(d->findChild<QPushButton *>("Btadd"), Qt::LeftButton);
     QTest::qWait(300); // a queued check, a shortcut's delayed click
 
     if (message.isEmpty()) {
@@ -183,7 +209,7 @@ void tst_FigureFields::pastedFigure()
         return;
     }
     QCOMPARE(record.shownMessages(), QStringList{message});
-    QCOMPARE(e->text(), QStringLiteral("777"));
+    QCOMPARE(e->text(), held);
     QVERIFY(d->isVisible());
     QCOMPARE(d->focusWidget(), e);
     QCOMPARE(count(QStringLiteral("select * from %1").arg(table)), rowsBefore);
