@@ -33,15 +33,18 @@ public:
     {
         auto *edit = static_cast<QLineEdit *>(watched);
         if (event->type() == QEvent::KeyPress) {
-            // Ctrl shortcuts (paste, select all, undo) are commands of the
-            // edit, whatever text the key carries: a key filter that reads a
-            // letter in them as typed would drop the paste, and a text that
-            // is no figure would pass unseen instead of being refused.
+            // Paste, select all, undo and the like are commands of the edit,
+            // whatever text their key carries: a key filter that read the
+            // letter in Ctrl+V as typed would drop the paste, and a text that
+            // is no figure would go unseen instead of being refused.
             const auto *key = static_cast<QKeyEvent *>(event);
-            const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-            if (mods == Qt::ControlModifier && key->key() != Qt::Key_Control) {
-                static_cast<QObject *>(edit)->event(event);
-                return true;
+            for (const QKeySequence::StandardKey command :
+                 {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::SelectAll,
+                  QKeySequence::Undo, QKeySequence::Redo}) {
+                if (key->matches(command)) {
+                    static_cast<QObject *>(edit)->event(event);
+                    return true;
+                }
             }
         } else if (event->type() == QEvent::FocusOut) {
             // Left for a push button clicked or reached by its shortcut: the

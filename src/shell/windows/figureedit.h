@@ -40,7 +40,8 @@ using FigureRule = std::function<QString(double)>;
 // caption defaults to the text of the label whose buddy it is. Call it
 // before the window connects its own handling of editingFinished. Leaving
 // the field for a push button, by a click or its shortcut, leaves the check
-// to the button. Ctrl shortcuts reach the edit whatever its key filter.
+// to the button. Paste and the edit's other standard commands reach it
+// whatever its key filter.
 void guardFigureEdit(QLineEdit *edit, const QString &caption = QString(), FigureRule rule = {});
 // In a handler of the guarded edit's editingFinished connected after the
 // guard: false when the guard refused the text just now, or left the check
