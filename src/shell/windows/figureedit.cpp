@@ -107,21 +107,21 @@ QString figureEditBefore(const QLineEdit *edit)
 
 bool refuseNonFigureEdit(QLineEdit *edit, const QString &caption, bool range)
 {
+    FigureEditTracker *t = trackerOf(edit);
     const FigureText f = ReadFigureText(edit->text());
     QString words;
     if (f.kind == FigureText::NotFigure)
         words = FigureTextMessage(caption);
     else if (f.kind == FigureText::OutOfRange && range)
         words = FigureCaption(caption) + QStringLiteral("超出范围！");
-    else if (const FigureEditTracker *t = trackerOf(edit); f.isFigure() && t && t->rule)
+    else if (f.isFigure() && t && t->rule)
         words = t->rule(f.value);
     if (words.isEmpty()) {
-        if (FigureEditTracker *t = trackerOf(edit))
+        if (t)
             t->before = edit->text();
         return false;
     }
     const QString before = figureEditBefore(edit);
-    FigureEditTracker *t = trackerOf(edit);
     if (t)
         t->refusing = true;
     ShowMsg(2, 1, words);
