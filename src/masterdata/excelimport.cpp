@@ -5,6 +5,7 @@
 #include "platform/xlsxread.h"
 #include "shell/dataaccess.h"
 #include "shell/figurerange.h"
+#include "shell/figuretext.h"
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
 #include "shell/systemservices.h"
@@ -74,33 +75,64 @@ private:
     QList<QPair<QString, QVariant>> m_values;
 };
 
-enum class RowOutcome { Imported, Missing, Skipped, PastRange, Failed };
+enum class RowOutcome { Imported, Missing, Skipped, Refused, Failed };
 
-// One sheet row as a record of the target. A number past what a typed
-// figure holds gives PastRange with the field's name in *pastRange.
+// A number field's cell. A numeric cell is a number already; a text cell is
+// read as a typed figure, so "9,999" or "1e5" is never stored as another
+// figure than the one it shows. Empty when it stands (*number set, 0 for an
+// empty cell), else the words that refuse it.
+QString readNumberCell(const XlsxReader &sheet, int row, int column, const QString &value, const QString &caption,
+                       double *number)
+{
+    *number = 0;
+    if (value.isEmpty())
+        return {};
+    if (sheet.isNumber(row, column)) {
+        if (isTextPastRange(value))
+            return figureRangeWords(caption);
+        *number = IsNumber(value) ? value.toDouble() : 0.0;
+        return {};
+    }
+    const FigureText f = ReadFigureText(value);
+    switch (f.kind) {
+    case FigureText::NotFigure:
+        return FigureTextMessage(caption);
+    case FigureText::OutOfRange:
+        return figureRangeWords(caption);
+    case FigureText::Figure:
+        break;
+    }
+    *number = f.value;
+    return {};
+}
+
+// One sheet row as a record of the target. A number field's cell that is no
+// figure, or one past what a typed figure holds, gives Refused with the
+// words in *refusal.
 RowOutcome importRow(const ImportTarget &target, const XlsxReader &sheet, int row, const QList<ImportField> &fields,
-                     const ImportOptions &options, bool *overwrote, QString *pastRange)
+                     const ImportOptions &options, bool *overwrote, QString *refusal)
 {
     *overwrote = false;
     RecordValues record;
     QString code, name;
     for (const ImportField &f : fields) {
         const bool paired = !f.indata.isEmpty();
-        QString value = paired ? sheet.cell(row, f.indatanum.toInt()).trimmed() : QString();
+        const int column = paired ? f.indatanum.toInt() : 0;
+        const QString value = paired ? sheet.cell(row, column).trimmed() : QString();
         if (f.required && value.isEmpty())
             return RowOutcome::Missing;
-        if (isNumericField(f) && isTextPastRange(value)) {
-            *pastRange = f.colname;
-            return RowOutcome::PastRange;
+        double number = 0;
+        if (isNumericField(f)) {
+            *refusal = readNumberCell(sheet, row, column, value, f.colname, &number);
+            if (!refusal->isEmpty())
+                return RowOutcome::Refused;
         }
-        if (isNumericField(f) && !IsNumber(value))
-            value = QStringLiteral("0");
         if (f.fieldname.compare(target.codeField, Qt::CaseInsensitive) == 0)
             code = value;
         if (f.fieldname.compare(target.nameField, Qt::CaseInsensitive) == 0)
             name = value;
         if (paired)
-            record.set(f.fieldname, isNumericField(f) ? QVariant(value.toDouble()) : QVariant(value));
+            record.set(f.fieldname, isNumericField(f) ? QVariant(number) : QVariant(value));
     }
 
     if (options.autoCodes) {
@@ -132,17 +164,18 @@ RowOutcome importRow(const ImportTarget &target, const XlsxReader &sheet, int ro
     return record.insertInto(target.table) ? RowOutcome::Imported : RowOutcome::Failed;
 }
 
-// A figure of the sheet past the range: its field's name and sheet row.
-struct SheetFigurePastRange
+// A cell of the sheet that refuses it: the words and the sheet row.
+struct SheetRefusal
 {
-    QString field;
+    QString words;
     int row = 0;
 };
 
 // Stores the pairing and writes the records: one file whole or not at all.
-// A figure past the range refuses the whole file (*pastRange says where).
+// A number field's cell that is no figure, or one past the range, refuses
+// the whole file (*refused says where).
 bool importRows(const ImportTarget &target, const XlsxReader &sheet, const QList<ImportField> &pairing,
-                const ImportOptions &options, ImportCounts *counts, std::optional<SheetFigurePastRange> *pastRange)
+                const ImportOptions &options, ImportCounts *counts, std::optional<SheetRefusal> *refused)
 {
     Transaction tx;
     for (const ImportField &f : pairing) {
@@ -156,8 +189,8 @@ bool importRows(const ImportTarget &target, const XlsxReader &sheet, const QList
         return false;
     for (int row = options.startRow + 1; row <= sheet.lastRow(); ++row) {
         bool overwrote = false;
-        QString field;
-        switch (importRow(target, sheet, row, stored, options, &overwrote, &field)) {
+        QString words;
+        switch (importRow(target, sheet, row, stored, options, &overwrote, &words)) {
         case RowOutcome::Imported:
             ++counts->imported;
             counts->overwritten += overwrote ? 1 : 0;
@@ -168,8 +201,8 @@ bool importRows(const ImportTarget &target, const XlsxReader &sheet, const QList
         case RowOutcome::Skipped:
             ++counts->skipped;
             break;
-        case RowOutcome::PastRange:
-            *pastRange = SheetFigurePastRange{field, row};
+        case RowOutcome::Refused:
+            *refused = SheetRefusal{words, row};
             return false;
         case RowOutcome::Failed:
             return false;
@@ -299,13 +332,12 @@ ImportResult ImportSheetRows(const ImportTarget &target, const XlsxReader &sheet
     ShowWait(QStringLiteral("正在导入数据，请稍后..."), 1);
 
     ImportCounts counts;
-    std::optional<SheetFigurePastRange> pastRange;
-    if (!importRows(target, sheet, pairing, options, &counts, &pastRange)) {
-        if (!pastRange)
+    std::optional<SheetRefusal> refused;
+    if (!importRows(target, sheet, pairing, options, &counts, &refused)) {
+        if (!refused)
             return failed();
         // Rolled back: the file is refused whole, at the row that holds it.
-        ShowMsg(2, 1, figureRangeWords(pastRange->field),
-                QStringLiteral("工作表第") + QString::number(pastRange->row) + QStringLiteral("行"));
+        ShowMsg(2, 1, refused->words, QStringLiteral("工作表第") + QString::number(refused->row) + QStringLiteral("行"));
         return ImportResult::Refused;
     }
     if (countsOut)

@@ -87,9 +87,11 @@ enum class ImportResult {
 // were read, the required fields are paired and the start row and column lie
 // within the sheet, then stores the pairing and writes one record per row in
 // one transaction, and reports the counts. A database error rolls all of it
-// back and shows the failure message in place of the report. A numeric cell
-// past what a typed figure holds (1e12 or more, "inf", digits past a double)
-// refuses the whole sheet the same way, with the field's name +
-// "超出范围！" and the sheet row.
+// back and shows the failure message in place of the report. A number
+// field's cell past what a typed figure holds (1e12 or more, digits past a
+// double) refuses the whole sheet the same way, with the field's name +
+// "超出范围！" and the sheet row; so does a text cell that is no figure
+// ("9,999", "1e5", "abc"), with the field's name + "必须是数字！". An empty
+// cell is 0.
 ImportResult ImportSheetRows(const ImportTarget &target, const XlsxReader &sheet, const QList<ImportField> &fields,
                              const ImportOptions &options, ImportCounts *counts = nullptr);

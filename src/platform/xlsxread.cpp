@@ -722,6 +722,13 @@ QString XlsxReader::cell(int row, int column) const
     return m_cells.value(cellKey(row, column)).value;
 }
 
+bool XlsxReader::isNumber(int row, int column) const
+{
+    if (row <= 0 || column <= 0)
+        return false;
+    return m_cells.value(cellKey(row, column)).style >= 0; // set for numeric cells only
+}
+
 QString XlsxReader::text(int row, int column) const
 {
     if (row <= 0 || column <= 0)

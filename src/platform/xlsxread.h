@@ -56,6 +56,9 @@ public:
     // Cell text as shown: fixed decimals, thousands separators, percent and
     // literal text of the number format applied; other cells as their value.
     QString text(int row, int column) const;
+    // The cell holds a number (a date-formatted one reads as its date): its
+    // value is that number in its general form, not text typed into the cell.
+    bool isNumber(int row, int column) const;
 
 private:
     struct Sheet

@@ -7,8 +7,12 @@ namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Blanks as the edits and cells may hold them around a figure.
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000); }
+// Blanks as the edits and cells may hold them around a figure. A copy of a
+// spreadsheet cell ends with a line break, so those count as blanks too.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0x3000);
+}
 
 QStringView trimmedBlanks(QStringView t)
 {

@@ -3,7 +3,8 @@
 
 // Reading a figure the user typed or pasted into a field or a grid cell.
 //
-// A figure is written as the edits take it: blanks around it, an optional
+// A figure is written as the edits take it: blanks around it (tabs, line
+// breaks and ideographic blanks too), an optional
 // sign, ASCII digits with at most one decimal point. No exponent, no hex,
 // no group separators or blanks inside, no full-width digits, no "inf" or
 // "nan": such a text is no figure, and a field refuses it rather than read

@@ -230,3 +230,5 @@ QString accountNameOf(const QString &code)
     return nameOf(QStringLiteral("select Bankkey from T_bankkey where num=? order by Autoid"), code,
                   QStringLiteral("Bankkey"));
 }
+
+QString TaxRateRefusal(double rate) { return rate < 0 ? QStringLiteral("税率不能小于0%") : QString(); }

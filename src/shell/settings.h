@@ -65,6 +65,10 @@ SettingsValues CurrentSettings();
 // Copies Qutdian, Pricedian and Sumdian into the login context.
 void LoadDecimalPlaces();
 
+// The words refusing a default tax rate: a rate a bill line's tax cell
+// refuses ("税率不能小于0%") is no default for new lines. Empty when it stands.
+QString TaxRateRefusal(double rate);
+
 // Writes the whole row and its log row in one transaction, re-reads ADOsys
 // and refreshes the decimal places. False when anything failed; then
 // nothing is written.

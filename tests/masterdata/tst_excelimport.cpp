@@ -37,8 +37,8 @@ private slots:
     void refusals_data();
     void refusals();
     void failureInTheMiddleLeavesNothing();
-    void figuresPastTheRangeRefuseTheSheet_data();
-    void figuresPastTheRangeRefuseTheSheet();
+    void numberCellsReadOrRefuseTheSheet_data();
+    void numberCellsReadOrRefuseTheSheet();
     void dialogImportsWorkbook();
     void fileQuestionStartsInAFolderThatExists_data();
     void fileQuestionStartsInAFolderThatExists();
@@ -217,11 +217,23 @@ void tst_ExcelImport::fixtureFromAnotherProgram()
     QCOMPARE(p.last().text, QStringLiteral("读取Excel标题字段完成！"));
     QCOMPARE(p.last().text2, QStringLiteral("请在表格中匹配Excel标题字段与被引入字段数据！"));
 
-    p.clear();
-    ImportCounts counts;
+    // GS1005's purchase price is the text "abc": the sheet is refused whole.
     ImportOptions options;
     options.overwrite = overwrite;
-    QCOMPARE(ImportSheetRows(*FindImportTarget("goods"), sheet, paired("goods", fixturePairing), options, &counts),
+    const QString before = f->dump();
+    p.clear();
+    QCOMPARE(ImportSheetRows(*FindImportTarget("goods"), sheet, paired("goods", fixturePairing), options),
+             ImportResult::Refused);
+    QCOMPARE(p.shownMessages(), QStringList{"进货参考价必须是数字！"});
+    QCOMPARE(p.last().text2, QStringLiteral("工作表第6行"));
+    QCOMPARE(f->dump(), before);
+
+    // Without that column the rest of the sheet is taken.
+    QHash<QString, QString> pairing = fixturePairing;
+    pairing.remove("进货参考价");
+    p.clear();
+    ImportCounts counts;
+    QCOMPARE(ImportSheetRows(*FindImportTarget("goods"), sheet, paired("goods", pairing), options, &counts),
              ImportResult::Imported);
     QCOMPARE(p.texts(), (QStringList{"正在导入数据，请稍后...", report, "商品类别、单位、参考价格需重新设置！"}));
     QCOMPARE(counts.missing, 1);
@@ -230,7 +242,7 @@ void tst_ExcelImport::fixtureFromAnotherProgram()
     QCOMPARE(count("select * from T_Goods where Goodsnum='GS1004'"), 0);
     const QString existing = f->scalar("select Goodsname||'|'||candi||'|'||jhprice||'|'||sortname from T_Goods "
                                        "where Goodsnum='GS0003'").toString();
-    QCOMPARE(existing, overwrite ? QStringLiteral("橙汁（新）||6.0|未分类") : QStringLiteral("橙汁|广东|5.5|饮料"));
+    QCOMPARE(existing, overwrite ? QStringLiteral("橙汁（新）||0.0|未分类") : QStringLiteral("橙汁|广东|5.5|饮料"));
 
     auto goods = [this](const QString &code) {
         return f->scalar("select Goodsname||'|'||spec||'|'||units||'|'||jhprice||'|'||lsprice||'|'||Bar||'|'||rem||'|'"
@@ -238,11 +250,11 @@ void tst_ExcelImport::fixtureFromAnotherProgram()
                          {code})
             .toString();
     };
-    QCOMPARE(goods("GS1001"), QStringLiteral("可口可乐|330ml|听|2.5|3.5|6901234567890||0.0|00|未分类|KKKL|2026-03-15"));
+    QCOMPARE(goods("GS1001"), QStringLiteral("可口可乐|330ml|听|0.0|3.5|6901234567890||0.0|00|未分类|KKKL|2026-03-15"));
     QCOMPARE(goods("GS1005"), QStringLiteral("薯片|70g|袋|0.0|6.5||价格非数字|0.0|00|未分类|SP|2026-03-15"));
-    QCOMPARE(goods("GS1006"), QStringLiteral("牛肉干|100g|袋|18.0|32.0||2024-03-01|0.0|00|未分类|NRG|2026-03-15"));
-    QCOMPARE(goods("gs1008"), QStringLiteral("Levi's 腰带||条|0.1|99.9||it's|0.0|00|未分类|LEVISYD|2026-03-15"));
-    QCOMPARE(goods("10009"), QStringLiteral("洗衣液|2kg|桶|21.0|39.9|||0.0|00|未分类|XYY|2026-03-15"));
+    QCOMPARE(goods("GS1006"), QStringLiteral("牛肉干|100g|袋|0.0|32.0||2024-03-01|0.0|00|未分类|NRG|2026-03-15"));
+    QCOMPARE(goods("gs1008"), QStringLiteral("Levi's 腰带||条|0.0|99.9||it's|0.0|00|未分类|LEVISYD|2026-03-15"));
+    QCOMPARE(goods("10009"), QStringLiteral("洗衣液|2kg|桶|0.0|39.9|||0.0|00|未分类|XYY|2026-03-15"));
     QCOMPARE(count("select * from Syslogs"), 0);
 }
 
@@ -392,37 +404,60 @@ void tst_ExcelImport::failureInTheMiddleLeavesNothing()
     QCOMPARE(f->dump(), before);
 }
 
-void tst_ExcelImport::figuresPastTheRangeRefuseTheSheet_data()
+void tst_ExcelImport::numberCellsReadOrRefuseTheSheet_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("field");   // colname of the numeric field
     QTest::addColumn<QVariant>("figure"); // the cell of the second data row
     QTest::addColumn<QString>("stored");  // empty: refused
-    QTest::newRow("largest typed price") << "goods" << "进货参考价" << QVariant(999999999999.99) << "999999999999.99";
-    QTest::newRow("price at 1e12") << "goods" << "进货参考价" << QVariant(1e12) << "";
-    QTest::newRow("price of 1.23e18") << "goods" << "零售参考价" << QVariant(1.23e18) << "";
-    QTest::newRow("price as the text inf") << "goods" << "零售参考价" << QVariant(QStringLiteral("inf")) << "";
-    QTest::newRow("price of 400 digits") << "goods" << "进货参考价" << QVariant(QString(400, u'9')) << "";
-    QTest::newRow("negative 1e12") << "goods" << "进货参考价" << QVariant(-1e12) << "";
+    QTest::addColumn<QString>("message"); // the refusal
+    const QString price = QStringLiteral("进货参考价");
+    const QString notFigure = price + "必须是数字！", pastRange = price + "超出范围！";
+    // Numeric cells are numbers already.
+    QTest::newRow("largest typed price") << "goods" << price << QVariant(999999999999.99) << "999999999999.99" << "";
+    QTest::newRow("number 1e5") << "goods" << price << QVariant(1e5) << "100000.00" << "";
+    QTest::newRow("price at 1e12") << "goods" << price << QVariant(1e12) << "" << pastRange;
+    QTest::newRow("price of 1.23e18") << "goods" << "零售参考价" << QVariant(1.23e18) << "" << "零售参考价超出范围！";
+    QTest::newRow("negative 1e12") << "goods" << price << QVariant(-1e12) << "" << pastRange;
+    // Empty cells are 0.
+    QTest::newRow("no cell") << "goods" << price << QVariant() << "0.00" << "";
+    QTest::newRow("empty text") << "goods" << price << QVariant(QString()) << "0.00" << "";
+    QTest::newRow("blank text") << "goods" << price << QVariant(QStringLiteral(" \t")) << "0.00" << "";
+    // Text cells are read as a typed figure.
+    QTest::newRow("text 12.5") << "goods" << price << QVariant(QStringLiteral("12.5")) << "12.50" << "";
+    QTest::newRow("text with blanks and a line break") << "goods" << price
+                                                      << QVariant(QString::fromUtf8("\u3000-12.5\r\n")) << "-12.50" << "";
+    QTest::newRow("text of 400 digits") << "goods" << price << QVariant(QString(400, u'9')) << "" << pastRange;
+    QTest::newRow("text 1000000000000") << "goods" << price << QVariant(QStringLiteral("1000000000000")) << "" << pastRange;
+    for (const char *text : {"9,999", "1 000", "0x10", "1e5", "abc", "inf"})
+        QTest::addRow("text %s", text) << "goods" << price << QVariant(QString::fromLatin1(text)) << "" << notFigure;
+    for (const char *text : {"１２３", "¥12", "12元"})
+        QTest::addRow("text %s", text) << "goods" << price << QVariant(QString::fromUtf8(text)) << "" << notFigure;
     // A file whose field list carries a customer's opening receivable.
-    QTest::newRow("opening receivable, largest") << "kh" << "期初应收" << QVariant(999999999999.99) << "999999999999.99";
-    QTest::newRow("opening receivable of 99,999,999,999,999") << "kh" << "期初应收" << QVariant(99999999999999.0) << "";
+    QTest::newRow("opening receivable, largest") << "kh" << "期初应收" << QVariant(999999999999.99) << "999999999999.99" << "";
+    QTest::newRow("opening receivable of 99,999,999,999,999") << "kh" << "期初应收" << QVariant(99999999999999.0) << ""
+                                                              << "期初应收超出范围！";
+    QTest::newRow("opening receivable typed 9,999") << "kh" << "期初应收" << QVariant(QStringLiteral("9,999")) << ""
+                                                    << "期初应收必须是数字！";
 }
 
-// A numeric cell is a typed figure: one past 1e12 refuses the whole sheet
-// with the field's range words and its row, and nothing is written.
-void tst_ExcelImport::figuresPastTheRangeRefuseTheSheet()
+// A number field's cell: a numeric cell is its number, a text cell is read
+// as a typed figure, an empty one is 0. A text that is no figure, or a
+// figure at 1e12 or past it, refuses the whole sheet with the field's words
+// and its row, and nothing is written.
+void tst_ExcelImport::numberCellsReadOrRefuseTheSheet()
 {
     QFETCH(QString, target);
     QFETCH(QString, field);
     QFETCH(QVariant, figure);
     QFETCH(QString, stored);
+    QFETCH(QString, message);
     const ImportTarget &t = *FindImportTarget(target);
     QVERIFY(f->exec("insert into Oth_indata (Modname,fieldname,colname,coltype,rem,isMastIn,Isnum) "
                     "values ('kh','Qcys','期初应收','数字','',0,0)"));
     const QString column = field == u"期初应收" ? "Qcys" : field == u"进货参考价" ? "jhprice" : "lsprice";
     const QString path = makeWorkbook(m_dir.filePath("range.xlsx"),
-                                      {{"Sheet1", {{"编码", "名称", "数"}, {"C1", "甲", 5}, {"C2", "乙", figure}}}});
+                                      {{"Sheet1", {{"编码", "名称", "数"}, {"C1", "甲", 5}, {"C2", "乙", figure}, {"C3", "丙", 7}}}});
     XlsxReader sheet;
     QVERIFY(sheet.open(path));
     ScriptedPrompter p;
@@ -437,13 +472,14 @@ void tst_ExcelImport::figuresPastTheRangeRefuseTheSheet()
     const ImportResult r = ImportSheetRows(t, sheet, fields, {}, &counts);
     if (stored.isEmpty()) {
         QCOMPARE(r, ImportResult::Refused);
-        QCOMPARE(p.shownMessages(), QStringList{field + "超出范围！"});
+        QCOMPARE(p.shownMessages(), QStringList{message});
         QCOMPARE(p.last().text2, QStringLiteral("工作表第3行"));
         QCOMPARE(counts.imported, 0);
         QCOMPARE(f->dump(), before);
         return;
     }
     QCOMPARE(r, ImportResult::Imported);
+    QCOMPARE(counts.imported, 3);
     QCOMPARE(f->scalar(QStringLiteral("select printf('%.2f', %1) from %2 where %3='C2'").arg(column, t.table, t.codeField))
                  .toString(),
              stored);
@@ -523,6 +559,17 @@ void tst_ExcelImport::dialogImportsWorkbook()
         QCOMPARE(grid->value(0, "indata").toString(), QStringLiteral("商品编码"));
         for (int row = 1; row < grid->rowCount(); ++row)
             grid->setValue(row, "indata", fixturePairing.value(grid->value(row, "colname").toString()));
+
+        // GS1005's purchase price "abc" refuses the sheet; the dialog stays.
+        p.clear();
+        d->Btadd->click();
+        QCOMPARE(p.shownMessages(), QStringList{"进货参考价必须是数字！"});
+        QCOMPARE(p.last().text2, QStringLiteral("工作表第6行"));
+        QVERIFY(d->isVisible());
+        QCOMPARE(count("select * from T_Goods"), 0);
+        const int price = grid->gridModel()->locate("colname", QStringLiteral("进货参考价"));
+        QVERIFY(price > 0);
+        grid->setValue(price, "indata", QString());
 
         p.clear();
         d->Btadd->click();

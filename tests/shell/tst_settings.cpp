@@ -415,19 +415,27 @@ void tst_Settings::saveButtonStoresAndCloses()
 void tst_Settings::taxRateRefusesTextThatIsNoFigure_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("message");
-    for (const char *text : {"9,999", "1 000", "0x10", "1e3", "inf"})
-        QTest::newRow(text) << text << QStringLiteral("税率必须是数字！");
-    QTest::newRow("full-width") << QString::fromUtf8("１２３") << QStringLiteral("税率必须是数字！");
-    QTest::newRow("400 digits") << QString(400, u'9') << QStringLiteral("税率超出范围！");
+    QTest::addColumn<QString>("message"); // empty: taken
+    QTest::addColumn<QString>("stored");
+    for (const char *text : {"9,999", "1 000", "0x10", "1e3", "inf", "12\n5"})
+        QTest::newRow(text) << text << QStringLiteral("税率必须是数字！") << "17";
+    QTest::newRow("full-width") << QString::fromUtf8("１２３") << QStringLiteral("税率必须是数字！") << "17";
+    QTest::newRow("400 digits") << QString(400, u'9') << QStringLiteral("税率超出范围！") << "17";
+    // A line's tax cell refuses a negative rate: no default for new lines.
+    QTest::newRow("-5") << "-5" << QStringLiteral("税率不能小于0%") << "17";
+    QTest::newRow("-0.01 copied from a cell") << "-0.01\r\n" << QStringLiteral("税率不能小于0%") << "17";
+    QTest::newRow("0") << "0" << "" << "0";
+    QTest::newRow("12.5 copied from a cell") << QString::fromUtf8("\u300012.5\r\n") << "" << "12.5";
 }
 
-// The tax rate pasted with text that is no figure: 保存 refuses it with
-// words that say so, the rate goes back to what it was and nothing is written.
+// The tax rate pasted with a text that is no figure, or a rate a line
+// refuses: leaving the field shows one box and sets the rate back; 保存
+// refuses it the same way and nothing is written. A figure is saved.
 void tst_Settings::taxRateRefusesTextThatIsNoFigure()
 {
     QFETCH(QString, text);
     QFETCH(QString, message);
+    QFETCH(QString, stored);
     Fixture f;
     QVERIFY(f.open());
     QVERIFY(f.exec("update SysSetup set Taxrate=17"));
@@ -436,17 +444,33 @@ void tst_Settings::taxRateRefusesTextThatIsNoFigure()
     ScriptedPrompter p;
     TSyssetupfrm w;
     w.show();
+    QApplication::setActiveWindow(&w);
     QCOMPARE(w.TaxRate->text(), QStringLiteral("17"));
+    const QStringList refused = message.isEmpty() ? QStringList{} : QStringList{message};
+    if (!message.isEmpty()) {
+        w.TaxRate->setFocus();
+        w.TaxRate->selectAll();
+        pasteInto(w.TaxRate, text);
+        QCOMPARE(w.TaxRate->text(), text);
+        w.Pricedian->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(p.shownMessages(), refused);
+        QCOMPARE(w.TaxRate->text(), QStringLiteral("17"));
+        QCOMPARE(QApplication::focusWidget(), w.TaxRate);
+        p.clear();
+    }
     w.TaxRate->setFocus();
     w.TaxRate->selectAll();
     pasteInto(w.TaxRate, text);
     QCOMPARE(w.TaxRate->text(), text);
     w.Btent->click();
-    QVERIFY(w.isVisible());
-    QCOMPARE(p.texts(), QStringList{message});
-    QCOMPARE(w.TaxRate->text(), QStringLiteral("17"));
-    QCOMPARE(logCount(f), logsBefore);
-    QCOMPARE(field(f, "Taxrate"), QStringLiteral("17"));
+    if (!message.isEmpty()) {
+        QVERIFY(w.isVisible());
+        QCOMPARE(p.texts(), refused);
+        QCOMPARE(w.TaxRate->text(), QStringLiteral("17"));
+        QCOMPARE(logCount(f), logsBefore);
+    }
+    QCOMPARE(field(f, "Taxrate"), stored);
 }
 
 void tst_Settings::failedSaveKeepsWindowOpen()

@@ -380,6 +380,12 @@ void tst_SharedFunctions::figureText_data()
     QTest::newRow("integer") << "12" << figure << 12.0;
     QTest::newRow("blanks around, sign") << "  -3.5 " << figure << -3.5;
     QTest::newRow("plus sign") << "+7" << figure << 7.0;
+    QTest::newRow("copied cell, line feed") << "12.5\n" << figure << 12.5;
+    QTest::newRow("copied cell, CR LF") << "12.5\r\n" << figure << 12.5;
+    QTest::newRow("line breaks, tabs, ideographic blanks around") << QString::fromUtf8("\r\n\t\u3000-12.5 \u3000\t\r\n") << figure << -12.5;
+    QTest::newRow("past the limit, line break") << "1000000000000\r\n" << range << 1e12;
+    QTest::newRow("line break inside") << "12\n.5" << no << 0.0;
+    QTest::newRow("two lines") << "12.5\r\n3\r\n" << no << 0.0;
     QTest::newRow("leading point") << ".5" << figure << 0.5;
     QTest::newRow("trailing point") << "5." << figure << 5.0;
     QTest::newRow("leading zeros") << "007.10" << figure << 7.1;
@@ -437,6 +443,7 @@ void tst_SharedFunctions::figureEditSetsBack_data()
         QTest::addRow("full-width, %s", how) << QString::fromUtf8("１２３") << pasted << QStringLiteral("单价必须是数字！");
         QTest::addRow("400 digits, %s", how) << QString(400, u'9') << pasted << QStringLiteral("单价超出范围！");
         QTest::addRow("a figure, %s", how) << "12.5" << pasted << "";
+        QTest::addRow("a copied cell, %s", how) << "12.5\r\n" << pasted << "";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
+#include "shell/windows/figureedit.h"
 #include "shell/windows/sharedwidgets.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ TFz_bank_add::TFz_bank_add(QWidget *parent) : Tbasemodfrm(parent)
     balance->setText(QStringLiteral("0"));
     rem = namedLineEdit(group, "rem");
     installNumericKeyFilter(balance, 4, 2);
+    trackFigureEdit(balance); // a refused text gets back the figure it replaced
 
     auto *fields = new QGridLayout(group);
     fields->setContentsMargins(16, 16, 16, 12);
@@ -119,15 +121,18 @@ void TFz_bank_add::balanceExit()
 {
     if (!isVisible() || !balance->isVisible())
         return;
-    if (const auto refusal = AccountBalanceRefusal(balance->text())) {
-        ShowMsg(2, 1, *refusal);
-        balance->setText(QStringLiteral("0"));
-        balance->setFocus();
-    }
+    if (refuseNonFigureEdit(balance, AccountBalanceCaption, true))
+        balance->setText(NormalizeNumberText(balance->text())); // an emptied field held 0
 }
 
 void TFz_bank_add::BtaddClick()
 {
+    // A balance typed and not yet left is checked as if left: one box, and
+    // the balance gets back the figure it held.
+    if (!balance->isHidden() && refuseNonFigureEdit(balance, AccountBalanceCaption, true)) {
+        balance->setText(NormalizeNumberText(balance->text()));
+        return;
+    }
     const AccountInput input{num->text(), meybank->text(), keynum->text(), balance->text(), rem->text()};
     const bool add = Mode == QLatin1String("add");
     const SaveAccountResult result = add ? AddAccount(input) : UpdateAccount(m_autoid, input, EditOriginalCode);

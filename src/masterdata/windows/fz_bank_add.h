@@ -36,7 +36,7 @@ public slots:
     // Leaving the code edit: a code another account has is refused at once.
     void numExit();
     // Leaving the opening balance: a figure past the range (or a text that
-    // is no number) is refused at once and the edit goes back to 0.
+    // is no number) is refused at once and the edit gets back its figure.
     void balanceExit();
 
 protected:

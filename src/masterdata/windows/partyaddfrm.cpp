@@ -8,7 +8,6 @@
 #include "masterdata/windows/sel_lbfrm.h"
 #include "masterdata/windows/sel_wordbookfrm.h"
 #include "shell/dataaccess.h"
-#include "shell/figurerange.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
 #include "shell/sharedfunctions.h"
@@ -193,10 +192,16 @@ TPartyAddfrm::TPartyAddfrm(PartyKind kind, QWidget *parent)
         guardFigureEdit(e);
 
     connect(xyed, &QLineEdit::editingFinished, this, [this] { xyed->setText(NormalizeNumberText(xyed->text())); });
-    connect(openingDebitEdit, &QLineEdit::editingFinished, this,
-            [this] { openingExit(openingDebitEdit, m_info.negativeDebit, m_info.openingDebitCaption); });
-    connect(openingCreditEdit, &QLineEdit::editingFinished, this,
-            [this] { openingExit(openingCreditEdit, m_info.negativeCredit, m_info.openingCreditCaption); });
+    // After the guard: a text it refused, or left to 保存 to check, is not
+    // checked twice.
+    connect(openingDebitEdit, &QLineEdit::editingFinished, this, [this] {
+        if (figureEditStood(openingDebitEdit))
+            openingExit(openingDebitEdit, m_info.negativeDebit);
+    });
+    connect(openingCreditEdit, &QLineEdit::editingFinished, this, [this] {
+        if (figureEditStood(openingCreditEdit))
+            openingExit(openingCreditEdit, m_info.negativeCredit);
+    });
     connect(sort, &QLineEdit::editingFinished, this, &TPartyAddfrm::sortExit);
     connect(sortButton, &QToolButton::clicked, this, &TPartyAddfrm::sortButtonClick);
     if (qyButton)
@@ -291,18 +296,19 @@ void TPartyAddfrm::qyButtonClick()
         qy->setText(word);
 }
 
-void TPartyAddfrm::openingExit(QLineEdit *edit, const QString &negativeMessage, const QString &caption)
+bool TPartyAddfrm::openingExit(QLineEdit *edit, const QString &negativeMessage)
 {
     edit->setText(NormalizeNumberText(edit->text()));
-    const double amount = numberOf(edit);
-    if (!isTypedFigure(amount) || amount < 0) {
-        ShowMsg(2, 1, isTypedFigure(amount) ? negativeMessage : figureRangeWords(caption));
+    // Text and range are the guard's; what is left is the sign.
+    if (ReadFigureText(edit->text()).value < 0) {
+        ShowMsg(2, 1, negativeMessage);
         edit->setText(QStringLiteral("0"));
         showBalance();
         edit->setFocus();
-        return;
+        return false;
     }
     showBalance();
+    return true;
 }
 
 void TPartyAddfrm::showBalance()
@@ -353,7 +359,9 @@ QList<QLineEdit *> TPartyAddfrm::flatEdits() const
 void TPartyAddfrm::BtaddClick()
 {
     // A figure typed and not yet left is checked as if left.
-    if (!figureEditsStand({xyed, openingDebitEdit, openingCreditEdit}))
+    if (!figureEditsStand({xyed, openingDebitEdit, openingCreditEdit})
+        || (openingDebitEdit->isEnabled() && !openingExit(openingDebitEdit, m_info.negativeDebit))
+        || (openingCreditEdit->isEnabled() && !openingExit(openingCreditEdit, m_info.negativeCredit)))
         return;
     const bool adding = Mode != QLatin1String("edit");
     const SavePartyResult result = adding ? AddParty(m_kind, input(), Autonum->isChecked())

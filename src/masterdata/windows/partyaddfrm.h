@@ -67,9 +67,10 @@ public slots:
 
 private:
     void sortExit();
-    // Leaving an opening amount: a negative one or one past the range is
-    // refused with its words and the edit goes back to 0.
-    void openingExit(QLineEdit *edit, const QString &negativeMessage, const QString &caption);
+    // Leaving an opening amount (text and range are the guard's): a negative
+    // one is refused with its words and the edit goes back to 0. False when
+    // it was refused.
+    bool openingExit(QLineEdit *edit, const QString &negativeMessage);
     void showBalance();
     PartyInput input() const;
     void clearForNext();

@@ -51,7 +51,9 @@ TQc_balanceeditfrm::TQc_balanceeditfrm(OpeningBalanceKind kind, QWidget *parent)
         if (!e)
             continue;
         installNumericKeyFilter(e, 4, m_info.decimals);
-        e->installEventFilter(this);
+        // Its focus changes reach eventFilter through the dialog's watch over
+        // every event of the program: a filter of its own would see each
+        // twice, and a refusal would show two boxes.
         connect(e, &QLineEdit::textChanged, this, &TQc_balanceeditfrm::showBalance);
     }
     auto *fields = new QGridLayout(group);
@@ -95,11 +97,13 @@ bool TQc_balanceeditfrm::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == debit || (credit && watched == credit)) && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Not when a message box takes the focus; 保存 makes the same check
-        // and 取消 needs none.
+        // Not when a message box takes the focus. Clicked or reached by its
+        // shortcut, 保存 makes the same check and 取消 needs none; Tab onto
+        // them leaves the field like any other.
         const QWidget *next = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != BtSave
-            && next != Btclose) {
+        const bool toButton = (next == BtSave || next == Btclose)
+                              && (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toButton) {
             auto *edit = static_cast<QLineEdit *>(watched);
             QMetaObject::invokeMethod(this, [this, edit] { amountLeft(edit); }, Qt::QueuedConnection);
         }

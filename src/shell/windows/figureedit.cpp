@@ -3,8 +3,12 @@
 #include "platform/windows/datagrid.h"
 #include "shell/prompter.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -21,9 +25,47 @@ public:
             if (!edit->isModified())
                 before = text;
         });
+        // Installed after the field's key filter, so it sees the keys first.
+        edit->installEventFilter(this);
     }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *edit = static_cast<QLineEdit *>(watched);
+        if (event->type() == QEvent::KeyPress) {
+            // Paste, select all, undo and the like are commands of the edit,
+            // whatever text their key carries: a key filter that read the
+            // letter in Ctrl+V as typed would drop the paste, and a text that
+            // is no figure would go unseen instead of being refused.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            for (const QKeySequence::StandardKey command :
+                 {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::SelectAll,
+                  QKeySequence::Undo, QKeySequence::Redo}) {
+                if (key->matches(command)) {
+                    static_cast<QObject *>(edit)->event(event);
+                    return true;
+                }
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Left for a push button clicked or reached by its shortcut: the
+            // button checks the field itself (保存) or needs no check (取消),
+            // and a box shown here would come before its click, not in place of it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const QWidget *next = QApplication::focusWidget();
+            leftForButton = (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason)
+                            && qobject_cast<const QPushButton *>(next) && next->window() == edit->window();
+        } else if (event->type() == QEvent::FocusIn) {
+            leftForButton = false;
+        }
+        return false;
+    }
+
     QString before;
     QString caption; // the field's caption in the words, when set
+    FigureRule rule; // what the field refuses beyond text and range
+    bool leftForButton = false;
+    bool refusing = false; // its box is up: the focus it takes is no leaving
+    bool stood = true;     // the last leaving let the text stand
 };
 
 // The helpers carry no meta-object of their own: found by their C++ type.
@@ -65,19 +107,26 @@ QString figureEditBefore(const QLineEdit *edit)
 
 bool refuseNonFigureEdit(QLineEdit *edit, const QString &caption, bool range)
 {
+    FigureEditTracker *t = trackerOf(edit);
     const FigureText f = ReadFigureText(edit->text());
     QString words;
     if (f.kind == FigureText::NotFigure)
         words = FigureTextMessage(caption);
     else if (f.kind == FigureText::OutOfRange && range)
         words = FigureCaption(caption) + QStringLiteral("超出范围！");
+    else if (f.isFigure() && t && t->rule)
+        words = t->rule(f.value);
     if (words.isEmpty()) {
-        if (FigureEditTracker *t = trackerOf(edit))
+        if (t)
             t->before = edit->text();
         return false;
     }
     const QString before = figureEditBefore(edit);
+    if (t)
+        t->refusing = true;
     ShowMsg(2, 1, words);
+    if (t)
+        t->refusing = false;
     edit->setText(before);
     edit->setFocus();
     return true;
@@ -101,12 +150,29 @@ QString guardedCaption(QLineEdit *edit)
 
 } // namespace
 
-void guardFigureEdit(QLineEdit *edit, const QString &caption)
+void guardFigureEdit(QLineEdit *edit, const QString &caption, FigureRule rule)
 {
     trackFigureEdit(edit);
     trackerOf(edit)->caption = caption;
-    QObject::connect(edit, &QLineEdit::editingFinished, trackerOf(edit),
-                     [edit] { refuseNonFigureEdit(edit, guardedCaption(edit), true); });
+    trackerOf(edit)->rule = std::move(rule);
+    QObject::connect(edit, &QLineEdit::editingFinished, trackerOf(edit), [edit] {
+        FigureEditTracker *t = trackerOf(edit);
+        // A box up over the window took the focus (this field's own refusal,
+        // or a check of the window's): no leaving, and no second box.
+        const QWidget *modal = QApplication::activeModalWidget();
+        const bool boxUp = t->refusing || (modal && modal != edit->window());
+        if (boxUp || (t->leftForButton && !edit->hasFocus())) {
+            t->stood = false;
+            return;
+        }
+        t->stood = !refuseNonFigureEdit(edit, guardedCaption(edit), true);
+    });
+}
+
+bool figureEditStood(const QLineEdit *edit)
+{
+    const FigureEditTracker *t = trackerOf(edit);
+    return !t || t->stood;
 }
 
 bool figureEditsStand(const QList<QLineEdit *> &edits)

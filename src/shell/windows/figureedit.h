@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class DataGrid;
@@ -23,16 +24,31 @@ void trackFigureEdit(QLineEdit *edit);
 QString figureEditBefore(const QLineEdit *edit);
 // Leaving a tracked figure edit: a text that is no figure shows
 // FigureTextMessage(caption) and, with range set, a figure at the typed
-// limit or past it the caption + "超出范围！"; the edit then gets its text
-// from before the edit and keeps the focus. True when it was refused. A
+// limit or past it the caption + "超出范围！", and a figure the rule of a
+// guarded edit refuses the rule's words; the edit then gets its text from
+// before the edit and keeps the focus. True when it was refused. A
 // text that passes becomes the one to return to.
 bool refuseNonFigureEdit(QLineEdit *edit, const QString &caption, bool range = false);
 
+// The words for a figure a field refuses beyond its text and range (a
+// negative rate); empty when the figure stands.
+using FigureRule = std::function<QString(double)>;
+
 // Makes the edit a figure field of its window: tracked, and on leaving it
 // a text that is no figure, or one out of the typed range, is refused as
-// above. The caption defaults to the text of the label whose buddy it is.
-// Call it before the window connects its own handling of editingFinished.
-void guardFigureEdit(QLineEdit *edit, const QString &caption = QString());
+// above, and so is a figure the rule refuses, with the rule's words. The
+// caption defaults to the text of the label whose buddy it is. Call it
+// before the window connects its own handling of editingFinished. Leaving
+// the field for a push button, by a click or its shortcut, leaves the check
+// to the button. Paste and the edit's other standard commands reach it
+// whatever its key filter.
+void guardFigureEdit(QLineEdit *edit, const QString &caption = QString(), FigureRule rule = {});
+// In a handler of the guarded edit's editingFinished connected after the
+// guard: false when the guard refused the text just now, or left the check
+// to the push button the focus went to by a click or its shortcut (保存
+// checks as if the field were left, 取消 needs no check). The handler's own
+// checks then wait as well, so one refusal shows one box.
+bool figureEditStood(const QLineEdit *edit);
 // Before a save: false when one of these guarded edits holds a text it
 // refuses (refused at that edit, which gets the focus).
 bool figureEditsStand(const QList<QLineEdit *> &edits);

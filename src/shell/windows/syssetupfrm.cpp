@@ -244,7 +244,7 @@ TSyssetupfrm::TSyssetupfrm(QWidget *parent) : QDialog(parent)
         TaxRate = lineEdit(QStringLiteral("TaxRate"), finance);
         TaxRate->setMaximumWidth(60);
         installNumericKeyFilter(TaxRate, 4, 2);
-        guardFigureEdit(TaxRate, QStringLiteral("税率"));
+        guardFigureEdit(TaxRate, QStringLiteral("税率"), TaxRateRefusal);
         f->addWidget(fieldLabel(QStringLiteral("数量小数位："), finance), 0, 0);
         f->addWidget(Qutdian, 0, 1, Qt::AlignLeft);
         f->addWidget(fieldLabel(QStringLiteral("单价小数位："), finance), 0, 2);
