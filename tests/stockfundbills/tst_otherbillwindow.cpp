@@ -368,8 +368,6 @@ void tst_OtherBillWindow::pastedIntoTheAmountCell()
     QFETCH(QString, leave);
     QFETCH(QString, message);
     QFETCH(double, after);
-    if (text.contains(u'\n') && ReadFigureText(text).kind == FigureText::NotFigure)
-        QSKIP("the shared figure reader does not count line breaks as blanks yet");
     Shop s;
     ScriptedPrompter p;
     OtherBillWindow *w = nullptr;
