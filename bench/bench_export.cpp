@@ -290,20 +290,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const bench::Options o = bench::options(app.arguments(), 3);
     bench::Shop shop;
-    const QDate today(2026, 12, 31);
-    setClockOverride([today] { return QDateTime(today, QTime(10, 0)); });
-    OpenSettingsRow();
-    loginContext().QtyDecimals = 2;
-    loginContext().PriceDecimals = 2;
-    loginContext().AmountDecimals = 2;
-
-    // The same set as bench_reports: its year 2026 is half the lines.
-    const int lines = bench::scaled(o, 1000000, 2000);
-    const int goods = bench::scaled(o, 5000, 50);
-    const QString cached = bench::buildOrReuse(shop, QStringLiteral("reports-%1").arg(lines),
-                                               [&] { bench::buildSales(shop, lines, goods, 500); });
-    if (!cached.isEmpty())
-        std::printf("export: the set cached in %s\n", qPrintable(cached));
+    bench::openSalesYear(shop, o, "export");
 
     QMainWindow main;
     auto *area = new QMdiArea(&main);

@@ -330,21 +330,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const bench::Options o = bench::options(app.arguments(), 7);
     bench::Shop shop;
-    const QDate today(2026, 12, 31);
-    setClockOverride([today] { return QDateTime(today, QTime(10, 0)); });
-    OpenSettingsRow();
-    loginContext().QtyDecimals = 2;
-    loginContext().PriceDecimals = 2;
-    loginContext().AmountDecimals = 2;
-
-    const int lines = bench::scaled(o, 1000000, 2000);
+    const int lines = bench::openSalesYear(shop, o, "sales reports");
     const int bills = lines / 10;
     const int goods = bench::scaled(o, 5000, 50);
     const int customers = 500; // the customer code below takes n%500
-    const QString cached = bench::buildOrReuse(shop, QStringLiteral("reports-%1").arg(lines),
-                                               [&] { bench::buildSales(shop, lines, goods, customers); });
-    if (!cached.isEmpty())
-        std::printf("sales reports: the set cached in %s\n", qPrintable(cached));
     std::printf("sales reports: %d sales-out lines, %d bills, %d goods, %d customers\n", lines, bills, goods, customers);
 
     QMainWindow main;

@@ -4,7 +4,9 @@
 // a span of days; and a built set kept between runs.
 #include "benchsupport.h"
 
+#include "platform/clock.h"
 #include "platform/programfolder.h"
+#include "shell/settings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -110,6 +112,26 @@ inline QString buildOrReuse(Shop &shop, const QString &name, const std::function
         shop.run(QStringLiteral("vacuum into '%1'").arg(QString(cached).replace(QLatin1Char('\''), QStringLiteral("''"))));
     }
     return {};
+}
+
+// The sales set the report benchmarks share (its year 2026 holds half the
+// lines), seen at the year's end with two decimals everywhere; `name` begins
+// what it prints. Its number of lines.
+inline int openSalesYear(Shop &shop, const Options &o, const char *name, int customers = 500)
+{
+    const QDate today(2026, 12, 31);
+    setClockOverride([today] { return QDateTime(today, QTime(10, 0)); });
+    OpenSettingsRow();
+    loginContext().QtyDecimals = 2;
+    loginContext().PriceDecimals = 2;
+    loginContext().AmountDecimals = 2;
+    const int lines = scaled(o, 1000000, 2000);
+    const int goods = scaled(o, 5000, 50);
+    const QString cached = buildOrReuse(shop, QStringLiteral("reports-%1").arg(lines),
+                                        [&] { buildSales(shop, lines, goods, customers); });
+    if (!cached.isEmpty())
+        std::printf("%s: the set cached in %s\n", name, qPrintable(cached));
+    return lines;
 }
 
 } // namespace bench
