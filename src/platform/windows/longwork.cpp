@@ -38,6 +38,14 @@ std::unique_ptr<QProgressDialog> progressWindow(QWidget *parent, const QString &
     return dialog;
 }
 
+// Until the progress window shows (it is modal), a click or key meant for
+// another window waits: closing the window whose rows are read must not
+// happen under the work.
+QEventLoop::ProcessEventsFlags turnFlags(const QProgressDialog &dialog)
+{
+    return dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+}
+
 // Rows held here, or a source only this thread can read: read here, the
 // events handled between rows.
 LongWorkEnd readRowsHere(QWidget *parent, const QString &label, const GridModel &model,
@@ -53,7 +61,7 @@ LongWorkEnd readRowsHere(QWidget *parent, const QString &label, const GridModel 
     const bool ok = model.forEachRow([&](int row, const QVector<QVariant> &values) {
         if (sinceTurn.elapsed() >= turnMs) {
             dialog->setValue(std::min(row, std::max(total, 1)));
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(turnFlags(*dialog));
             sinceTurn.restart();
             if (dialog->wasCanceled()) {
                 cancelled = true;
@@ -99,10 +107,17 @@ LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, const Gr
         });
     });
     QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    bool finished = false;
+    QObject::connect(worker, &QThread::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    }, Qt::QueuedConnection);
     QTimer follow;
     follow.setInterval(followMs);
+    bool inputTaken = false;
     QObject::connect(&follow, &QTimer::timeout, &loop, [&] {
+        if (dialog->isVisible() && !inputTaken)
+            loop.quit(); // on to the loop that takes the clerk's input
         if (dialog->wasCanceled()) {
             read->cancel();
             return;
@@ -117,7 +132,11 @@ LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, const Gr
     QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, [&read] { read->cancel(); });
     worker->start();
     follow.start();
-    loop.exec();
+    loop.exec(turnFlags(*dialog));
+    if (!finished) {
+        inputTaken = true;
+        loop.exec();
+    }
     follow.stop();
     worker->wait();
     delete worker;
@@ -135,7 +154,7 @@ LongWorkEnd runStepsWithProgress(QWidget *parent, const QString &label, int step
     for (int i = 0; i < steps; ++i) {
         if (sinceTurn.elapsed() >= turnMs) {
             dialog->setValue(i);
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(turnFlags(*dialog));
             sinceTurn.restart();
             if (dialog->wasCanceled())
                 return LongWorkEnd::Cancelled;
