@@ -85,9 +85,10 @@ private:
 // ended is left over, and one of another machine or an older name only once
 // nobody touched it for a day.
 void removeStaleExportTemporaries(const QString &folder);
-// The folders exports went into are kept in the program's settings until no
-// temporary is left in them, so that the next start can clear what a killed
-// export left; an export's end clears its own folder the same way.
+// The folders exports went into are kept in the program's settings, so that
+// the next start can clear what a killed export left; a start forgets those
+// it finds clean (removeExportLeftovers()), an export's end only removes the
+// stale temporaries of its folder.
 void rememberExportFolder(const QString &folder);
 void removeExportLeftovers(const QString &onlyFolder = {});
 

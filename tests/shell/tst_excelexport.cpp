@@ -649,7 +649,8 @@ void tst_ExcelExport::killedExportLeftover()
         QVERIFY(ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
     }
     QCOMPARE(temporariesIn(dir.path()), QStringList{});
-    // The folder is forgotten once clean.
+    // A start forgets the folder once clean.
+    removeExportLeftovers();
     QVERIFY(!programSetting(QStringLiteral("Export/Folders")).toStringList().contains(dir.path()));
 }
 

@@ -97,7 +97,7 @@ public:
         delete m_thread;
         m_writer.reset(); // here, not on the worker: its temporary goes with it
         if (!m_folder.isEmpty())
-            removeExportLeftovers(m_folder);
+            removeStaleExportTemporaries(m_folder);
     }
     // Let go: the export into `folder` is over for the clerk.
     void release(const QString &folder)
@@ -182,11 +182,12 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
     }
     const SheetShape shape = shapeOf(grid);
     const QString folder = QFileInfo(path).absolutePath();
-    // Kept until no temporary is left there: the next start clears what a
-    // killed export leaves.
+    // Kept in the settings, so the next start clears what a killed export
+    // leaves. Its end removes only files: a settings write then would wait
+    // for the disk to take the whole workbook.
     rememberExportFolder(folder);
     const auto ended = [&folder](const QString &message) {
-        removeExportLeftovers(folder);
+        removeStaleExportTemporaries(folder);
         if (!message.isEmpty())
             ShowInfo(message);
         return false;
@@ -240,7 +241,7 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
     case XlsxWriteResult::Ok:
         break;
     }
-    removeExportLeftovers(folder);
+    removeStaleExportTemporaries(folder);
     openWithDesktop(path);
     ShowInfo(QStringLiteral("导出完成！"));
     return true;
