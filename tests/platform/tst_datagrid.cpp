@@ -17,6 +17,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <atomic>
@@ -56,6 +58,7 @@ private slots:
     void typedNumberBecomesNumber();
     void userResizeSignalsLayoutChange();
     void editorTextWhileTyping();
+    void clickOnFocuslessControlKeepsTheEditor();
     void ellipsisButtonAndCtrlEnter();
     void expandPageText_data();
     void expandPageText();
@@ -1077,6 +1080,50 @@ void tst_DataGrid::editorTextWhileTyping()
     grid.setCurrentIndex(grid.gridModel()->index(1, 3));
     QTest::keyClicks(&grid, QStringLiteral("x"));
     QCOMPARE(FindGridEditor(&grid), nullptr);
+}
+
+// A click on a control that takes no focus (a bill's 保存 tool button) hands
+// the focus up to the frame around the grid, as a document window takes it:
+// the cell being typed stays open, with the caret and the text, for the
+// button's handler; a click on a control that takes the focus leaves it.
+void tst_DataGrid::clickOnFocuslessControlKeepsTheEditor()
+{
+    QWidget frame;
+    frame.setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(&frame);
+    auto *save = new QToolButton;
+    save->setText(QStringLiteral("保存"));
+    save->setFocusPolicy(Qt::NoFocus);
+    auto *other = new QLineEdit;
+    auto *grid = new DataGrid;
+    billGrid(*grid, 2);
+    layout->addWidget(save);
+    layout->addWidget(other);
+    layout->addWidget(grid);
+    frame.resize(600, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QString seenByButton;
+    connect(save, &QToolButton::clicked, &frame, [&] { seenByButton = GetGridEditorText(grid); });
+
+    grid->setFocus();
+    grid->setCurrentIndex(grid->gridModel()->index(0, 2)); // goodsname
+    QTest::keyClicks(grid, QStringLiteral("a"));
+    QLineEdit *editor = FindGridEditor(grid);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("b"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(seenByButton, QStringLiteral("ab"));
+    QCOMPARE(FindGridEditor(grid), editor);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(grid->value(0, QStringLiteral("goodsname")).toString(), QStringLiteral("商品1")); // not committed yet
+    QTest::keyClicks(editor, QStringLiteral("c"));
+    QCOMPARE(GetGridEditorText(grid), QStringLiteral("abc"));
+
+    QTest::mouseClick(other, Qt::LeftButton);
+    QCOMPARE(FindGridEditor(grid), nullptr);
+    QCOMPARE(QApplication::focusWidget(), other);
+    QCOMPARE(grid->value(0, QStringLiteral("goodsname")).toString(), QStringLiteral("abc"));
 }
 
 void tst_DataGrid::ellipsisButtonAndCtrlEnter()

@@ -7,6 +7,7 @@
 #include "shell/dataaccess.h"
 #include "shell/settings.h"
 #include "support/fixture.h"
+#include "support/mdimain.h"
 #include "support/modalprompter.h"
 #include "support/guitest.h"
 #include "support/scriptedprompter.h"
@@ -48,6 +49,8 @@ private slots:
     void oneBoxPerRefusal();
     void textThatIsNoFigure_data();
     void textThatIsNoFigure();
+    void saveClickedInADocumentWindow_data();
+    void saveClickedInADocumentWindow();
     void keysOfNoFigureAreDropped_data();
     void keysOfNoFigureAreDropped();
     void tinyRatesLeftAnyWay_data();
@@ -794,6 +797,57 @@ void tst_TradeFigureRange::textThatIsNoFigure()
         QCOMPARE(f->scalar("select count(*) from B_Goodsout").toInt(), 1);
         QCOMPARE(f->scalar("select Quantity*1000+Price from B_Goodsoutlist").toDouble(), 2010.0);
     }
+}
+
+// As the clerk works: the bill is a document window of the main window, 保存
+// is clicked with the mouse while the cell is still being typed, and the box
+// is a real modal window. One box, nothing written, and the caret back in
+// the refused cell showing the figure from before, ready to be typed again.
+void tst_TradeFigureRange::saveClickedInADocumentWindow_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("单价, a pasted text that is no figure") << "Price" << "9,999" << "单价必须是数字！";
+    QTest::newRow("数量, past the range") << "Quantity" << "1000000000000" << "数量超出范围！";
+    QTest::newRow("金额, past the range") << "Unitsum" << "10000000000000" << "金额超出范围！";
+}
+
+void tst_TradeFigureRange::saveClickedInADocumentWindow()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    MdiMain main;
+    QVERIFY(main.showActive());
+    ScriptedPrompter p;
+    QPointer<TBasemdibillywfrm> w = openWindow(QStringLiteral("销售出库单"));
+    QVERIFY(w);
+    w->KhNum = QStringLiteral("K1");
+    w->kh->setText(QStringLiteral("客户一"));
+    addLine(w, QStringLiteral("G1"), 2, 10);
+    const QVariant before = w->DBGridEh1->value(0, field);
+    DataGrid *grid = w->DBGridEh1;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, grid->columnOf(field)));
+    grid->edit(grid->currentIndex());
+    QVERIFY(grid->inPlaceEditor());
+    grid->inPlaceEditor()->selectAll();
+    pasteInto(grid->inPlaceEditor(), text);
+
+    {
+        ModalBoxPrompter boxes(p);
+        QTest::mouseClick(w->Bsave, Qt::LeftButton);
+        QTest::qWait(50);
+    }
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(f->scalar("select count(*) from B_Goodsout").toInt(), 0);
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(w->DBGridEh1->value(0, field), before);
+    QCOMPARE(grid->currentIndex().column(), grid->columnOf(field));
+    QVERIFY(grid->inPlaceEditor());
+    QCOMPARE(grid->inPlaceEditor()->text(), before.toString());
+    QCOMPARE(w->window()->focusWidget(), grid->inPlaceEditor());
 }
 
 // Keys that write no figure are dropped as they are typed, in the header

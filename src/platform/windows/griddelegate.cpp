@@ -3,6 +3,7 @@
 #include "platform/windows/gridcells.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -139,6 +140,18 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
                 m_grid->emitEllipsis(index);
             else
                 m_grid->moveToNextEditableCell();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut
+               && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+        // A click on a part of the window that takes no focus (a tool button
+        // such as 保存, a bare panel, the frame's title) hands the focus up to
+        // a frame around the grid. The cell is not left: its editor keeps the
+        // caret and the text, and the button's handler finds the cell open.
+        auto *editor = qobject_cast<QWidget *>(object);
+        QWidget *now = QApplication::focusWidget();
+        if (editor && now && now != m_grid && now->isAncestorOf(m_grid)) {
+            editor->setFocus(Qt::OtherFocusReason);
             return true;
         }
     }

@@ -251,6 +251,16 @@ bool FigureCellGuard::editorHoldsFigure()
         return true;
     m_typed.reset();
     editor->setText(editorTextOf(m_before));
+    const QModelIndex cell = m_grid->model()->index(m_row, m_column);
     ShowMsg(2, 1, words);
+    // The box took the focus from the window, which closes the editor: the
+    // caret goes back into the refused cell.
+    if (cell.isValid() && !m_grid->inPlaceEditor()) {
+        m_grid->setCurrentIndex(cell);
+        m_grid->setFocus();
+        m_grid->edit(cell);
+    }
+    if (QLineEdit *reopened = m_grid->inPlaceEditor())
+        reopened->setFocus();
     return false;
 }
