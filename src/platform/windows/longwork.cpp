@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
@@ -26,7 +27,13 @@ constexpr int followMs = 20;
 // "导出时请勿进行任何操作！" asks. A total not known yet (-1) shows a busy bar.
 std::unique_ptr<QProgressDialog> progressWindow(QWidget *parent, const QString &label, int total)
 {
-    auto dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, total < 0 ? 0 : std::max(total, 1), parent);
+    auto dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, 0, parent);
+    // What is done of the total, as counts: rows or pages.
+    auto *bar = new QProgressBar;
+    bar->setFormat(QStringLiteral("%v / %m"));
+    bar->setMinimumWidth(280);
+    dialog->setBar(bar);
+    dialog->setRange(0, total < 0 ? 0 : std::max(total, 1));
     dialog->setWindowTitle(QStringLiteral("请稍候"));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setMinimumDuration(g_showAfterMs);
