@@ -14,6 +14,7 @@
 // used again by later runs of the same size and layout (shared with
 // bench_reports).
 
+#include "benchwatch.h"
 #include "benchsales.h"
 #include "benchsupport.h"
 
@@ -143,59 +144,6 @@ void bareReadAndWrite(const ReportStatement &st, const QStringList &fields, cons
         qFatal("the bare workbook was not written");
 }
 
-// Resident memory of this process in kB: now (VmRSS) and at its peak (VmHWM).
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// The peak starts again from what is resident now; false where the system
-// does not allow it (then the peak is the process's whole life's).
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
-// A timer firing every 10 ms on the GUI thread: the longest time between
-// two of its notes is the longest the thread did not answer. It also notes
-// whether a progress window was up.
-class GapWatch
-{
-public:
-    GapWatch()
-    {
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
-        m_tick.setTimerType(Qt::PreciseTimer);
-        m_tick.start(10);
-        m_clock.start();
-    }
-    void note()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, (now - m_last) / 1e6);
-        m_last = now;
-        if (!m_progressShown)
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
-                    m_progressShown = true;
-    }
-    double longest() const { return m_longest; }
-    bool progressShown() const { return m_progressShown; }
-
-private:
-    QElapsedTimer m_clock;
-    QTimer m_tick;
-    qint64 m_last = 0;
-    double m_longest = 0;
-    bool m_progressShown = false;
-};
 
 struct ExportFigure
 {
@@ -211,10 +159,10 @@ ExportFigure timedExport(DataGrid *grid, const QString &path)
     ExportFigure f;
     QFile::remove(path);
     bench::settle();
-    const qint64 before = statusKb("VmRSS:");
-    f.peakReset = resetPeak();
+    const qint64 before = bench::statusKb("VmRSS");
+    f.peakReset = bench::resetPeak();
     {
-        GapWatch watch;
+        bench::GapWatch watch;
         f.ms = bench::timed([&] {
             if (!ExportGridToExcel(grid, SalesReport::OutDetail, QStringLiteral("2026-01-01 至 2026-12-31"), QString()))
                 qFatal("the export failed");
@@ -223,7 +171,7 @@ ExportFigure timedExport(DataGrid *grid, const QString &path)
         f.longestBlock = watch.longest();
         f.progressShown = watch.progressShown();
     }
-    f.peakAboveMb = (statusKb("VmHWM:") - before) / 1024.0;
+    f.peakAboveMb = (bench::statusKb("VmHWM") - before) / 1024.0;
     return f;
 }
 

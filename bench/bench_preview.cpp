@@ -13,6 +13,7 @@
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size (shared with bench_reports).
 
+#include "benchwatch.h"
 #include "benchsales.h"
 #include "benchsupport.h"
 
@@ -40,55 +41,6 @@
 
 namespace {
 
-// A clock with a timer firing every 10 ms on the GUI thread: the longest
-// time between two of its notes is the longest the thread did not answer.
-class GapWatch
-{
-public:
-    GapWatch()
-    {
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
-        m_tick.setTimerType(Qt::PreciseTimer);
-        m_tick.start(10);
-        m_clock.start();
-    }
-    void note()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, (now - m_last) / 1e6);
-        m_last = now;
-    }
-    double ms() const { return m_clock.nsecsElapsed() / 1e6; }
-    // Beyond the timer's own period.
-    double longest() const { return m_longest; }
-
-private:
-    QElapsedTimer m_clock;
-    QTimer m_tick;
-    qint64 m_last = 0;
-    double m_longest = 0;
-};
-
-// kB of a line of /proc/self/status ("VmRSS", "VmHWM").
-double statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toDouble();
-    return 0;
-}
-
-// The peak resident memory starts again from what is resident now.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // The statement ordered by the field, read to its end through Qt's driver.
 void bareSortedRead(const ReportStatement &st, const QString &field, bool descending)
@@ -129,10 +81,10 @@ PreviewFigure previewOnce(TReportfrm *w)
 {
     PreviewFigure f;
     bench::settle();
-    resetPeak();
-    const double windowKb = statusKb("VmRSS");
+    bench::resetPeak();
+    const double windowKb = bench::statusKb("VmRSS");
     bool seen = false;
-    GapWatch clock;
+    bench::GapWatch clock;
     QTimer poll;
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -163,7 +115,7 @@ PreviewFigure previewOnce(TReportfrm *w)
             sheet->repaint();
         });
         f.longestBlock = before;
-        f.peakMb = (statusKb("VmHWM") - windowKb) / 1024;
+        f.peakMb = (bench::statusKb("VmHWM") - windowKb) / 1024;
         preview->reject();
     });
     poll.start();

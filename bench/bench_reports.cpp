@@ -32,6 +32,7 @@
 // used again by later runs of the same size and layout.
 
 #include "benchgrid.h"
+#include "benchwatch.h"
 #include "benchsales.h"
 #include "benchsupport.h"
 
@@ -155,39 +156,11 @@ struct EndFigure
     double longestBlock = 0;
 };
 
-// A clock with a timer firing every 5 ms on the GUI thread: the longest
-// time between two of its notes is the longest the thread did not answer.
-class GapWatch
-{
-public:
-    GapWatch()
-    {
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
-        m_tick.setTimerType(Qt::PreciseTimer);
-        m_tick.start(5);
-        m_clock.start();
-    }
-    void note()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, (now - m_last) / 1e6);
-        m_last = now;
-    }
-    double ms() const { return m_clock.nsecsElapsed() / 1e6; }
-    qint64 elapsed() const { return m_clock.elapsed(); }
-    double longest() const { return m_longest; }
-
-private:
-    QElapsedTimer m_clock;
-    QTimer m_tick;
-    qint64 m_last = 0;
-    double m_longest = 0;
-};
 
 EndFigure openToLastRow(TReportfrm *w, DataGrid *grid, int rows)
 {
     EndFigure f;
-    GapWatch clock;
+    bench::GapWatch clock(5);
     w->FormShow();
     // The user sees the first rows, then presses the key: it waits its turn
     // behind whatever the paint left queued.
@@ -227,7 +200,7 @@ SortFigure clickTitle(DataGrid *grid, int column)
     bool shown = false;
     const QMetaObject::Connection newRows = QObject::connect(grid->gridModel(), &QAbstractItemModel::layoutChanged,
                                                              [&] { shown = true; });
-    GapWatch clock;
+    bench::GapWatch clock(5);
     CycleTitleSort(grid, column);
     clock.note();
     while (f.firstRows == 0 || sortUnderWay(grid)) {
