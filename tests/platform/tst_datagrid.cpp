@@ -5,6 +5,7 @@
 #include "shell/sqlrowsource.h"
 #include "shell/windows/basewindows.h"
 #include "support/scriptedprompter.h"
+#include "support/gatedcount.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -115,40 +116,6 @@ private:
     int m_rows;
 };
 
-// Numbered rows counted apart behind a gate the test opens; the count
-// stopped opens nothing.
-struct Gate
-{
-    QMutex mutex;
-    QWaitCondition changed;
-    bool open = false;
-    bool cancelled = false;
-};
-
-class GatedCount : public RowCount
-{
-public:
-    explicit GatedCount(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
-    void run(const std::function<void()> &found) override
-    {
-        QMutexLocker lock(&m_gate->mutex);
-        while (!m_gate->open && !m_gate->cancelled)
-            m_gate->changed.wait(&m_gate->mutex);
-        if (m_gate->cancelled)
-            return;
-        lock.unlock();
-        found();
-    }
-    void cancel() override
-    {
-        QMutexLocker lock(&m_gate->mutex);
-        m_gate->cancelled = true;
-        m_gate->changed.wakeAll();
-    }
-
-private:
-    std::shared_ptr<Gate> m_gate;
-};
 
 class GatedSource : public CountingSource
 {
