@@ -16,6 +16,7 @@
 
 #include "benchwatch.h"
 #include "benchsales.h"
+#include "benchsortedyear.h"
 #include "benchsupport.h"
 
 #include "platform/clock.h"
@@ -240,29 +241,11 @@ int main(int argc, char **argv)
     bench::Shop shop;
     bench::openSalesYear(shop, o, "export");
 
-    QMainWindow main;
-    auto *area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    main.resize(1200, 800);
-    setMainMdiArea(area);
-    main.show();
-    registerSalesReportWindows();
-
-    ReportConditions year;
-    year.start = QDate(2026, 1, 1);
-    year.end = QDate(2026, 12, 31);
-    TReportfrm *w = ShowReport(SalesReport::OutDetail, QStringLiteral("mainfrm"), year);
-    bench::settle();
-    DataGrid *grid = w->DBGridEh1;
-    // Sorted by 金额 with a click on its title (falling first), the new order in whole.
-    const int amount = grid->columnOf(QStringLiteral("Unitsum"));
-    if (amount < 0)
-        qFatal("no 金额 column");
-    CycleTitleSort(grid, amount);
-    while (grid->gridModel()->isSortingApart())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bench::SortedYear report;
+    TReportfrm *w = report.window;
+    DataGrid *grid = report.grid;
+    const ReportConditions &year = report.year;
     const int rows = grid->rowCount();
-    bench::settle();
 
     QStringList fields, titles;
     for (int position = 0; position < grid->columnCount(); ++position)

@@ -15,6 +15,7 @@
 
 #include "benchwatch.h"
 #include "benchsales.h"
+#include "benchsortedyear.h"
 #include "benchsupport.h"
 
 #include "platform/clock.h"
@@ -136,28 +137,10 @@ int main(int argc, char **argv)
     bench::Shop shop;
     bench::openSalesYear(shop, o, "preview");
 
-    QMainWindow main;
-    auto *area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    main.resize(1200, 800);
-    setMainMdiArea(area);
-    main.show();
-    registerSalesReportWindows();
-
-    ReportConditions year;
-    year.start = QDate(2026, 1, 1);
-    year.end = QDate(2026, 12, 31);
-    TReportfrm *w = ShowReport(SalesReport::OutDetail, QStringLiteral("mainfrm"), year);
-    bench::settle();
-    DataGrid *grid = w->DBGridEh1;
-    (void)grid->rowCount();
-    // Sorted by 金额 as a clerk does: a click on its title (descending first).
-    const int amount = grid->columnOf(QStringLiteral("Unitsum"));
-    CycleTitleSort(grid, amount);
-    (void)grid->rowCount();
-    while (grid->gridModel()->isSortingApart() || grid->gridModel()->areSumsPending())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    bench::settle();
+    bench::SortedYear report;
+    TReportfrm *w = report.window;
+    DataGrid *grid = report.grid;
+    const ReportConditions &year = report.year;
     const int rows = grid->rowCount();
     const ReportStatement st = reportStatement(*findReport(SalesReport::OutDetail), year, {2, 2, 2});
     std::printf("preview: 销售出库明细表 over a year, %d lines sorted by 金额, %d columns\n", rows, grid->columnCount());
