@@ -15,6 +15,7 @@
 // bench_reports).
 
 #include "benchwatch.h"
+#include "benchbareread.h"
 #include "benchsales.h"
 #include "benchsortedyear.h"
 #include "benchsupport.h"
@@ -48,58 +49,8 @@
 
 namespace {
 
-sqlite3 *rawHandle()
-{
-    const QVariant v = connection().driver()->handle();
-    return *static_cast<sqlite3 *const *>(v.data());
-}
-
-// The statement ordered by the column, as the title sort orders it.
-ReportStatement orderedBy(const ReportStatement &st, const QString &field, bool descending)
-{
-    ReportStatement sorted = st;
-    const qsizetype order = sorted.sql.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
-    if (order > 0 && sorted.sql.indexOf(QLatin1Char(')'), order) < 0)
-        sorted.sql.truncate(order);
-    sorted.sql += QStringLiteral(" order by ") + field + (descending ? QStringLiteral(" desc") : QString());
-    return sorted;
-}
-
-sqlite3_stmt *prepared(const ReportStatement &st)
-{
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray sql = st.sql.toUtf8();
-    if (sqlite3_prepare_v2(rawHandle(), sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        qFatal("baseline prepare failed: %s", sqlite3_errmsg(rawHandle()));
-    for (int i = 0; i < st.params.size(); ++i) {
-        const QByteArray text = st.params[i].toString().toUtf8();
-        sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    return stmt;
-}
-
-// The statement read to its end through the bare C API, every column by its type.
-int bareRead(const ReportStatement &st)
-{
-    sqlite3_stmt *stmt = prepared(st);
-    const int columns = sqlite3_column_count(stmt);
-    volatile double sink = 0;
-    int rows = 0;
-    for (; sqlite3_step(stmt) == SQLITE_ROW; ++rows) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                sink = sink + sqlite3_column_double(stmt, c);
-                break;
-            default:
-                sink = sink + sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0);
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rows;
-}
+using bench::bareRead;
+using bench::orderedBy;
 
 // A bare program writing the export's file: the statement read through the
 // C API, each of the grid's columns (screen order; an empty field is the
@@ -108,7 +59,7 @@ int bareRead(const ReportStatement &st)
 void bareReadAndWrite(const ReportStatement &st, const QStringList &fields, const QStringList &titles,
                       const QString &path)
 {
-    sqlite3_stmt *stmt = prepared(st);
+    sqlite3_stmt *stmt = bench::preparedBare(st);
     QVector<int> source(fields.size(), -1);
     for (int c = 0; c < sqlite3_column_count(stmt); ++c)
         for (int f = 0; f < fields.size(); ++f)

@@ -14,6 +14,8 @@
 // used again by later runs of the same size (shared with bench_reports).
 
 #include "benchwatch.h"
+#include "benchbareread.h"
+#include "benchreports.h"
 #include "benchsales.h"
 #include "benchsortedyear.h"
 #include "benchsupport.h"
@@ -46,24 +48,7 @@ namespace {
 // The statement ordered by the field, read to its end through Qt's driver.
 void bareSortedRead(const ReportStatement &st, const QString &field, bool descending)
 {
-    QString sql = st.sql;
-    const qsizetype order = sql.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
-    if (order > 0 && sql.indexOf(QLatin1Char(')'), order) < 0)
-        sql.truncate(order);
-    sql += QStringLiteral(" order by ") + field + (descending ? QStringLiteral(" desc") : QString());
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        qFatal("baseline prepare failed");
-    for (const QVariant &v : st.params)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("baseline read failed");
-    const int columns = q.record().count();
-    QVariant sink;
-    while (q.next())
-        for (int c = 0; c < columns; ++c)
-            sink = q.value(c);
+    bench::qtRead(bench::orderedBy(st, field, descending));
 }
 
 struct PreviewFigure

@@ -31,6 +31,7 @@
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size and layout.
 
+#include "benchbareread.h"
 #include "benchgrid.h"
 #include "benchwatch.h"
 #include "benchsales.h"
@@ -66,42 +67,8 @@ using bench::BareView;
 using bench::Screen;
 using bench::firstScreen;
 
-sqlite3 *rawHandle()
-{
-    const QVariant v = connection().driver()->handle();
-    return *static_cast<sqlite3 *const *>(v.data());
-}
-
-// The statement prepared on the bare handle with its values bound; steps
-// through `rows` rows (all when -1), reading every column by its type.
-void bareRead(const ReportStatement &st, int rows = -1)
-{
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray sql = st.sql.toUtf8();
-    if (sqlite3_prepare_v2(rawHandle(), sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        qFatal("baseline prepare failed: %s", sqlite3_errmsg(rawHandle()));
-    for (int i = 0; i < st.params.size(); ++i) {
-        const QByteArray text = st.params[i].toString().toUtf8();
-        sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    const int columns = sqlite3_column_count(stmt);
-    volatile double sink = 0;
-    for (int n = 0; rows < 0 || n < rows; ++n) {
-        if (sqlite3_step(stmt) != SQLITE_ROW)
-            break;
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                sink = sink + sqlite3_column_double(stmt, c);
-                break;
-            default:
-                sink = sink + sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0);
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-}
+using bench::bareRead;
+using bench::rawHandle;
 
 // The statement read through Qt's own driver, forward only, every column of
 // its first `rows` rows (all of them when -1).
