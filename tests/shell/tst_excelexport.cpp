@@ -5,6 +5,7 @@
 #include "platform/xlsxread.h"
 #include "platform/xlsxwrite.h"
 #include "shell/windows/excelexport.h"
+#include "support/gatedcount.h"
 #include "support/scriptedprompter.h"
 
 #include <QProcess>
@@ -43,6 +44,10 @@ private slots:
     void sheetLimit_data();
     void sheetLimit();
     void tooLongResultRefused();
+    void progressBeforeTheCount_data();
+    void progressBeforeTheCount();
+    void closingStopsTheExport_data();
+    void closingStopsTheExport();
     void killedExportLeftover_data();
     void killedExportLeftover();
     void othersTemporaries_data();
@@ -204,6 +209,96 @@ private:
     int m_failAt;
     int m_msPerFetch;
 };
+
+// What the last read apart did, kept past its end.
+struct ReadSeen
+{
+    std::atomic<int> read = 0;
+    std::atomic<bool> cancelled = false;
+};
+
+// Memo rows read apart in turn; with a pause gate, the read waits at row
+// `pauseAt` until the gate opens or the read is stopped.
+class MemoRead : public RowRead
+{
+public:
+    MemoRead(int rows, std::shared_ptr<Gate> pause, int pauseAt, std::shared_ptr<ReadSeen> seen)
+        : m_rows(rows), m_pause(std::move(pause)), m_pauseAt(pauseAt), m_seen(std::move(seen))
+    {
+    }
+    bool run(const std::function<bool(int row, const QVector<QVariant> &values)> &each) override
+    {
+        for (int row = 0; row < m_rows; ++row) {
+            if (row == m_pauseAt) {
+                QMutexLocker lock(&m_pause->mutex);
+                while (!m_pause->open && !m_cancelled)
+                    m_pause->changed.wait(&m_pause->mutex, 5);
+            }
+            if (m_cancelled)
+                return false;
+            m_seen->read = row + 1;
+            if (!each(row, {QStringLiteral("m%1").arg(row)}))
+                return true;
+        }
+        return true;
+    }
+    void cancel() override { m_cancelled = m_seen->cancelled = true; }
+    bool cancelled() const override { return m_cancelled; }
+
+private:
+    int m_rows;
+    std::shared_ptr<Gate> m_pause;
+    int m_pauseAt;
+    std::shared_ptr<ReadSeen> m_seen;
+    std::atomic<bool> m_cancelled{false};
+};
+
+// Memo rows read apart, whose count and whose new orders each wait at a
+// gate of their own (gates, in the order asked) until the test opens it.
+class GatedMemoSource : public MemoSource
+{
+public:
+    GatedMemoSource(int rows, int pauseAt = -1) : MemoSource(rows, -1), m_total(rows), m_pauseAt(pauseAt) {}
+    QList<std::shared_ptr<Gate>> gates;
+    std::shared_ptr<Gate> pause = std::make_shared<Gate>();
+    std::shared_ptr<ReadSeen> lastRead; // null until read apart
+    int knownCount() const override { return m_counted; }
+    std::unique_ptr<RowCount> countApart(const QStringList &) override { return std::make_unique<GatedCount>(nextGate()); }
+    void adoptCount(const RowCount &) override { m_counted = m_total; }
+    bool setOrder(const QString &, Order) override
+    {
+        m_counted = -1;
+        return true;
+    }
+    Reorder reorderApart(const ReorderRequest &) override
+    {
+        Reorder r;
+        r.apart = std::make_unique<GatedCount>(nextGate());
+        return r;
+    }
+    std::unique_ptr<RowRead> readApart() override
+    {
+        lastRead = std::make_shared<ReadSeen>();
+        return std::make_unique<MemoRead>(m_total, pause, m_pauseAt, lastRead);
+    }
+
+private:
+    std::shared_ptr<Gate> nextGate()
+    {
+        gates << std::make_shared<Gate>();
+        return gates.last();
+    }
+    int m_total;
+    int m_pauseAt;
+    int m_counted = -1;
+};
+
+void openGate(Gate &gate)
+{
+    QMutexLocker lock(&gate.mutex);
+    gate.open = true;
+    gate.changed.wakeAll();
+}
 
 const QString exportTitle = QStringLiteral("销售[明细]:2024/01*?\\汇总'很长的标题用于检查工作表名称能否正确截断");
 
@@ -607,6 +702,124 @@ void tst_ExcelExport::tooLongResultRefused()
     QCOMPARE(p.texts(), QStringList{QStringLiteral("导出失败：共1048574行，超过一张工作表能放的1048573行（工作表最多1048576行，标题占3行）。")});
     QCOMPARE(int(source->furthest), readBefore);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void tst_ExcelExport::progressBeforeTheCount_data()
+{
+    QTest::addColumn<bool>("titleClick"); // a title click just before: a new order still read apart
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList done{QStringLiteral("导出完成！")};
+    QTest::newRow("while the count runs") << false << 5000 << done;
+    QTest::newRow("right after a title click") << true << 5000 << done;
+    // Refused as soon as its count comes, the read stopped there.
+    QTest::newRow("a result past one sheet, while the count runs")
+        << false << 1048574
+        << QStringList{QStringLiteral("导出失败：共1048574行，超过一张工作表能放的1048573行（工作表最多1048576行，标题占3行）。")};
+}
+
+void tst_ExcelExport::progressBeforeTheCount()
+{
+    // 导出 clicked while the count or a new order is still read apart: the
+    // progress window comes first, its bar busy, and the count is waited
+    // for behind it; the count held at its gate until the window is there.
+    QFETCH(bool, titleClick);
+    QFETCH(int, rows);
+    QFETCH(QStringList, messages);
+    QTemporaryDir dir;
+    m_answer = dir.filePath(QStringLiteral("out.xlsx"));
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    grid.setCountAfterFirstPaint(true);
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const bool tooLong = !xlsxSheetHolds(rows);
+    auto source = std::make_shared<GatedMemoSource>(rows, tooLong ? 1000 : -1);
+    QVERIFY(grid.setRowSource(source));
+    QTRY_COMPARE(source->gates.size(), 1); // counted apart once the first rows are painted
+    GridModel *model = grid.gridModel();
+    if (titleClick) {
+        openGate(*source->gates.first());
+        QTRY_VERIFY(!model->isCountPending());
+        model->sort(0, Qt::DescendingOrder);
+        QVERIFY(model->isSortingApart());
+    }
+    QCOMPARE(source->gates.size(), titleClick ? 2 : 1);
+
+    setLongWorkShowAfterMs(0);
+    bool busyBeforeTheCount = false;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        auto *poll = new QTimer(dialog);
+        connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+            if (!dialog->isVisible())
+                return;
+            poll->stop();
+            busyBeforeTheCount = dialog->maximum() == 0 && (model->isCountPending() || model->isSortingApart())
+                                 && !source->gates.last()->open;
+            openGate(*source->gates.last());
+        });
+        poll->start(1);
+    });
+    QCOMPARE(ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()), !tooLong);
+    QVERIFY(busyBeforeTheCount);
+    QCOMPARE(p.texts(), messages);
+    if (tooLong) {
+        QVERIFY(source->lastRead->cancelled);
+        QVERIFY(source->lastRead->read < rows);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        return;
+    }
+    XlsxReader r;
+    QVERIFY(r.open(m_answer));
+    QCOMPARE(r.lastRow(), 3 + rows);
+    QCOMPARE(r.cell(3 + rows, 1), QStringLiteral("m%1").arg(rows - 1));
+}
+
+void tst_ExcelExport::closingStopsTheExport_data()
+{
+    QTest::addColumn<bool>("visible"); // whether the progress window shows before the close
+    QTest::newRow("before the progress window shows") << false;
+    QTest::newRow("with the progress window up") << true;
+}
+
+void tst_ExcelExport::closingStopsTheExport()
+{
+    // The program closing while an export runs (its main window's close,
+    // which stops long work first) ends the export at once: no file at the
+    // name, no temporary, no "导出完成！"; the close goes on once it has ended.
+    QFETCH(bool, visible);
+    QTemporaryDir dir;
+    m_answer = dir.filePath(QStringLiteral("out.xlsx"));
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    auto source = std::make_shared<GatedMemoSource>(5000, 1000); // the read waits at row 1000
+    QVERIFY(grid.setRowSource(source));
+    setLongWorkShowAfterMs(visible ? 0 : 60000);
+    bool closedAfter = false;
+    bool exportRunning = true;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        auto *poll = new QTimer(dialog);
+        connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+            if (dialog->isVisible() != visible || !source->lastRead || source->lastRead->read < 1000)
+                return;
+            poll->stop();
+            QVERIFY(isLongWorkRunning());
+            stopLongWork([&] { closedAfter = !exportRunning; });
+        });
+        poll->start(1);
+    });
+    QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    exportRunning = false;
+    QVERIFY(!closedAfter);
+    QTRY_VERIFY(closedAfter);
+    QVERIFY(!isLongWorkRunning());
+    QCOMPARE(p.texts(), QStringList{});
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(source->lastRead->read < 5000);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 namespace {
