@@ -780,8 +780,11 @@ void tst_ExcelExport::progressBeforeTheCount()
 void tst_ExcelExport::closingStopsTheExport_data()
 {
     QTest::addColumn<bool>("visible"); // whether the progress window shows before the close
-    QTest::newRow("before the progress window shows") << false;
-    QTest::newRow("with the progress window up") << true;
+    QTest::addColumn<bool>("quit");    // the program told to quit (every event loop ends), in a child copy
+    QTest::newRow("before the progress window shows") << false << false;
+    QTest::newRow("with the progress window up") << true << false;
+    QTest::newRow("the program quits before the progress window shows") << false << true;
+    QTest::newRow("the program quits with the progress window up") << true << true;
 }
 
 void tst_ExcelExport::closingStopsTheExport()
@@ -790,7 +793,23 @@ void tst_ExcelExport::closingStopsTheExport()
     // which stops long work first) ends the export at once: no file at the
     // name, no temporary, no "导出完成！"; the close goes on once it has ended.
     QFETCH(bool, visible);
+    QFETCH(bool, quit);
     QTemporaryDir dir;
+    if (quit) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("EXPORT_AND_QUIT_IN"), dir.path());
+        env.insert(QStringLiteral("EXPORT_AND_QUIT_SETTINGS"), m_settings.filePath(QStringLiteral("settings.ini")));
+        env.insert(QStringLiteral("EXPORT_AND_QUIT_VISIBLE"), visible ? QStringLiteral("1") : QStringLiteral("0"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("exported=0 said="));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        return;
+    }
     m_answer = dir.filePath(QStringLiteral("out.xlsx"));
     ScriptedPrompter p;
     DataGrid grid;
@@ -1128,6 +1147,38 @@ void tst_ExcelExport::readerRefusesWhatIsNoWorkbook()
 
 namespace {
 
+// The child's side of closingStopsTheExport: an export, run from the
+// program's event loop, during which the program is told to quit once the
+// read has reached its pause at row 1000.
+int exportAndQuit(const QString &folder, const QString &settings, bool visible)
+{
+    setProgramSettingsFile(settings);
+    ScriptedPrompter p;
+    setExcelExportPathAsker([folder](const QString &) { return folder + QStringLiteral("/out.xlsx"); });
+    setExcelExportOpener([](const QString &) {});
+    setLongWorkShowAfterMs(visible ? 0 : 60000);
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    auto source = std::make_shared<GatedMemoSource>(5000, 1000);
+    grid.setRowSource(source);
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        auto *poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+            if (dialog->isVisible() == visible && source->lastRead && source->lastRead->read >= 1000) {
+                poll->stop();
+                QCoreApplication::exit(0);
+            }
+        });
+        poll->start(1);
+    });
+    bool exported = true;
+    QTimer::singleShot(0, [&] { exported = ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()); });
+    const int code = QCoreApplication::exec();
+    std::printf("exported=%d said=%s\n", int(exported), p.texts().join(QLatin1Char('|')).toUtf8().constData());
+    std::fflush(stdout);
+    return code;
+}
+
 // The child's side of fullDiskFailsWhole: an export of some 12 MB of sheet
 // under a 4 MB limit on the size of any file it writes, as a full disk
 // would stop it.
@@ -1205,6 +1256,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("EXPORT_AND_DIE_IN")) {
         QApplication app(argc, argv);
         return exportAndDie(qEnvironmentVariable("EXPORT_AND_DIE_IN"), qEnvironmentVariable("EXPORT_AND_DIE_SETTINGS"));
+    }
+    // A child copy of the test: an export the program quits under.
+    if (qEnvironmentVariableIsSet("EXPORT_AND_QUIT_IN")) {
+        QApplication app(argc, argv);
+        return exportAndQuit(qEnvironmentVariable("EXPORT_AND_QUIT_IN"), qEnvironmentVariable("EXPORT_AND_QUIT_SETTINGS"),
+                             qEnvironmentVariable("EXPORT_AND_QUIT_VISIBLE") == QLatin1String("1"));
     }
     // A child copy of the test: an export under a file-size limit.
     if (qEnvironmentVariableIsSet("EXPORT_UNDER_LIMIT_IN")) {
