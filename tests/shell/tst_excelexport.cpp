@@ -922,12 +922,13 @@ void tst_ExcelExport::killedExportLeftover()
 
 void tst_ExcelExport::othersTemporaries_data()
 {
-    QTest::addColumn<QString>("name"); // "live": a writer of this process; "ended": this machine's, its process gone
+    QTest::addColumn<QString>("name"); // "live": a writer of this process; "ended <kind> <suffix>": this machine's, its process gone
     QTest::addColumn<int>("ageDays");
     QTest::addColumn<bool>("kept");
     QTest::addColumn<bool>("ours"); // one of the program's temporaries: its folder stays remembered while it is there
     QTest::newRow("a running export's") << "live" << 0 << true << true;
-    QTest::newRow("this machine's, its process ended") << "ended" << 0 << false << true;
+    QTest::newRow("this machine's, its process ended") << "ended export xlsx" << 0 << false << true;
+    QTest::newRow("this machine's print, its process ended") << "ended print pdf" << 0 << false << true;
     QTest::newRow("another machine's") << ".export-00000000-4242-abcdef.xlsx" << 0 << true << true;
     QTest::newRow("another machine's, untouched for two days") << ".export-00000000-4242-abcdef.xlsx" << 2 << false << true;
     QTest::newRow("another machine's print, untouched for two days") << ".print-00000000-4242-abcdef.pdf" << 2 << false << true;
@@ -956,13 +957,13 @@ void tst_ExcelExport::othersTemporaries()
         name = temporariesIn(dir.path()).value(0);
         QVERIFY(!name.isEmpty());
     } else {
-        if (name == QLatin1String("ended")) {
+        if (name.startsWith(QLatin1String("ended "))) {
+            const QStringList kind = name.split(QLatin1Char(' '));
             QProcess ended; // a process id that no longer runs
             ended.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
             const qint64 endedPid = ended.processId();
             QVERIFY(ended.waitForFinished(30000));
-            name = QFileInfo(temporaryBeside(dir.filePath(QStringLiteral("x.xlsx")), QStringLiteral("export"),
-                                             QStringLiteral("xlsx")))
+            name = QFileInfo(temporaryBeside(dir.filePath(QStringLiteral("x")), kind[1], kind[2]))
                        .fileName()
                        .replace(QStringLiteral("-%1-").arg(QCoreApplication::applicationPid()),
                                 QStringLiteral("-%1-").arg(endedPid))
