@@ -82,10 +82,12 @@ void rememberFolders(const QStringList &folders)
 
 QString temporaryBeside(const QString &target, const QString &kind, const QString &suffix)
 {
+    // A suffix the pattern does not take would make a temporary no sweep finds.
+    static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9_]{1,16}$"));
     return QFileInfo(target).absolutePath()
            + QStringLiteral("/.%1-%2-%3-XXXXXX.%4")
                  .arg(kind, machineTag(), QString::number(QCoreApplication::applicationPid()),
-                      suffix.isEmpty() ? QStringLiteral("tmp") : suffix);
+                      plainSuffix.match(suffix).hasMatch() ? suffix : QStringLiteral("tmp"));
 }
 
 bool isProgramTemporaryName(const QString &fileName) { return namePattern().match(fileName).hasMatch(); }

@@ -9,7 +9,7 @@
 
 // A QTemporaryFile template (XXXXXX in it) for a temporary of `kind`
 // ("export", "print") in the folder of `target`; `suffix` without its dot
-// ("xlsx", "pdf"; empty: "tmp").
+// ("xlsx", "pdf"; empty, or other than letters, digits and "_": "tmp").
 QString temporaryBeside(const QString &target, const QString &kind, const QString &suffix);
 
 // Whether the name (without folder) is one temporaryBeside() makes.

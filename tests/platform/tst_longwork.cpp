@@ -165,7 +165,7 @@ void tst_LongWork::cleanup()
 {
     setWholeReadLimit(0);
     setLongWorkWatcher({});
-    setLongWorkShowAfterMs(400);
+    setLongWorkShowAfterMs(50); // the program's own
 }
 
 void tst_LongWork::readsEveryRowInTurn_data()

@@ -321,7 +321,7 @@ void tst_ExcelExport::cleanup()
     setExcelExportPathAsker({});
     setExcelExportOpener({});
     setLongWorkWatcher({});
-    setLongWorkShowAfterMs(400);
+    setLongWorkShowAfterMs(50); // the program's own
 }
 
 void tst_ExcelExport::exportWritesTheSheet()
