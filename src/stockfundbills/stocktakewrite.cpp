@@ -1,4 +1,6 @@
 #include "stockfundbills/stockbillwriters.h"
+#include "stockfundbills/stocklinerules.h"
+#include "stockfundbills/stocktake.h"
 
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -163,6 +165,13 @@ bool warehouseName(const QString &cknum, QString &name)
 
 BillWriteResult writeStockTake(const StockBillKind &kind, StockBill &bill, const QString &logAction)
 {
+    // The walk before the save refuses it too; a bill that comes without the walk is held here.
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        if (const QString words = stockTakePriceRefusal(bill.lines[i]); !words.isEmpty()) {
+            ShowMsg(3, 1, stockLineText(i + 1, bill.lines[i].goodsname), words);
+            return BillWriteResult::refused();
+        }
+    }
     Transaction tx;
     BillWrite w;
     const BillKind &f = kind.frame;

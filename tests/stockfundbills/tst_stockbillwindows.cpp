@@ -12,6 +12,8 @@
 #include "shell/windows/tablesepfrm.h"
 #include "stockfundbills/windows/bill_goodsothinfrm.h"
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
+#include "stockfundbills/windows/bill_goodsothpdfrm.h"
+#include "stockfundbills/windows/bill_goodsothtjfrm.h"
 #include "stockfundbills/windows/stockfundbillcommands.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
@@ -133,6 +135,8 @@ private slots:
     void computedAmountThenSave();
     void textThatIsNoFigureIsRefusedAtTheCell_data();
     void textThatIsNoFigureIsRefusedAtTheCell();
+    void pastedNegativePriceIsRefusedAtTheCell_data();
+    void pastedNegativePriceIsRefusedAtTheCell();
 };
 
 void tst_StockBillWindows::initTestCase()
@@ -646,6 +650,75 @@ void tst_StockBillWindows::textThatIsNoFigureIsRefusedAtTheCell()
     QCOMPARE(g->value(0, "Unitsum").toDouble(), 65.0);
     QCOMPARE(s.f.rows(books), stored);
     delete in.data();
+    settle();
+}
+
+// A price no key types ("-"), pasted into the new price of 商品调价单 or the
+// counted price of a 库存盘点单 surplus, is refused with the trade lines'
+// words where the cell is left, by Tab or by 保存 with the editor open: one
+// box, the cell back where it was, nothing written.
+void tst_StockBillWindows::pastedNegativePriceIsRefusedAtTheCell_data()
+{
+    QTest::addColumn<bool>("stockTake"); // else 商品调价单
+    QTest::addColumn<QString>("leave");  // "Tab", or "保存" with the editor open
+    for (const char *leave : {"Tab", "保存"}) {
+        QTest::addRow("商品调价单 新成本单价, %s", leave) << false << leave;
+        QTest::addRow("库存盘点单 盘点单价, %s", leave) << true << leave;
+    }
+}
+
+void tst_StockBillWindows::pastedNegativePriceIsRefusedAtTheCell()
+{
+    QFETCH(bool, stockTake);
+    QFETCH(QString, leave);
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBaseMdiBillothywfrm> w;
+    if (stockTake)
+        w = ShowStockTakeBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    else
+        w = ShowPriceAdjustBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    setWarehouse(w, "02", QStringLiteral("门店仓库"));
+    // 40 抽纸 at 9 in the books; the count finds 42.
+    const int row = w->DBGridEh1->gridModel()->appendRow();
+    StockBillLine line = w->lineAt(row);
+    QVERIFY(fillPickedStockLine(w->lineContext(), line, "GS0015", false));
+    if (stockTake) {
+        line.PdQuan = 42;
+        LineTyping typing;
+        typing.column = QStringLiteral("pdquan");
+        recomputeStockLine(w->lineContext(), line, typing);
+    }
+    w->storeLine(row, line);
+    const QString field = stockTake ? QStringLiteral("PdPrice") : QStringLiteral("NewPrice");
+    const QString books = QStringLiteral("select (select count(*) from B_othGoodstj), (select count(*) from B_OthGoodsPD), "
+                                         "(select count(*) from V_GoodsAllList), "
+                                         "(select group_concat(Quantity||'@'||Price||'@'||Unitsum) from Stockpile)");
+    const QString stored = s.f.rows(books);
+    const QVariant before = w->DBGridEh1->value(0, field);
+    DataGrid *g = w->DBGridEh1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->columnOf(field)));
+    g->edit(g->currentIndex());
+    QLineEdit *editor = g->inPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    pasteInto(editor, QStringLiteral("-5"));
+    QCOMPARE(editor->text(), QStringLiteral("-5"));
+    if (leave == u"Tab") {
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!w->BsaveClick());
+    }
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("单价不能小于0")});
+    QCOMPARE(g->value(0, field).toDouble(), before.toDouble());
+    QCOMPARE(s.f.rows(books), stored);
+    w->Modified = false;
+    delete w.data();
     settle();
 }
 

@@ -18,6 +18,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Lines without a difference are offered for removal before the save.
     bool walkLinesBeforeSave(StockBill &bill) override;
+    // A counted price below 0 (pasted: no key types "-" there) is refused
+    // with words and set back to 0 before the line is worked out.
+    void lineColumnLeft(int row, bool strict) override;
 };
 
 extern QPointer<TBill_goodsothpdfrm> Bill_goodsothpdfrm;
