@@ -39,7 +39,9 @@ StockTakePriceKey stockTakePriceKey(const StockBillLine &line, QChar key)
 
 QString stockTakePriceRefusal(const StockBillLine &line)
 {
-    if (line.MoreQuan < 0 || line.PdPrice >= 0)
+    if (line.MoreQuan < 0)
+        return line.PdPrice == line.Price ? QString() : StockTakeShortagePriceText;
+    if (line.PdPrice >= 0)
         return {};
     TradeLine price;
     price.Price = line.PdPrice;
@@ -65,7 +67,8 @@ StockTakeWalk walkStockTakeLines(const QVector<StockBillLine> &lines, const QVec
             w.text2 = QStringLiteral("数量必须大于 0 ，否则无法保存单据！！");
             return w;
         }
-        if (const QString words = stockTakePriceRefusal(l); !words.isEmpty()) {
+        // A shortage's counted price is the book price, whatever the line holds.
+        if (const QString words = l.MoreQuan < 0 ? QString() : stockTakePriceRefusal(l); !words.isEmpty()) {
             w.outcome = StockTakeWalk::Refused;
             w.line = i;
             w.icon = 3;

@@ -108,6 +108,7 @@ bool stockMovesOf(const StockBill &bill, const BillWrite &w, QVector<StockMove> 
     return true;
 }
 
+// A shortage is counted at the book price: that is its stored counted price.
 bool writeLine(const StockBill &bill, const QString &billnum, int rownum, const StockBillLine &l,
                const QString &indate)
 {
@@ -116,8 +117,8 @@ bool writeLine(const StockBill &bill, const QString &billnum, int rownum, const 
     if (!engineStatement(QStringLiteral("insert into B_OthGoodsPDList (Billnum, Rownum, goodsnum, cknum, Quantity, "
                                         "Price, Unitsum, PdQuan, PdPrice, MoreQuan, MoreUnitsum, Rem) "
                                         "values (?,?,?,?,?,?,?,?,?,?,?,?)"))
-             .exec({billnum, rownum, goods, warehouse, l.Quantity, l.Price, l.Unitsum, l.PdQuan, l.PdPrice, l.MoreQuan,
-                    l.MoreUnitsum, storedText(l.rem)}))
+             .exec({billnum, rownum, goods, warehouse, l.Quantity, l.Price, l.Unitsum, l.PdQuan,
+                    l.MoreQuan < 0 ? l.Price : l.PdPrice, l.MoreQuan, l.MoreUnitsum, storedText(l.rem)}))
         return false;
     if (l.MoreQuan == 0)
         return true;
@@ -167,7 +168,8 @@ BillWriteResult writeStockTake(const StockBillKind &kind, StockBill &bill, const
 {
     // The walk before the save refuses it too; a bill that comes without the walk is held here.
     for (int i = 0; i < bill.lines.size(); ++i) {
-        if (const QString words = stockTakePriceRefusal(bill.lines[i]); !words.isEmpty()) {
+        const StockBillLine &l = bill.lines[i];
+        if (const QString words = l.MoreQuan < 0 ? QString() : stockTakePriceRefusal(l); !words.isEmpty()) {
             ShowMsg(3, 1, stockLineText(i + 1, bill.lines[i].goodsname), words);
             return BillWriteResult::refused();
         }

@@ -653,24 +653,37 @@ void tst_StockBillWindows::textThatIsNoFigureIsRefusedAtTheCell()
     settle();
 }
 
-// A price no key types ("-"), pasted into the new price of 商品调价单 or the
-// counted price of a 库存盘点单 surplus, is refused with the trade lines'
-// words where the cell is left, by Tab or by 保存 with the editor open: one
-// box, the cell back where it was, nothing written.
+// A price no key types, pasted into the new price of 商品调价单 or the
+// counted price of a 库存盘点单 line, is refused where the cell is left, by
+// Tab or by 保存 with the editor open: one box, the cell back where it was,
+// nothing written. "-5" has the trade lines' words; on a shortage, where no
+// key types at all (Ctrl+V has the keys' box), a paste from the menu has
+// the keys' words and the book price comes back.
 void tst_StockBillWindows::pastedNegativePriceIsRefusedAtTheCell_data()
 {
     QTest::addColumn<bool>("stockTake"); // else 商品调价单
-    QTest::addColumn<QString>("leave");  // "Tab", or "保存" with the editor open
+    QTest::addColumn<double>("counted"); // of the 40 in the books
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fromMenu"); // pasted without a key
+    QTest::addColumn<QString>("leave"); // "Tab", or "保存" with the editor open
+    QTest::addColumn<QString>("message");
+    const QString floor = QStringLiteral("单价不能小于0");
     for (const char *leave : {"Tab", "保存"}) {
-        QTest::addRow("商品调价单 新成本单价, %s", leave) << false << leave;
-        QTest::addRow("库存盘点单 盘点单价, %s", leave) << true << leave;
+        QTest::addRow("商品调价单 新成本单价, %s", leave) << false << 40.0 << "-5" << false << leave << floor;
+        QTest::addRow("库存盘点单 盘点单价 on a gain, %s", leave) << true << 42.0 << "-5" << false << leave << floor;
+        QTest::addRow("库存盘点单 盘点单价 on a loss, %s", leave)
+            << true << 38.0 << "5" << true << leave << QStringLiteral("盘亏时商品盘点单价取库存价格，不能修改！");
     }
 }
 
 void tst_StockBillWindows::pastedNegativePriceIsRefusedAtTheCell()
 {
     QFETCH(bool, stockTake);
+    QFETCH(double, counted);
+    QFETCH(QString, text);
+    QFETCH(bool, fromMenu);
     QFETCH(QString, leave);
+    QFETCH(QString, message);
     Shop s;
     ScriptedPrompter p;
     QPointer<TBaseMdiBillothywfrm> w;
@@ -682,12 +695,12 @@ void tst_StockBillWindows::pastedNegativePriceIsRefusedAtTheCell()
     w->show();
     QApplication::setActiveWindow(w);
     setWarehouse(w, "02", QStringLiteral("门店仓库"));
-    // 40 抽纸 at 9 in the books; the count finds 42.
+    // 40 抽纸 at 9 in the books.
     const int row = w->DBGridEh1->gridModel()->appendRow();
     StockBillLine line = w->lineAt(row);
     QVERIFY(fillPickedStockLine(w->lineContext(), line, "GS0015", false));
     if (stockTake) {
-        line.PdQuan = 42;
+        line.PdQuan = counted;
         LineTyping typing;
         typing.column = QStringLiteral("pdquan");
         recomputeStockLine(w->lineContext(), line, typing);
@@ -706,15 +719,18 @@ void tst_StockBillWindows::pastedNegativePriceIsRefusedAtTheCell()
     QLineEdit *editor = g->inPlaceEditor();
     QVERIFY(editor);
     editor->selectAll();
-    pasteInto(editor, QStringLiteral("-5"));
-    QCOMPARE(editor->text(), QStringLiteral("-5"));
+    if (fromMenu)
+        editor->insert(text);
+    else
+        pasteInto(editor, text);
+    QCOMPARE(editor->text(), text);
     if (leave == u"Tab") {
         QTest::keyClick(editor, Qt::Key_Tab);
         QCoreApplication::processEvents();
     } else {
         QVERIFY(!w->BsaveClick());
     }
-    QCOMPARE(p.texts(), QStringList{QStringLiteral("单价不能小于0")});
+    QCOMPARE(p.texts(), QStringList{message});
     QCOMPARE(g->value(0, field).toDouble(), before.toDouble());
     QCOMPARE(s.f.rows(books), stored);
     w->Modified = false;

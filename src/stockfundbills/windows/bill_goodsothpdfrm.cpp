@@ -55,9 +55,14 @@ void TBill_goodsothpdfrm::lineColumnLeft(int row, bool strict)
     if (typing.column == u"pdprice" && row >= 0 && row < DBGridEh1->rowCount()) {
         StockBillLine line = lineAt(row);
         if (const QString words = stockTakePriceRefusal(line); !words.isEmpty()) {
-            line.PdPrice = 0;
+            // A text that came in without keys (a paste from the menu) has the keys' refusal.
+            const bool shortage = line.MoreQuan < 0;
+            line.PdPrice = shortage ? line.Price : 0;
             storeLine(row, line);
-            ShowMsg(2, 1, words);
+            if (shortage)
+                ShowInfo(words);
+            else
+                ShowMsg(2, 1, words);
         }
     }
     TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
