@@ -311,24 +311,31 @@ void tst_MonthEndWindows::costEntryHoldsPricesToTheRange_data()
     QTest::addColumn<bool>("paste"); // else typed
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("setBack"); // the cell gets the price it had
+    QTest::addColumn<bool>("mouse");   // else 确定 clicked with the editor still open
     const QString range = QStringLiteral("成本价格超出范围！");
-    QTest::newRow("1e12 typed") << "1000000000000" << false << range << true;
-    QTest::newRow("1e12 pasted") << "1000000000000" << true << range << true;
-    QTest::newRow("400 digits pasted") << QString(400, u'9') << true << range << true;
-    QTest::newRow("9,999 pasted") << "9,999" << true << "成本价格必须是数字！" << true;
-    QTest::newRow("-5 pasted") << "-5" << true << "第1行商品成本价格不能小于等于0！" << false;
+    for (const bool mouse : {true, false}) {
+        const char *how = mouse ? "pressed" : "editor open";
+        QTest::addRow("1e12 typed, %s", how) << "1000000000000" << false << range << true << mouse;
+        QTest::addRow("1e12 pasted, %s", how) << "1000000000000" << true << range << true << mouse;
+        QTest::addRow("400 digits pasted, %s", how) << QString(400, u'9') << true << range << true << mouse;
+        QTest::addRow("9,999 pasted, %s", how) << "9,999" << true << "成本价格必须是数字！" << true << mouse;
+        QTest::addRow("-5 pasted, %s", how) << "-5" << true << "第1行商品成本价格不能小于等于0！" << false << mouse;
+    }
 }
 
 // G2 sold from an empty warehouse, then the close: in 成本价格录入 a price is
 // entered, then the text typed or pasted over it and 确定 pressed with the
-// mouse. One box, the dialog stays with the caret in the cell; cancelled,
-// the close stops: no month cost, the sale's cost as it was, the month open.
+// mouse (which takes the editor's text as it takes the focus) or clicked
+// with the editor open. One box, the dialog stays with the caret in the
+// cell; cancelled, the close stops: no month cost, the sale's cost as it
+// was, the month open.
 void tst_MonthEndWindows::costEntryHoldsPricesToTheRange()
 {
     QFETCH(QString, text);
     QFETCH(bool, paste);
     QFETCH(QString, message);
     QFETCH(bool, setBack);
+    QFETCH(bool, mouse);
     MonthShop s;
     s.f.exec("update SysSetup set fkc=1, IsFstockover=1 where Autoid=1");
     OpenSettingsRow();
@@ -352,7 +359,10 @@ void tst_MonthEndWindows::costEntryHoldsPricesToTheRange()
         } else {
             typeIntoCell(grid, 0, "cbprice", text, false);
         }
-        QTest::mouseClick(dlg->Btadd, Qt::LeftButton);
+        if (mouse)
+            QTest::mouseClick(dlg->Btadd, Qt::LeftButton);
+        else
+            dlg->Btadd->click();
         QCOMPARE(p.shownMessages(), QStringList{message});
         QVERIFY(dlg->isVisible());
         if (setBack) {
