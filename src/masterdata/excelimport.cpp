@@ -246,7 +246,7 @@ QList<ImportField> LoadImportFields(const ImportTarget &target, bool autoCodes)
         f.fieldname = q.text(QStringLiteral("fieldname")).trimmed();
         f.colname = q.text(QStringLiteral("colname"));
         f.coltype = q.text(QStringLiteral("coltype"));
-        f.rem = q.text(QStringLiteral("rem"));
+        f.rem = isNumericField(f) ? ImportNumberNote : q.text(QStringLiteral("rem"));
         f.required = q.flag(QStringLiteral("isMastIn"));
         f.isCode = q.flag(QStringLiteral("Isnum"));
         f.indata = q.text(QStringLiteral("indata"));

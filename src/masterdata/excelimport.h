@@ -42,9 +42,14 @@ struct ImportField
     QString indatanum;     // the sheet column of that title
 };
 
+// What the import does with a number field's cell, shown as its note (说明).
+inline const QString ImportNumberNote = QStringLiteral("为空时导入为0，不是数字时不导入并提示所在行");
+
 // The target's fields in Autoid order; with automatic codes the code field
 // is left out. A field whose fieldname is no column of the target table is
-// left out as well: the name goes into SQL as an identifier.
+// left out as well: the name goes into SQL as an identifier. A number
+// field's note is ImportNumberNote, whatever the file's note says: files
+// made before the import refused text promise a 0 for it.
 QList<ImportField> LoadImportFields(const ImportTarget &target, bool autoCodes);
 
 // A title of the sheet: its column and trimmed text.

@@ -1,6 +1,7 @@
 #include "period/monthcost.h"
 
 #include "shell/dataaccess.h"
+#include "shell/figurerange.h"
 #include "shell/logincontext.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
@@ -148,7 +149,11 @@ std::optional<QVector<MonthCostLine>> LoadMonthCostLines(const QString &mode)
     return lines;
 }
 
-bool acceptablePrice(const QVariant &price) { return priceOf(price) > 0; }
+bool acceptablePrice(const QVariant &price)
+{
+    const double p = priceOf(price);
+    return isTypedFigure(p) && p > 0;
+}
 
 int firstBadPriceRow(const QVector<MonthCostLine> &lines)
 {
@@ -158,11 +163,24 @@ int firstBadPriceRow(const QVector<MonthCostLine> &lines)
     return 0;
 }
 
+QString badPriceRowText(const QVector<MonthCostLine> &lines)
+{
+    const int bad = firstBadPriceRow(lines);
+    if (bad == 0)
+        return {};
+    const QString row = QStringLiteral("第") + QString::number(bad) + QStringLiteral("行商品");
+    // A price no stored column holds ("nan", "inf", 1e12 or more) has the
+    // range words, whatever its sign.
+    if (!isTypedFigure(priceOf(lines[bad - 1].cbprice)))
+        return row + MonthCostRangeText;
+    return row + QStringLiteral("成本价格不能小于等于0！");
+}
+
 MonthCostResult ConfirmMonthCostPrices(const QString &mode, const QString &year, const QString &month,
                                        const QVector<MonthCostLine> &lines)
 {
-    if (const int bad = firstBadPriceRow(lines)) {
-        ShowInfo(QStringLiteral("第") + QString::number(bad) + QStringLiteral("行商品成本价格不能小于等于0！"));
+    if (const QString bad = badPriceRowText(lines); !bad.isEmpty()) {
+        ShowInfo(bad);
         return MonthCostResult::Refused;
     }
     const QDate now = SettingDate(QStringLiteral("NowDate"));

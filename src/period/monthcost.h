@@ -32,14 +32,22 @@ QString monthCostSql(const QString &mode);
 // The rows to show; nothing (and no message) when they cannot be read.
 std::optional<QVector<MonthCostLine>> LoadMonthCostLines(const QString &mode);
 
-// A price the entry accepts: a number above 0 (empty or text reads 0).
+// A price the entry accepts: a number above 0 (empty or text reads 0) that
+// the books can hold (finite, below 1e12).
 bool acceptablePrice(const QVariant &price);
 // 1-based number of the first row whose price is not acceptable, 0 when all are.
 int firstBadPriceRow(const QVector<MonthCostLine> &lines);
+// The words for the first row whose price is not acceptable, empty when all
+// are: "第" + n + "行商品成本价格超出范围！" for a price the books cannot
+// hold, else "第" + n + "行商品成本价格不能小于等于0！".
+QString badPriceRowText(const QVector<MonthCostLine> &lines);
+// The cell's words for a price past the range.
+inline const QString MonthCostRangeText = QStringLiteral("成本价格超出范围！");
 
 enum class MonthCostResult { Done, Refused, Failed };
 
-// The entry's 确定: a bad row refuses with its number and writes nothing.
+// The entry's 确定: a bad row (badPriceRowText) refuses with its number and
+// writes nothing.
 // Missing costs price every TempMonHsbill row of each goods item, keep the
 // month's T_GoodsMoncb row and re-cost every listed pair; abnormal costs
 // append an automatic price-adjustment row per pair on the month's last day,

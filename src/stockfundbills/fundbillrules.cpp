@@ -23,12 +23,11 @@ std::optional<FundSaveRefusal> checkFundBillSave(const FundSaveInput &in)
     if (in.linesOpen && in.lineCount == 0 && in.gridShown && in.gridEnabled)
         return FundSaveRefusal{{QStringLiteral("无明细数据，无法保存！")}, FundSaveFocus::Grid};
     // Compared as a number: "0.00" moves no money either. A window showing
-    // neither party has no word for it: it refuses only the text "0" here and
-    // words any other figure not above zero itself.
+    // neither party has no word for it here: it words an amount not above
+    // zero itself, so that no refusal is silent.
     const bool namesParty = in.supplierShown || in.customerShown;
-    const QString text = in.amountText.trimmed();
-    const bool zero = namesParty ? fundAmountOf(text) == 0 : text.isEmpty() || text == u"0";
-    if (in.amountShown && !in.noZeroAmountCheck && zero) {
+    const bool zero = fundAmountOf(in.amountText.trimmed()) == 0;
+    if (in.amountShown && !in.noZeroAmountCheck && namesParty && zero) {
         FundSaveRefusal r{{}, FundSaveFocus::Amount};
         if (in.supplierShown)
             r.messages << QStringLiteral("付款金额不能为零！");

@@ -38,7 +38,8 @@ struct FundSaveInput
 enum class FundSaveFocus { Grid, Amount, Account, Handler };
 // Each message is shown with ShowMsg(2, 1, text) in order, then the focus
 // moves and the save stops. A zero amount on a window showing both parties
-// gives both messages, on one showing neither none.
+// gives both messages; one showing neither passes here and words the amount
+// itself (its own check refuses an amount not above zero).
 struct FundSaveRefusal
 {
     QStringList messages;

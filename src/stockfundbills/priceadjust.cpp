@@ -3,6 +3,8 @@
 #include "shell/dataaccess.h"
 #include "shell/prompter.h"
 #include "shell/sharedfunctions.h"
+#include "stockfundbills/stocklinerules.h"
+#include "tradebills/goodsbillrules.h"
 
 void priceAdjustLineAmounts(StockBillLine &l)
 {
@@ -22,6 +24,27 @@ bool priceAdjustColumnLeft(const QString &column, StockBillLine &line)
 }
 
 bool priceUnchanged(const StockBillLine &l) { return l.NewPrice == l.Price; }
+
+QString priceAdjustNewPriceRefusal(const StockBillLine &l)
+{
+    if (priceUnchanged(l) || l.NewPrice >= 0)
+        return {};
+    TradeLine price;
+    price.Price = l.NewPrice;
+    const auto refusal = checkLineColumn(QStringLiteral("price"), price, false);
+    return refusal ? refusal->message : QString();
+}
+
+bool CheckPriceAdjustNewPrices(const QVector<StockBillLine> &lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (const QString words = priceAdjustNewPriceRefusal(lines[i]); !words.isEmpty()) {
+            ShowMsg(3, 1, stockLineText(i + 1, lines[i].goodsname), words);
+            return false;
+        }
+    }
+    return true;
+}
 
 QString unchangedPriceQuestion(int n, const QString &goodsName)
 {

@@ -21,6 +21,14 @@ bool priceAdjustColumnLeft(const QString &column, StockBillLine &line);
 // A line whose new price equals its cost revalues nothing.
 bool priceUnchanged(const StockBillLine &line);
 
+// A new price below 0 is no price the keys type: the trade lines' words for
+// it ("单价不能小于0"), empty when it stands. A line left at a cost below 0
+// (unchanged) revalues nothing and is not refused.
+QString priceAdjustNewPriceRefusal(const StockBillLine &line);
+// The first line (from 1) the refusal above refuses: ShowMsg(3, 1, "第n行商品：
+// \"name\"", words). False when there is one.
+bool CheckPriceAdjustNewPrices(const QVector<StockBillLine> &lines);
+
 enum class PriceAdjustWalk { Go, Cancelled, Empty };
 
 // The question asked for a line of line number n with an unchanged price.

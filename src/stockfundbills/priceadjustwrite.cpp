@@ -94,6 +94,8 @@ QVector<StockBillLine> changedLines(const StockBill &bill)
 
 BillWriteResult writePriceAdjust(const StockBillKind &kind, StockBill &bill, const QString &logAction)
 {
+    if (!CheckPriceAdjustNewPrices(bill.lines))
+        return BillWriteResult::refused();
     Transaction tx;
     const BillKind &f = kind.frame;
     const QVector<StockBillLine> lines = changedLines(bill);
@@ -173,6 +175,8 @@ BillWriteResult deletePriceAdjust(const StockBillKind &kind, const QString &bill
 
 bool checkSave(const StockBillKind &, const StockBill &bill)
 {
+    if (!CheckPriceAdjustNewPrices(bill.lines))
+        return false;
     QVector<StockBillLine> lines = bill.lines;
     const PriceAdjustWalk walk = walkPriceAdjustLines(lines, [](const QString &text) {
         return ShowMsg(2, 2, text, QStringLiteral("系统将自动删除该明细！ 是否继续？"));

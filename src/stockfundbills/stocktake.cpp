@@ -1,6 +1,7 @@
 #include "stockfundbills/stocktake.h"
 
 #include "shell/prompter.h"
+#include "tradebills/goodsbillrules.h"
 
 void stockTakeQuantityLeft(StockBillLine &line)
 {
@@ -36,6 +37,18 @@ StockTakePriceKey stockTakePriceKey(const StockBillLine &line, QChar key)
     return StockTakePriceKey::Accept;
 }
 
+QString stockTakePriceRefusal(const StockBillLine &line)
+{
+    if (line.MoreQuan < 0)
+        return line.PdPrice == line.Price ? QString() : StockTakeShortagePriceText;
+    if (line.PdPrice >= 0)
+        return {};
+    TradeLine price;
+    price.Price = line.PdPrice;
+    const auto refusal = checkLineColumn(QStringLiteral("price"), price, false);
+    return refusal ? refusal->message : QString();
+}
+
 StockTakeWalk walkStockTakeLines(const QVector<StockBillLine> &lines, const QVector<int> &answers)
 {
     StockTakeWalk w;
@@ -52,6 +65,16 @@ StockTakeWalk walkStockTakeLines(const QVector<StockBillLine> &lines, const QVec
             w.buttons = 1;
             w.text = number + QStringLiteral("行商品：\"") + l.goodsname + u'"';
             w.text2 = QStringLiteral("数量必须大于 0 ，否则无法保存单据！！");
+            return w;
+        }
+        // A shortage's counted price is the book price, whatever the line holds.
+        if (const QString words = l.MoreQuan < 0 ? QString() : stockTakePriceRefusal(l); !words.isEmpty()) {
+            w.outcome = StockTakeWalk::Refused;
+            w.line = i;
+            w.icon = 3;
+            w.buttons = 1;
+            w.text = number + QStringLiteral("行商品：\"") + l.goodsname + u'"';
+            w.text2 = words;
             return w;
         }
         if (l.MoreQuan > 0 && l.PdPrice == 0) {

@@ -23,6 +23,13 @@ enum class StockTakePriceKey { Accept, Refuse, RefuseShortage };
 StockTakePriceKey stockTakePriceKey(const StockBillLine &line, QChar key);
 inline const QString StockTakeShortagePriceText = QStringLiteral("盘亏时商品盘点单价取库存价格，不能修改！");
 
+// The counted price a line cannot hold, in words; empty when it stands. A
+// shortage is valued at the book price (which may be below 0): any other
+// counted price there has the keys' StockTakeShortagePriceText. Elsewhere a
+// price below 0 is no price the keys type: the trade lines' words for it
+// ("单价不能小于0").
+QString stockTakePriceRefusal(const StockBillLine &line);
+
 // One step of the save walk. The walk looks at the lines in grid order with
 // the line number n from 1; a line without difference is offered for
 // removal and the walk goes on under the same n.

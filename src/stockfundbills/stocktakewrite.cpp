@@ -1,4 +1,6 @@
 #include "stockfundbills/stockbillwriters.h"
+#include "stockfundbills/stocklinerules.h"
+#include "stockfundbills/stocktake.h"
 
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -106,6 +108,7 @@ bool stockMovesOf(const StockBill &bill, const BillWrite &w, QVector<StockMove> 
     return true;
 }
 
+// A shortage is counted at the book price: that is its stored counted price.
 bool writeLine(const StockBill &bill, const QString &billnum, int rownum, const StockBillLine &l,
                const QString &indate)
 {
@@ -114,8 +117,8 @@ bool writeLine(const StockBill &bill, const QString &billnum, int rownum, const 
     if (!engineStatement(QStringLiteral("insert into B_OthGoodsPDList (Billnum, Rownum, goodsnum, cknum, Quantity, "
                                         "Price, Unitsum, PdQuan, PdPrice, MoreQuan, MoreUnitsum, Rem) "
                                         "values (?,?,?,?,?,?,?,?,?,?,?,?)"))
-             .exec({billnum, rownum, goods, warehouse, l.Quantity, l.Price, l.Unitsum, l.PdQuan, l.PdPrice, l.MoreQuan,
-                    l.MoreUnitsum, storedText(l.rem)}))
+             .exec({billnum, rownum, goods, warehouse, l.Quantity, l.Price, l.Unitsum, l.PdQuan,
+                    l.MoreQuan < 0 ? l.Price : l.PdPrice, l.MoreQuan, l.MoreUnitsum, storedText(l.rem)}))
         return false;
     if (l.MoreQuan == 0)
         return true;
@@ -163,6 +166,14 @@ bool warehouseName(const QString &cknum, QString &name)
 
 BillWriteResult writeStockTake(const StockBillKind &kind, StockBill &bill, const QString &logAction)
 {
+    // The walk before the save refuses it too; a bill that comes without the walk is held here.
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const StockBillLine &l = bill.lines[i];
+        if (const QString words = l.MoreQuan < 0 ? QString() : stockTakePriceRefusal(l); !words.isEmpty()) {
+            ShowMsg(3, 1, stockLineText(i + 1, bill.lines[i].goodsname), words);
+            return BillWriteResult::refused();
+        }
+    }
     Transaction tx;
     BillWrite w;
     const BillKind &f = kind.frame;

@@ -177,6 +177,10 @@ void tst_ExcelImport::importableFields()
     QCOMPARE(goods, (QStringList{"商品编码*#", "商品名称*", "规格型号", "计量单位", "条形码", "产地", "货位", "备注",
                                  "最低库存9", "最高库存9", "进货参考价9", "零售参考价9", "批发参考价9", "会员客户价9",
                                  "一级客户价9", "二级客户价9", "三级客户价9"}));
+    // A number field's note says what the import does with a cell that is no figure.
+    for (const ImportField &field : LoadImportFields(*FindImportTarget("goods"), false))
+        QCOMPARE(field.rem, field.coltype == "数字" ? QStringLiteral("为空时导入为0，不是数字时不导入并提示所在行")
+                                                     : field.rem);
     QCOMPARE(LoadImportFields(*FindImportTarget("goods"), true).first().colname, QStringLiteral("商品名称"));
     QCOMPARE(LoadImportFields(*FindImportTarget("kh"), false).size(), 2);
     QCOMPARE(LoadImportFields(*FindImportTarget("gys"), true).size(), 1);

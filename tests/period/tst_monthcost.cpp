@@ -67,19 +67,26 @@ void tst_MonthCost::firstBadRow_data()
 {
     QTest::addColumn<QVariantList>("prices");
     QTest::addColumn<int>("bad");
-    QTest::newRow("all above zero") << QVariantList{"5", 0.5, "12.25"} << 0;
-    QTest::newRow("zero") << QVariantList{"5", "0"} << 2;
-    QTest::newRow("negative") << QVariantList{-1.0, "3"} << 1;
-    QTest::newRow("empty") << QVariantList{"5", "", "3"} << 2;
-    QTest::newRow("null") << QVariantList{"5", QVariant()} << 2;
-    QTest::newRow("pasted text reads 0") << QVariantList{"abc"} << 1;
-    QTest::newRow("the first of two") << QVariantList{"2", "0", "-2"} << 2;
+    QTest::addColumn<bool>("pastRange"); // refused with the range words
+    QTest::newRow("all above zero") << QVariantList{"5", 0.5, "12.25", 999999999999.99} << 0 << false;
+    QTest::newRow("zero") << QVariantList{"5", "0"} << 2 << false;
+    QTest::newRow("negative") << QVariantList{-1.0, "3"} << 1 << false;
+    QTest::newRow("empty") << QVariantList{"5", "", "3"} << 2 << false;
+    QTest::newRow("null") << QVariantList{"5", QVariant()} << 2 << false;
+    QTest::newRow("pasted text reads 0") << QVariantList{"abc"} << 1 << false;
+    QTest::newRow("the first of two") << QVariantList{"2", "0", "-2"} << 2 << false;
+    QTest::newRow("1e12") << QVariantList{"5", 1e12} << 2 << true;
+    QTest::newRow("1e13 as text") << QVariantList{"1e13", "0"} << 1 << true;
+    QTest::newRow("past the range below zero") << QVariantList{-1e12} << 1 << true;
+    QTest::newRow("inf") << QVariantList{"5", qInf()} << 2 << true;
+    QTest::newRow("nan") << QVariantList{"nan"} << 1 << true;
 }
 
 void tst_MonthCost::firstBadRow()
 {
     QFETCH(QVariantList, prices);
     QFETCH(int, bad);
+    QFETCH(bool, pastRange);
     QVector<MonthCostLine> lines;
     for (const QVariant &p : prices) {
         MonthCostLine l;
@@ -95,7 +102,9 @@ void tst_MonthCost::firstBadRow()
     const QString before = s.f.dump();
     ScriptedPrompter p;
     QCOMPARE(ConfirmMonthCostPrices("cb", "2024", "03", lines), MonthCostResult::Refused);
-    QCOMPARE(p.last().text, QStringLiteral("第%1行商品成本价格不能小于等于0！").arg(bad));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("第%1行商品成本价格%2")
+                                        .arg(bad)
+                                        .arg(pastRange ? QStringLiteral("超出范围！") : QStringLiteral("不能小于等于0！"))});
     QCOMPARE(s.f.dump(), before);
 }
 

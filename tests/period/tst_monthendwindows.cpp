@@ -36,6 +36,8 @@ private slots:
     void closedMonthBillsOpenAgainAfterTheReopen();
     void costEntryTakesPlainPrices();
     void costEntryRefusesTextThatIsNoFigure();
+    void costEntryHoldsPricesToTheRange_data();
+    void costEntryHoldsPricesToTheRange();
     void costEntryUnreadableDoesNotOpen();
     void reopenBarIsBackAtZeroWhenItReports();
     void navigationPageStaysThroughBackupReturnsAfterRestore();
@@ -301,6 +303,80 @@ void tst_MonthEndWindows::costEntryRefusesTextThatIsNoFigure()
     QVERIFY(!ShowMonthCostDialog("", "2024", "03"));
     QVERIFY(checked);
     QCOMPARE(s.number("select count(*) from V_GoodsAllList where colum1='monsautotj'"), 0.0);
+}
+
+void tst_MonthEndWindows::costEntryHoldsPricesToTheRange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("paste"); // else typed
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("setBack"); // the cell gets the price it had
+    QTest::addColumn<bool>("mouse");   // else 确定 clicked with the editor still open
+    const QString range = QStringLiteral("成本价格超出范围！");
+    for (const bool mouse : {true, false}) {
+        const char *how = mouse ? "pressed" : "editor open";
+        QTest::addRow("1e12 typed, %s", how) << "1000000000000" << false << range << true << mouse;
+        QTest::addRow("1e12 pasted, %s", how) << "1000000000000" << true << range << true << mouse;
+        QTest::addRow("400 digits pasted, %s", how) << QString(400, u'9') << true << range << true << mouse;
+        QTest::addRow("9,999 pasted, %s", how) << "9,999" << true << "成本价格必须是数字！" << true << mouse;
+        QTest::addRow("-5 pasted, %s", how) << "-5" << true << "第1行商品成本价格不能小于等于0！" << false << mouse;
+    }
+}
+
+// G2 sold from an empty warehouse, then the close: in 成本价格录入 a price is
+// entered, then the text typed or pasted over it and 确定 pressed with the
+// mouse (which takes the editor's text as it takes the focus) or clicked
+// with the editor open. One box, the dialog stays with the caret in the
+// cell; cancelled, the close stops: no month cost, the sale's cost as it
+// was, the month open.
+void tst_MonthEndWindows::costEntryHoldsPricesToTheRange()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, paste);
+    QFETCH(QString, message);
+    QFETCH(bool, setBack);
+    QFETCH(bool, mouse);
+    MonthShop s;
+    s.f.exec("update SysSetup set fkc=1, IsFstockover=1 where Autoid=1");
+    OpenSettingsRow();
+    ScriptedPrompter p(QList<int>(10, 1));
+    QVERIFY(!s.salesOut("2024-03-12", "G2", 2, 12, 0, "C2").isEmpty());
+    const QString books = QStringLiteral("select (select count(*) from T_GoodsMoncb), (select group_concat(CPrice||'@'||"
+                                         "CUnitsum) from B_GoodsOutList), (select NowDate from SysSetup)");
+    const QString before = s.f.rows(books);
+    setMonthCostEntry(ShowMonthCostDialog);
+    bool checked = false;
+    whenModal<TOth_MonGoodsCBInfrm>([&](TOth_MonGoodsCBInfrm *dlg) {
+        DataGrid *grid = dlg->DBGridEh1;
+        typeIntoCell(grid, 0, "cbprice", "7");
+        QCOMPARE(grid->value(0, "cbprice").toDouble(), 7.0);
+        p.clear();
+        if (paste) {
+            grid->edit(grid->currentIndex());
+            QVERIFY(grid->inPlaceEditor());
+            grid->inPlaceEditor()->selectAll();
+            pasteInto(grid->inPlaceEditor(), text);
+        } else {
+            typeIntoCell(grid, 0, "cbprice", text, false);
+        }
+        if (mouse)
+            QTest::mouseClick(dlg->Btadd, Qt::LeftButton);
+        else
+            dlg->Btadd->click();
+        QCOMPARE(p.shownMessages(), QStringList{message});
+        QVERIFY(dlg->isVisible());
+        if (setBack) {
+            QCOMPARE(grid->value(0, "cbprice").toDouble(), 7.0);
+            QVERIFY(grid->inPlaceEditor() && grid->inPlaceEditor()->hasFocus());
+        }
+        checked = true;
+        dlg->reject();
+    });
+    QCOMPARE(RunMonthClose(), MonthEndResult::Refused);
+    setMonthCostEntry({});
+    QVERIFY(checked);
+    QCOMPARE(p.last().text, QStringLiteral("有商品缺少成本价格，无法完成本期结算！ 终止结账！"));
+    QCOMPARE(s.f.rows(books), before);
 }
 
 // Rows that cannot be read open no empty entry: the failure is said once,

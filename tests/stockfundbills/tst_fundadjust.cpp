@@ -9,6 +9,7 @@
 #include "stockfundbills/windows/bill_othzjtzfrm.h"
 #include "stockfundbills/windows/stockfundbillcommands.h"
 #include "support/fixture.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/openbill.h"
 #include "writesweep.h"
@@ -381,8 +382,9 @@ void tst_FundAdjust::faultSweep()
 }
 
 // Typed as a bookkeeper types it: the account's balance shows, the type
-// relabels the amount, "0" is refused silently and "0.00" and "-5" with
-// the text; the saved bill moves the label, opens by number and is deleted.
+// relabels the amount, an amount not above zero (empty, "0", "0.00", "-5",
+// a lone "-" pasted) is refused with the text and writes nothing; the saved
+// bill moves the label, opens by number and is deleted.
 void tst_FundAdjust::savedThroughTheWindow()
 {
     Books b;
@@ -408,12 +410,14 @@ void tst_FundAdjust::savedThroughTheWindow()
     w->cb1->setCurrentIndex(1);
     QCOMPARE(amountCaption(), QStringLiteral("减少金额*："));
 
-    typeInto(w->sfkje, QStringLiteral("0"));
-    QVERIFY(!w->BsaveClick());
-    QVERIFY(p.calls().isEmpty());
-    QCOMPARE(w->focusWidget(), w->sfkje);
-    for (const char *amount : {"0.00", "-5"}) {
-        typeInto(w->sfkje, QString::fromLatin1(amount));
+    for (const char *amount : {"", "0", "-", "0.00", "-5"}) {
+        w->sfkje->setFocus();
+        w->sfkje->selectAll();
+        if (*amount)
+            pasteInto(w->sfkje, QString::fromLatin1(amount));
+        else
+            w->sfkje->del();
+        QCOMPARE(w->sfkje->text(), QString::fromLatin1(amount));
         QVERIFY(!w->BsaveClick());
         QCOMPARE(p.texts(), QStringList{QStringLiteral("调整金额必需大于零！")});
         QCOMPARE(p.last().icon, 2);

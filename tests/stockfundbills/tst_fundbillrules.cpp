@@ -112,7 +112,9 @@ void tst_FundBillRules::saveChecks_data()
     QTest::newRow("not a number") << 1 << "-." << "gys" << false << "" << false << false << "付款金额不能为零！" << A;
     QTest::newRow("both parties shown") << 1 << "0" << "both" << false << "" << false << false
                                         << "付款金额不能为零！|收款金额不能为零！" << A;
-    QTest::newRow("neither shown: silent") << 1 << "0" << "" << false << "" << false << false << "" << A;
+    // No refusal without words: the bill words its own amount.
+    QTest::newRow("neither shown: 0 is the bill's to word") << 1 << "0" << "" << false << "" << false << false << ""
+                                                            << -1;
     QTest::newRow("neither shown: 0.00 is the bill's to word") << 1 << "0.00" << "" << false << "" << false << false
                                                                << "" << -1;
     QTest::newRow("transfer moves 0") << 1 << "0" << "" << true << "" << false << false << "" << -1;

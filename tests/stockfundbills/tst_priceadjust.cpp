@@ -105,6 +105,7 @@ private slots:
     void walkThroughThePrompter();
     void faultSweep();
     void savedThroughTheWindow();
+    void negativeNewPriceRefused();
 };
 
 void tst_PriceAdjust::lineAmounts_data()
@@ -391,6 +392,30 @@ void tst_PriceAdjust::savedThroughTheWindow()
     QCOMPARE(s.stock("GS0001"), QStringLiteral("10|5.5|55"));
     w->Modified = false;
     delete w.data();
+}
+
+// A new price below 0 (pasted: the keys type no "-") is refused with the
+// trade lines' words by the save's checks and by the writer on its own, and
+// nothing is written; a line left at a cost below 0 sets no new price.
+void tst_PriceAdjust::negativeNewPriceRefused()
+{
+    Shop s;
+    StockBill b = adjustment();
+    b.lines[1] = lineOf("GS0002", 0, 0, -5);
+    const QString before = s.f.dump();
+    for (const bool writerAlone : {false, true}) {
+        ScriptedPrompter p;
+        StockBill bill = b;
+        QVERIFY(writerAlone ? !WriteStockBill(adjustKind(), bill, QStringLiteral("新增"))
+                            : !CheckStockBillSave(adjustKind(), bill));
+        QCOMPARE(p.texts(), QStringList{QStringLiteral("第2行商品：\"雪碧\"")});
+        QCOMPARE(p.last().text2, QStringLiteral("单价不能小于0"));
+        QCOMPARE(s.f.dump(), before);
+    }
+    StockBillLine below = lineOf("GS0001", 10, -2, -2);
+    QCOMPARE(priceAdjustNewPriceRefusal(below), QString());
+    below.NewPrice = -1;
+    QCOMPARE(priceAdjustNewPriceRefusal(below), QStringLiteral("单价不能小于0"));
 }
 
 QTEST_MAIN(tst_PriceAdjust)

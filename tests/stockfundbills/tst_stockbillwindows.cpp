@@ -12,6 +12,8 @@
 #include "shell/windows/tablesepfrm.h"
 #include "stockfundbills/windows/bill_goodsothinfrm.h"
 #include "stockfundbills/windows/bill_goodsothoutfrm.h"
+#include "stockfundbills/windows/bill_goodsothpdfrm.h"
+#include "stockfundbills/windows/bill_goodsothtjfrm.h"
 #include "stockfundbills/windows/stockfundbillcommands.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
@@ -133,6 +135,8 @@ private slots:
     void computedAmountThenSave();
     void textThatIsNoFigureIsRefusedAtTheCell_data();
     void textThatIsNoFigureIsRefusedAtTheCell();
+    void pastedNegativePriceIsRefusedAtTheCell_data();
+    void pastedNegativePriceIsRefusedAtTheCell();
 };
 
 void tst_StockBillWindows::initTestCase()
@@ -646,6 +650,91 @@ void tst_StockBillWindows::textThatIsNoFigureIsRefusedAtTheCell()
     QCOMPARE(g->value(0, "Unitsum").toDouble(), 65.0);
     QCOMPARE(s.f.rows(books), stored);
     delete in.data();
+    settle();
+}
+
+// A price no key types, pasted into the new price of 商品调价单 or the
+// counted price of a 库存盘点单 line, is refused where the cell is left, by
+// Tab or by 保存 with the editor open: one box, the cell back where it was,
+// nothing written. "-5" has the trade lines' words; on a shortage, where no
+// key types at all (Ctrl+V has the keys' box), a paste from the menu has
+// the keys' words and the book price comes back.
+void tst_StockBillWindows::pastedNegativePriceIsRefusedAtTheCell_data()
+{
+    QTest::addColumn<bool>("stockTake"); // else 商品调价单
+    QTest::addColumn<double>("counted"); // of the 40 in the books
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fromMenu"); // pasted without a key
+    QTest::addColumn<QString>("leave"); // "Tab", or "保存" with the editor open
+    QTest::addColumn<QString>("message");
+    const QString floor = QStringLiteral("单价不能小于0");
+    for (const char *leave : {"Tab", "保存"}) {
+        QTest::addRow("商品调价单 新成本单价, %s", leave) << false << 40.0 << "-5" << false << leave << floor;
+        QTest::addRow("库存盘点单 盘点单价 on a gain, %s", leave) << true << 42.0 << "-5" << false << leave << floor;
+        QTest::addRow("库存盘点单 盘点单价 on a loss, %s", leave)
+            << true << 38.0 << "5" << true << leave << QStringLiteral("盘亏时商品盘点单价取库存价格，不能修改！");
+    }
+}
+
+void tst_StockBillWindows::pastedNegativePriceIsRefusedAtTheCell()
+{
+    QFETCH(bool, stockTake);
+    QFETCH(double, counted);
+    QFETCH(QString, text);
+    QFETCH(bool, fromMenu);
+    QFETCH(QString, leave);
+    QFETCH(QString, message);
+    Shop s;
+    ScriptedPrompter p;
+    QPointer<TBaseMdiBillothywfrm> w;
+    if (stockTake)
+        w = ShowStockTakeBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    else
+        w = ShowPriceAdjustBill(QStringLiteral("mainfrm"), QString(), OpenNew);
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    setWarehouse(w, "02", QStringLiteral("门店仓库"));
+    // 40 抽纸 at 9 in the books.
+    const int row = w->DBGridEh1->gridModel()->appendRow();
+    StockBillLine line = w->lineAt(row);
+    QVERIFY(fillPickedStockLine(w->lineContext(), line, "GS0015", false));
+    if (stockTake) {
+        line.PdQuan = counted;
+        LineTyping typing;
+        typing.column = QStringLiteral("pdquan");
+        recomputeStockLine(w->lineContext(), line, typing);
+    }
+    w->storeLine(row, line);
+    const QString field = stockTake ? QStringLiteral("PdPrice") : QStringLiteral("NewPrice");
+    const QString books = QStringLiteral("select (select count(*) from B_othGoodstj), (select count(*) from B_OthGoodsPD), "
+                                         "(select count(*) from V_GoodsAllList), "
+                                         "(select group_concat(Quantity||'@'||Price||'@'||Unitsum) from Stockpile)");
+    const QString stored = s.f.rows(books);
+    const QVariant before = w->DBGridEh1->value(0, field);
+    DataGrid *g = w->DBGridEh1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->columnOf(field)));
+    g->edit(g->currentIndex());
+    QLineEdit *editor = g->inPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    if (fromMenu)
+        editor->insert(text);
+    else
+        pasteInto(editor, text);
+    QCOMPARE(editor->text(), text);
+    if (leave == u"Tab") {
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!w->BsaveClick());
+    }
+    QCOMPARE(p.texts(), QStringList{message});
+    QCOMPARE(g->value(0, field).toDouble(), before.toDouble());
+    QCOMPARE(s.f.rows(books), stored);
+    w->Modified = false;
+    delete w.data();
     settle();
 }
 

@@ -120,6 +120,7 @@ private slots:
     void surplusLinesCheckedStrictly();
     void faultSweep();
     void windowSavesAndLooksUp();
+    void countedPriceAtTheWriter();
 };
 
 void tst_StockTake::lineRule_data()
@@ -221,6 +222,13 @@ void tst_StockTake::saveWalk_data()
                                                 << false << QList<int>{0, 1} << QStringList{ask.arg(2).arg("可乐")};
     QTest::newRow("a negative count") << QStringList{"GS0001 -2 5 -2"} << QList<int>{} << false << QList<int>{0}
                                       << QStringList{"ShowMsg 3 1 第1行商品：\"可乐\"/数量必须大于 0 ，否则无法保存单据！！"};
+    QTest::newRow("a surplus at a counted price below 0")
+        << QStringList{"GS0002 4 3 1", "GS0001 10 5 12 -6"} << QList<int>{} << false << QList<int>{0, 1}
+        << QStringList{"ShowMsg 3 1 第2行商品：\"可乐\"/单价不能小于0"};
+    QTest::newRow("a shortage at a book price below 0") << QStringList{"GS0001 10 -5 8"} << QList<int>{} << true
+                                                        << QList<int>{0} << QStringList{};
+    QTest::newRow("a shortage is counted at its book price") << QStringList{"GS0001 10 5 8 7"} << QList<int>{}
+                                                             << true << QList<int>{0} << QStringList{};
 }
 
 void tst_StockTake::saveWalk()
@@ -454,6 +462,27 @@ void tst_StockTake::windowSavesAndLooksUp()
     again->Modified = false;
     delete again.data();
     QVERIFY(p.calls().isEmpty());
+}
+
+// A bill that reaches the writer without the walk: a surplus at a counted
+// price below 0 is refused there, and nothing is written; a shortage is
+// stored at its book price whatever counted price it came with.
+void tst_StockTake::countedPriceAtTheWriter()
+{
+    Shop s;
+    StockBill b = takeOf({"GS0002 4 3 1", "GS0001 10 5 12 -6"});
+    const QString before = s.f.dump();
+    ScriptedPrompter p;
+    QVERIFY(!WriteStockBill(takeKind(), b, QStringLiteral("新增")));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("第2行商品：\"可乐\"")});
+    QCOMPARE(p.last().text2, QStringLiteral("单价不能小于0"));
+    QCOMPARE(s.f.dump(), before);
+
+    b = takeOf({"GS0002 4 3 1"});
+    b.lines[0].PdPrice = 5;
+    QVERIFY(WriteStockBill(takeKind(), b, QStringLiteral("新增")));
+    QCOMPARE(s.rows("select PdPrice, MoreUnitsum from B_OthGoodsPDList"), QStringLiteral("3|-9"));
+    QCOMPARE(s.stock("GS0002"), QStringLiteral("1|3|3"));
 }
 
 QTEST_MAIN(tst_StockTake)

@@ -1,6 +1,7 @@
 #include "period/windows/oth_mongoodscbinfrm.h"
 
 #include "period/monthcost.h"
+#include "shell/figurerange.h"
 #include "shell/prompter.h"
 #include "shell/windows/figureedit.h"
 #include "shell/windows/mainfrm.h"
@@ -13,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -117,9 +121,17 @@ TOth_MonGoodsCBInfrm::TOth_MonGoodsCBInfrm(const QString &mode, const QString &y
         Gkey->clear();
     });
     auto *figures = new FigureCellGuard(grid);
+    connect(grid, &DataGrid::editorCreated, this, [this, grid](QLineEdit *, int) {
+        m_editRow = grid->currentRowIndex();
+        m_priceBefore = m_editRow >= 0 ? grid->value(m_editRow, QStringLiteral("cbprice")) : QVariant();
+        m_onTheWay = OnTheWay::None;
+    });
     connect(grid->gridModel(), &GridModel::valueEdited, this, [this, figures](int row, const QString &field) {
-        if (!figures->refuses(row, field))
-            Gkey->clear();
+        if (figures->refuses(row, field) || refusesPastRange(row, field)) {
+            noteRefusal(row);
+            return;
+        }
+        Gkey->clear();
     });
     connect(Btadd, &QPushButton::clicked, this, &TOth_MonGoodsCBInfrm::BtaddClick);
     connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
@@ -141,8 +153,98 @@ void TOth_MonGoodsCBInfrm::loadRows()
         shownGrid()->setCurrentIndex(shownGrid()->model()->index(0, shownGrid()->columnOf(QStringLiteral("cbprice"))));
 }
 
+namespace {
+
+// The price a cell holds, when it holds a number.
+std::optional<double> cellPrice(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+QString editorTextOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+} // namespace
+
+QString TOth_MonGoodsCBInfrm::pastRangeWords() const
+{
+    const DataGrid *grid = shownGrid();
+    return figureRangeWords(grid->column(grid->columnOf(QStringLiteral("cbprice"))).title);
+}
+
+bool TOth_MonGoodsCBInfrm::refusesPastRange(int row, const QString &field)
+{
+    DataGrid *grid = shownGrid();
+    if (field.compare(QLatin1String("cbprice"), Qt::CaseInsensitive) != 0)
+        return false;
+    const auto price = cellPrice(grid->value(row, field));
+    if (!price || isTypedFigure(*price))
+        return false;
+    const QVariant before = row == m_editRow ? m_priceBefore : QVariant();
+    grid->setValue(row, field, before);
+    // A later take-over of the editor finds the value it had.
+    if (QLineEdit *editor = grid->inPlaceEditor(); editor && row == m_editRow)
+        editor->setText(editorTextOf(before));
+    ShowMsg(2, 1, pastRangeWords());
+    return true;
+}
+
+bool TOth_MonGoodsCBInfrm::editorInRange()
+{
+    DataGrid *grid = shownGrid();
+    QLineEdit *editor = grid->inPlaceEditor();
+    if (!editor || m_editRow < 0 || ReadFigureText(editor->text()).kind != FigureText::OutOfRange)
+        return true;
+    const QModelIndex cell = grid->model()->index(m_editRow, grid->columnOf(QStringLiteral("cbprice")));
+    editor->setText(editorTextOf(m_priceBefore));
+    ShowMsg(2, 1, pastRangeWords());
+    caretBackInto(cell);
+    return false;
+}
+
+void TOth_MonGoodsCBInfrm::caretBackInto(const QModelIndex &cell)
+{
+    DataGrid *grid = shownGrid();
+    if (!cell.isValid())
+        return;
+    if (!grid->inPlaceEditor()) {
+        grid->setCurrentIndex(cell);
+        grid->setFocus();
+        grid->edit(cell);
+    }
+    if (QLineEdit *editor = grid->inPlaceEditor())
+        editor->setFocus();
+}
+
+void TOth_MonGoodsCBInfrm::noteRefusal(int row)
+{
+    // The press on 确定 hands it the focus first, which closes the editor and
+    // stores the text: the refusal comes before the click it belongs to.
+    if (QApplication::focusWidget() != Btadd)
+        return;
+    DataGrid *grid = shownGrid();
+    m_onTheWay = OnTheWay::Refused;
+    m_refusedCell = grid->model()->index(row, grid->columnOf(QStringLiteral("cbprice")));
+}
+
 bool TOth_MonGoodsCBInfrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Btadd) {
+        // (The dialog filters the whole application's events.) The press that
+        // moved the focus carries the refusal to its click; a later press or a
+        // key on the button is a new 确定.
+        if (event->type() == QEvent::MouseButtonPress)
+            m_onTheWay = m_onTheWay == OnTheWay::Refused ? OnTheWay::Pressed : OnTheWay::None;
+        else if (event->type() == QEvent::KeyPress)
+            m_onTheWay = OnTheWay::None;
+        return Tbasemodfrm::eventFilter(watched, event);
+    }
     DataGrid *grid = shownGrid();
     if (!grid || !Gkey) // still being built
         return Tbasemodfrm::eventFilter(watched, event);
@@ -176,8 +278,16 @@ bool TOth_MonGoodsCBInfrm::eventFilter(QObject *watched, QEvent *event)
 void TOth_MonGoodsCBInfrm::BtaddClick()
 {
     DataGrid *grid = shownGrid();
-    // A price still being typed counts as entered, once it is a figure.
+    // A price refused on the way to this click stops it: one box, and the
+    // caret back in the cell.
+    if (std::exchange(m_onTheWay, OnTheWay::None) != OnTheWay::None) {
+        caretBackInto(m_refusedCell);
+        return;
+    }
+    // A price still being typed counts as entered, once it is a figure in range.
     if (FigureCellGuard *figures = FigureCellGuard::of(grid); figures && !figures->editorHoldsFigure())
+        return;
+    if (!editorInRange())
         return;
     if (QLineEdit *editor = FindGridEditor(grid)) {
         const int row = grid->currentRowIndex();

@@ -1,6 +1,9 @@
 #pragma once
 #include "shell/windows/basewindows.h"
 
+#include <QPersistentModelIndex>
+#include <QVariant>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,11 +37,27 @@ protected:
 
 private:
     void loadRows();
+    // A price past the range just stored in the cell: refused with words and
+    // set back to the value its editor opened with. True when refused.
+    bool refusesPastRange(int row, const QString &field);
+    // The cell editor's text past the range at 确定: refused as above, the
+    // caret back in the cell. False when refused.
+    bool editorInRange();
+    void caretBackInto(const QModelIndex &cell);
+    // The column's caption + "超出范围！".
+    QString pastRangeWords() const;
+    // A refusal in the cell as the focus went to 确定 by its press: that
+    // click is the one the refusal stops.
+    void noteRefusal(int row);
 
     QString m_mode, m_year, m_month;
     QString m_column; // the current grid column's field, lower case
     bool m_result = false;
     bool m_loaded = false;
+    QVariant m_priceBefore; // the price the cell held as its editor opened
+    int m_editRow = -1;
+    enum class OnTheWay { None, Refused, Pressed } m_onTheWay = OnTheWay::None;
+    QPersistentModelIndex m_refusedCell;
 };
 
 // Shows the dialog modally and returns its result; what the close asks through.

@@ -50,6 +50,24 @@ bool TBill_goodsothpdfrm::eventFilter(QObject *watched, QEvent *event)
     return TBaseMdiBillothywfrm::eventFilter(watched, event);
 }
 
+void TBill_goodsothpdfrm::lineColumnLeft(int row, bool strict)
+{
+    if (typing.column == u"pdprice" && row >= 0 && row < DBGridEh1->rowCount()) {
+        StockBillLine line = lineAt(row);
+        if (const QString words = stockTakePriceRefusal(line); !words.isEmpty()) {
+            // A text that came in without keys (a paste from the menu) has the keys' refusal.
+            const bool shortage = line.MoreQuan < 0;
+            line.PdPrice = shortage ? line.Price : 0;
+            storeLine(row, line);
+            if (shortage)
+                ShowInfo(words);
+            else
+                ShowMsg(2, 1, words);
+        }
+    }
+    TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
+}
+
 bool TBill_goodsothpdfrm::walkLinesBeforeSave(StockBill &bill)
 {
     QVector<int> kept;

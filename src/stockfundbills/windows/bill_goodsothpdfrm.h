@@ -18,6 +18,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Lines without a difference are offered for removal before the save.
     bool walkLinesBeforeSave(StockBill &bill) override;
+    // A counted price the line cannot hold (one below 0 on a surplus, any
+    // other than the book price on a shortage), come in without its keys, is
+    // refused with words and set back (to 0, to the book price) before the
+    // line is worked out.
+    void lineColumnLeft(int row, bool strict) override;
 };
 
 extern QPointer<TBill_goodsothpdfrm> Bill_goodsothpdfrm;

@@ -1,6 +1,7 @@
 #include "stockfundbills/windows/bill_goodsothtjfrm.h"
 
 #include "platform/windows/datagrid.h"
+#include "shell/prompter.h"
 #include "stockfundbills/priceadjust.h"
 
 QPointer<TBill_goodsothtjfrm> Bill_goodsothtjfrm;
@@ -18,6 +19,19 @@ TBill_goodsothtjfrm::~TBill_goodsothtjfrm()
 {
     if (Bill_goodsothtjfrm == this)
         Bill_goodsothtjfrm = nullptr;
+}
+
+void TBill_goodsothtjfrm::lineColumnLeft(int row, bool strict)
+{
+    if (typing.column == u"newprice" && row >= 0 && row < DBGridEh1->rowCount()) {
+        StockBillLine line = lineAt(row);
+        if (const QString words = priceAdjustNewPriceRefusal(line); !words.isEmpty()) {
+            line.NewPrice = line.Price;
+            storeLine(row, line);
+            ShowMsg(2, 1, words);
+        }
+    }
+    TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
 }
 
 bool TBill_goodsothtjfrm::BsaveClick()

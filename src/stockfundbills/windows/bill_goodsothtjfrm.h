@@ -15,6 +15,11 @@ public:
 
 public slots:
     bool BsaveClick() override;
+
+protected:
+    // A new price below 0 (pasted: the keys type no "-") is refused with
+    // words and set back to the cost before the line is worked out.
+    void lineColumnLeft(int row, bool strict) override;
 };
 
 extern QPointer<TBill_goodsothtjfrm> Bill_goodsothtjfrm;
