@@ -371,6 +371,12 @@ bool FigureCellGuard::refuses(int row, const QString &field)
 
 bool FigureCellGuard::editorHoldsFigure()
 {
+    // The press that reached the save may have closed the editor, and the
+    // cell's check refused as it did.
+    if (QWidget *refused = takeRefusal(m_grid)) {
+        caretToRefused(refused);
+        return false;
+    }
     QLineEdit *editor = m_grid->inPlaceEditor();
     if (!editor || m_row < 0)
         return true;

@@ -91,7 +91,8 @@ public:
     // just stored was refused and set back (the handler then stops).
     bool refuses(int row, const QString &field);
     // Before a save takes the cell being typed: false when its text is
-    // refused (the words shown, the editor back to the value it opened with).
+    // refused (the words shown, the editor back to the value it opened with),
+    // or was refused as the press that reached the save closed the editor.
     bool editorHoldsFigure();
 
 private:
