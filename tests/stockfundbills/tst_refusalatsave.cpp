@@ -172,6 +172,8 @@ private slots:
     void refusedHeaderFieldStopsTheSave();
     void fieldLeftByThePressStopsEveryWayOut_data();
     void fieldLeftByThePressStopsEveryWayOut();
+    void cellLeftByThePressStopsEveryWayOut_data();
+    void cellLeftByThePressStopsEveryWayOut();
     void figuresTheKeysAllowAreSaved_data();
     void figuresTheKeysAllowAreSaved();
 
@@ -478,6 +480,70 @@ void tst_RefusalAtSave::fieldLeftByThePressStopsEveryWayOut()
     QCoreApplication::processEvents();
     QVERIFY2(!p.shownMessages().contains(message), qPrintable(p.shownMessages().join('|')));
     QCOMPARE(f->dump() != books, saves);
+}
+
+// The cell editor open as a tool button is pressed in the document area:
+// the press closes it and the cell's check or the line rule refuses; the
+// save the button or the question leads to stops there. Each family of
+// bill frames, each way out.
+void tst_RefusalAtSave::cellLeftByThePressStopsEveryWayOut_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("way");
+    struct Cell
+    {
+        const char *caption, *field, *text, *message;
+    };
+    const Cell cells[] = {
+        {"销售出库单", "Price", "9,999", "单价必须是数字！"},
+        {"采购入库单", "Quantity", "-5", "数量不能小于等于0"},
+        {"其他入库单", "Quantity", "1000000000000", "数量超出范围！"},
+        {"库存盘点单", "PdQuan", "-5", "盘点数量不能小于 0！"},
+        {"其他收款单", "unitsum", "1e12", "收款金额必须是数字！"},
+    };
+    for (const char *way : {"保存", "保存后自动新增", "取消→是", "上一张→是"}) {
+        for (const Cell &c : cells)
+            QTest::addRow("%s %s %s %s", c.caption, c.field, c.text, way)
+                << c.caption << c.field << c.text << c.message << way;
+    }
+}
+
+void tst_RefusalAtSave::cellLeftByThePressStopsEveryWayOut()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, way);
+    if (way == u"保存后自动新增") {
+        QVERIFY(f->exec("update SysSetup set SaveFalsh=1 where Autoid=1"));
+        QVERIFY(OpenSettingsRow());
+    }
+    ScriptedPrompter p({1, 1, 1});
+    MdiMain main;
+    QVERIFY(main.showActive());
+    QPointer<TBasemdibillfrm> w = billWithLine(caption);
+    QVERIFY(w);
+    DataGrid *g = w->DBGridEh1;
+    const QString books = f->dump();
+    pasteIntoCell(g, field, text);
+
+    QToolButton *button = way == u"取消→是" ? w->Bqx : way == u"上一张→是" ? w->Btup : w->Bsave;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents(); // whatever the press queued
+    // The refusal once, beside the question of the way out (the editor
+    // may stay open until the save takes it over).
+    QVERIFY2(p.shownMessages().count(message) == 1, qPrintable(p.shownMessages().join(u'|')));
+    QCOMPARE(p.shownMessages().size(), way.contains(u'→') ? 2 : 1);
+    QCOMPARE(f->dump(), books);
+    QVERIFY(w);
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(g->currentIndex().column(), g->columnOf(field));
+    QVERIFY(g->inPlaceEditor());
+    QCOMPARE(QApplication::focusWidget(), g->inPlaceEditor());
 }
 
 // What the keys allow stands at the same click: a lone "-" reads as 0, an
