@@ -127,11 +127,6 @@ void TFz_bank_add::balanceExit()
 
 void TFz_bank_add::BtaddClick()
 {
-    // The balance refused as the press on the button left it: no save.
-    if (QWidget *refused = takeRefusal(balance)) {
-        caretToRefused(refused);
-        return;
-    }
     // A balance typed and not yet left is checked as if left: one box, and
     // the balance gets back the figure it held.
     if (!balance->isHidden() && refuseNonFigureEdit(balance, AccountBalanceCaption, true)) {
