@@ -79,8 +79,9 @@ struct StockLineContext
 // The column-exit step over the shared connection: the column's checks
 // (their messages shown with ShowMsg(2, 1, ...)), then typed goods looked up
 // by code or name and filled from the warehouse's stock, then typed figures
-// recomputed. The typed flags are cleared. True when the line changed.
-bool recomputeStockLine(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing);
+// recomputed. The typed flags are cleared. True when the line changed;
+// refused, when given, says whether a check refused the line (its words shown).
+bool recomputeStockLine(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing, bool *refused = nullptr);
 
 // A goods item picked into a line: its goods texts (Quantity 1), the stock
 // fill of the bill from the warehouse's stock row, the amount. multiSelect:

@@ -493,7 +493,7 @@ ReadResult readStock(const QString &goods, const QString &warehouse, StockRow &s
 
 } // namespace
 
-bool recomputeStockLine(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing)
+bool recomputeStockLine(const StockLineContext &ctx, StockBillLine &line, LineTyping &typing, bool *refused)
 {
     StockLineReads reads;
     reads.goodsByCode = [](const QString &code, TradeLine &g) { return readGoodsBy(QStringLiteral("Goodsnum"), code, g); };
@@ -502,6 +502,8 @@ bool recomputeStockLine(const StockLineContext &ctx, StockBillLine &line, LineTy
     const StockLineExit exit = stockColumnExit(ctx, line, typing, reads);
     for (const QString &m : exit.messages)
         ShowMsg(2, 1, m);
+    if (refused)
+        *refused = !exit.messages.isEmpty();
     return exit.changed;
 }
 

@@ -4,30 +4,46 @@
 // would have stopped the clerk: one box, the line or field set back,
 // nothing written, the bill still in its editing state with the caret in
 // the refused cell. Trade, stock and fund bills alike, through their frames.
+// In the main window's document area the press on a tool button hands the
+// focus to the document window first, and the field's own check refuses
+// before the save begins: that refusal stops the save too, whichever
+// button or question leads to it.
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "shell/dataaccess.h"
 #include "shell/settings.h"
 #include "stockfundbills/stockbills.h"
+#include "stockfundbills/windows/adjustbillwindow.h"
 #include "stockfundbills/windows/bill_goodsothinfrm.h"
 #include "stockfundbills/windows/bill_goodsothpdfrm.h"
+#include "stockfundbills/windows/bill_othbankdbfrm.h"
+#include "stockfundbills/windows/bill_othzjtzfrm.h"
 #include "stockfundbills/windows/otherbillwindow.h"
+#include "stockfundbills/windows/receiptbillwindow.h"
 #include "stockfundbills/windows/stockfundbillcommands.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
+#include "support/mdimain.h"
+#include "support/modalprompter.h"
 #include "support/scriptedprompter.h"
 #include "tradebills/rowprices.h"
 #include "tradebills/stockengine.h"
+#include "tradebills/windows/bill_goodsinbackfrm.h"
 #include "tradebills/windows/bill_goodsinfrm.h"
+#include "tradebills/windows/bill_goodsinorderfrm.h"
 #include "tradebills/windows/bill_goodsoutbackfrm.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
+#include "tradebills/windows/bill_goodsoutorderfrm.h"
 #include "tradebills/windows/tradebillcommands.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,23 +63,32 @@ QString headerTableOf(const QString &caption)
 // and one line of G1: 2 at 10 (a stock take counts the 5 held as 4).
 TBasemdibillfrm *billWithLine(const QString &caption)
 {
-    TBasemdibillfrm *w = nullptr;
-    if (caption == u"销售出库单")
-        w = ShowSalesOutBill(Owner, {}, OpenNew);
-    else if (caption == u"采购入库单")
-        w = ShowPurchaseInBill(Owner, {}, OpenNew);
-    else if (caption == u"销售退货单")
-        w = ShowSalesReturnBill(Owner, {}, OpenNew);
-    else if (caption == u"其他入库单")
-        w = ShowOtherStockInBill(Owner, {}, OpenNew);
-    else if (caption == u"库存盘点单")
-        w = ShowStockTakeBill(Owner, {}, OpenNew);
-    else
-        w = ShowOtherReceiptBill(Owner, {}, OpenNew);
+    using Opener = std::function<TBasemdibillfrm *()>;
+    static const QHash<QString, Opener> openers = {
+        {"销售出库单", [] { return ShowSalesOutBill(Owner, {}, OpenNew); }},
+        {"采购入库单", [] { return ShowPurchaseInBill(Owner, {}, OpenNew); }},
+        {"销售退货单", [] { return ShowSalesReturnBill(Owner, {}, OpenNew); }},
+        {"采购退货单", [] { return ShowPurchaseReturnBill(Owner, {}, OpenNew); }},
+        {"采购订单", [] { return ShowPurchaseOrderBill(Owner, {}, OpenNew); }},
+        {"销售订单", [] { return ShowSalesOrderBill(Owner, {}, OpenNew); }},
+        {"其他入库单", [] { return ShowOtherStockInBill(Owner, {}, OpenNew); }},
+        {"库存盘点单", [] { return ShowStockTakeBill(Owner, {}, OpenNew); }},
+        {"其他收款单", [] { return ShowOtherReceiptBill(Owner, {}, OpenNew); }},
+        {"收款单", [] { return ShowReceiptBill(Owner, {}, OpenNew); }},
+        {"付款单", [] { return ShowPaymentBill(Owner, {}, OpenNew); }},
+        {"应收款调整", [] { return ShowReceivableAdjustBill(Owner, {}, OpenNew); }},
+        {"应付款调整", [] { return ShowPayableAdjustBill(Owner, {}, OpenNew); }},
+        {"账户资金调整", [] { return ShowFundAdjustBill(Owner, {}, OpenNew); }},
+        {"资金调拨单", [] { return ShowFundTransferBill(Owner, {}, OpenNew); }},
+    };
+    TBasemdibillfrm *w = openers.contains(caption) ? openers.value(caption)() : nullptr;
     if (!w)
         return nullptr;
-    w->show();
-    QApplication::setActiveWindow(w);
+    // In the main window's document area the window comes up as the program opens it.
+    if (!mainMdiArea()) {
+        w->show();
+        QApplication::setActiveWindow(w);
+    }
     if (!w->ck->isHidden()) {
         w->CkNum = QStringLiteral("C1");
         w->ck->setText(QStringLiteral("一号库"));
@@ -75,6 +100,17 @@ TBasemdibillfrm *billWithLine(const QString &caption)
         w->GysNum = QStringLiteral("S1");
         w->gys->setText(QStringLiteral("供应商一"));
     }
+    if (!w->sfkzh->isHidden()) {
+        w->BankNum = QStringLiteral("A");
+        w->sfkzh->setText(QStringLiteral("现金"));
+    }
+    if (auto *transfer = qobject_cast<TBill_Othbankdbfrm *>(w)) {
+        transfer->InBankNum = QStringLiteral("B");
+        transfer->Inzh->setText(QStringLiteral("银行"));
+    }
+    w->Modified = true;
+    if (w->DBGridEh1->isHidden() || qobject_cast<ReceiptBillWindow *>(w))
+        return w; // no lines of goods or items
     const int row = w->DBGridEh1->gridModel()->appendRow();
     if (auto *trade = qobject_cast<TBasemdibillywfrm *>(w)) {
         TradeLine l = trade->lineAt(row);
@@ -91,14 +127,10 @@ TBasemdibillfrm *billWithLine(const QString &caption)
         l.MoreQuan = -1;
         l.MoreUnitsum = -10;
         stock->storeLine(row, l);
-    } else {
-        auto *other = static_cast<OtherBillWindow *>(w);
-        w->BankNum = QStringLiteral("A");
-        w->sfkzh->setText(QStringLiteral("现金"));
+    } else if (auto *other = qobject_cast<OtherBillWindow *>(w)) {
         w->DBGridEh1->setValue(row, other->otherKind().itemColumn, QStringLiteral("房租"));
         w->DBGridEh1->setValue(row, other->otherKind().lineAmountColumn, 20.0);
     }
-    w->Modified = true;
     return w;
 }
 
@@ -138,6 +170,12 @@ private slots:
     void refusedCellStopsTheSave();
     void refusedHeaderFieldStopsTheSave_data();
     void refusedHeaderFieldStopsTheSave();
+    void fieldLeftByThePressStopsEveryWayOut_data();
+    void fieldLeftByThePressStopsEveryWayOut();
+    void cellLeftByThePressStopsEveryWayOut_data();
+    void cellLeftByThePressStopsEveryWayOut();
+    void figuresTheKeysAllowAreSaved_data();
+    void figuresTheKeysAllowAreSaved();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -161,6 +199,7 @@ void tst_RefusalAtSave::init()
     QVERIFY(f->exec("insert into T_kh(khnum,khname) values('K1','客户一')"));
     QVERIFY(f->exec("insert into T_gys(gysnum,gysname) values('S1','供应商一')"));
     QVERIFY(f->exec("insert into T_bankkey(num, bankkey, orgbalance, balance) values('A','现金',1000,1000)"));
+    QVERIFY(f->exec("insert into T_bankkey(num, bankkey, orgbalance, balance) values('B','银行',1000,1000)"));
     QVERIFY(OpenSettingsRow());
     Transaction tx;
     QVERIFY(UpdateStock(QStringLiteral("G1"), QStringLiteral("C1"), 1, 5, 10, 50));
@@ -302,6 +341,251 @@ void tst_RefusalAtSave::refusedHeaderFieldStopsTheSave()
     QCOMPARE(w->focusWidget(), field);
     // The rate the field went back to is the lines' rate.
     QCOMPARE(w->DBGridEh1->value(0, QStringLiteral("Unitsum")).toDouble(), 20.0);
+}
+
+// The field the caret is in, left by the press on a tool button of a bill
+// in the main window's document area: the document window takes the focus,
+// the field's check refuses and sets it back, and the save the button or
+// the question leads to stops at that refusal. One box for it, nothing
+// written, the bill still new, the caret in the field. Clicked again, 保存
+// goes on with what the field was set back to.
+void tst_RefusalAtSave::fieldLeftByThePressStopsEveryWayOut_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("after"); // the field after the refusal
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("saves"); // clicked again, 保存 writes the bill
+    QTest::addColumn<bool>("modal"); // the boxes are real modal windows
+
+    struct Field
+    {
+        const char *caption;
+        const char *edit;
+        const char *name;     // in the words
+        const char *negative; // the words for a pasted "-5" where the keys drop "-"; none: they allow it
+        bool zeroRefused;     // an amount set back to 0 is refused at the save
+    };
+    const Field fields[] = {
+        {"采购订单", "sfkje", "预付订金", nullptr, false},
+        {"销售订单", "sfkje", "预收订金", nullptr, false},
+        {"采购退货单", "sfkje", "退款金额", nullptr, false},
+        {"收款单", "sfkje", "收款金额", nullptr, false},
+        {"收款单", "yhje", "优惠金额", "优惠金额不能小于0", false},
+        {"付款单", "sfkje", "付款金额", nullptr, false},
+        {"付款单", "yhje", "优惠金额", "优惠金额不能小于0", false},
+        {"应收款调整", "sfkje", "增加金额", nullptr, true},
+        {"应付款调整", "sfkje", "增加金额", nullptr, true},
+        {"账户资金调整", "sfkje", "增加金额", nullptr, true},
+        {"资金调拨单", "sfkje", "调拨金额", nullptr, true},
+        {"销售出库单", "sfkje", "收款金额", nullptr, false},
+        {"销售出库单", "yhje", "优惠金额", "优惠金额不能小于0", false},
+        {"销售出库单", "zdzk", "整单折扣", "整单折扣必需在小于等于100%，大于0%之间", false},
+        {"采购入库单", "sfkje", "付款金额", nullptr, false},
+        {"采购入库单", "yhje", "优惠金额", "优惠金额不能小于0", false},
+        {"采购入库单", "zdzk", "整单折扣", "整单折扣必需在小于等于100%，大于0%之间", false},
+    };
+    for (const char *way : {"保存", "保存后自动新增", "取消→是", "上一张→是"}) {
+        for (const Field &f : fields) {
+            const bool rate = QByteArray(f.edit) == "zdzk";
+            const QString name = QString::fromUtf8(f.name);
+            // A receipt or payment without source lines is refused whatever its amounts.
+            const bool complete = QByteArray(f.caption) != "收款单" && QByteArray(f.caption) != "付款单";
+            QTest::addRow("%s %s 9,999 %s", f.caption, f.name, way)
+                << f.caption << f.edit << "9,999" << name + "必须是数字！" << "" << way << complete << false;
+            QTest::addRow("%s %s 1e12 %s", f.caption, f.name, way)
+                << f.caption << f.edit << "1000000000000" << name + "超出范围！" << (rate ? "100" : "0") << way
+                << (complete && !f.zeroRefused) << false;
+            if (f.negative)
+                QTest::addRow("%s %s -5 %s", f.caption, f.name, way)
+                    << f.caption << f.edit << "-5" << QString::fromUtf8(f.negative) << (rate ? "100" : "") << way
+                    << complete << false;
+        }
+    }
+    // The box a real modal window: its own event loop runs under the press.
+    QTest::newRow("销售订单 预收订金 9,999 保存 modal")
+        << "销售订单" << "sfkje" << "9,999" << "预收订金必须是数字！" << "" << "保存" << true << true;
+    QTest::newRow("采购入库单 整单折扣 -5 取消→是 modal") << "采购入库单" << "zdzk" << "-5"
+                                                          << "整单折扣必需在小于等于100%，大于0%之间" << "100"
+                                                          << "取消→是" << true << true;
+    QTest::newRow("资金调拨单 调拨金额 1e12 上一张→是 modal") << "资金调拨单" << "sfkje" << "1000000000000"
+                                                              << "调拨金额超出范围！" << "0" << "上一张→是" << false
+                                                              << true;
+}
+
+void tst_RefusalAtSave::fieldLeftByThePressStopsEveryWayOut()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    QFETCH(QString, way);
+    QFETCH(bool, saves);
+    QFETCH(bool, modal);
+    if (way == u"保存后自动新增") {
+        QVERIFY(f->exec("update SysSetup set SaveFalsh=1 where Autoid=1"));
+        QVERIFY(OpenSettingsRow());
+    }
+    // Every box answered 是 (the refusal's own has one button).
+    ScriptedPrompter p({1, 1, 1});
+    MdiMain main;
+    QVERIFY(main.showActive());
+    QPointer<TBasemdibillfrm> w = billWithLine(caption);
+    QVERIFY(w);
+    QVERIFY(w->parentWidget() && main.area()->isAncestorOf(w));
+    QLineEdit *field = w->findChild<QLineEdit *>(edit);
+    QVERIFY(field);
+    QVERIFY(field->isVisible() && field->isEnabled());
+    field->setFocus(Qt::OtherFocusReason);
+    if (edit != u"zdzk")
+        field->setText(QStringLiteral("5"));
+    const QString before = field->text();
+    const QString books = f->dump();
+    field->selectAll();
+    pasteInto(field, text);
+    QCOMPARE(field->text(), text);
+
+    QToolButton *button = way == u"取消→是" ? w->Bqx : way == u"上一张→是" ? w->Btup : w->Bsave;
+    QVERIFY(button->isEnabled());
+    {
+        std::optional<ModalBoxPrompter> boxes;
+        if (modal)
+            boxes.emplace(p);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents(); // whatever the press queued
+    }
+    QVERIFY2(p.shownMessages().count(message) == 1, qPrintable(p.shownMessages().join(u'|')));
+    if (way == u"取消→是")
+        QCOMPARE(p.shownMessages(), (QStringList{message, QStringLiteral("数据已修改，是否保存数据？")}));
+    else if (way == u"上一张→是")
+        QCOMPARE(p.shownMessages(), (QStringList{message, QStringLiteral("单据已修改，是否保存数据？")}));
+    else
+        QCOMPARE(p.shownMessages(), QStringList{message});
+    QCOMPARE(f->dump(), books);
+    QVERIFY(w);
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(field->text(), after.isEmpty() ? before : after);
+    // The caret: the main window's, which a closed modal box gives back once active again.
+    QCOMPARE(w->window()->focusWidget(), field);
+    if (!modal)
+        QCOMPARE(QApplication::focusWidget(), field);
+
+    // The refusal was seen and the field set back: 保存 clicked again takes
+    // that figure, and the bill goes no further than its own checks allow.
+    p.clear();
+    QTest::mouseClick(w->Bsave, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY2(!p.shownMessages().contains(message), qPrintable(p.shownMessages().join('|')));
+    QCOMPARE(f->dump() != books, saves);
+}
+
+// The cell editor open as a tool button is pressed in the document area:
+// the press closes it and the cell's check or the line rule refuses; the
+// save the button or the question leads to stops there. Each family of
+// bill frames, each way out.
+void tst_RefusalAtSave::cellLeftByThePressStopsEveryWayOut_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("way");
+    struct Cell
+    {
+        const char *caption, *field, *text, *message;
+    };
+    const Cell cells[] = {
+        {"销售出库单", "Price", "9,999", "单价必须是数字！"},
+        {"采购入库单", "Quantity", "-5", "数量不能小于等于0"},
+        {"其他入库单", "Quantity", "1000000000000", "数量超出范围！"},
+        {"库存盘点单", "PdQuan", "-5", "盘点数量不能小于 0！"},
+        {"其他收款单", "unitsum", "1e12", "收款金额必须是数字！"},
+    };
+    for (const char *way : {"保存", "保存后自动新增", "取消→是", "上一张→是"}) {
+        for (const Cell &c : cells)
+            QTest::addRow("%s %s %s %s", c.caption, c.field, c.text, way)
+                << c.caption << c.field << c.text << c.message << way;
+    }
+}
+
+void tst_RefusalAtSave::cellLeftByThePressStopsEveryWayOut()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, way);
+    if (way == u"保存后自动新增") {
+        QVERIFY(f->exec("update SysSetup set SaveFalsh=1 where Autoid=1"));
+        QVERIFY(OpenSettingsRow());
+    }
+    ScriptedPrompter p({1, 1, 1});
+    MdiMain main;
+    QVERIFY(main.showActive());
+    QPointer<TBasemdibillfrm> w = billWithLine(caption);
+    QVERIFY(w);
+    DataGrid *g = w->DBGridEh1;
+    const QString books = f->dump();
+    pasteIntoCell(g, field, text);
+
+    QToolButton *button = way == u"取消→是" ? w->Bqx : way == u"上一张→是" ? w->Btup : w->Bsave;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents(); // whatever the press queued
+    // The refusal once, beside the question of the way out (the editor
+    // may stay open until the save takes it over).
+    QVERIFY2(p.shownMessages().count(message) == 1, qPrintable(p.shownMessages().join(u'|')));
+    QCOMPARE(p.shownMessages().size(), way.contains(u'→') ? 2 : 1);
+    QCOMPARE(f->dump(), books);
+    QVERIFY(w);
+    QCOMPARE(w->EditState, int(BillNew));
+    QCOMPARE(g->currentIndex().column(), g->columnOf(field));
+    QVERIFY(g->inPlaceEditor());
+    QCOMPARE(QApplication::focusWidget(), g->inPlaceEditor());
+}
+
+// What the keys allow stands at the same click: a lone "-" reads as 0, an
+// emptied 整单折扣 as 100, and an advance or refund may be negative.
+void tst_RefusalAtSave::figuresTheKeysAllowAreSaved_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // the field once the bill is saved
+    QTest::newRow("销售出库单 优惠金额 -") << "销售出库单" << "yhje" << "-" << "0";
+    QTest::newRow("采购入库单 整单折扣 empty") << "采购入库单" << "zdzk" << "" << "100";
+    QTest::newRow("销售订单 预收订金 -5") << "销售订单" << "sfkje" << "-5" << "-5";
+    QTest::newRow("采购退货单 退款金额 -5") << "采购退货单" << "sfkje" << "-5" << "-5";
+}
+
+void tst_RefusalAtSave::figuresTheKeysAllowAreSaved()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    ScriptedPrompter p({1, 1, 1});
+    MdiMain main;
+    QVERIFY(main.showActive());
+    QPointer<TBasemdibillfrm> w = billWithLine(caption);
+    QVERIFY(w);
+    QLineEdit *field = w->findChild<QLineEdit *>(edit);
+    QVERIFY(field);
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        pasteInto(field, text);
+    QCOMPARE(field->text(), text);
+    QTest::mouseClick(w->Bsave, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.shownMessages(), QStringList());
+    QCOMPARE(w->EditState, int(BillBrowse));
+    QCOMPARE(f->scalar("select count(*) from " + w->billKind().headerTable).toInt(), 1);
+    QCOMPARE(field->text(), shown);
 }
 
 QTEST_MAIN(tst_RefusalAtSave)

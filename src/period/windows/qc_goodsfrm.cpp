@@ -289,6 +289,12 @@ void TQc_goodsfrm::QfindChange(const QString &text)
 
 bool TQc_goodsfrm::finishTyping()
 {
+    // A cell refused on the way here (the press that reached the button
+    // left the cell first) stops what asked for the rows.
+    if (QWidget *refused = takeRefusal(DBGridEh1)) {
+        caretToRefused(refused);
+        return false;
+    }
     if (DBGridEh1->inPlaceEditor() && !m_figureCells->editorHoldsFigure())
         return false;
     if (QLineEdit *editor = DBGridEh1->inPlaceEditor()) {
@@ -318,6 +324,7 @@ bool TQc_goodsfrm::deriveRow(int row)
         refusal = openingFigureFault(quantity, f.price, f.amount);
     }
     if (refusal) {
+        noteRefusal(DBGridEh1);
         ShowMsg(2, 1, refusal->message);
         for (int i = 0; i < FigureFields.size(); ++i)
             DBGridEh1->setValue(row, FigureFields.at(i), DBGridEh1->value(row, KeptFields.at(i)));

@@ -11,14 +11,91 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <utility>
 
 namespace {
+
+// The refusal noted on the way to a save, and the presses that spend it.
+class RefusalNotes : public QObject
+{
+public:
+    // Watching from the first figure field on: the press that hands the
+    // focus on comes before any refusal it sets off.
+    static RefusalNotes &instance()
+    {
+        static QPointer<RefusalNotes> notes;
+        if (!notes) {
+            notes = new RefusalNotes(qApp);
+            qApp->installEventFilter(notes);
+        }
+        return *notes;
+    }
+
+    // Kept only while a press hands the focus on: a refusal met any other
+    // way (Tab, Enter, the save's own checks) is answered where it is met.
+    void note(QWidget *widget)
+    {
+        if (!handingOver)
+            return;
+        at = widget;
+        ++serial;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            // A mouse press hands the focus on before the press reaches its
+            // widget: what the leaving refuses belongs to that press.
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && !handingOver) {
+                handingOver = true;
+                serialAtPress = serial;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The press reaches its widget: a refusal it set off stays for
+            // the save its release may lead to; an older one is spent.
+            if (std::exchange(handingOver, false) && serial != serialAtPress)
+                break;
+            spendIn(static_cast<QWidget *>(watched));
+            break;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            spendIn(static_cast<QWidget *>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    QPointer<QWidget> at;
+
+private:
+    using QObject::QObject;
+
+    // A press in a box over the window (the refusal's own, a question) is
+    // no new start: only one in the refused field's window is.
+    void spendIn(const QWidget *pressed)
+    {
+        if (at && pressed->window() == at->window())
+            at.clear();
+    }
+
+    quint64 serial = 0;
+    quint64 serialAtPress = 0;
+    bool handingOver = false;
+};
 
 class FigureEditTracker : public QObject
 {
 public:
     explicit FigureEditTracker(QLineEdit *edit) : QObject(edit), before(edit->text())
     {
+        RefusalNotes::instance();
         // The window's own setText clears the modified flag; the user's typing
         // and pasting set it.
         connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString &text) {
@@ -119,9 +196,13 @@ bool refuseNonFigureEdit(QLineEdit *edit, const QString &caption, bool range)
     if (words.isEmpty()) {
         if (t)
             t->before = edit->text();
+        if (RefusalNotes::instance().at == edit)
+            RefusalNotes::instance().at.clear();
         return false;
     }
     const QString before = figureEditBefore(edit);
+    // Noted before the box: a save the box's own loop lets run finds it.
+    noteRefusal(edit);
     if (t)
         t->refusing = true;
     ShowMsg(2, 1, words);
@@ -178,14 +259,60 @@ bool figureEditStood(const QLineEdit *edit)
 bool figureEditsStand(const QList<QLineEdit *> &edits)
 {
     for (QLineEdit *e : edits) {
+        if (e && takeRefusal(e) == e) {
+            caretToRefused(e);
+            return false;
+        }
+    }
+    for (QLineEdit *e : edits) {
         if (e && refuseNonFigureEdit(e, guardedCaption(e), true))
             return false;
     }
     return true;
 }
 
+void setFigureEditRule(QLineEdit *edit, FigureRule rule)
+{
+    trackFigureEdit(edit);
+    trackerOf(edit)->rule = std::move(rule);
+}
+
+void noteRefusal(QWidget *at)
+{
+    if (at)
+        RefusalNotes::instance().note(at);
+}
+
+QWidget *takeRefusal(const QWidget *within)
+{
+    RefusalNotes &notes = RefusalNotes::instance();
+    QWidget *at = notes.at;
+    if (!at || !within || (at != within && !within->isAncestorOf(at)))
+        return nullptr;
+    notes.at.clear();
+    return at;
+}
+
+void caretToRefused(QWidget *refused)
+{
+    if (auto *grid = qobject_cast<DataGrid *>(refused)) {
+        const QModelIndex cell = grid->currentIndex();
+        if (!grid->inPlaceEditor() && cell.isValid() && !grid->isGridReadOnly()) {
+            grid->setFocus();
+            grid->edit(cell);
+        }
+        if (QLineEdit *editor = grid->inPlaceEditor())
+            editor->setFocus();
+        else
+            grid->setFocus();
+    } else if (refused) {
+        refused->setFocus();
+    }
+}
+
 FigureCellGuard::FigureCellGuard(DataGrid *grid) : QObject(grid), m_grid(grid)
 {
+    RefusalNotes::instance();
     // The editor opens on the current cell, before it shows the cell's value.
     connect(grid, &DataGrid::editorCreated, this, [this](QLineEdit *editor, int column) {
         m_row = m_grid->currentRowIndex();
@@ -237,12 +364,19 @@ bool FigureCellGuard::refuses(int row, const QString &field)
     // A later take-over of the editor finds the value it had.
     if (editor && typedHere)
         editor->setText(editorTextOf(before));
+    noteRefusal(m_grid);
     ShowMsg(2, 1, words);
     return true;
 }
 
 bool FigureCellGuard::editorHoldsFigure()
 {
+    // The press that reached the save may have closed the editor, and the
+    // cell's check refused as it did.
+    if (QWidget *refused = takeRefusal(m_grid)) {
+        caretToRefused(refused);
+        return false;
+    }
     QLineEdit *editor = m_grid->inPlaceEditor();
     if (!editor || m_row < 0)
         return true;
@@ -252,6 +386,7 @@ bool FigureCellGuard::editorHoldsFigure()
     m_typed.reset();
     editor->setText(editorTextOf(m_before));
     const QModelIndex cell = m_grid->model()->index(m_row, m_column);
+    noteRefusal(m_grid);
     ShowMsg(2, 1, words);
     // The box took the focus from the window, which closes the editor: the
     // caret goes back into the refused cell.

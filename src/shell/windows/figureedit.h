@@ -50,8 +50,32 @@ void guardFigureEdit(QLineEdit *edit, const QString &caption = QString(), Figure
 // checks then wait as well, so one refusal shows one box.
 bool figureEditStood(const QLineEdit *edit);
 // Before a save: false when one of these guarded edits holds a text it
-// refuses (refused at that edit, which gets the focus).
+// refuses (refused at that edit, which gets the focus), or when one of them
+// was refused on the way to the save (see takeRefusal).
 bool figureEditsStand(const QList<QLineEdit *> &edits);
+// What the tracked edit refuses beyond its text and range, whichever check
+// reads it (refuseNonFigureEdit).
+void setFigureEditRule(QLineEdit *edit, FigureRule rule);
+
+// A refusal shown on the way to a save stops that save, however the save
+// was reached. A press hands the focus on before its button acts (the
+// document window takes it from a field as a tool button is pressed), and
+// the field's check refuses before the save, or the question that leads to
+// it, begins. The check that refuses notes where it refused, and a note
+// made while a press hands the focus on is kept for the save the press
+// leads to: the save takes it first and stops there. A refusal met any
+// other way (Tab, Enter, the save's own checks) is answered where it is
+// met and keeps no note. The user's next press of a key or mouse button in
+// that window spends a note left over: the refusal was seen and set back,
+// and a save asked for anew goes on with what the field holds then. A
+// check that lets the field's text stand spends its note too.
+void noteRefusal(QWidget *at);
+// The field or grid refused in `within` (itself or inside it) since the
+// user's last press there, the note spent; nullptr when there is none.
+QWidget *takeRefusal(const QWidget *within);
+// The caret back to what takeRefusal answered: the field, or the grid's
+// current cell with its editor open.
+void caretToRefused(QWidget *refused);
 
 // The figure cells of a grid (its columns with a display format). A cell
 // left with a text that is no figure, or one no number can hold, is
@@ -67,7 +91,8 @@ public:
     // just stored was refused and set back (the handler then stops).
     bool refuses(int row, const QString &field);
     // Before a save takes the cell being typed: false when its text is
-    // refused (the words shown, the editor back to the value it opened with).
+    // refused (the words shown, the editor back to the value it opened with),
+    // or was refused as the press that reached the save closed the editor.
     bool editorHoldsFigure();
 
 private:

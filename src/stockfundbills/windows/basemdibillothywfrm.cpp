@@ -182,18 +182,20 @@ StockLineContext TBaseMdiBillothywfrm::lineContext() const
     return ctx;
 }
 
-void TBaseMdiBillothywfrm::lineColumnLeft(int row, bool strict)
+bool TBaseMdiBillothywfrm::lineColumnLeft(int row, bool strict)
 {
     // Leaving a cell and posting a line run the same steps in the stock bills.
     if (row < 0 || row >= DBGridEh1->rowCount())
-        return;
+        return true;
     StockBillLine line = lineAt(row);
     StockLineContext ctx = lineContext();
     ctx.posting = strict;
-    if (recomputeStockLine(ctx, line, typing)) {
+    bool refused = false;
+    if (recomputeStockLine(ctx, line, typing, &refused)) {
         storeLine(row, line);
         Modified = true;
     }
+    return !refused;
 }
 
 void TBaseMdiBillothywfrm::pickGoods()

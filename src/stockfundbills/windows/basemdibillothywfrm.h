@@ -51,7 +51,7 @@ protected:
     // The header of a saved bill from its view row; a bill with other header
     // fields (the transfer's two warehouses) extends it.
     virtual void showHeader(const SqlQuery &h);
-    void lineColumnLeft(int row, bool strict) override;
+    bool lineColumnLeft(int row, bool strict) override;
     void partyEditLeft(QLineEdit *edit) override;
     void clearBill() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

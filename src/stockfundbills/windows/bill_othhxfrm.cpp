@@ -368,6 +368,7 @@ bool TBill_othhxfrm::checkAdvanceLine(int row)
         return true;
     const QVector<FundBillLine> lines = advanceLines();
     if (const auto text = checkWriteOffAdvanceLine(lines[row])) {
+        noteRefusal(DBGridEh2);
         ShowMsg(2, 1, *text);
         DBGridEh2->setValue(row, bill_othhx::ThisField, 0.0);
         const int back = DBGridEh2->gridModel()->locate(bill_othhx::SourceField, CurrentSourceNumber);
@@ -378,14 +379,16 @@ bool TBill_othhxfrm::checkAdvanceLine(int row)
     return true;
 }
 
-void TBill_othhxfrm::lineColumnLeft(int row, bool)
+bool TBill_othhxfrm::lineColumnLeft(int row, bool)
 {
     if (m_loading || !linesOpen || DBGridEh1->isGridReadOnly() || row < 0 || row >= DBGridEh1->rowCount())
-        return;
-    if (const auto text = writeOffFigureRefusal(itemLines()[row])) {
-        ShowMsg(2, 1, *text);
-        DBGridEh1->setValue(row, bill_othhx::ThisField, 0.0);
-    }
+        return true;
+    const auto text = writeOffFigureRefusal(itemLines()[row]);
+    if (!text)
+        return true;
+    ShowMsg(2, 1, *text);
+    DBGridEh1->setValue(row, bill_othhx::ThisField, 0.0);
+    return false;
 }
 
 void TBill_othhxfrm::addAdvanceLine()

@@ -71,7 +71,7 @@ protected:
     void AddListClick() override;
     bool finishSourceLineEntry() override;
     // Grid 2 has no line rule but the range of what it settles.
-    void lineColumnLeft(int row, bool strict) override;
+    bool lineColumnLeft(int row, bool strict) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void createGridLayouts() override;

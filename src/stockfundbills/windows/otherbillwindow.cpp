@@ -230,15 +230,17 @@ void OtherBillWindow::gridLeft()
         DBGridEh1->setCurrentRowIndex(row);
 }
 
-void OtherBillWindow::lineColumnLeft(int row, bool)
+bool OtherBillWindow::lineColumnLeft(int row, bool)
 {
     if (!linesOpen || DBGridEh1->isGridReadOnly() || row < 0 || row >= DBGridEh1->rowCount())
-        return;
+        return true;
     const double amount = fundAmountOf(DBGridEh1->value(row, m_other.lineAmountColumn).toString());
-    if (const auto refusal = otherLineFigureRefusal(m_other, amount)) {
-        ShowMsg(2, 1, *refusal);
-        DBGridEh1->setValue(row, m_other.lineAmountColumn, 0.0);
-    }
+    const auto refusal = otherLineFigureRefusal(m_other, amount);
+    if (!refusal)
+        return true;
+    ShowMsg(2, 1, *refusal);
+    DBGridEh1->setValue(row, m_other.lineAmountColumn, 0.0);
+    return false;
 }
 
 bool OtherBillWindow::finishSourceLineEntry()

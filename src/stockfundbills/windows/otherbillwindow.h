@@ -44,7 +44,7 @@ protected:
     // The grid's exit before a save: the cell taken over, then back to the item line.
     bool finishSourceLineEntry() override;
     // A line amount the books cannot hold is refused where its cell is left.
-    void lineColumnLeft(int row, bool strict) override;
+    bool lineColumnLeft(int row, bool strict) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -480,22 +480,23 @@ void ReceiptBillWindow::btseeClick()
     }
 }
 
-void ReceiptBillWindow::lineColumnLeft(int row, bool strict)
+bool ReceiptBillWindow::lineColumnLeft(int row, bool strict)
 {
     if (!linesOpen || DBGridEh1->isGridReadOnly() || row < 0 || row >= DBGridEh1->rowCount())
-        return;
+        return true;
     const SettlementTables &t = m_side.tables;
     const SourceClass cls = sourceClassOf(m_side, DBGridEh1->value(row, SourceField).toString(),
                                           DBGridEh1->value(row, QStringLiteral("oldbilltype")).toString());
     const LineFault fault = checkFundLine(cls, DBGridEh1->value(row, t.thisColumn).toDouble(),
                                           DBGridEh1->value(row, t.noColumn).toDouble());
     if (fault == LineFault::None)
-        return;
+        return true;
     const FundKind *kind = m_side.kindOf(cb1->currentText().trimmed());
     const FundMessage m = lineFaultMessage(m_side, fault, !strict, kind && kind->refund);
     ShowMsg(m.icon, 1, m.text, m.detail);
     DBGridEh1->setValue(row, t.thisColumn, 0.0);
     moveToCurrentSource();
+    return false;
 }
 
 void ReceiptBillWindow::AddListClick()

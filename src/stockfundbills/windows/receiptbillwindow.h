@@ -55,7 +55,7 @@ protected:
     bool showBill(const QString &number) override;
     void clearBill() override;
     void partyEditLeft(QLineEdit *edit) override;
-    void lineColumnLeft(int row, bool strict) override;
+    bool lineColumnLeft(int row, bool strict) override;
     void AddListClick() override;
     void gridLayoutLoaded() override;
 

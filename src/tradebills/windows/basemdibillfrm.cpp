@@ -249,6 +249,10 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     installNumericKeyFilter(yhje, 4, 4);
     trackFigureEdit(sfkje);
     trackFigureEdit(yhje);
+    // The keys drop "-" here: a pasted negative is refused as the lines refuse one.
+    setFigureEditRule(yhje, [this](double v) {
+        return v < 0 ? FigureCaption(amountEditCaption(yhje)) + QStringLiteral("不能小于0") : QString();
+    });
 
     const bool customer = kind.partyMode == PartyMode::BothExclusive
                           || (kind.partyMode == PartyMode::OneSide && kind.customerSide);
@@ -359,8 +363,10 @@ TBasemdibillfrm::TBasemdibillfrm(const BillKind &kind, QWidget *parent) : TBaseM
     connect(zy, &QLineEdit::textEdited, this, [this] { Modified = true; });
     connect(sfkje, &QLineEdit::textEdited, this, [this] { Modified = true; });
     connect(yhje, &QLineEdit::textEdited, this, [this] { Modified = true; });
-    for (QLineEdit *e : {sfkje, yhje})
+    for (QLineEdit *e : {sfkje, yhje}) {
         connect(e, &QLineEdit::editingFinished, this, [this, e] { amountEditRefused(e); });
+        addHeaderFigure(e, [this, e] { return !amountEditRefused(e); });
+    }
     connect(pjnum, &QLineEdit::textEdited, this, [this] { Modified = true; });
     connect(btck, &QToolButton::clicked, this, &TBasemdibillfrm::btckClick);
     connect(DBGridEh1, &DataGrid::ellipsisClicked, this, [this] { pickGoods(); });

@@ -137,6 +137,10 @@ public:
     // starts in its customer or supplier, a bill without either in its account.
     QWidget *openingFocus() override;
     QWidget *newBillFocus() const;
+    // A header figure field the save checks: `leave` is what leaving the
+    // field runs (false when it refused); caption names it in the words
+    // (empty: its label's text).
+    void addHeaderFigure(QLineEdit *edit, std::function<bool()> leave, const QString &caption = QString());
 
 public slots:
     virtual bool BaddClick();
@@ -191,23 +195,26 @@ protected:
     // The cell left: checks of the column last entered, then the typed
     // goods and figures (lenient on leaving a cell, strict when the line is
     // posted). The line rule of each line-bill frame; the frame has none.
-    virtual void lineColumnLeft(int, bool) {}
+    // False when the rule refused the line (its words shown, the line set back).
+    virtual bool lineColumnLeft(int, bool) { return true; }
     // Runs the line rule for a cell left, once: a box the rule shows runs the
     // event loop, and what that loop delivers for the same leave (the step
     // queued by the stored value, the cursor set back, the grid left) finds
-    // the rule at work and adds no second box. False when the rule showed a
-    // box: every box of a line rule is a refusal, the line set back.
+    // the rule at work and adds no second box. False when the rule refused
+    // the line, which is noted for a save on the way (noteRefusal).
     bool leaveLineCell(int row, bool strict);
     // The refusal of an amount edit (sfkje, yhje) left with a figure the
     // books cannot hold: by default the field's caption + "超出范围！".
     virtual QString amountEditRefusal(QLineEdit *edit) const;
     // The caption of an amount edit, from its label.
     QString amountEditCaption(QLineEdit *edit) const;
-    // Before a save: the shown amount edits and the cell being typed hold
+    // Before a save: nothing was refused on the way to it (the press that
+    // reached 保存 may have left a field or cell first, and its check said
+    // no), the shown header figure fields and the cell being typed hold
     // figures; a text that is no figure is refused at its field (set back).
     // The header figure field the caret is in is left as a click elsewhere
     // leaves it, its range included: a save must not go on past its refusal.
-    virtual bool typedFiguresStand();
+    bool typedFiguresStand();
     // Leaving an amount edit (sfkje, yhje): text that is no figure goes back
     // to what the field held, a figure past the range to 0. True when refused.
     bool amountEditRefused(QLineEdit *edit);
@@ -280,7 +287,15 @@ private:
     // gets no successor moves on to the footer.
     bool appendLineFromKeyboard(bool enter);
 
+    struct HeaderFigure
+    {
+        QLineEdit *edit;
+        std::function<bool()> leave;
+        QString caption;
+    };
+
     BillKind m_kind;
+    QList<HeaderFigure> m_headerFigures;
     bool m_lineRuleRunning = false;
     QList<PartyEdit> m_parties;
     QList<BillLineColumn> m_lineColumns;

@@ -19,50 +19,6 @@ namespace {
 
 const QColor ReadOnlyBackground(0xec, 0xec, 0xec);
 
-// Counts the boxes shown while it is in place, each passed on to the
-// prompter it stands in for: the line rules show their refusals and say
-// nothing else, so a box is how a rule's refusal is known.
-class BoxCount final : public Prompter
-{
-public:
-    BoxCount() : m_next(currentPrompter()) { installPrompter(this); }
-    ~BoxCount() override { installPrompter(&m_next); }
-    BoxCount(const BoxCount &) = delete;
-    BoxCount &operator=(const BoxCount &) = delete;
-
-    int shown() const { return m_shown; }
-
-    int showMsg(int icon, int buttons, const QString &text, const QString &text2) override
-    {
-        ++m_shown;
-        return m_next.showMsg(icon, buttons, text, text2);
-    }
-    void showInfo(const QString &text) override
-    {
-        ++m_shown;
-        m_next.showInfo(text);
-    }
-    int askUser(int kind, const QString &text, const QString &caption) override
-    {
-        ++m_shown;
-        return m_next.askUser(kind, text, caption);
-    }
-    bool askOkCancel(const QString &caption, const QString &text) override
-    {
-        ++m_shown;
-        return m_next.askOkCancel(caption, text);
-    }
-    void showWait(const QString &text, const QString &animationPath) override { m_next.showWait(text, animationPath); }
-    void showCostProgress(const QString &line1, const QString &line2, const QString &animationPath) override
-    {
-        m_next.showCostProgress(line1, line2, animationPath);
-    }
-
-private:
-    Prompter &m_next;
-    int m_shown = 0;
-};
-
 // The grid columns of a line description, after the line number with "合计".
 QList<GridColumn> gridColumnsOf(const QList<BillLineColumn> &lines)
 {
@@ -303,10 +259,11 @@ bool TBasemdibillfrm::leaveLineCell(int row, bool strict)
     if (m_lineRuleRunning)
         return true;
     m_lineRuleRunning = true;
-    const BoxCount boxes;
-    lineColumnLeft(row, strict);
+    const bool stands = lineColumnLeft(row, strict);
     m_lineRuleRunning = false;
-    return boxes.shown() == 0;
+    if (!stands)
+        noteRefusal(DBGridEh1);
+    return stands;
 }
 
 bool TBasemdibillfrm::finishGridEntry(DataGrid *grid, const std::function<bool(int)> &checkLine)
@@ -314,13 +271,16 @@ bool TBasemdibillfrm::finishGridEntry(DataGrid *grid, const std::function<bool(i
     const QModelIndex cell = grid->currentIndex();
     if (!cell.isValid())
         return true;
-    const BoxCount boxes;
     QWidget *editor = grid->inPlaceEditor();
+    // The cell's own check first: a text that is no figure goes back there,
+    // with the caret.
+    if (FigureCellGuard *figures = FigureCellGuard::of(grid); editor && figures && !figures->editorHoldsFigure())
+        return false;
     // The editor closes as the grid takes the focus: its text is taken over once.
     grid->setFocus();
     if (editor && grid->inPlaceEditor() == editor)
         QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget *, editor));
-    const bool stands = checkLine(cell.row()) && boxes.shown() == 0;
+    const bool stands = checkLine(cell.row());
     if (stands)
         return true;
     // The caret goes back into the refused cell, which shows the line as it

@@ -33,6 +33,7 @@ bool TBasemdibillfrm::amountEditRefused(QLineEdit *edit)
     edit->setText(NormalizeNumberText(edit->text()));
     // A figure the books cannot hold goes no further than its field.
     if (EditState != BillBrowse && !isFigureText(edit->text())) {
+        noteRefusal(edit);
         ShowMsg(2, 1, amountEditRefusal(edit));
         edit->setText(QStringLiteral("0"));
         edit->setFocus();
@@ -41,14 +42,25 @@ bool TBasemdibillfrm::amountEditRefused(QLineEdit *edit)
     return false;
 }
 
+void TBasemdibillfrm::addHeaderFigure(QLineEdit *edit, std::function<bool()> leave, const QString &caption)
+{
+    m_headerFigures.append({edit, std::move(leave), caption});
+}
+
 bool TBasemdibillfrm::typedFiguresStand()
 {
-    for (QLineEdit *e : {sfkje, yhje}) {
-        if (e->isHidden())
+    // Refused as the press that reached the save left the field or cell.
+    if (QWidget *refused = takeRefusal(this)) {
+        caretToRefused(refused);
+        return false;
+    }
+    for (const HeaderFigure &h : m_headerFigures) {
+        if (h.edit->isHidden())
             continue;
         // The tool buttons take no focus: the field the caret is in has not
         // been left yet, and is left here as a click elsewhere would leave it.
-        if (focusWidget() == e ? amountEditRefused(e) : refuseNonFigureEdit(e, amountEditCaption(e)))
+        const QString caption = h.caption.isEmpty() ? amountEditCaption(h.edit) : h.caption;
+        if (focusWidget() == h.edit ? !h.leave() : refuseNonFigureEdit(h.edit, caption))
             return false;
     }
     return m_figureCells->editorHoldsFigure();

@@ -243,10 +243,10 @@ void TBasemdibillywfrm::storeLine(int row, const TradeLine &l)
                         + LineValues{{"Rebate", l.Rebate}, {"Rebatesum", l.Rebatesum}, {"Tax", l.Tax}, {"Taxsum", l.Taxsum}});
 }
 
-void TBasemdibillywfrm::lineColumnLeft(int row, bool strict)
+bool TBasemdibillywfrm::lineColumnLeft(int row, bool strict)
 {
     if (row < 0 || row >= DBGridEh1->rowCount())
-        return;
+        return true;
     TradeLine line = lineAt(row);
     // What a refused cell goes back to: the line before this edit, when the
     // edit was on this line and that line stands by itself.
@@ -256,6 +256,7 @@ void TBasemdibillywfrm::lineColumnLeft(int row, bool strict)
         before = m_lineBeforeEdit;
     m_lineBeforeEdit.reset();
     bool changed = false;
+    bool refused = false;
     // An amount its figures give is the computed one, whatever keys reached
     // its cell: held to the books' range, not to what may be typed.
     const bool amountTyped = typing.amountTyped
@@ -263,6 +264,7 @@ void TBasemdibillywfrm::lineColumnLeft(int row, bool strict)
                                                       loginContext().AmountDecimals)
                                     != LineAmountField::None;
     if (const auto refusal = checkLineColumn(typing.column, line, strict, amountTyped)) {
+        refused = true;
         ShowMsg(2, 1, refusal->message);
         if (before) {
             // Nothing of the refused figure is worked into the line.
@@ -284,6 +286,7 @@ void TBasemdibillywfrm::lineColumnLeft(int row, bool strict)
     // An amount the typed figure makes that the books cannot hold goes no
     // further than its line.
     if (const auto refusal = checkLineAmounts(typing.column, line)) {
+        refused = true;
         ShowMsg(2, 1, refusal->message);
         line = before ? *before : lineAfterAmountRefusal(line, priceBefore, *refusal, billKind().returnBill);
         changed = true;
@@ -299,6 +302,7 @@ void TBasemdibillywfrm::lineColumnLeft(int row, bool strict)
                 DBGridEh1->setValue(row, QLatin1String(link), QVariant());
         }
     }
+    return !refused;
 }
 
 bool TBasemdibillywfrm::eventFilter(QObject *watched, QEvent *event)

@@ -47,7 +47,7 @@ protected:
     // The trade line rule: the column's checks, then typed goods priced for
     // the partner and typed figures recomputed; new goods drop the line's
     // link to an order or earlier bill.
-    void lineColumnLeft(int row, bool strict) override;
+    bool lineColumnLeft(int row, bool strict) override;
 
 private:
     QString m_partner; // the party the lines were entered for

@@ -110,13 +110,6 @@ bool TBill_Goodsinfrm::eventFilter(QObject *watched, QEvent *event)
 
 void TBill_Goodsinfrm::zdzkExit() { applyWholeBillDiscount(this, zdzk); }
 
-bool TBill_Goodsinfrm::typedFiguresStand()
-{
-    if (focusWidget() == zdzk && EditState != BillBrowse && !applyWholeBillDiscount(this, zdzk))
-        return false;
-    return TBasemdibillywfrm::typedFiguresStand();
-}
-
 bool TBill_Goodsinfrm::LoadPurchaseInBill(const QString &number)
 {
     SqlQuery h;

@@ -40,9 +40,6 @@ public slots:
     void pickGoods() override;
 
 protected:
-    // The caret still in the whole-bill rate at 保存: it is left as a click
-    // elsewhere leaves it, and a refused rate stops the save.
-    bool typedFiguresStand() override;
     bool showBill(const QString &number) override;
     void startFromSource(const QString &number) override;
     void openEmptyLines() override;

@@ -157,13 +157,6 @@ bool TBill_goodsoutfrm::eventFilter(QObject *watched, QEvent *event)
 
 void TBill_goodsoutfrm::zdzkExit() { applyWholeBillDiscount(this, zdzk); }
 
-bool TBill_goodsoutfrm::typedFiguresStand()
-{
-    if (focusWidget() == zdzk && EditState != BillBrowse && !applyWholeBillDiscount(this, zdzk))
-        return false;
-    return TBasemdibillywfrm::typedFiguresStand();
-}
-
 bool TBill_goodsoutfrm::LoadSalesOutBill(const QString &number)
 {
     SqlQuery h;

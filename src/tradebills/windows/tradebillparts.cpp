@@ -381,6 +381,7 @@ QLineEdit *addWholeBillDiscount(TBasemdibillywfrm *w, int row, int column)
     zdzk->installEventFilter(w);
     zdzk->setText(QStringLiteral("100"));
     trackFigureEdit(zdzk);
+    w->addHeaderFigure(zdzk, [w, zdzk] { return applyWholeBillDiscount(w, zdzk); }, QStringLiteral("整单折扣"));
     return zdzk;
 }
 
@@ -394,6 +395,7 @@ bool applyWholeBillDiscount(TBasemdibillywfrm *w, QLineEdit *zdzk)
         return false;
     const auto refusal = wholeBillDiscountRefusal(zdzk->text());
     if (refusal) {
+        noteRefusal(zdzk);
         ShowMsg(2, 1, *refusal);
         zdzk->setText(none);
         zdzk->setFocus();
