@@ -41,7 +41,7 @@ int firstBadPriceRow(const QVector<MonthCostLine> &lines);
 // are: "第" + n + "行商品成本价格超出范围！" for a price the books cannot
 // hold, else "第" + n + "行商品成本价格不能小于等于0！".
 QString badPriceRowText(const QVector<MonthCostLine> &lines);
-// The cell's words for a price past the range.
+// The range words of a price, after its row in the confirm's refusal.
 inline const QString MonthCostRangeText = QStringLiteral("成本价格超出范围！");
 
 enum class MonthCostResult { Done, Refused, Failed };

@@ -17,6 +17,7 @@
 #include "shell/windows/mainfrm.h"
 #include "shell/windows/oth_showmsgfrm.h"
 #include "support/guitest.h"
+#include "support/modalprompter.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+
+#include <optional>
 
 class tst_MonthEndWindows : public QObject
 {
@@ -311,31 +314,32 @@ void tst_MonthEndWindows::costEntryHoldsPricesToTheRange_data()
     QTest::addColumn<bool>("paste"); // else typed
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("setBack"); // the cell gets the price it had
-    QTest::addColumn<bool>("mouse");   // else 确定 clicked with the editor still open
+    // 确定 "pressed" with the mouse, the same with "real boxes", or clicked
+    // with the "editor open"
+    QTest::addColumn<QString>("how");
     const QString range = QStringLiteral("成本价格超出范围！");
-    for (const bool mouse : {true, false}) {
-        const char *how = mouse ? "pressed" : "editor open";
-        QTest::addRow("1e12 typed, %s", how) << "1000000000000" << false << range << true << mouse;
-        QTest::addRow("1e12 pasted, %s", how) << "1000000000000" << true << range << true << mouse;
-        QTest::addRow("400 digits pasted, %s", how) << QString(400, u'9') << true << range << true << mouse;
-        QTest::addRow("9,999 pasted, %s", how) << "9,999" << true << "成本价格必须是数字！" << true << mouse;
-        QTest::addRow("-5 pasted, %s", how) << "-5" << true << "第1行商品成本价格不能小于等于0！" << false << mouse;
+    for (const char *how : {"pressed", "real boxes", "editor open"}) {
+        QTest::addRow("1e12 typed, %s", how) << "1000000000000" << false << range << true << how;
+        QTest::addRow("1e12 pasted, %s", how) << "1000000000000" << true << range << true << how;
+        QTest::addRow("400 digits pasted, %s", how) << QString(400, u'9') << true << range << true << how;
+        QTest::addRow("9,999 pasted, %s", how) << "9,999" << true << "成本价格必须是数字！" << true << how;
+        QTest::addRow("-5 pasted, %s", how) << "-5" << true << "第1行商品成本价格不能小于等于0！" << false << how;
     }
 }
 
 // G2 sold from an empty warehouse, then the close: in 成本价格录入 a price is
 // entered, then the text typed or pasted over it and 确定 pressed with the
-// mouse (which takes the editor's text as it takes the focus) or clicked
-// with the editor open. One box, the dialog stays with the caret in the
-// cell; cancelled, the close stops: no month cost, the sale's cost as it
-// was, the month open.
+// mouse (which takes the editor's text as it takes the focus; the box a
+// real one or not) or clicked with the editor open. One box, the dialog
+// stays with the caret in the cell; cancelled, the close stops: no month
+// cost, the sale's cost as it was, the month open.
 void tst_MonthEndWindows::costEntryHoldsPricesToTheRange()
 {
     QFETCH(QString, text);
     QFETCH(bool, paste);
     QFETCH(QString, message);
     QFETCH(bool, setBack);
-    QFETCH(bool, mouse);
+    QFETCH(QString, how);
     MonthShop s;
     s.f.exec("update SysSetup set fkc=1, IsFstockover=1 where Autoid=1");
     OpenSettingsRow();
@@ -359,15 +363,22 @@ void tst_MonthEndWindows::costEntryHoldsPricesToTheRange()
         } else {
             typeIntoCell(grid, 0, "cbprice", text, false);
         }
-        if (mouse)
-            QTest::mouseClick(dlg->Btadd, Qt::LeftButton);
-        else
+        if (how == u"editor open") {
             dlg->Btadd->click();
+        } else {
+            std::optional<ModalBoxPrompter> boxes;
+            if (how == u"real boxes")
+                boxes.emplace(p);
+            QTest::mouseClick(dlg->Btadd, Qt::LeftButton);
+        }
         QCOMPARE(p.shownMessages(), QStringList{message});
         QVERIFY(dlg->isVisible());
         if (setBack) {
             QCOMPARE(grid->value(0, "cbprice").toDouble(), 7.0);
-            QVERIFY(grid->inPlaceEditor() && grid->inPlaceEditor()->hasFocus());
+            // The caret is in the cell's editor (offscreen, a real box leaves
+            // no window active after it: the dialog's focus is checked).
+            QVERIFY(grid->inPlaceEditor());
+            QCOMPARE(dlg->focusWidget(), grid->inPlaceEditor());
         }
         checked = true;
         dlg->reject();

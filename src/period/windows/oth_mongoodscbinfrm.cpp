@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -91,6 +90,11 @@ TOth_MonGoodsCBInfrm::TOth_MonGoodsCBInfrm(const QString &mode, const QString &y
     Gkey->hide();
     Btadd = makeButton(this, QStringLiteral("确定"), "Btadd", QSize(88, 28));
     Btclose = makeButton(this, QStringLiteral("取消(&C)"), "Btclose", QSize(88, 28));
+    // A click leaves the price being typed in its editor: 确定 checks it as
+    // typed, and its refusal stops that 确定 (one box, the caret in the cell);
+    // 取消 needs no check.
+    Btadd->setFocusPolicy(Qt::TabFocus);
+    Btclose->setFocusPolicy(Qt::TabFocus);
 
     // The grid of the mode fills the window; the other stays hidden and empty.
     DataGrid *grid = shownGrid();
@@ -124,14 +128,10 @@ TOth_MonGoodsCBInfrm::TOth_MonGoodsCBInfrm(const QString &mode, const QString &y
     connect(grid, &DataGrid::editorCreated, this, [this, grid](QLineEdit *, int) {
         m_editRow = grid->currentRowIndex();
         m_priceBefore = m_editRow >= 0 ? grid->value(m_editRow, QStringLiteral("cbprice")) : QVariant();
-        m_onTheWay = OnTheWay::None;
     });
     connect(grid->gridModel(), &GridModel::valueEdited, this, [this, figures](int row, const QString &field) {
-        if (figures->refuses(row, field) || refusesPastRange(row, field)) {
-            noteRefusal(row);
-            return;
-        }
-        Gkey->clear();
+        if (!figures->refuses(row, field) && !refusesPastRange(row, field))
+            Gkey->clear();
     });
     connect(Btadd, &QPushButton::clicked, this, &TOth_MonGoodsCBInfrm::BtaddClick);
     connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
@@ -222,29 +222,8 @@ void TOth_MonGoodsCBInfrm::caretBackInto(const QModelIndex &cell)
         editor->setFocus();
 }
 
-void TOth_MonGoodsCBInfrm::noteRefusal(int row)
-{
-    // The press on 确定 hands it the focus first, which closes the editor and
-    // stores the text: the refusal comes before the click it belongs to.
-    if (QApplication::focusWidget() != Btadd)
-        return;
-    DataGrid *grid = shownGrid();
-    m_onTheWay = OnTheWay::Refused;
-    m_refusedCell = grid->model()->index(row, grid->columnOf(QStringLiteral("cbprice")));
-}
-
 bool TOth_MonGoodsCBInfrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Btadd) {
-        // (The dialog filters the whole application's events.) The press that
-        // moved the focus carries the refusal to its click; a later press or a
-        // key on the button is a new 确定.
-        if (event->type() == QEvent::MouseButtonPress)
-            m_onTheWay = m_onTheWay == OnTheWay::Refused ? OnTheWay::Pressed : OnTheWay::None;
-        else if (event->type() == QEvent::KeyPress)
-            m_onTheWay = OnTheWay::None;
-        return Tbasemodfrm::eventFilter(watched, event);
-    }
     DataGrid *grid = shownGrid();
     if (!grid || !Gkey) // still being built
         return Tbasemodfrm::eventFilter(watched, event);
@@ -278,12 +257,6 @@ bool TOth_MonGoodsCBInfrm::eventFilter(QObject *watched, QEvent *event)
 void TOth_MonGoodsCBInfrm::BtaddClick()
 {
     DataGrid *grid = shownGrid();
-    // A price refused on the way to this click stops it: one box, and the
-    // caret back in the cell.
-    if (std::exchange(m_onTheWay, OnTheWay::None) != OnTheWay::None) {
-        caretBackInto(m_refusedCell);
-        return;
-    }
     // A price still being typed counts as entered, once it is a figure in range.
     if (FigureCellGuard *figures = FigureCellGuard::of(grid); figures && !figures->editorHoldsFigure())
         return;

@@ -1,7 +1,6 @@
 #pragma once
 #include "shell/windows/basewindows.h"
 
-#include <QPersistentModelIndex>
 #include <QVariant>
 
 class QLabel;
@@ -46,9 +45,6 @@ private:
     void caretBackInto(const QModelIndex &cell);
     // The column's caption + "超出范围！".
     QString pastRangeWords() const;
-    // A refusal in the cell as the focus went to 确定 by its press: that
-    // click is the one the refusal stops.
-    void noteRefusal(int row);
 
     QString m_mode, m_year, m_month;
     QString m_column; // the current grid column's field, lower case
@@ -56,8 +52,6 @@ private:
     bool m_loaded = false;
     QVariant m_priceBefore; // the price the cell held as its editor opened
     int m_editRow = -1;
-    enum class OnTheWay { None, Refused, Pressed } m_onTheWay = OnTheWay::None;
-    QPersistentModelIndex m_refusedCell;
 };
 
 // Shows the dialog modally and returns its result; what the close asks through.
