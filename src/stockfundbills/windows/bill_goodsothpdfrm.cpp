@@ -50,7 +50,7 @@ bool TBill_goodsothpdfrm::eventFilter(QObject *watched, QEvent *event)
     return TBaseMdiBillothywfrm::eventFilter(watched, event);
 }
 
-void TBill_goodsothpdfrm::lineColumnLeft(int row, bool strict)
+bool TBill_goodsothpdfrm::lineColumnLeft(int row, bool strict)
 {
     if (typing.column == u"pdprice" && row >= 0 && row < DBGridEh1->rowCount()) {
         StockBillLine line = lineAt(row);
@@ -63,9 +63,11 @@ void TBill_goodsothpdfrm::lineColumnLeft(int row, bool strict)
                 ShowInfo(words);
             else
                 ShowMsg(2, 1, words);
+            TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
+            return false;
         }
     }
-    TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
+    return TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
 }
 
 bool TBill_goodsothpdfrm::walkLinesBeforeSave(StockBill &bill)

@@ -22,7 +22,7 @@ protected:
     // other than the book price on a shortage), come in without its keys, is
     // refused with words and set back (to 0, to the book price) before the
     // line is worked out.
-    void lineColumnLeft(int row, bool strict) override;
+    bool lineColumnLeft(int row, bool strict) override;
 };
 
 extern QPointer<TBill_goodsothpdfrm> Bill_goodsothpdfrm;

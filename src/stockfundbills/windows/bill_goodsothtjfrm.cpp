@@ -21,7 +21,7 @@ TBill_goodsothtjfrm::~TBill_goodsothtjfrm()
         Bill_goodsothtjfrm = nullptr;
 }
 
-void TBill_goodsothtjfrm::lineColumnLeft(int row, bool strict)
+bool TBill_goodsothtjfrm::lineColumnLeft(int row, bool strict)
 {
     if (typing.column == u"newprice" && row >= 0 && row < DBGridEh1->rowCount()) {
         StockBillLine line = lineAt(row);
@@ -29,9 +29,11 @@ void TBill_goodsothtjfrm::lineColumnLeft(int row, bool strict)
             line.NewPrice = line.Price;
             storeLine(row, line);
             ShowMsg(2, 1, words);
+            TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
+            return false;
         }
     }
-    TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
+    return TBaseMdiBillothywfrm::lineColumnLeft(row, strict);
 }
 
 bool TBill_goodsothtjfrm::BsaveClick()

@@ -19,7 +19,7 @@ public slots:
 protected:
     // A new price below 0 (pasted: the keys type no "-") is refused with
     // words and set back to the cost before the line is worked out.
-    void lineColumnLeft(int row, bool strict) override;
+    bool lineColumnLeft(int row, bool strict) override;
 };
 
 extern QPointer<TBill_goodsothtjfrm> Bill_goodsothtjfrm;
