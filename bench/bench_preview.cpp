@@ -10,9 +10,13 @@
 //     window's, and the longest time the GUI thread did not answer a timer
 //     firing every 10 ms meanwhile.
 // Then a page halfway is shown: its rows are read from the sorted result.
+// (d) 打印 clicked right after a title click, and in the window opened anew
+//     while it still counts: until the progress window exists and is on
+//     screen, and the GUI thread's longest gap meanwhile.
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size (shared with bench_reports).
 
+#include "benchclick.h"
 #include "benchwatch.h"
 #include "benchbareread.h"
 #include "benchreports.h"
@@ -161,6 +165,26 @@ int main(int argc, char **argv)
     std::printf("    the GUI thread answered within %.1f ms at worst (median of runs %.1f ms, target <= 100)%s\n",
                 longest, bench::medianOf(blocked), bench::fullSize() && longest > 100 ? "  MISSED" : "");
     std::fflush(stdout);
+
+    // (d) 打印 from any state.
+    auto clicked = [](const char *state, const bench::ClickFigure &c) {
+        std::printf("(d) 打印 %-28s progress window after %7.1f ms, on screen after %7.1f ms, GUI gap %6.1f ms "
+                    "(target <= 100)%s\n",
+                    state, c.exists, c.shown, c.longest,
+                    bench::fullSize() && (c.exists > 100 || c.longest > 100) ? "  MISSED" : "");
+        std::fflush(stdout);
+    };
+    CycleTitleSort(grid, grid->columnOf(QStringLiteral("Unitsum")));
+    clicked("right after a title click:", bench::clickToProgress([&] { w->BprintClick(); }));
+    while (grid->gridModel()->isSortingApart() || grid->gridModel()->areSumsPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    w->BcloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = ShowReport(SalesReport::OutDetail, QStringLiteral("mainfrm"), year);
+    QCoreApplication::processEvents();
+    const bool pending = w->DBGridEh1->gridModel()->isCountPending();
+    clicked(pending ? "while the window counts:" : "(counted already):", bench::clickToProgress([&] { w->BprintClick(); }));
+    (void)w->DBGridEh1->rowCount();
 
     w->BcloseClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
