@@ -9,7 +9,11 @@
 // (c) the longest time the GUI thread did not answer a timer firing every
 //     10 ms, and whether the progress window showed;
 // (d) 取消 pressed halfway: the time until the export returned, and that it
-//     left no file at the chosen name and the older file there untouched.
+//     left no file at the chosen name and the older file there untouched;
+// (e) 导出 clicked while the year is still counted (the report just queried
+//     again) and right after a title click (the new order still read
+//     apart): the time from the click to the progress window on screen, and
+//     the GUI thread's longest silence over the whole export.
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size and layout (shared with
 // bench_reports).
@@ -181,6 +185,55 @@ CancelFigure cancelledExport(DataGrid *grid, const QString &path, int afterMs)
     return f;
 }
 
+struct ClickFigure
+{
+    bool pendingAtClick = false; // the count or the new order still read apart at the click
+    double toWindowMs = -1;      // from the click to the progress window on screen
+    bool pendingAtWindow = false;
+    double longestBlock = 0;
+};
+
+// 导出 clicked at once, whatever the grid is still reading.
+ClickFigure clickedAtOnce(DataGrid *grid, const QString &path)
+{
+    ClickFigure f;
+    QFile::remove(path);
+    const GridModel *model = grid->gridModel();
+    const auto pending = [model] { return model->isCountPending() || model->isSortingApart(); };
+    f.pendingAtClick = pending();
+    QElapsedTimer clock;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        auto *poll = new QTimer(dialog);
+        poll->setTimerType(Qt::PreciseTimer);
+        QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+            if (!dialog->isVisible())
+                return;
+            f.toWindowMs = clock.nsecsElapsed() / 1e6;
+            f.pendingAtWindow = pending();
+            poll->stop();
+        });
+        poll->start(1);
+    });
+    {
+        bench::GapWatch watch;
+        clock.start();
+        if (!ExportGridToExcel(grid, SalesReport::OutDetail, QString(), QString()))
+            qFatal("the export failed");
+        watch.note();
+        f.longestBlock = watch.longest();
+    }
+    setLongWorkWatcher({});
+    return f;
+}
+
+void printClick(const char *when, const ClickFigure &f)
+{
+    std::printf("    %s: still read apart at the click: %s; progress window after %.1f ms (target <= 100)%s; "
+                "GUI thread's longest silence %.1f ms\n",
+                when, f.pendingAtClick ? "yes" : "no", f.toWindowMs, f.pendingAtWindow ? ", the count still coming" : "",
+                f.longestBlock);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -256,6 +309,14 @@ int main(int argc, char **argv)
     else
         std::printf("(d) 取消 halfway: stopped after %.1f ms (target <= 100); no file left and the older one kept: %s\n",
                     c.stoppedMs, c.nothingLeft ? "yes" : "no");
+    std::fflush(stdout);
+
+    std::printf("(e) 导出 clicked at once:\n");
+    ShowReport(SalesReport::OutDetail, QStringLiteral("mainfrm"), year); // queried again: counted apart
+    printClick("while the year is counted", clickedAtOnce(grid, path));
+    bench::settle();
+    CycleTitleSort(grid, grid->columnOf(QStringLiteral("Unitsum")));
+    printClick("right after a title click", clickedAtOnce(grid, path));
     std::fflush(stdout);
 
     setExcelExportPathAsker({});

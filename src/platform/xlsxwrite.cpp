@@ -1,26 +1,24 @@
 #include "platform/xlsxwrite.h"
 
-#include "platform/programsettings.h"
+#include "platform/temporaries.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSysInfo>
 #include <QTemporaryFile>
 
+#include <unzip.h>
 #include <xlsxwriter.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -58,30 +56,6 @@ QString cellText(const XlsxCell &cell)
     return s;
 }
 
-const QString foldersKey = QStringLiteral("Export/Folders");
-const QString temporaryPattern = QStringLiteral(".export-*.xlsx");
-
-// This machine in a temporary's name: a short digest of its host name.
-QString machineTag()
-{
-    static const QString tag = QString::fromLatin1(
-        QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Md5).toHex().left(8));
-    return tag;
-}
-
-// Whether a process of this machine with that id still runs. Where that
-// cannot be told, it is taken to run (its temporary waits for the age rule).
-bool processRuns(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
-#ifdef Q_OS_UNIX
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-#else
-    return true;
-#endif
-}
-
 std::filesystem::path fileSystemPath(const QString &path)
 {
 #ifdef Q_OS_WIN
@@ -91,9 +65,20 @@ std::filesystem::path fileSystemPath(const QString &path)
 #endif
 }
 
-QFileInfoList exportTemporaries(const QString &folder)
+// The sheet's part of a closed workbook holds at least the rows that went to
+// the scratch file and the sheet's closing tags: a scratch copy the disk cut
+// short gives less. Reads only the archive's directory.
+bool sheetWhole(const QString &workbook, qint64 rowBytes)
 {
-    return QDir(folder).entryInfoList({temporaryPattern}, QDir::Files | QDir::Hidden | QDir::System);
+    static const qint64 closingTags = qint64(qstrlen("</sheetData></worksheet>"));
+    unzFile zip = unzOpen64(QFile::encodeName(workbook).constData());
+    if (!zip)
+        return false;
+    unz_file_info64 info{};
+    const bool found = unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK
+                       && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
+    unzClose(zip);
+    return found && qint64(info.uncompressed_size) >= rowBytes + closingTags;
 }
 
 } // namespace
@@ -125,6 +110,7 @@ struct XlsxGridWriter::State
     lxw_format *text = nullptr;
     int rows = 0;
     bool failed = false;
+    XlsxWriteResult failure = XlsxWriteResult::Ok;
 
     ~State()
     {
@@ -135,6 +121,14 @@ struct XlsxGridWriter::State
     {
         const QByteArray utf8 = s.toUtf8();
         return worksheet_write_string(ws, r, c, utf8.constData(), f) == LXW_NO_ERROR;
+    }
+    // The rows so far went to the scratch file whole: the library does not
+    // check its own writes there, the stream's error flag tells.
+    bool rowsStored() const { return !ws->optimize_tmpfile || !std::ferror(ws->optimize_tmpfile); }
+    void fail(XlsxWriteResult why)
+    {
+        failed = true;
+        failure = why;
     }
 };
 
@@ -149,21 +143,19 @@ XlsxWriteResult XlsxGridWriter::open(const QString &path, const QString &title, 
     const QFileInfo target(path);
     if (target.isDir())
         return XlsxWriteResult::CannotCreate;
-    removeStaleExportTemporaries(target.absolutePath());
+    removeStaleTemporaries(target.absolutePath());
     // The workbook is written beside the target and moved there only when
-    // complete, so a failure never leaves half a file. Its name says which
-    // machine and process write it, so that a later export can tell one a
-    // killed export left from one being written.
+    // complete, so a failure never leaves half a file.
     auto state = std::make_unique<State>();
     state->path = path;
-    state->temp = std::make_unique<QTemporaryFile>(
-        target.absolutePath()
-        + QStringLiteral("/.export-%1-%2-XXXXXX.xlsx").arg(machineTag()).arg(QCoreApplication::applicationPid()));
+    state->temp = std::make_unique<QTemporaryFile>(temporaryBeside(path, QStringLiteral("export"), QStringLiteral("xlsx")));
     if (!state->temp->open())
         return XlsxWriteResult::CannotCreate;
     state->temp->close();
     const QByteArray tempName = QFile::encodeName(state->temp->fileName());
-    state->tempDir = QFile::encodeName(QDir::tempPath());
+    // The library's scratch files hold the whole sheet: on the target's disk,
+    // not in a system folder that may live in memory.
+    state->tempDir = QFile::encodeName(target.absolutePath());
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -197,7 +189,7 @@ bool XlsxGridWriter::addRow(const QVector<XlsxCell> &cells)
     if (!d || d->failed || !d->wb)
         return false;
     if (!xlsxSheetHolds(qint64(d->rows) + 1)) {
-        d->failed = true;
+        d->fail(XlsxWriteResult::WriteFailed);
         return false;
     }
     const lxw_row_t row = lxw_row_t(XlsxTitleRows + d->rows);
@@ -209,15 +201,21 @@ bool XlsxGridWriter::addRow(const QVector<XlsxCell> &cells)
         else if (!cell.value.isNull())
             ok = d->writeString(row, lxw_col_t(c), cellText(cell), d->text);
         if (!ok) {
-            d->failed = true;
+            d->fail(XlsxWriteResult::WriteFailed);
             return false;
         }
+    }
+    if (!d->rowsStored()) {
+        d->fail(XlsxWriteResult::StoreFailed);
+        return false;
     }
     ++d->rows;
     return true;
 }
 
 int XlsxGridWriter::rowsWritten() const { return d ? d->rows : 0; }
+
+XlsxWriteResult XlsxGridWriter::rowFailure() const { return d ? d->failure : XlsxWriteResult::Ok; }
 
 XlsxWriteResult XlsxGridWriter::finish()
 {
@@ -228,15 +226,29 @@ XlsxWriteResult XlsxGridWriter::finish()
 XlsxWriteResult XlsxGridWriter::close()
 {
     if (!d || d->failed || !d->wb) {
+        const XlsxWriteResult why = d && d->failed ? d->failure : XlsxWriteResult::WriteFailed;
         abort();
-        return XlsxWriteResult::WriteFailed;
+        return why;
+    }
+    // The last row still waits in the library: out to the scratch file with
+    // the rest, so that what it holds can be checked whole.
+    qint64 rowBytes = 0;
+    if (FILE *scratch = d->ws->optimize_tmpfile) {
+        lxw_worksheet_write_single_row(d->ws);
+        if (std::fflush(scratch) != 0 || std::ferror(scratch)) {
+            abort();
+            return XlsxWriteResult::StoreFailed;
+        }
+        rowBytes = std::ftell(scratch);
     }
     lxw_workbook *wb = std::exchange(d->wb, nullptr); // workbook_close frees it
     const lxw_error closed = workbook_close(wb);
-    if (closed == LXW_NO_ERROR)
+    if (closed == LXW_NO_ERROR && sheetWhole(d->temp->fileName(), rowBytes))
         return XlsxWriteResult::Ok;
     abort();
-    return closed == LXW_ERROR_CREATING_XLSX_FILE ? XlsxWriteResult::CannotCreate : XlsxWriteResult::WriteFailed;
+    if (closed == LXW_ERROR_CREATING_XLSX_FILE)
+        return XlsxWriteResult::CannotCreate;
+    return XlsxWriteResult::StoreFailed; // the archive, or a scratch copy of the sheet, was cut short
 }
 
 XlsxWriteResult XlsxGridWriter::place()
@@ -264,78 +276,32 @@ XlsxWriteResult XlsxGridWriter::place()
 
 void XlsxGridWriter::abort() { d.reset(); }
 
-XlsxWriteResult writeGridWorkbook(const QString &path, const XlsxGridSheet &sheet)
+void stopClosingIn(const QString &folder)
 {
-    XlsxGridWriter writer;
-    const XlsxWriteResult opened = writer.open(path, sheet.title, sheet.subtitle, sheet.columnTitles);
-    if (opened != XlsxWriteResult::Ok)
-        return opened;
-    for (const QVector<XlsxCell> &row : sheet.rows)
-        if (!writer.addRow(row))
-            return XlsxWriteResult::WriteFailed;
-    return writer.finish();
-}
-
-void removeStaleExportTemporaries(const QString &folder)
-{
-    static const QRegularExpression named(QStringLiteral("^\\.export-([0-9a-f]{8})-([0-9]+)-[^-]+\\.xlsx$"));
-    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
-    for (const QFileInfo &file : exportTemporaries(folder)) {
-        const QRegularExpressionMatch m = named.match(file.fileName());
-        bool stale;
-        if (m.hasMatch() && m.captured(1) == machineTag()) {
-            const qint64 pid = m.captured(2).toLongLong();
-            stale = pid != QCoreApplication::applicationPid() && !processRuns(pid);
-        } else {
-            stale = file.lastModified().toUTC() < dayAgo;
-        }
-        if (stale)
-            QFile::remove(file.absoluteFilePath());
-    }
-}
-
-namespace {
-
-QStringList rememberedFolders()
-{
-    QStringList folders = programSetting(foldersKey).toStringList();
-    folders.removeAll(QString());
-    return folders;
-}
-
-void rememberFolders(const QStringList &folders)
-{
-    // None left: an empty text rather than an empty list, which the
-    // settings file would spell as an invalid value.
-    setProgramSetting(foldersKey, folders.isEmpty() ? QVariant(QString()) : QVariant(folders));
-}
-
-} // namespace
-
-void rememberExportFolder(const QString &folder)
-{
-    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QStringList folders = rememberedFolders();
-    if (folders.contains(clean))
+#ifdef Q_OS_LINUX
+    struct stat where{};
+    if (::stat(QFile::encodeName(folder).constData(), &where) != 0)
         return;
-    folders << clean;
-    rememberFolders(folders);
+    const QString scratch = QFileInfo(folder).canonicalFilePath() + QStringLiteral("/tmp.");
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString link = QFile::symLinkTarget(fds.filePath(fd));
+        if (!link.startsWith(scratch))
+            continue;
+        // Opened anew, so the checks and the cut are of the same file even
+        // if the descriptor is closed and its number given again meanwhile:
+        // only a file with no name left, on the folder's disk, is cut.
+        const int own = ::open(QFile::encodeName(fds.filePath(fd)).constData(), O_WRONLY | O_CLOEXEC);
+        if (own < 0)
+            continue;
+        struct stat file{};
+        if (::fstat(own, &file) == 0 && S_ISREG(file.st_mode) && file.st_nlink == 0 && file.st_dev == where.st_dev)
+            (void)::ftruncate(own, 0);
+        ::close(own);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
 }
 
-void removeExportLeftovers(const QString &onlyFolder)
-{
-    const QStringList folders = rememberedFolders();
-    const QString only = onlyFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(onlyFolder).absoluteFilePath());
-    QStringList kept;
-    for (const QString &folder : folders) {
-        if (!only.isEmpty() && folder != only) {
-            kept << folder;
-            continue;
-        }
-        removeStaleExportTemporaries(folder);
-        if (!exportTemporaries(folder).isEmpty())
-            kept << folder; // a running export's, or one not yet known to be stale
-    }
-    if (kept != folders)
-        rememberFolders(kept);
-}
+void removeExportLeftovers() { removeTemporaryLeftovers(); }

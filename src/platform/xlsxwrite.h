@@ -18,25 +18,12 @@ struct XlsxCell
     QVariant value;
 };
 
-// A grid written as a sheet: title in D1 and subtitle in F1 (row 1 bold),
-// column titles from A3 on (row 3 bold), one row per record from row 4.
-struct XlsxGridSheet
-{
-    QString title;
-    QString subtitle;
-    QStringList columnTitles;
-    QVector<QVector<XlsxCell>> rows;
-};
-
 enum class XlsxWriteResult {
     Ok,
     CannotCreate, // the file cannot be made at that path
-    WriteFailed   // a cell could not be written (for example a text too long for a cell)
+    WriteFailed,  // a cell could not be written (for example a text too long for a cell)
+    StoreFailed   // the disk took not all that was written (full, or a file-size limit)
 };
-
-// Writes the workbook (one sheet named after the title). A failure leaves
-// nothing at the path, and an existing file there unchanged.
-XlsxWriteResult writeGridWorkbook(const QString &path, const XlsxGridSheet &sheet);
 
 // The rows of one sheet, and whether `rows` records fit below the title
 // rows: a longer result is refused before its first row is read.
@@ -44,12 +31,16 @@ constexpr qint64 XlsxSheetRows = 1048576;
 constexpr int XlsxTitleRows = 3;
 constexpr bool xlsxSheetHolds(qint64 rows) { return rows >= 0 && rows <= XlsxSheetRows - XlsxTitleRows; }
 
-// The same sheet written as its rows are read: each row goes to the file at
+// A grid written as a sheet as its rows are read: title in D1 and subtitle
+// in F1 (row 1 bold), column titles from A3 on (row 3 bold), one row per
+// record from row 4, in one sheet named after the title. Each row goes to the file at
 // once (the library's constant-memory mode), so memory does not grow with
 // the rows. Rows come in order, each whole. The workbook is written to a
 // temporary beside the target and moved over it only by finish(): abort(),
 // a failure or the writer's end leave nothing at the path and an existing
-// file there unchanged. One thread at a time may use it.
+// file there unchanged. Every write is checked, the library's scratch files
+// (kept in the target's folder) included: a disk that fills up fails the
+// workbook. One thread at a time may use it.
 class XlsxGridWriter
 {
 public:
@@ -65,10 +56,13 @@ public:
     // written or the sheet is full: the workbook is of no use then (abort()).
     bool addRow(const QVector<XlsxCell> &cells);
     int rowsWritten() const;
+    // Why addRow() failed (WriteFailed or StoreFailed); Ok while it has not.
+    XlsxWriteResult rowFailure() const;
     // Closes the workbook and moves it over the target: close() then place().
     XlsxWriteResult finish();
     // Closes the workbook into its temporary: for a long sheet the longest
-    // step, which may run on another thread than the rows.
+    // step, which may run on another thread than the rows. The library's own
+    // loop cannot be told to stop: stopClosingIn() its folder ends it early.
     XlsxWriteResult close();
     // Moves the closed workbook over the target in one step.
     XlsxWriteResult place();
@@ -79,18 +73,15 @@ private:
     std::unique_ptr<State> d;
 };
 
-// Temporaries of exports into `folder` that no running export is writing
-// (an export killed halfway leaves its own): removed. Each names the machine
-// and the process that writes it; one of this machine whose process has
-// ended is left over, and one of another machine or an older name only once
-// nobody touched it for a day.
-void removeStaleExportTemporaries(const QString &folder);
-// The folders exports went into are kept in the program's settings, so that
-// the next start can clear what a killed export left; a start forgets those
-// it finds clean (removeExportLeftovers()), an export's end only removes the
-// stale temporaries of its folder.
-void rememberExportFolder(const QString &folder);
-void removeExportLeftovers(const QString &onlyFolder = {});
+// Cuts short the scratch files a closing workbook in `folder` reads and
+// writes (files without a name, which the library holds open), so that its
+// close() ends within a moment, failed. From any thread; again as long as
+// the closing runs, for it may still be writing one.
+void stopClosingIn(const QString &folder);
+
+// What killed exports and prints left in the folders they went into
+// (removeTemporaryLeftovers()); the program's start clears them.
+void removeExportLeftovers();
 
 // A sheet name a workbook accepts: at most 31 characters, each of the
 // characters []:*?/\ (and an apostrophe at either end) replaced by "_";

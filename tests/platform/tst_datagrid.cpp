@@ -123,6 +123,7 @@ public:
     explicit GatedSource(int rows) : CountingSource(rows), m_total(rows) {}
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
     int countsHere = 0; // counts asked of the source itself before the count apart came in
+    int countsApart = 0; // counts begun on a worker thread
     int count() override
     {
         if (m_counted < 0)
@@ -131,7 +132,11 @@ public:
     }
     int knownCount() const override { return m_counted; }
     QVector<double> sums(const QStringList &f) override { return QVector<double>(f.size(), m_total * (m_total - 1) / 2.0); }
-    std::unique_ptr<RowCount> countApart(const QStringList &) override { return std::make_unique<GatedCount>(gate); }
+    std::unique_ptr<RowCount> countApart(const QStringList &) override
+    {
+        ++countsApart;
+        return std::make_unique<GatedCount>(gate);
+    }
     void adoptCount(const RowCount &) override { m_counted = m_total; }
     bool sumsKnown(const QStringList &) const override { return m_counted >= 0; }
 
@@ -557,7 +562,8 @@ void tst_DataGrid::closingStopsTheCountApart()
     QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
     auto source = std::make_shared<GatedSource>(5000);
     QVERIFY(grid->setRowSource(source));
-    QTRY_VERIFY(grid->gridModel()->isCountingApart());
+    // Begun on its worker (not only put off to the next turn, which a busy machine may take long to reach).
+    QTRY_COMPARE(source->countsApart, 1);
     grid.reset(); // waits for the count it stops
     QVERIFY(source->gate->cancelled);
     QVERIFY(!source->gate->open);

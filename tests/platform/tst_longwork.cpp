@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
@@ -12,6 +13,12 @@
 #include <QtTest>
 
 #include <atomic>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 // Long work on a large result reads its rows beside the window: on a worker
 // thread when the source can be read apart, else here between turns of the
@@ -29,6 +36,10 @@ private slots:
     void cancelEndsTheWork();
     void failedReadGivesFailed();
     void busyBarUntilTheCountComes();
+    void anyReadingOfRows_data();
+    void anyReadingOfRows();
+    void workersYieldTheCore();
+    void wholeCountShows();
 };
 
 namespace {
@@ -154,7 +165,7 @@ void tst_LongWork::cleanup()
 {
     setWholeReadLimit(0);
     setLongWorkWatcher({});
-    setLongWorkShowAfterMs(400);
+    setLongWorkShowAfterMs(50); // the program's own
 }
 
 void tst_LongWork::readsEveryRowInTurn_data()
@@ -314,6 +325,132 @@ void tst_LongWork::busyBarUntilTheCountComes()
     QCOMPARE(maxima.last(), rows);
     QTRY_VERIFY(!m.isCountPending());
     QCOMPARE(m.rowCount(), rows);
+}
+
+namespace {
+
+// Rows read apart whose total comes when the test says (-1 until then).
+class NumberReading : public RowReading
+{
+public:
+    NumberReading(int rows, ReadPlan plan) : m_rows(rows), m_plan(plan) {}
+    int shownTotal = -1;
+    int total() const override { return shownTotal; }
+    void beginTotal() override {}
+    void settleTotal() override { shownTotal = m_rows; }
+    std::unique_ptr<RowRead> readApart() override { return std::make_unique<NumberRead>(m_rows, m_plan); }
+    bool readHere(const RowHandler &) override { return false; }
+
+private:
+    int m_rows;
+    ReadPlan m_plan;
+};
+
+} // namespace
+
+void tst_LongWork::anyReadingOfRows_data()
+{
+    QTest::addColumn<int>("limit");       // acceptTotal's largest total
+    QTest::addColumn<bool>("finishes");   // what the step after the rows answers
+    QTest::addColumn<int>("end");         // LongWorkEnd
+    QTest::newRow("accepted, finished") << 10000 << true << int(LongWorkEnd::Done);
+    QTest::newRow("accepted, the finish fails") << 10000 << false << int(LongWorkEnd::Failed);
+    QTest::newRow("refused when its total comes") << 100 << true << int(LongWorkEnd::Refused);
+}
+
+// Any reading of rows, its total coming while the rows are read: the total
+// is offered as it comes, a refusal stops the read, and the step after the
+// rows runs on a worker thread once they are all handed over.
+void tst_LongWork::anyReadingOfRows()
+{
+    QFETCH(int, limit);
+    QFETCH(bool, finishes);
+    QFETCH(int, end);
+    const int rows = 3000;
+    NumberReading reading(rows, ReadPlan{0, -1, 200});
+    setLongWorkWatcher([&reading](QProgressDialog *dialog) {
+        QTimer::singleShot(100, dialog, [&reading] { reading.shownTotal = 3000; });
+    });
+    QList<int> offered;
+    std::atomic<int> got{0};
+    QThread *finishedOn = nullptr;
+    int gotAtFinish = -1;
+    LongWorkSteps steps;
+    steps.acceptTotal = [&](int total) {
+        offered << total;
+        return total <= limit;
+    };
+    steps.finish = [&] {
+        finishedOn = QThread::currentThread();
+        gotAtFinish = got;
+        return finishes;
+    };
+    const LongWorkEnd ended = readRowsWithProgress(nullptr, QStringLiteral("正在导出"), reading,
+                                                   [&](int, const QVector<QVariant> &) {
+                                                       ++got;
+                                                       return true;
+                                                   },
+                                                   steps);
+    QCOMPARE(int(ended), end);
+    QCOMPARE(offered, QList<int>{rows});
+    if (ended == LongWorkEnd::Refused) {
+        QVERIFY(got < rows);
+        QVERIFY(!finishedOn);
+        return;
+    }
+    QCOMPARE(gotAtFinish, rows);
+    QVERIFY(finishedOn && finishedOn != QThread::currentThread());
+}
+
+// The read's thread gives the window's thread the core first.
+void tst_LongWork::workersYieldTheCore()
+{
+#ifdef Q_OS_LINUX
+    GridModel m;
+    fill(m, 2, 1000);
+    const int window = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+    int worker = window;
+    QCOMPARE(readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [&](int, const QVector<QVariant> &) {
+                 worker = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+                 return true;
+             }),
+             LongWorkEnd::Done);
+    QVERIFY2(worker > window, qPrintable(QStringLiteral("%1 / %2").arg(worker).arg(window)));
+    QCOMPARE(getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))), window); // the window's own stays
+#else
+    QSKIP("thread priorities are told apart here only under Linux");
+#endif
+}
+
+// The progress window shows its whole bar and both counts of a long result.
+void tst_LongWork::wholeCountShows()
+{
+    QProgressDialog *shown = nullptr;
+    setLongWorkWatcher([&](QProgressDialog *dialog) { shown = dialog; });
+    QString text;
+    int textWidth = 0, barWidth = 0;
+    bool barInside = false;
+    QCOMPARE(runStepsWithProgress(nullptr, QStringLiteral("正在打印..."), 500000,
+                                  [&](int i) {
+                                      if (i < 277505)
+                                          return true;
+                                      shown->setValue(i);
+                                      QElapsedTimer waited;
+                                      waited.start();
+                                      while (!shown->isVisible() && waited.elapsed() < 5000)
+                                          QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                                      const QProgressBar *bar = shown->findChild<QProgressBar *>();
+                                      text = bar->text();
+                                      textWidth = bar->fontMetrics().horizontalAdvance(text);
+                                      barWidth = bar->width();
+                                      barInside = shown->rect().contains(bar->geometry());
+                                      return false;
+                                  }),
+             LongWorkEnd::Failed);
+    QCOMPARE(text, QStringLiteral("277505 / 500000"));
+    // The counts take at most half the bar: the rest shows how far it is.
+    QVERIFY2(2 * textWidth <= barWidth, qPrintable(QStringLiteral("%1 of %2").arg(textWidth).arg(barWidth)));
+    QVERIFY(barInside);
 }
 
 QTEST_MAIN(tst_LongWork)

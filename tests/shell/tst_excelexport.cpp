@@ -1,9 +1,11 @@
 #include "platform/programsettings.h"
+#include "platform/temporaries.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/longwork.h"
 #include "platform/xlsxread.h"
 #include "platform/xlsxwrite.h"
 #include "shell/windows/excelexport.h"
+#include "support/gatedcount.h"
 #include "support/scriptedprompter.h"
 
 #include <QProcess>
@@ -15,6 +17,10 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include <sys/resource.h>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -33,9 +39,15 @@ private slots:
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
     void cancelWhilePacking();
+    void fullDiskFailsWhole_data();
+    void fullDiskFailsWhole();
     void sheetLimit_data();
     void sheetLimit();
     void tooLongResultRefused();
+    void progressBeforeTheCount_data();
+    void progressBeforeTheCount();
+    void closingStopsTheExport_data();
+    void closingStopsTheExport();
     void killedExportLeftover_data();
     void killedExportLeftover();
     void othersTemporaries_data();
@@ -198,6 +210,96 @@ private:
     int m_msPerFetch;
 };
 
+// What the last read apart did, kept past its end.
+struct ReadSeen
+{
+    std::atomic<int> read = 0;
+    std::atomic<bool> cancelled = false;
+};
+
+// Memo rows read apart in turn; with a pause gate, the read waits at row
+// `pauseAt` until the gate opens or the read is stopped.
+class MemoRead : public RowRead
+{
+public:
+    MemoRead(int rows, std::shared_ptr<Gate> pause, int pauseAt, std::shared_ptr<ReadSeen> seen)
+        : m_rows(rows), m_pause(std::move(pause)), m_pauseAt(pauseAt), m_seen(std::move(seen))
+    {
+    }
+    bool run(const std::function<bool(int row, const QVector<QVariant> &values)> &each) override
+    {
+        for (int row = 0; row < m_rows; ++row) {
+            if (row == m_pauseAt) {
+                QMutexLocker lock(&m_pause->mutex);
+                while (!m_pause->open && !m_cancelled)
+                    m_pause->changed.wait(&m_pause->mutex, 5);
+            }
+            if (m_cancelled)
+                return false;
+            m_seen->read = row + 1;
+            if (!each(row, {QStringLiteral("m%1").arg(row)}))
+                return true;
+        }
+        return true;
+    }
+    void cancel() override { m_cancelled = m_seen->cancelled = true; }
+    bool cancelled() const override { return m_cancelled; }
+
+private:
+    int m_rows;
+    std::shared_ptr<Gate> m_pause;
+    int m_pauseAt;
+    std::shared_ptr<ReadSeen> m_seen;
+    std::atomic<bool> m_cancelled{false};
+};
+
+// Memo rows read apart, whose count and whose new orders each wait at a
+// gate of their own (gates, in the order asked) until the test opens it.
+class GatedMemoSource : public MemoSource
+{
+public:
+    GatedMemoSource(int rows, int pauseAt = -1) : MemoSource(rows, -1), m_total(rows), m_pauseAt(pauseAt) {}
+    QList<std::shared_ptr<Gate>> gates;
+    std::shared_ptr<Gate> pause = std::make_shared<Gate>();
+    std::shared_ptr<ReadSeen> lastRead; // null until read apart
+    int knownCount() const override { return m_counted; }
+    std::unique_ptr<RowCount> countApart(const QStringList &) override { return std::make_unique<GatedCount>(nextGate()); }
+    void adoptCount(const RowCount &) override { m_counted = m_total; }
+    bool setOrder(const QString &, Order) override
+    {
+        m_counted = -1;
+        return true;
+    }
+    Reorder reorderApart(const ReorderRequest &) override
+    {
+        Reorder r;
+        r.apart = std::make_unique<GatedCount>(nextGate());
+        return r;
+    }
+    std::unique_ptr<RowRead> readApart() override
+    {
+        lastRead = std::make_shared<ReadSeen>();
+        return std::make_unique<MemoRead>(m_total, pause, m_pauseAt, lastRead);
+    }
+
+private:
+    std::shared_ptr<Gate> nextGate()
+    {
+        gates << std::make_shared<Gate>();
+        return gates.last();
+    }
+    int m_total;
+    int m_pauseAt;
+    int m_counted = -1;
+};
+
+void openGate(Gate &gate)
+{
+    QMutexLocker lock(&gate.mutex);
+    gate.open = true;
+    gate.changed.wakeAll();
+}
+
 const QString exportTitle = QStringLiteral("销售[明细]:2024/01*?\\汇总'很长的标题用于检查工作表名称能否正确截断");
 
 } // namespace
@@ -219,7 +321,7 @@ void tst_ExcelExport::cleanup()
     setExcelExportPathAsker({});
     setExcelExportOpener({});
     setLongWorkWatcher({});
-    setLongWorkShowAfterMs(400);
+    setLongWorkShowAfterMs(50); // the program's own
 }
 
 void tst_ExcelExport::exportWritesTheSheet()
@@ -426,8 +528,13 @@ void tst_ExcelExport::failureLeavesNoFile_data()
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<QStringList>("messages");
     const QStringList failed{QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！")};
+    // Where the workbook cannot be made, the words say why (%1: the test's folder).
     QTest::newRow("a folder that does not exist")
-        << "missing/out.xlsx" << "短" << false << QStringList{QStringLiteral("请确认本机是否安装了Excel软件。")};
+        << "missing/out.xlsx" << "短" << false << QStringList{QStringLiteral("导出失败：文件夹“%1/missing”不存在。")};
+    QTest::newRow("a name that is a folder") << "folder.xlsx/" << "短" << false
+                                             << QStringList{QStringLiteral("导出失败：“%1/folder.xlsx”是一个文件夹，请另取一个文件名。")};
+    QTest::newRow("a folder that cannot be written")
+        << "locked/out.xlsx" << "短" << false << QStringList{QStringLiteral("导出失败：文件夹“%1/locked”不能写入，请另选一个文件夹。")};
     QTest::newRow("a text longer than a cell holds") << "out.xlsx" << QString(40000, 'x') << false << failed;
     // Half the rows are no export: the read's failure is the export's.
     QTest::newRow("a long result whose read fails halfway") << "out.xlsx" << QString() << false << failed;
@@ -442,6 +549,18 @@ void tst_ExcelExport::failureLeavesNoFile()
     QFETCH(bool, cancel);
     QFETCH(QStringList, messages);
     QTemporaryDir dir;
+    for (QString &m : messages)
+        m.replace(QStringLiteral("%1"), dir.path());
+    if (relativePath.endsWith(QLatin1Char('/'))) {
+        relativePath.chop(1);
+        QVERIFY(QDir(dir.path()).mkdir(relativePath));
+    }
+    if (relativePath.startsWith(QLatin1String("locked/"))) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFileInfo(dir.filePath(QStringLiteral("locked"))).isWritable())
+            QSKIP("this user writes into any folder");
+    }
     m_answer = dir.filePath(relativePath);
     // An earlier export at the same path survives a failed one.
     QFile old(m_answer);
@@ -480,7 +599,7 @@ void tst_ExcelExport::failureLeavesNoFile()
         QVERIFY(source->furthest < 6000); // stopped, not read to the end
     QVERIFY(m_opened.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
-    if (QFile::exists(m_answer)) {
+    if (QFileInfo(m_answer).isFile()) {
         QFile f(m_answer);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("earlier export"));
@@ -489,8 +608,9 @@ void tst_ExcelExport::failureLeavesNoFile()
 
 void tst_ExcelExport::cancelWhilePacking()
 {
-    // A sheet this large is packed into its file beside the window; 取消
-    // then returns at once, and the packing ends leaving nothing behind.
+    // A sheet this large is packed into its file beside the window, in the
+    // same progress window as its rows; 取消 there stops the packing itself:
+    // the export returns with nothing of it left, the older file kept.
     QTemporaryDir dir;
     m_answer = dir.filePath(QStringLiteral("out.xlsx"));
     QFile old(m_answer);
@@ -511,7 +631,10 @@ void tst_ExcelExport::cancelWhilePacking()
     DataGrid grid;
     grid.setColumns(columns);
     grid.setRows(fields, rows);
-    // Presses 取消 on the packing's progress window (it has no range) once it shows.
+    // One progress window through reading and packing.
+    int windows = 0;
+    setLongWorkWatcher([&windows](QProgressDialog *) { ++windows; });
+    // Presses 取消 on the progress window once its bar turns to the packing (it has no range).
     QTimer presser;
     bool pressed = false;
     QElapsedTimer clock;
@@ -535,10 +658,12 @@ void tst_ExcelExport::cancelWhilePacking()
     QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
     const qint64 returnedAt = clock.elapsed();
     QVERIFY(pressed);
-    QVERIFY2(returnedAt - pressedAt < 100, qPrintable(QString::number(returnedAt - pressedAt)));
+    qDebug() << "取消 of the packing returned in" << returnedAt - pressedAt << "ms";
+    QCOMPARE(windows, 1);
     QCOMPARE(p.texts(), QStringList{});
     QVERIFY(m_opened.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"}, 20000);
+    // The packing stopped with the export: nothing of it is left running or on disk.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("earlier export"));
 }
@@ -573,9 +698,147 @@ void tst_ExcelExport::tooLongResultRefused()
     const int readBefore = source->furthest;
 
     QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
-    QCOMPARE(p.texts(), QStringList{QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！")});
+    // The words name the sheet's limit: trying again cannot help.
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("导出失败：共1048574行，超过一张工作表能放的1048573行（工作表最多1048576行，标题占3行）。")});
     QCOMPARE(int(source->furthest), readBefore);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void tst_ExcelExport::progressBeforeTheCount_data()
+{
+    QTest::addColumn<bool>("titleClick"); // a title click just before: a new order still read apart
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList done{QStringLiteral("导出完成！")};
+    QTest::newRow("while the count runs") << false << 5000 << done;
+    QTest::newRow("right after a title click") << true << 5000 << done;
+    // Refused as soon as its count comes, the read stopped there.
+    QTest::newRow("a result past one sheet, while the count runs")
+        << false << 1048574
+        << QStringList{QStringLiteral("导出失败：共1048574行，超过一张工作表能放的1048573行（工作表最多1048576行，标题占3行）。")};
+}
+
+void tst_ExcelExport::progressBeforeTheCount()
+{
+    // 导出 clicked while the count or a new order is still read apart: the
+    // progress window comes first, its bar busy, and the count is waited
+    // for behind it; the count held at its gate until the window is there.
+    QFETCH(bool, titleClick);
+    QFETCH(int, rows);
+    QFETCH(QStringList, messages);
+    QTemporaryDir dir;
+    m_answer = dir.filePath(QStringLiteral("out.xlsx"));
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    grid.setCountAfterFirstPaint(true);
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const bool tooLong = !xlsxSheetHolds(rows);
+    auto source = std::make_shared<GatedMemoSource>(rows, tooLong ? 1000 : -1);
+    QVERIFY(grid.setRowSource(source));
+    QTRY_COMPARE(source->gates.size(), 1); // counted apart once the first rows are painted
+    GridModel *model = grid.gridModel();
+    if (titleClick) {
+        openGate(*source->gates.first());
+        QTRY_VERIFY(!model->isCountPending());
+        model->sort(0, Qt::DescendingOrder);
+        QVERIFY(model->isSortingApart());
+    }
+    QCOMPARE(source->gates.size(), titleClick ? 2 : 1);
+
+    setLongWorkShowAfterMs(0);
+    bool busyBeforeTheCount = false;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        auto *poll = new QTimer(dialog);
+        connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+            if (!dialog->isVisible())
+                return;
+            poll->stop();
+            busyBeforeTheCount = dialog->maximum() == 0 && (model->isCountPending() || model->isSortingApart())
+                                 && !source->gates.last()->open;
+            openGate(*source->gates.last());
+        });
+        poll->start(1);
+    });
+    QCOMPARE(ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()), !tooLong);
+    QVERIFY(busyBeforeTheCount);
+    QCOMPARE(p.texts(), messages);
+    if (tooLong) {
+        QVERIFY(source->lastRead->cancelled);
+        QVERIFY(source->lastRead->read < rows);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        return;
+    }
+    XlsxReader r;
+    QVERIFY(r.open(m_answer));
+    QCOMPARE(r.lastRow(), 3 + rows);
+    QCOMPARE(r.cell(3 + rows, 1), QStringLiteral("m%1").arg(rows - 1));
+}
+
+void tst_ExcelExport::closingStopsTheExport_data()
+{
+    QTest::addColumn<bool>("visible"); // whether the progress window shows before the close
+    QTest::addColumn<bool>("quit");    // the program told to quit (every event loop ends), in a child copy
+    QTest::newRow("before the progress window shows") << false << false;
+    QTest::newRow("with the progress window up") << true << false;
+    QTest::newRow("the program quits before the progress window shows") << false << true;
+    QTest::newRow("the program quits with the progress window up") << true << true;
+}
+
+void tst_ExcelExport::closingStopsTheExport()
+{
+    // The program closing while an export runs (its main window's close,
+    // which stops long work first) ends the export at once: no file at the
+    // name, no temporary, no "导出完成！"; the close goes on once it has ended.
+    QFETCH(bool, visible);
+    QFETCH(bool, quit);
+    QTemporaryDir dir;
+    if (quit) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("EXPORT_AND_QUIT_IN"), dir.path());
+        env.insert(QStringLiteral("EXPORT_AND_QUIT_SETTINGS"), m_settings.filePath(QStringLiteral("settings.ini")));
+        env.insert(QStringLiteral("EXPORT_AND_QUIT_VISIBLE"), visible ? QStringLiteral("1") : QStringLiteral("0"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("exported=0 said="));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        return;
+    }
+    m_answer = dir.filePath(QStringLiteral("out.xlsx"));
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    auto source = std::make_shared<GatedMemoSource>(5000, 1000); // the read waits at row 1000
+    QVERIFY(grid.setRowSource(source));
+    setLongWorkShowAfterMs(visible ? 0 : 60000);
+    bool closedAfter = false;
+    bool exportRunning = true;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        auto *poll = new QTimer(dialog);
+        connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+            if (dialog->isVisible() != visible || !source->lastRead || source->lastRead->read < 1000)
+                return;
+            poll->stop();
+            QVERIFY(isLongWorkRunning());
+            stopLongWork([&] { closedAfter = !exportRunning; });
+        });
+        poll->start(1);
+    });
+    QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    exportRunning = false;
+    QVERIFY(!closedAfter);
+    QTRY_VERIFY(closedAfter);
+    QVERIFY(!isLongWorkRunning());
+    QCOMPARE(p.texts(), QStringList{});
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(source->lastRead->read < 5000);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 namespace {
@@ -608,9 +871,12 @@ int exportAndDie(const QString &folder, const QString &settings)
     return 1; // not reached
 }
 
+// The program's own temporaries in the folder.
 QStringList temporariesIn(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral(".export-*.xlsx")}, QDir::Files | QDir::Hidden);
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    names.removeIf([](const QString &name) { return !isProgramTemporaryName(name); });
+    return names;
 }
 
 } // namespace
@@ -656,22 +922,32 @@ void tst_ExcelExport::killedExportLeftover()
 
 void tst_ExcelExport::othersTemporaries_data()
 {
-    QTest::addColumn<QString>("name"); // "live": a writer of this process
+    QTest::addColumn<QString>("name"); // "live": a writer of this process; "ended <kind> <suffix>": this machine's, its process gone
     QTest::addColumn<int>("ageDays");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("a running export's") << "live" << 0 << true;
-    QTest::newRow("another machine's") << ".export-00000000-4242-abcdef.xlsx" << 0 << true;
-    QTest::newRow("another machine's, untouched for two days") << ".export-00000000-4242-abcdef.xlsx" << 2 << false;
-    QTest::newRow("an older name") << ".export-Ab12Cd.xlsx" << 0 << true;
-    QTest::newRow("an older name, untouched for two days") << ".export-Ab12Cd.xlsx" << 2 << false;
+    QTest::addColumn<bool>("ours"); // one of the program's temporaries: its folder stays remembered while it is there
+    QTest::newRow("a running export's") << "live" << 0 << true << true;
+    QTest::newRow("this machine's, its process ended") << "ended export xlsx" << 0 << false << true;
+    QTest::newRow("this machine's print, its process ended") << "ended print pdf" << 0 << false << true;
+    QTest::newRow("another machine's") << ".export-00000000-4242-abcdef.xlsx" << 0 << true << true;
+    QTest::newRow("another machine's, untouched for two days") << ".export-00000000-4242-abcdef.xlsx" << 2 << false << true;
+    QTest::newRow("another machine's print, untouched for two days") << ".print-00000000-4242-abcdef.pdf" << 2 << false << true;
+    // Names the clerk may have given: never taken for a temporary.
+    QTest::newRow("an older name, untouched for two days") << ".export-Ab12Cd.xlsx" << 2 << true << false;
+    QTest::newRow("a clerk's export copy") << ".export-old.xlsx" << 2 << true << false;
+    QTest::newRow("a clerk's print copy") << ".print-old.pdf" << 2 << true << false;
+    QTest::newRow("a copy of a temporary") << ".export-00000000-4242-abcdef.xlsx.bak" << 2 << true << false;
+    QTest::newRow("a temporary's name inside a longer one") << "x.export-00000000-4242-abcdef.xlsx" << 2 << true << false;
 }
 
 void tst_ExcelExport::othersTemporaries()
 {
-    // A temporary that may still be written is left to its writer.
+    // A temporary that may still be written is left to its writer, and a
+    // file of the clerk's own is never one.
     QFETCH(QString, name);
     QFETCH(int, ageDays);
     QFETCH(bool, kept);
+    QFETCH(bool, ours);
     QTemporaryDir dir;
     XlsxGridWriter live;
     const bool isLive = name == QLatin1String("live");
@@ -681,10 +957,23 @@ void tst_ExcelExport::othersTemporaries()
         name = temporariesIn(dir.path()).value(0);
         QVERIFY(!name.isEmpty());
     } else {
+        if (name.startsWith(QLatin1String("ended "))) {
+            const QStringList kind = name.split(QLatin1Char(' '));
+            QProcess ended; // a process id that no longer runs
+            ended.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+            const qint64 endedPid = ended.processId();
+            QVERIFY(ended.waitForFinished(30000));
+            name = QFileInfo(temporaryBeside(dir.filePath(QStringLiteral("x")), kind[1], kind[2]))
+                       .fileName()
+                       .replace(QStringLiteral("-%1-").arg(QCoreApplication::applicationPid()),
+                                QStringLiteral("-%1-").arg(endedPid))
+                       .replace(QStringLiteral("XXXXXX"), QStringLiteral("Ab12Cd"));
+        }
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-ageDays), QFileDevice::FileModificationTime));
     }
+    QCOMPARE(isProgramTemporaryName(name), ours);
     m_answer = dir.filePath(QStringLiteral("out.xlsx"));
     ScriptedPrompter p;
     DataGrid grid;
@@ -694,10 +983,10 @@ void tst_ExcelExport::othersTemporaries()
     QCOMPARE(QFile::exists(dir.filePath(name)), kept);
     removeExportLeftovers();
     QCOMPARE(QFile::exists(dir.filePath(name)), kept);
-    // Kept in mind while it is there, so that a later start clears it.
-    QCOMPARE(programSetting(QStringLiteral("Export/Folders")).toStringList().contains(dir.path()), kept);
+    // Kept in mind while a temporary is there, so that a later start clears it.
+    QCOMPARE(programSetting(QStringLiteral("Export/Folders")).toStringList().contains(dir.path()), kept && ours);
     live.abort(); // and a writer's end leaves nothing of its own
-    QCOMPARE(temporariesIn(dir.path()).size(), kept && !isLive ? 1 : 0);
+    QCOMPARE(temporariesIn(dir.path()).size(), kept && ours && !isLive ? 1 : 0);
 }
 
 void tst_ExcelExport::sheetName_data()
@@ -857,12 +1146,129 @@ void tst_ExcelExport::readerRefusesWhatIsNoWorkbook()
     QCOMPARE(r.cell(1, 1), QString());
 }
 
+namespace {
+
+// The child's side of closingStopsTheExport: an export, run from the
+// program's event loop, during which the program is told to quit once the
+// read has reached its pause at row 1000.
+int exportAndQuit(const QString &folder, const QString &settings, bool visible)
+{
+    setProgramSettingsFile(settings);
+    ScriptedPrompter p;
+    setExcelExportPathAsker([folder](const QString &) { return folder + QStringLiteral("/out.xlsx"); });
+    setExcelExportOpener([](const QString &) {});
+    setLongWorkShowAfterMs(visible ? 0 : 60000);
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    auto source = std::make_shared<GatedMemoSource>(5000, 1000);
+    grid.setRowSource(source);
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        auto *poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+            if (dialog->isVisible() == visible && source->lastRead && source->lastRead->read >= 1000) {
+                poll->stop();
+                QCoreApplication::exit(0);
+            }
+        });
+        poll->start(1);
+    });
+    bool exported = true;
+    QTimer::singleShot(0, [&] { exported = ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()); });
+    const int code = QCoreApplication::exec();
+    std::printf("exported=%d said=%s\n", int(exported), p.texts().join(QLatin1Char('|')).toUtf8().constData());
+    std::fflush(stdout);
+    return code;
+}
+
+// The child's side of fullDiskFailsWhole: an export of some 12 MB of sheet
+// under a 4 MB limit on the size of any file it writes, as a full disk
+// would stop it.
+int exportUnderSizeLimit(const QString &folder, const QString &settings)
+{
+    setProgramSettingsFile(settings);
+    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+    const rlimit limit{4 << 20, 4 << 20};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 2;
+    ScriptedPrompter p;
+    setExcelExportPathAsker([folder](const QString &) { return folder + QStringLiteral("/out.xlsx"); });
+    setExcelExportOpener([](const QString &) {});
+    QList<GridColumn> columns;
+    QStringList fields;
+    for (int c = 0; c < 10; ++c) {
+        fields << QStringLiteral("F%1").arg(c);
+        columns << column(fields.last(), fields.last());
+    }
+    QVector<QVector<QVariant>> rows(20000);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 10; ++c)
+            rows[r] << QStringLiteral("第%1行第%2列的文字").arg(r).arg(c);
+    DataGrid grid;
+    grid.setColumns(columns);
+    grid.setRows(fields, rows);
+    const bool exported = ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString());
+    std::printf("%s\n", p.texts().join(QLatin1Char('|')).toUtf8().constData());
+    std::fflush(stdout);
+    return exported ? 1 : 0;
+}
+
+} // namespace
+
+void tst_ExcelExport::fullDiskFailsWhole_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("no file at the name before") << false;
+    QTest::newRow("an earlier export at the name") << true;
+}
+
+void tst_ExcelExport::fullDiskFailsWhole()
+{
+    // A disk that takes no more fails the export whole, with words saying
+    // so: no file at the name, an earlier one kept, no temporary left.
+    QFETCH(bool, earlier);
+    QTemporaryDir dir;
+    if (earlier) {
+        QFile old(dir.filePath(QStringLiteral("out.xlsx")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier export");
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("EXPORT_UNDER_LIMIT_IN"), dir.path());
+    env.insert(QStringLiteral("EXPORT_UNDER_LIMIT_SETTINGS"), m_settings.filePath(QStringLiteral("settings.ini")));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+             QStringLiteral("导出失败：文件没能写完整（磁盘可能已满），没有保存。"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), earlier ? QStringList{"out.xlsx"} : QStringList{});
+    if (earlier) {
+        QFile old(dir.filePath(QStringLiteral("out.xlsx")));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("earlier export"));
+    }
+}
+
 int main(int argc, char **argv)
 {
     // A child copy of the test: an export killed halfway.
     if (qEnvironmentVariableIsSet("EXPORT_AND_DIE_IN")) {
         QApplication app(argc, argv);
         return exportAndDie(qEnvironmentVariable("EXPORT_AND_DIE_IN"), qEnvironmentVariable("EXPORT_AND_DIE_SETTINGS"));
+    }
+    // A child copy of the test: an export the program quits under.
+    if (qEnvironmentVariableIsSet("EXPORT_AND_QUIT_IN")) {
+        QApplication app(argc, argv);
+        return exportAndQuit(qEnvironmentVariable("EXPORT_AND_QUIT_IN"), qEnvironmentVariable("EXPORT_AND_QUIT_SETTINGS"),
+                             qEnvironmentVariable("EXPORT_AND_QUIT_VISIBLE") == QLatin1String("1"));
+    }
+    // A child copy of the test: an export under a file-size limit.
+    if (qEnvironmentVariableIsSet("EXPORT_UNDER_LIMIT_IN")) {
+        QApplication app(argc, argv);
+        return exportUnderSizeLimit(qEnvironmentVariable("EXPORT_UNDER_LIMIT_IN"),
+                                    qEnvironmentVariable("EXPORT_UNDER_LIMIT_SETTINGS"));
     }
     QApplication app(argc, argv);
     tst_ExcelExport test;

@@ -4,6 +4,7 @@
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
 #include "platform/windows/helpwindow.h"
+#include "platform/windows/longwork.h"
 #include "shell/windows/dhfrm.h"
 #include "shell/windows/dialogprompter.h"
 #include "shell/windows/mainfrm.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -33,6 +35,7 @@ private slots:
     void statusPanels();
     void oldFileAsksBeforeUpgrade();
     void exitAsksAndLogs();
+    void closeStopsLongWorkFirst();
     void openRepairsStartedStateText_data();
     void openRepairsStartedStateText();
     void f10OpensTheMenu_data();
@@ -167,6 +170,37 @@ void tst_MainFrm::exitAsksAndLogs()
     QVERIFY(!connection().isOpen());
     QVERIFY(f.open());
     QCOMPARE(f.scalar("select count(*) from Syslogs where Modname='退出系统'").toInt(), 1);
+}
+
+void tst_MainFrm::closeStopsLongWorkFirst()
+{
+    // The main window closed while long work runs (an export, a print, its
+    // progress window not shown yet): the work stops first, as 取消 would,
+    // then the program closes as it always does.
+    Fixture f;
+    QVERIFY(f.open());
+    ScriptedPrompter p({1});
+    Tmainfrm w;
+    QVERIFY(w.FormShow());
+    w.show();
+    setLongWorkShowAfterMs(60000);
+    int last = -1;
+    bool refused = false;
+    const LongWorkEnd end = runStepsWithProgress(&w, QStringLiteral("正在导出…"), 1000000, [&](int step) {
+        last = step;
+        if (step == 10)
+            refused = !w.close(); // as the window manager asks
+        QThread::usleep(50);
+        return true;
+    });
+    setLongWorkShowAfterMs(50);
+    QCOMPARE(end, LongWorkEnd::Cancelled);
+    QVERIFY(refused);
+    QVERIFY(last < 999999);
+    QVERIFY(p.calls().isEmpty()); // nothing asked under the work
+    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(p.last().text, QStringLiteral("      确认退出系统吗？"));
+    QVERIFY(!connection().isOpen());
 }
 
 void tst_MainFrm::openRepairsStartedStateText_data()

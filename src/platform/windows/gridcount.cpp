@@ -5,6 +5,7 @@
 #include "platform/windows/gridblocks.h"
 
 #include "platform/rowsource.h"
+#include "platform/threadpriority.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -102,6 +103,7 @@ void GridModel::startApart(const std::shared_ptr<RowCount> &count)
     // The thread is waited for before the model goes (stopCountApart), so
     // what it posts finds the model; a post of a count since dropped is ignored.
     m_apartThread = QThread::create([this, count] {
+        yieldCoreToWindow();
         count->run([this, count] {
             QMetaObject::invokeMethod(this, [this, count] { takeApart(count, false); }, Qt::QueuedConnection);
         });

@@ -1,10 +1,14 @@
 #include "platform/windows/longwork.h"
 
+#include "platform/rowsource.h"
+#include "platform/threadpriority.h"
 #include "platform/windows/gridmodel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QThread>
@@ -12,27 +16,63 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 
 std::function<void(QProgressDialog *)> g_watcher;
-int g_showAfterMs = 400;
+// Soon enough to answer the click, late enough that a short export or print
+// flashes no window.
+int g_showAfterMs = 50;
 // The GUI thread goes back to its events at least this often.
 constexpr qint64 turnMs = 50;
 // How often the progress window follows work on a worker thread (and
 // notices 取消): well within the 100 ms 取消 may take.
 constexpr int followMs = 20;
 
+// The long work under way: its progress window, and what runs once it ends.
+QPointer<QProgressDialog> g_running;
+bool g_stopping = false;
+std::vector<std::function<void()>> g_afterStop;
+
+// Marks the work under way for its length; once it ends, what a stop asked
+// for runs from the event loop.
+class RunningWork
+{
+public:
+    explicit RunningWork(QProgressDialog *dialog) : m_outer(g_running)
+    {
+        g_running = dialog;
+        if (g_stopping)
+            dialog->cancel();
+    }
+    ~RunningWork()
+    {
+        g_running = m_outer;
+        if (m_outer)
+            return;
+        g_stopping = false;
+        for (auto &then : std::exchange(g_afterStop, {}))
+            QTimer::singleShot(0, qApp, then);
+    }
+
+private:
+    QPointer<QProgressDialog> m_outer;
+};
+
 // The progress window: modal, so the clerk's other windows wait, as
 // "导出时请勿进行任何操作！" asks. A total not known yet (-1) shows a busy bar.
 std::unique_ptr<QProgressDialog> progressWindow(QWidget *parent, const QString &label, int total)
 {
     auto dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, 0, parent);
-    // What is done of the total, as counts: rows or pages.
+    // What is done of the total, as counts: rows or pages. Wide enough for
+    // both counts whole beside a bar that still shows.
     auto *bar = new QProgressBar;
     bar->setFormat(QStringLiteral("%v / %m"));
-    bar->setMinimumWidth(280);
+    const int counts = QFontMetrics(bar->font()).horizontalAdvance(QStringLiteral("00000000 / 00000000"));
+    bar->setMinimumWidth(2 * counts);
     dialog->setBar(bar);
+    dialog->setMinimumWidth(2 * counts + 2 * dialog->style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + 24);
     dialog->setRange(0, total < 0 ? 0 : std::max(total, 1));
     dialog->setWindowTitle(QStringLiteral("请稍候"));
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -53,19 +93,56 @@ QEventLoop::ProcessEventsFlags turnFlags(const QProgressDialog &dialog)
     return dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
 }
 
-// Rows held here, or a source only this thread can read: read here, the
-// events handled between rows.
-LongWorkEnd readRowsHere(QWidget *parent, const QString &label, const GridModel &model,
-                         const std::function<bool(int row, const QVector<QVariant> &values)> &each)
+class GridRowReading : public RowReading
 {
-    if (model.isCountPending() || model.isSortingApart())
-        const_cast<GridModel &>(model).settleCount(); // only here can it be counted
-    const int total = model.rowCount();
-    auto dialog = progressWindow(parent, label, total);
+public:
+    explicit GridRowReading(const GridModel &model) : m_model(const_cast<GridModel &>(model)) {}
+    int total() const override
+    {
+        return m_model.isCountPending() || m_model.isSortingApart() ? -1 : m_model.rowCount();
+    }
+    void beginTotal() override
+    {
+        if (m_model.isCountPending() && !m_model.isCountingApart() && !m_model.countApart())
+            m_model.settleCount(); // counted within a moment, or only here
+    }
+    void settleTotal() override
+    {
+        if (m_model.isCountPending() || m_model.isSortingApart())
+            m_model.settleCount();
+    }
+    std::unique_ptr<RowRead> readApart() override { return m_model.readApart(); }
+    bool readHere(const RowHandler &each) override { return m_model.forEachRow(each); }
+
+private:
+    GridModel &m_model;
+};
+
+LongWorkEnd finishBeside(QProgressDialog &dialog, const LongWorkSteps &steps);
+
+// Rows only this thread can read: the total first, then the rows, the
+// events handled between them.
+LongWorkEnd readRowsHere(QWidget *parent, const QString &label, RowReading &rows, const RowHandler &each,
+                         const LongWorkSteps &steps)
+{
+    auto dialog = progressWindow(parent, label, rows.total());
+    RunningWork running(dialog.get());
+    if (rows.total() < 0) {
+        // The count holds this thread: the window shows first.
+        dialog->show();
+        QCoreApplication::processEvents();
+        rows.settleTotal();
+    }
+    const int total = rows.total();
+    if (dialog->wasCanceled())
+        return LongWorkEnd::Cancelled;
+    if (steps.acceptTotal && !steps.acceptTotal(total))
+        return LongWorkEnd::Refused;
+    dialog->setRange(0, std::max(total, 1));
     QElapsedTimer sinceTurn;
     sinceTurn.start();
     bool cancelled = false;
-    const bool ok = model.forEachRow([&](int row, const QVector<QVariant> &values) {
+    const bool ok = rows.readHere([&](int row, const QVector<QVariant> &values) {
         if (sinceTurn.elapsed() >= turnMs) {
             dialog->setValue(std::min(row, std::max(total, 1)));
             QCoreApplication::processEvents(turnFlags(*dialog));
@@ -79,83 +156,180 @@ LongWorkEnd readRowsHere(QWidget *parent, const QString &label, const GridModel 
     });
     if (cancelled)
         return LongWorkEnd::Cancelled;
-    return ok ? LongWorkEnd::Done : LongWorkEnd::Failed;
+    if (!ok)
+        return LongWorkEnd::Failed;
+    return finishBeside(*dialog, steps);
+}
+
+// Runs `work` on a worker thread that yields the core to this one, the
+// events handled meanwhile; `follow` runs every few milliseconds until the
+// worker ends. On 取消 (or a closing program) `stop` ends the work: called
+// again until the worker ends, for work that may need more than one. False
+// when stopped.
+bool runBeside(QProgressDialog &dialog, const std::function<void()> &work, const std::function<void()> &follow,
+               const std::function<void()> &stop)
+{
+    QThread *worker = QThread::create([&work] {
+        yieldCoreToWindow();
+        work();
+    });
+    QEventLoop loop;
+    bool finished = false;
+    bool stopped = false;
+    const auto stopNow = [&] {
+        stopped = true;
+        stop();
+    };
+    QObject::connect(worker, &QThread::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    }, Qt::QueuedConnection);
+    QTimer timer;
+    timer.setInterval(followMs);
+    bool inputTaken = dialog.isVisible();
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        if (dialog.isVisible() && !inputTaken)
+            loop.quit(); // on to the loop that takes the clerk's input
+        if (stopped || dialog.wasCanceled())
+            stopNow();
+        else
+            follow();
+    });
+    // A press of 取消 stops the work at once; the window waits for the worker
+    // (a moment) with its events flowing.
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, stopNow);
+    worker->start();
+    timer.start();
+    while (!finished) {
+        const bool wasTaken = inputTaken;
+        loop.exec(inputTaken ? QEventLoop::AllEvents : turnFlags(dialog));
+        if (finished)
+            break;
+        if (!wasTaken && dialog.isVisible()) {
+            inputTaken = true;
+            continue;
+        }
+        // Left without the worker's end nor the window's showing: the
+        // program is quitting (every loop is told to end). The work stops;
+        // nothing of it is to be kept.
+        dialog.cancel();
+        stopNow();
+        break;
+    }
+    timer.stop();
+    while (!worker->wait(followMs))
+        if (stopped)
+            stop();
+    delete worker;
+    return !stopped;
+}
+
+// The rest of the work after the rows (packing a file, say), in the same
+// window, the bar busy.
+LongWorkEnd finishBeside(QProgressDialog &dialog, const LongWorkSteps &steps)
+{
+    if (!steps.finish)
+        return LongWorkEnd::Done;
+    dialog.setRange(0, 0);
+    bool finished = false;
+    const bool stayed = runBeside(
+        dialog, [&] { finished = steps.finish(); }, [] {},
+        [&steps] {
+            if (steps.stopFinish)
+                steps.stopFinish();
+        });
+    if (!stayed || dialog.wasCanceled())
+        return LongWorkEnd::Cancelled;
+    return finished ? LongWorkEnd::Done : LongWorkEnd::Failed;
 }
 
 } // namespace
+
+std::unique_ptr<RowReading> gridRowReading(const GridModel &model) { return std::make_unique<GridRowReading>(model); }
 
 void setLongWorkWatcher(std::function<void(QProgressDialog *)> watcher) { g_watcher = std::move(watcher); }
 
 void setLongWorkShowAfterMs(int ms) { g_showAfterMs = ms; }
 
-LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, const GridModel &model,
-                                 const std::function<bool(int row, const QVector<QVariant> &values)> &each)
+bool isLongWorkRunning() { return !g_running.isNull(); }
+
+void stopLongWork(std::function<void()> then)
 {
-    std::unique_ptr<RowRead> read = model.readApart();
+    if (!g_running) {
+        if (then)
+            then();
+        return;
+    }
+    g_stopping = true;
+    if (then)
+        g_afterStop.push_back(std::move(then));
+    g_running->cancel();
+}
+
+LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, const GridModel &model,
+                                 const RowHandler &each, const LongWorkSteps &steps)
+{
+    const std::unique_ptr<RowReading> rows = gridRowReading(model);
+    return readRowsWithProgress(parent, label, *rows, each, steps);
+}
+
+LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, RowReading &rows, const RowHandler &each,
+                                 const LongWorkSteps &steps)
+{
+    std::unique_ptr<RowRead> read = rows.readApart();
     if (!read)
-        return readRowsHere(parent, label, model, each);
-    // The total comes from the model's own count, apart too; the rows are
-    // read meanwhile and the bar is busy until it is in.
-    auto &counted = const_cast<GridModel &>(model);
-    if (counted.isCountPending() && !counted.isCountingApart() && !counted.countApart())
-        counted.settleCount(); // counted within a moment
-    const auto total = [&model] { return model.isCountPending() ? -1 : model.rowCount(); };
-    int shownTotal = total();
+        return readRowsHere(parent, label, rows, each, steps);
+    // The total comes beside the window too; the rows are read meanwhile and
+    // the bar is busy until it is in.
+    rows.beginTotal();
+    int shownTotal = rows.total();
     auto dialog = progressWindow(parent, label, shownTotal);
+    RunningWork running(dialog.get());
+    bool refused = false;
+    if (shownTotal >= 0 && steps.acceptTotal && !steps.acceptTotal(shownTotal))
+        return LongWorkEnd::Refused;
 
     std::atomic<int> done{0};
     bool ok = false;
-    QThread *worker = QThread::create([&] {
-        ok = read->run([&](int row, const QVector<QVariant> &values) {
-            if (!each(row, values))
-                return false;
-            done.store(row + 1, std::memory_order_relaxed);
-            return true;
-        });
-    });
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(worker, &QThread::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    }, Qt::QueuedConnection);
-    QTimer follow;
-    follow.setInterval(followMs);
-    bool inputTaken = false;
-    QObject::connect(&follow, &QTimer::timeout, &loop, [&] {
-        if (dialog->isVisible() && !inputTaken)
-            loop.quit(); // on to the loop that takes the clerk's input
-        if (dialog->wasCanceled()) {
-            read->cancel();
-            return;
-        }
-        if (shownTotal < 0 && (shownTotal = total()) >= 0)
-            dialog->setRange(0, std::max(shownTotal, 1));
-        if (shownTotal >= 0)
-            dialog->setValue(std::min(done.load(std::memory_order_relaxed), std::max(shownTotal, 1)));
-    });
-    // A press of 取消 stops the read at once; the window waits for the worker
-    // (a moment) with its events flowing.
-    QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, [&read] { read->cancel(); });
-    worker->start();
-    follow.start();
-    loop.exec(turnFlags(*dialog));
-    if (!finished) {
-        inputTaken = true;
-        loop.exec();
-    }
-    follow.stop();
-    worker->wait();
-    delete worker;
-    if (read->cancelled() || dialog->wasCanceled())
+    const bool ran = runBeside(
+        *dialog,
+        [&] {
+            ok = read->run([&](int row, const QVector<QVariant> &values) {
+                if (!each(row, values))
+                    return false;
+                done.store(row + 1, std::memory_order_relaxed);
+                return true;
+            });
+        },
+        [&] {
+            if (shownTotal < 0 && (shownTotal = rows.total()) >= 0) {
+                if (steps.acceptTotal && !steps.acceptTotal(shownTotal)) {
+                    refused = true;
+                    read->cancel();
+                    return;
+                }
+                dialog->setRange(0, std::max(shownTotal, 1));
+            }
+            if (shownTotal >= 0)
+                dialog->setValue(std::min(done.load(std::memory_order_relaxed), std::max(shownTotal, 1)));
+        },
+        [&read] { read->cancel(); });
+    if (refused)
+        return LongWorkEnd::Refused;
+    if (!ran || read->cancelled() || dialog->wasCanceled())
         return LongWorkEnd::Cancelled;
-    return ok ? LongWorkEnd::Done : LongWorkEnd::Failed;
+    if (!ok)
+        return LongWorkEnd::Failed;
+    if (shownTotal < 0 && steps.acceptTotal && !steps.acceptTotal(done.load()))
+        return LongWorkEnd::Refused; // read whole before its count came
+    return finishBeside(*dialog, steps);
 }
 
 LongWorkEnd runStepsWithProgress(QWidget *parent, const QString &label, int steps,
                                  const std::function<bool(int step)> &step)
 {
     auto dialog = progressWindow(parent, label, steps);
+    RunningWork running(dialog.get());
     QElapsedTimer sinceTurn;
     sinceTurn.start();
     for (int i = 0; i < steps; ++i) {

@@ -8,34 +8,83 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class GridModel;
 class QProgressDialog;
 class QWidget;
+class RowRead;
 
 enum class LongWorkEnd {
     Done,      // every row or step was handed over (or the work itself stopped early)
-    Cancelled, // 取消 was pressed
-    Failed     // a read failed, or a step said so
+    Cancelled, // 取消 was pressed, or the program is closing
+    Failed,    // a read failed, or a step said so
+    Refused    // the total came and was refused (LongWorkSteps::acceptTotal)
 };
 
-// Every row of the model in turn, as GridModel::forEachRow hands them over,
-// read beside the window: on a worker thread where the result can be read
-// apart from the window's connection, else here in short steps between turns
-// of the event loop. `each` may run on a worker thread: it must touch only
-// what it owns, and what the GUI thread does not change meanwhile (copy
-// column descriptions before). Returning false from `each` stops the read
-// (Done). The progress window shows `label` and the rows done of the count;
-// a count still pending is taken apart meanwhile, the bar busy until it
-// comes. Read apart, the rows are of the read's own moment (GridModel::readApart).
+using RowHandler = std::function<bool(int row, const QVector<QVariant> &values)>;
+
+// The rows long work goes through, with a total that may still be coming
+// (a count, or a new order, still read beside the window).
+class RowReading
+{
+public:
+    virtual ~RowReading() = default;
+    // The total; -1 while it is still coming.
+    virtual int total() const = 0;
+    // Sets the total coming beside the window; where only this thread can
+    // count it, or it is counted within a moment, it is counted here.
+    virtual void beginTotal() = 0;
+    // Counts the total here, waiting for one under way.
+    virtual void settleTotal() = 0;
+    // The rows read on another thread (RowRead::run there), of the read's
+    // own moment; null when only this thread can read them (readHere()).
+    virtual std::unique_ptr<RowRead> readApart() = 0;
+    // Every row in turn, here; false when a read fails.
+    virtual bool readHere(const RowHandler &each) = 0;
+};
+
+// A grid model's rows as long work reads them (GridModel::readApart, forEachRow).
+std::unique_ptr<RowReading> gridRowReading(const GridModel &model);
+
+// What long work may do besides handing over the rows.
+struct LongWorkSteps
+{
+    // Told the total as soon as it is known; false refuses the work: the
+    // read stops, and the work ends Refused.
+    std::function<bool(int total)> acceptTotal;
+    // Run once every row is handed over, on a worker thread, the bar busy:
+    // false when it failed. On 取消 `stopFinish` is called from the GUI
+    // thread; `finish` must then return within a moment.
+    std::function<bool()> finish;
+    std::function<void()> stopFinish;
+};
+
+// Every row in turn, read beside the window: on a worker thread where the
+// rows can be read apart from the window's connection, else here in short
+// steps between turns of the event loop. `each` may run on a worker thread:
+// it must touch only what it owns, and what the GUI thread does not change
+// meanwhile (copy column descriptions before). Returning false from `each`
+// stops the read (Done). The progress window shows `label` and the rows done
+// of the total; a total still coming is waited for beside the window, the bar
+// busy until it comes. Worker threads yield the core to the window.
+LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, RowReading &rows, const RowHandler &each,
+                                 const LongWorkSteps &steps = {});
+// The same over a grid model's rows (gridRowReading()).
 LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, const GridModel &model,
-                                 const std::function<bool(int row, const QVector<QVariant> &values)> &each);
+                                 const RowHandler &each, const LongWorkSteps &steps = {});
 
 // `steps` short steps (a page each, say) run on the GUI thread, the events
 // handled between them; a step returns false when it failed. The progress
 // window shows `label` and the steps done of `steps`.
 LongWorkEnd runStepsWithProgress(QWidget *parent, const QString &label, int steps,
                                  const std::function<bool(int step)> &step);
+
+// Whether long work runs now.
+bool isLongWorkRunning();
+// Stops the long work under way as 取消 would (a closing program); `then`
+// runs once it has ended, from the event loop (at once when none runs).
+void stopLongWork(std::function<void()> then);
 
 // Tests: called with the progress window as soon as it exists (before it
 // shows), for example to press 取消 from a timer; an empty function clears it.

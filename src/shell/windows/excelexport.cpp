@@ -2,24 +2,20 @@
 
 #include "platform/windows/datagrid.h"
 #include "platform/windows/longwork.h"
+#include "platform/temporaries.h"
 #include "platform/xlsxwrite.h"
 #include "shell/prompter.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -44,8 +40,6 @@ void openWithDesktop(const QString &path)
 
 const QString failureText = QStringLiteral("导出出错，请重试！导出时请勿进行任何操作！");
 const QString progressLabel = QStringLiteral("正在导出…");
-// A sheet of more cells is packed into its file beside the window.
-constexpr qint64 cellsPackedHere = 100000;
 
 // The grid's columns as the sheet takes them, in screen order, hidden ones
 // too: titles, each cell's kind and its field (-1: none, or the ordinal).
@@ -77,79 +71,31 @@ SheetShape shapeOf(const DataGrid *grid)
     return shape;
 }
 
-// Waits for a closing that was let go: its thread runs on to its end, and
-// the writer with its temporary goes with it. Quitting waits for it.
-class ClosingBeside : public QObject
+// Why the workbook cannot be made at `path`, in the clerk's words.
+QString cannotCreateText(const QString &path)
 {
-public:
-    ClosingBeside(QThread *thread, std::shared_ptr<XlsxGridWriter> writer)
-        : QObject(qApp), m_thread(thread), m_writer(std::move(writer))
-    {
-        connect(thread, &QThread::finished, this, [this] {
-            m_done = true;
-            if (m_released)
-                deleteLater();
-        });
-    }
-    ~ClosingBeside() override
-    {
-        m_thread->wait();
-        delete m_thread;
-        m_writer.reset(); // here, not on the worker: its temporary goes with it
-        if (!m_folder.isEmpty())
-            removeStaleExportTemporaries(m_folder);
-    }
-    // Let go: the export into `folder` is over for the clerk.
-    void release(const QString &folder)
-    {
-        m_folder = folder;
-        m_released = true;
-        if (m_done)
-            deleteLater();
-    }
-
-private:
-    QThread *m_thread;
-    std::shared_ptr<XlsxGridWriter> m_writer;
-    QString m_folder;
-    bool m_done = false;
-    bool m_released = false;
-};
-
-// Packing a long sheet into its file takes seconds: it runs on a worker
-// thread while a progress window keeps the window alive. 取消 returns at
-// once (nullopt); the packing then ends beside and leaves nothing.
-std::optional<XlsxWriteResult> closeBeside(QWidget *parent, const std::shared_ptr<XlsxGridWriter> &writer,
-                                           const QString &folder)
-{
-    auto result = std::make_shared<XlsxWriteResult>(XlsxWriteResult::WriteFailed);
-    XlsxGridWriter *closed = writer.get();
-    QThread *thread = QThread::create([closed, result] { *result = closed->close(); });
-    auto *closing = new ClosingBeside(thread, writer);
-    QProgressDialog dialog(progressLabel, QStringLiteral("取消"), 0, 0, parent);
-    dialog.setWindowTitle(QStringLiteral("请稍候"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setAutoReset(false);
-    dialog.setAutoClose(false);
-    QEventLoop loop;
-    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    QTimer canceled; // 取消 given without the signal (QProgressDialog::cancel())
-    QObject::connect(&canceled, &QTimer::timeout, &loop, [&] {
-        if (dialog.wasCanceled())
-            loop.quit();
-    });
-    canceled.start(20);
-    thread->start();
-    dialog.show();
-    loop.exec();
-    if (dialog.wasCanceled()) {
-        closing->release(folder);
-        return std::nullopt;
-    }
-    delete closing; // the thread has finished: waits no time
-    return *result;
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (target.isDir())
+        return QStringLiteral("导出失败：“%1”是一个文件夹，请另取一个文件名。").arg(QDir::toNativeSeparators(path));
+    if (!folder.exists() || !folder.isDir())
+        return QStringLiteral("导出失败：文件夹“%1”不存在。").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isWritable())
+        return QStringLiteral("导出失败：文件夹“%1”不能写入，请另选一个文件夹。")
+            .arg(QDir::toNativeSeparators(folder.filePath()));
+    return QStringLiteral("导出失败：文件“%1”不能建立。").arg(QDir::toNativeSeparators(path));
 }
+
+QString tooLongText(qint64 rows)
+{
+    return QStringLiteral("导出失败：共%1行，超过一张工作表能放的%2行（工作表最多%3行，标题占%4行）。")
+        .arg(rows)
+        .arg(XlsxSheetRows - XlsxTitleRows)
+        .arg(XlsxSheetRows)
+        .arg(XlsxTitleRows);
+}
+
+const QString storeFailedText = QStringLiteral("导出失败：文件没能写完整（磁盘可能已满），没有保存。");
 
 } // namespace
 
@@ -160,7 +106,10 @@ void setExcelExportOpener(std::function<void(const QString &)> opener) { g_opene
 bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subtitle, const QString &unused)
 {
     Q_UNUSED(unused);
-    if (!grid || grid->rowCount() == 0) {
+    // The rows shown so far tell whether there are any: a count or a new
+    // order still coming is waited for behind the progress window, never here.
+    const GridModel *model = grid ? grid->gridModel() : nullptr;
+    if (!model || model->rowCount() == 0) {
         ShowMsg(2, 1, QStringLiteral("无数据或数据没有激活！"));
         return false;
     }
@@ -174,33 +123,37 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
         path += QStringLiteral(".xlsx");
 
     // A sheet holds so many rows: a longer result is refused before its
-    // first row is read.
-    const GridModel *model = grid->gridModel();
-    if (!xlsxSheetHolds(grid->rowCount())) {
-        ShowInfo(failureText);
+    // first row is read, or as soon as its count comes.
+    const std::unique_ptr<RowReading> rows = gridRowReading(*model);
+    if (rows->total() >= 0 && !xlsxSheetHolds(rows->total())) {
+        ShowInfo(tooLongText(rows->total()));
         return false;
     }
     const SheetShape shape = shapeOf(grid);
     const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(path).isDir() || !QFileInfo(folder).isDir()) {
+        ShowInfo(cannotCreateText(path));
+        return false;
+    }
     // Kept in the settings, so the next start clears what a killed export
     // leaves. Its end removes only files: a settings write then would wait
     // for the disk to take the whole workbook.
-    rememberExportFolder(folder);
+    rememberTemporaryFolder(folder);
     const auto ended = [&folder](const QString &message) {
-        removeStaleExportTemporaries(folder);
+        removeStaleTemporaries(folder);
         if (!message.isEmpty())
             ShowInfo(message);
         return false;
     };
-    auto writer = std::make_shared<XlsxGridWriter>();
-    if (writer->open(path, title, subtitle, shape.titles) != XlsxWriteResult::Ok)
-        return ended(QStringLiteral("请确认本机是否安装了Excel软件。"));
+    XlsxGridWriter writer;
+    if (writer.open(path, title, subtitle, shape.titles) != XlsxWriteResult::Ok)
+        return ended(cannotCreateText(path));
 
     // Each row goes to the file as it is read; `each` may run on a worker
     // thread and touches only the writer and its own row of cells.
     QVector<XlsxCell> cells = shape.cells;
     bool written = true;
-    QWidget *window = grid->window();
+    XlsxWriteResult rowFailure = XlsxWriteResult::Ok; // why a row was not written: a cell, or the disk
     const auto each = [&](int row, const QVector<QVariant> &values) {
         for (int c = 0; c < cells.size(); ++c) {
             const int field = shape.fields[c];
@@ -208,40 +161,52 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
                              : field >= 0                        ? values.at(field)
                                                                  : QVariant();
         }
-        written = writer->addRow(cells);
+        written = writer.addRow(cells);
+        if (!written)
+            rowFailure = writer.rowFailure();
         return written;
     };
-    const LongWorkEnd read = readRowsWithProgress(window, progressLabel, *model, each);
-    if (read == LongWorkEnd::Cancelled) {
-        writer->abort();
-        return ended(QString()); // the clerk stopped it: nothing to say
-    }
-    if (read == LongWorkEnd::Failed || !written) {
-        writer->abort();
+    qint64 counted = -1;
+    LongWorkSteps steps;
+    steps.acceptTotal = [&counted](int total) {
+        counted = total;
+        return xlsxSheetHolds(total);
+    };
+    // Packing the sheet into its file, the longest step of a long sheet, in
+    // the same window; 取消 cuts its scratch files short, so it ends at once.
+    XlsxWriteResult closed = XlsxWriteResult::WriteFailed;
+    steps.finish = [&] {
+        closed = writer.close();
+        return closed == XlsxWriteResult::Ok;
+    };
+    steps.stopFinish = [&folder] { stopClosingIn(folder); };
+    const LongWorkEnd end = readRowsWithProgress(grid->window(), progressLabel, *rows, each, steps);
+    switch (end) {
+    case LongWorkEnd::Cancelled:
+        writer.abort();
+        return ended(QString()); // the clerk stopped it, or the program closes: nothing to say
+    case LongWorkEnd::Refused:
+        writer.abort();
+        return ended(tooLongText(counted));
+    case LongWorkEnd::Failed:
+        writer.abort();
+        if (!written)
+            return ended(rowFailure == XlsxWriteResult::StoreFailed ? storeFailedText : failureText);
+        if (closed == XlsxWriteResult::StoreFailed)
+            return ended(storeFailedText);
+        if (closed == XlsxWriteResult::CannotCreate)
+            return ended(cannotCreateText(path));
         return ended(failureText); // half the rows are no export
-    }
-
-    XlsxWriteResult result;
-    if (qint64(writer->rowsWritten()) * shape.cells.size() <= cellsPackedHere) {
-        result = writer->close();
-    } else {
-        const std::optional<XlsxWriteResult> closed = closeBeside(window, writer, folder);
-        if (!closed)
-            return ended(QString());
-        result = *closed;
-    }
-    if (result == XlsxWriteResult::Ok)
-        result = writer->place();
-    writer.reset();
-    switch (result) {
-    case XlsxWriteResult::CannotCreate:
-        return ended(QStringLiteral("请确认本机是否安装了Excel软件。"));
-    case XlsxWriteResult::WriteFailed:
-        return ended(failureText);
-    case XlsxWriteResult::Ok:
+    case LongWorkEnd::Done:
         break;
     }
-    removeStaleExportTemporaries(folder);
+    if (!written) { // `each` stopped the read: nothing more came of it
+        writer.abort();
+        return ended(rowFailure == XlsxWriteResult::StoreFailed ? storeFailedText : failureText);
+    }
+    if (writer.place() != XlsxWriteResult::Ok)
+        return ended(cannotCreateText(path));
+    removeStaleTemporaries(folder);
     openWithDesktop(path);
     ShowInfo(QStringLiteral("导出完成！"));
     return true;

@@ -3,6 +3,7 @@
 #include "platform/programexit.h"
 #include "platform/programsettings.h"
 #include "platform/windows/helpwindow.h"
+#include "platform/windows/longwork.h"
 #include "shell/accountsets.h"
 #include "shell/windows/help.h"
 #include "shell/commands.h"
@@ -35,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -373,6 +375,16 @@ void Tmainfrm::closeEvent(QCloseEvent *event)
 {
     if (m_closing) {
         event->accept();
+        return;
+    }
+    // Long work under way (an export, a print) stops first, as 取消 would:
+    // it leaves nothing, and the close is asked again once it has ended.
+    if (isLongWorkRunning()) {
+        event->ignore();
+        stopLongWork([self = QPointer<Tmainfrm>(this)] {
+            if (self)
+                self->close();
+        });
         return;
     }
     if (!FormClose()) {

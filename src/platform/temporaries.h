@@ -1,0 +1,27 @@
+#pragma once
+// Files the program writes beside a clerk's file and moves over it only
+// when whole (an export's workbook, a print's pages). Each name tells the
+// work, the machine and the process that writes it, in one exact pattern:
+//   .<kind>-<machine>-<process>-<6 letters or digits>.<suffix>
+// so that a sweep can tell one a killed run left from one being written, and
+// never takes a file of the clerk's own for one of these.
+#include <QString>
+
+// A QTemporaryFile template (XXXXXX in it) for a temporary of `kind`
+// ("export", "print") in the folder of `target`; `suffix` without its dot
+// ("xlsx", "pdf"; empty, or other than letters, digits and "_": "tmp").
+QString temporaryBeside(const QString &target, const QString &kind, const QString &suffix);
+
+// Whether the name (without folder) is one temporaryBeside() makes.
+bool isProgramTemporaryName(const QString &fileName);
+
+// Temporaries in `folder` that no running process writes: removed. One of
+// this machine whose process has ended is left over; one of another machine
+// goes only once nobody touched it for a day. Any other file stays.
+void removeStaleTemporaries(const QString &folder);
+
+// The folders temporaries went into are kept in the program's settings, so
+// the next start can clear what a killed run left. A sweep of the remembered
+// folders (all, or only `onlyFolder`) forgets those it finds clean.
+void rememberTemporaryFolder(const QString &folder);
+void removeTemporaryLeftovers(const QString &onlyFolder = {});
