@@ -1,6 +1,8 @@
 // Printing a grid: it starts from any state, its pages come from one read of
 // their rows in turn, a printer's queue gets a job only when every page is
 // drawn, and the preview's page box turns the page on Return.
+#include "platform/programsettings.h"
+#include "platform/temporaries.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridpreview.h"
 #include "platform/windows/gridprinter.h"
@@ -34,7 +36,11 @@ private slots:
     void farPageReadApart();
     void pageBoxTurnsOnReturn_data();
     void pageBoxTurnsOnReturn();
+    void sweepLeavesTheClerksFiles();
     void cleanup();
+
+private:
+    QTemporaryDir m_settings;
 };
 
 namespace {
@@ -157,7 +163,11 @@ QStringList printJobLeftovers()
 
 } // namespace
 
-void tst_GridPrint::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+void tst_GridPrint::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    setProgramSettingsFile(m_settings.filePath(QStringLiteral("settings.ini")));
+}
 
 void tst_GridPrint::cleanup()
 {
@@ -393,6 +403,37 @@ void tst_GridPrint::pageBoxTurnsOnReturn()
     });
     printer.preview(nullptr);
     QCOMPARE(shown, page < 0 ? last : page);
+}
+
+// A print into a folder sweeps what a killed print left there, by the
+// program's exact pattern only: a clerk's own file of a like name stays.
+void tst_GridPrint::sweepLeavesTheClerksFiles()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("明细.pdf"));
+    const QString ours = QFileInfo(temporaryBeside(target, QStringLiteral("print"), QStringLiteral("pdf"))).fileName();
+    const QString killed =
+        QString(ours).replace(QStringLiteral("-%1-XXXXXX").arg(QCoreApplication::applicationPid()),
+                              QStringLiteral("-2147483647-abc123"));
+    QVERIFY(isProgramTemporaryName(killed));
+    const QStringList clerks = {QStringLiteral(".print-mine.pdf"), QStringLiteral(".print-abc123.pdf"),
+                                QStringLiteral(".print-") + killed.mid(7, 8) + QStringLiteral("-old.pdf")};
+    for (const QString &name : clerks + QStringList{killed}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("pages");
+    }
+    DataGrid view;
+    numberGrid(view, 300);
+    GridPrinter printer;
+    printer.setGrid(&view);
+    QVERIFY(printer.printToPdf(target));
+    QStringList expected = clerks;
+    expected << QStringLiteral("明细.pdf");
+    expected.sort();
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, expected);
 }
 
 QTEST_MAIN(tst_GridPrint)

@@ -2,6 +2,7 @@
 // printer prepares for a real grid, and that preview and PDF keep to them;
 // a long grid laid out in one pass, its pages drawn when they are shown.
 #include "platform/gridpageplan.h"
+#include "platform/programsettings.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridpreview.h"
 #include "platform/windows/gridprinter.h"
@@ -44,7 +45,11 @@ private slots:
     void cancelledPassShowsNoPreview();
     void cancelledPdfLeavesNoFile_data();
     void cancelledPdfLeavesNoFile();
+    void initTestCase();
     void cleanup();
+
+private:
+    QTemporaryDir m_settings;
 };
 
 namespace {
@@ -652,6 +657,11 @@ void tst_GridPrinter::shrunkGridFillsThePageWidth()
     const double edge = margin + plan.area.width() * pxPerMm;
     QVERIFY2(qAbs(right - edge) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(right).arg(edge)));
     QVERIFY2(qAbs(lowest - bottom) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(lowest).arg(bottom)));
+}
+
+void tst_GridPrinter::initTestCase()
+{
+    setProgramSettingsFile(m_settings.filePath(QStringLiteral("settings.ini"))); // folders of print temporaries
 }
 
 void tst_GridPrinter::cleanup()

@@ -4,6 +4,8 @@
 #include "platform/windows/gridprinter.h"
 #include "platform/windows/gridprintoutput.h"
 
+#include "platform/temporaries.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -13,12 +15,6 @@
 #include <filesystem>
 
 namespace {
-
-// The one place print temporaries are named: ".print-XXXXXX.<suffix>".
-QString printTemporaryTemplate(const QString &folder, const QString &suffix)
-{
-    return folder + QStringLiteral("/.print-XXXXXX.") + suffix;
-}
 
 // Where a printer's job is written before it goes to the queue.
 QString printJobFolder()
@@ -49,16 +45,18 @@ PrintTemporary::~PrintTemporary() = default;
 
 bool PrintTemporary::open(const QString &target, const QString &suffix)
 {
-    QString folder;
-    if (target.isEmpty()) {
-        folder = printJobFolder();
-    } else {
-        const QFileInfo info(target);
-        if (info.isDir())
-            return false;
-        folder = info.absolutePath();
-    }
-    m_file = std::make_unique<QTemporaryFile>(printTemporaryTemplate(folder, suffix.isEmpty() ? QStringLiteral("pdf") : suffix));
+    QString beside = target;
+    if (target.isEmpty())
+        beside = printJobFolder() + QStringLiteral("/job.pdf");
+    else if (QFileInfo(target).isDir())
+        return false;
+    // Named and swept as the export's are: what a killed print left in the
+    // folder goes now, and the folder is remembered for the next start.
+    const QString folder = QFileInfo(beside).absolutePath();
+    removeStaleTemporaries(folder);
+    rememberTemporaryFolder(folder);
+    m_file = std::make_unique<QTemporaryFile>(
+        temporaryBeside(beside, QStringLiteral("print"), suffix.isEmpty() ? QStringLiteral("pdf") : suffix));
     if (!m_file->open()) {
         m_file.reset();
         return false;

@@ -1,5 +1,6 @@
 #include "platform/windows/gridpreview.h"
 
+#include "platform/threadpriority.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridpageart.h"
 #include "platform/windows/gridprinter.h"
@@ -372,6 +373,7 @@ void GridPreview::readFarRows(const GridPage &page)
     m_farRead = read;
     m_farAsked = page.firstRow;
     m_farThread = QThread::create([read, rows, from, to] {
+        yieldCoreToWindow();
         read->run([&](int row, const QVector<QVariant> &values) {
             if (row >= from)
                 rows->append(values);
@@ -393,7 +395,7 @@ void GridPreview::readFarRows(const GridPage &page)
         m_farRows = std::move(*rows);
         m_sheet->update();
     }, Qt::QueuedConnection);
-    m_farThread->start(QThread::LowPriority);
+    m_farThread->start();
 }
 
 void GridPreview::stopFarRead()

@@ -6,6 +6,7 @@
 #include "platform/windows/gridprintjob.h"
 #include "platform/windows/gridprintoutput.h"
 
+#include "platform/threadpriority.h"
 #include "platform/windows/datagrid.h"
 
 #include <QEventLoop>
@@ -58,7 +59,7 @@ public:
         }
         m_runFirst = m_firstRow;
         m_thread.reset(QThread::create([this] { draw(); }));
-        m_thread->start(QThread::LowPriority); // the window's thread comes first
+        m_thread->start(); // it yields the core to the window's thread
     }
     ~PageDrawer() { finish(true); }
 
@@ -126,6 +127,7 @@ private:
 
     void draw()
     {
+        yieldCoreToWindow();
         QPainter painter;
         bool failed = !painter.begin(m_printer);
         const double pxPerMm = m_printer->resolution() / 25.4;

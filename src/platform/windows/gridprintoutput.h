@@ -15,8 +15,8 @@ class QTemporaryFile;
 void setUpGridPaper(QPrinter &printer, const QString &title);
 QPageLayout::Orientation pageLayoutOrientation(PageOrientation orientation);
 
-// A PDF for the pages, in `folder`, named as the program's print temporaries
-// are; removed when it goes unless moved into place.
+// A PDF for the pages, named and swept as the program's temporaries are
+// (platform/temporaries.h); removed when it goes unless moved into place.
 class PrintTemporary
 {
 public:
