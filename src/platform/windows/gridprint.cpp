@@ -1,5 +1,5 @@
 // Printing a grid's pages: one read of the rows in turn, beside the window,
-// each page drawn on the reading thread once its rows are in, into a PDF
+// each page drawn on a thread of its own once its rows are in, into a PDF
 // that goes to its place or to the printer's queue only when whole.
 #include "platform/windows/gridprinter.h"
 #include "platform/windows/gridpageart.h"
