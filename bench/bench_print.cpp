@@ -5,8 +5,9 @@
 //     a title click while the new order is read: until the progress window
 //     exists and until it is on screen, and the GUI thread's longest gap;
 // (b) printing to PDF through the program's printer: a page near the end of
-//     the year ÷ a page near its start, each the added cost of the pages of
-//     a range after its first (so the read up to the range is left out);
+//     the year ÷ a page near its start, each the median time from one page
+//     drawn to the next in a range of pages there (the read up to the range
+//     left out);
 // (c) the longest time the GUI thread did not answer a timer firing every
 //     10 ms, from the click to the last page, over every print of (b).
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
@@ -22,12 +23,14 @@
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridprinter.h"
+#include "platform/windows/gridprintjob.h"
 #include "shell/windows/basewindows.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/reportwindows.h"
 
 #include <QApplication>
 #include <QPrinter>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -95,22 +98,29 @@ int main(int argc, char **argv)
     const int n = std::max(2, std::min(20, pages / 4));
     QTemporaryDir dir;
     double longest = 0;
-    auto printRange = [&](int from, int to) {
+    // The median time from one page drawn to the next, over a range.
+    auto pageCost = [&](int from, int to) {
         paper.setOutputFileName(dir.filePath(QStringLiteral("year.pdf")));
         paper.setFromTo(from, to);
+        std::vector<double> drawnAt(size_t(to - from + 1), 0);
+        QElapsedTimer since;
+        since.start();
+        setPageDrawnWatcher([&](int page) { drawnAt[size_t(page - (from - 1))] = since.nsecsElapsed() / 1e6; });
         bench::GapWatch clock;
-        const double ms = bench::timed([&] {
-            if (printer.printPages(&paper, plan, counting, &*pass) != LongWorkEnd::Done)
-                qFatal("printing failed");
-        });
+        if (printer.printPages(&paper, plan, counting, &*pass) != LongWorkEnd::Done)
+            qFatal("printing failed");
         clock.note();
+        setPageDrawnWatcher({});
         longest = std::max(longest, clock.longest());
-        return ms;
+        std::vector<double> gaps;
+        for (size_t i = 1; i < drawnAt.size(); ++i)
+            gaps.push_back(drawnAt[i] - drawnAt[i - 1]);
+        return bench::medianOf(gaps);
     };
     std::vector<double> start, end;
     for (int run = 0; run < o.runs; ++run) {
-        start.push_back((printRange(1, n) - printRange(1, 1)) / (n - 1));
-        end.push_back((printRange(pages - n + 1, pages) - printRange(pages - n + 1, pages - n + 1)) / (n - 1));
+        start.push_back(pageCost(1, n));
+        end.push_back(pageCost(pages - n + 1, pages));
     }
     std::printf("    %d pages, %s; ranges of %d pages\n", pages,
                 plan.orientation == PageOrientation::Landscape ? "landscape" : "portrait", n);

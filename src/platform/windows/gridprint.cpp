@@ -27,6 +27,7 @@
 namespace {
 
 std::function<bool(const PrintJob &)> g_submitter;
+std::function<void(int page)> g_pageDrawn;
 
 // The queue's own options, as Qt's print dialog keeps them on the printer.
 const QPrintEngine::PrintEnginePropertyKey queueOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
@@ -140,7 +141,10 @@ private:
         auto drawPage = [&] {
             if (next > m_from && !m_printer->newPage())
                 return false;
-            m_art->paint(painter, m_plan, next++, pxPerMm, cell);
+            m_art->paint(painter, m_plan, next, pxPerMm, cell);
+            if (g_pageDrawn)
+                g_pageDrawn(next);
+            ++next;
             return true;
         };
         for (;;) {
@@ -252,6 +256,8 @@ bool submitPrintJob(const PrintJob &job)
 }
 
 void setPrintJobSubmitter(std::function<bool(const PrintJob &job)> submitter) { g_submitter = std::move(submitter); }
+
+void setPageDrawnWatcher(std::function<void(int page)> watcher) { g_pageDrawn = std::move(watcher); }
 
 LongWorkEnd GridPrinter::printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent,
                                     const GridPass *pass) const

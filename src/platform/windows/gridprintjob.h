@@ -27,3 +27,7 @@ PrintJob printJobFor(const QPrinter &printer, const QString &file, bool landscap
 bool submitPrintJob(const PrintJob &job);
 // Tests: takes the jobs in place of the queue; an empty function restores it.
 void setPrintJobSubmitter(std::function<bool(const PrintJob &job)> submitter);
+
+// Benchmarks: called on the drawing thread as each page is drawn, with its
+// index in the plan; an empty function clears it.
+void setPageDrawnWatcher(std::function<void(int page)> watcher);
