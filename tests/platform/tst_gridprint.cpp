@@ -154,11 +154,12 @@ QString pdfText(const QString &path)
     return p.waitForFinished(60000) && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
-// Files left in the folder print jobs are written in.
+// Files this process left in the folder print jobs are written in (other
+// copies of the test may print there meanwhile).
 QStringList printJobLeftovers()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/print"))
-        .entryList(QDir::Files | QDir::Hidden);
+        .entryList({QStringLiteral("*-%1-*").arg(QCoreApplication::applicationPid())}, QDir::Files | QDir::Hidden);
 }
 
 } // namespace
