@@ -9,7 +9,8 @@
 // (c) the peak resident memory from 打印 to the last page, above the open
 //     window's, and the longest time the GUI thread did not answer a timer
 //     firing every 10 ms meanwhile.
-// Then a page halfway is shown: its rows are read from the sorted result.
+// Then a page halfway is shown: the window holds only for its drawing, its
+// rows read from the sorted result beside it.
 // (d) 打印 clicked right after a title click, and in the window opened anew
 //     while it still counts: until the progress window exists and is on
 //     screen, and the GUI thread's longest gap meanwhile.
@@ -60,7 +61,7 @@ struct PreviewFigure
     double firstPage = 0;   // from 打印 until the first page is on screen
     double nextPage = 0;    // its next page on screen
     double lastPage = 0;    // its last page on screen
-    double middlePage = 0;  // a page halfway, its rows read from the result
+    double middlePage = 0;  // a page halfway on screen, its rows still read beside the window
     double peakMb = 0;      // above the open window's resident memory
     double longestBlock = 0;
     int pages = 0;
@@ -155,8 +156,8 @@ int main(int argc, char **argv)
                 "rows read in turn alone %.1f ms (%.2f of it)\n",
                 pages, bench::medianOf(bare), bench::medianOf(inTurn), bench::medianOf(inTurn) / bench::medianOf(bare));
     bench::report("(b) its last page on screen", bench::medianOf(last), bench::medianOf(next), 3);
-    std::printf("    against its second page after the first (%.1f ms); a page halfway, its rows read from the "
-                "sorted result, %.1f ms (not a target)\n",
+    std::printf("    against its second page after the first (%.1f ms); a page halfway held the window "
+                "%.1f ms, its rows read from the sorted result beside it (not a target)\n",
                 bench::medianOf(next), bench::medianOf(middle));
     const double peakMb = *std::max_element(peak.begin(), peak.end());
     const double longest = *std::max_element(blocked.begin(), blocked.end());
