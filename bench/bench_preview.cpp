@@ -9,10 +9,15 @@
 // (c) the peak resident memory from 打印 to the last page, above the open
 //     window's, and the longest time the GUI thread did not answer a timer
 //     firing every 10 ms meanwhile.
-// Then a page halfway is shown: its rows are read from the sorted result.
+// Then a page halfway is shown: the window holds only for its drawing, its
+// rows read from the sorted result beside it.
+// (d) 打印 clicked right after a title click, and in the window opened anew
+//     while it still counts: until the progress window exists and is on
+//     screen, and the GUI thread's longest gap meanwhile.
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size (shared with bench_reports).
 
+#include "benchclick.h"
 #include "benchwatch.h"
 #include "benchbareread.h"
 #include "benchreports.h"
@@ -56,7 +61,7 @@ struct PreviewFigure
     double firstPage = 0;   // from 打印 until the first page is on screen
     double nextPage = 0;    // its next page on screen
     double lastPage = 0;    // its last page on screen
-    double middlePage = 0;  // a page halfway, its rows read from the result
+    double middlePage = 0;  // a page halfway on screen, its rows still read beside the window
     double peakMb = 0;      // above the open window's resident memory
     double longestBlock = 0;
     int pages = 0;
@@ -151,8 +156,8 @@ int main(int argc, char **argv)
                 "rows read in turn alone %.1f ms (%.2f of it)\n",
                 pages, bench::medianOf(bare), bench::medianOf(inTurn), bench::medianOf(inTurn) / bench::medianOf(bare));
     bench::report("(b) its last page on screen", bench::medianOf(last), bench::medianOf(next), 3);
-    std::printf("    against its second page after the first (%.1f ms); a page halfway, its rows read from the "
-                "sorted result, %.1f ms (not a target)\n",
+    std::printf("    against its second page after the first (%.1f ms); a page halfway held the window "
+                "%.1f ms, its rows read from the sorted result beside it (not a target)\n",
                 bench::medianOf(next), bench::medianOf(middle));
     const double peakMb = *std::max_element(peak.begin(), peak.end());
     const double longest = *std::max_element(blocked.begin(), blocked.end());
@@ -161,6 +166,26 @@ int main(int argc, char **argv)
     std::printf("    the GUI thread answered within %.1f ms at worst (median of runs %.1f ms, target <= 100)%s\n",
                 longest, bench::medianOf(blocked), bench::fullSize() && longest > 100 ? "  MISSED" : "");
     std::fflush(stdout);
+
+    // (d) 打印 from any state.
+    auto clicked = [](const char *state, const bench::ClickFigure &c) {
+        std::printf("(d) 打印 %-28s progress window after %7.1f ms, on screen after %7.1f ms, GUI gap %6.1f ms "
+                    "(target <= 100)%s\n",
+                    state, c.exists, c.shown, c.longest,
+                    bench::fullSize() && (c.exists > 100 || c.longest > 100) ? "  MISSED" : "");
+        std::fflush(stdout);
+    };
+    CycleTitleSort(grid, grid->columnOf(QStringLiteral("Unitsum")));
+    clicked("right after a title click:", bench::clickToProgress([&] { w->BprintClick(); }));
+    while (grid->gridModel()->isSortingApart() || grid->gridModel()->areSumsPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    w->BcloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = ShowReport(SalesReport::OutDetail, QStringLiteral("mainfrm"), year);
+    QCoreApplication::processEvents();
+    const bool pending = w->DBGridEh1->gridModel()->isCountPending();
+    clicked(pending ? "while the window counts:" : "(counted already):", bench::clickToProgress([&] { w->BprintClick(); }));
+    (void)w->DBGridEh1->rowCount();
 
     w->BcloseClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

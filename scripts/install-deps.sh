@@ -13,6 +13,7 @@ PKGS=(
   fonts-arphic-uming fonts-wqy-zenhei fonts-wqy-microhei
   xvfb xauth x11-apps
   poppler-utils
+  libcups2-dev  # a finished print file handed to the printer's queue
 )
 missing=()
 for p in "${PKGS[@]}"; do

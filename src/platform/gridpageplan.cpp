@@ -7,40 +7,17 @@ namespace {
 
 constexpr double tolerance = 1e-6; // widths summed in floating point
 
-struct RowRun
-{
-    int first = 0;
-    int count = 0;
-    bool footerRow = false;
-};
-
-// Runs of rows, each as many as a page holds under the page title, the text
-// lines (first run only) and the column titles; the grid's rows at `scale`.
-QList<RowRun> planRowRuns(const PagePlanInput &in, double pageHeight, double scale)
+// Rows a run holds under the page title, the text lines (first run only)
+// and the column titles; the grid's rows at `scale`.
+int rowsFitting(const PagePlanInput &in, double pageHeight, double scale, bool first)
 {
     const double bodyBottom = pageHeight - in.pageFooterHeightMm;
     const double linesHeight = in.textLines > 0 ? in.textLines * in.textLineHeightMm + in.gapBelowTextLinesMm : 0;
     const double rowHeight = in.rowHeightMm * scale;
-    auto rowsFitting = [&](bool first) {
-        const double top = in.headerHeightMm + (first ? linesHeight : 0) + rowHeight;
-        if (rowHeight <= 0)
-            return std::max(1, in.rowCount);
-        return std::max(1, int(std::floor((bodyBottom - top) / rowHeight + tolerance)));
-    };
-
-    QList<RowRun> runs;
-    int row = 0;
-    do {
-        const int fit = rowsFitting(runs.isEmpty());
-        RowRun run{row, std::min(fit, in.rowCount - row), false};
-        row += run.count;
-        const bool last = row >= in.rowCount;
-        run.footerRow = last && in.footerRow && run.count < fit;
-        runs.append(run);
-        if (last && in.footerRow && !run.footerRow)
-            runs.append(RowRun{row, 0, true}); // the sum row alone on a last page
-    } while (row < in.rowCount);
-    return runs;
+    if (rowHeight <= 0)
+        return std::max(1, in.rowCount);
+    const double top = in.headerHeightMm + (first ? linesHeight : 0) + rowHeight;
+    return std::max(1, int(std::floor((bodyBottom - top) / rowHeight + tolerance)));
 }
 
 } // namespace
@@ -109,31 +86,58 @@ GridPagePlan PlanGridPages(const PagePlanInput &in)
         }
     }
 
-    const QList<RowRun> rowRuns = planRowRuns(in, plan.area.height(), plan.scale);
-    plan.rowPages = int(rowRuns.size());
     plan.columnPages = int(std::max<qsizetype>(1, columnRuns.size()));
     if (columnRuns.isEmpty())
         columnRuns << QList<int>{};
-
-    for (int r = 0; r < rowRuns.size(); ++r) {
-        for (int c = 0; c < columnRuns.size(); ++c) {
-            GridPage page;
-            page.rowPage = r;
-            page.columnPage = c;
-            page.firstRow = rowRuns[r].first;
-            page.rowCount = rowRuns[r].count;
-            page.footerRow = rowRuns[r].footerRow;
-            page.textLines = r == 0 && in.textLines > 0;
-            page.gridTopMm = in.headerHeightMm +
-                             (page.textLines ? in.textLines * in.textLineHeightMm + in.gapBelowTextLinesMm : 0);
-            double x = 0;
-            for (int i : columnRuns[c]) {
-                const double width = widths[i] * plan.scale;
-                page.columns << PlacedColumn{in.columns[i].id, x, width, i < keys};
-                x += width;
-            }
-            plan.pages << page;
+    for (const QList<int> &run : std::as_const(columnRuns)) {
+        QList<PlacedColumn> band;
+        double x = 0;
+        for (int i : run) {
+            const double width = widths[i] * plan.scale;
+            band << PlacedColumn{in.columns[i].id, x, width, i < keys};
+            x += width;
         }
+        plan.bands << band;
     }
+
+    // Runs of rows: the first under the text lines, the others alike; the
+    // sum row ends the last run when there is room for it, else a page of its own.
+    plan.firstRunRows = rowsFitting(in, plan.area.height(), plan.scale, true);
+    plan.runRows = rowsFitting(in, plan.area.height(), plan.scale, false);
+    const int rows = std::max(0, in.rowCount);
+    const int runs = rows <= plan.firstRunRows ? 1 : 1 + (rows - plan.firstRunRows + plan.runRows - 1) / plan.runRows;
+    const int lastRows = runs == 1 ? rows : rows - plan.firstRunRows - (runs - 2) * plan.runRows;
+    plan.footerAlone = in.footerRow && lastRows >= (runs == 1 ? plan.firstRunRows : plan.runRows);
+    plan.rowPages = runs + (plan.footerAlone ? 1 : 0);
     return plan;
+}
+
+GridPage GridPagePlan::page(int index) const
+{
+    GridPage page;
+    const int bandCount = std::max(1, columnPages);
+    page.rowPage = index / bandCount;
+    page.columnPage = index % bandCount;
+    const int rows = std::max(0, input.rowCount);
+    const int runs = rowPages - (footerAlone ? 1 : 0);
+    if (page.rowPage >= runs) {
+        page.firstRow = rows; // the sum row alone
+        page.footerRow = true;
+    } else {
+        page.firstRow = page.rowPage == 0 ? 0 : firstRunRows + (page.rowPage - 1) * runRows;
+        page.rowCount = std::min(page.rowPage == 0 ? firstRunRows : runRows, rows - page.firstRow);
+        page.footerRow = input.footerRow && !footerAlone && page.rowPage == runs - 1;
+    }
+    page.textLines = page.rowPage == 0 && input.textLines > 0;
+    page.gridTopMm = input.headerHeightMm +
+                     (page.textLines ? input.textLines * input.textLineHeightMm + input.gapBelowTextLinesMm : 0);
+    if (page.columnPage < bands.size())
+        page.columns = bands[page.columnPage];
+    return page;
+}
+
+int GridPagePlan::rowPageOf(int row) const
+{
+    const int run = row < firstRunRows ? 0 : 1 + (row - firstRunRows) / std::max(1, runRows);
+    return std::clamp(run, 0, std::max(0, rowPages - 1));
 }

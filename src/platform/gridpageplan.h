@@ -47,6 +47,8 @@ struct PlacedColumn
     bool key = false; // repeated from the first column page
 };
 
+// A page of the plan: its run of rows and its band of columns. The band's
+// placed columns are shared by every page of the band, not copied.
 struct GridPage
 {
     int rowPage = 0;    // 0-based run of rows
@@ -59,6 +61,9 @@ struct GridPage
     QList<PlacedColumn> columns;
 };
 
+// The pages are not stored: page k is the run of rows k / columnPages and
+// the band of columns k % columnPages, both found by arithmetic, so a plan
+// of any length is made at once and costs the size of one band per band.
 struct GridPagePlan
 {
     PageOrientation orientation = PageOrientation::Portrait;
@@ -66,8 +71,17 @@ struct GridPagePlan
     int rowPages = 1;
     int columnPages = 1;
     double scale = 1;      // below 1 the grid was shrunk to the page's width: its rows are input.rowHeightMm * scale high
-    QList<GridPage> pages; // in print order: the column pages of one run of rows follow each other
+    QList<QList<PlacedColumn>> bands; // the columns of each column page, placed
+    int firstRunRows = 1;  // rows the first run holds (under the text lines)
+    int runRows = 1;       // rows each later run holds
+    bool footerAlone = false; // the sum row on a last page of its own
     PagePlanInput input;   // heights and padding to draw with
+
+    // In print order: the column pages of one run of rows follow each other.
+    int pageCount() const { return rowPages * columnPages; }
+    GridPage page(int index) const;
+    // The run of rows that holds `row` (the sum row: row == input.rowCount).
+    int rowPageOf(int row) const;
 };
 
 // Columns keep the grid's widths, widened to their titles and, up to a

@@ -94,7 +94,7 @@ void tst_ListPrint::listPrintsEveryColumnWhole()
     paper.setOutputFormat(QPrinter::PdfFormat);
     paper.setPageSize(QPageSize(QPageSize::A4));
     const GridPagePlan plan = printer.preparePages(&paper);
-    QCOMPARE(previewPages, int(plan.pages.size()));
+    QCOMPARE(previewPages, plan.pageCount());
     QCOMPARE(int(plan.orientation), int(PageOrientation::Landscape));
     QVERIFY(plan.columnPages > 1);
 
@@ -102,7 +102,8 @@ void tst_ListPrint::listPrintsEveryColumnWhole()
     QSet<int> printed;
     const int codeColumn = grid->columnOf(list == QLatin1String("goods") ? QStringLiteral("goodsnum")
                                                                          : QStringLiteral("khnum"));
-    for (const GridPage &page : plan.pages) {
+    for (int k = 0; k < plan.pageCount(); ++k) {
+        const GridPage page = plan.page(k);
         QCOMPARE(page.columns.first().id, codeColumn);
         for (const PlacedColumn &c : page.columns) {
             printed << c.id;
@@ -118,7 +119,7 @@ void tst_ListPrint::listPrintsEveryColumnWhole()
     QCOMPARE(printed, visible);
 
     if (!shots.isEmpty()) {
-        for (int p = 0; p < plan.pages.size(); ++p)
+        for (int p = 0; p < plan.pageCount(); ++p)
             printer.pageImage(plan, p, 120).save(QDir(shots).filePath(QStringLiteral("%1_page%2.png").arg(list).arg(p + 1)));
     }
 }

@@ -2,6 +2,7 @@
 // printer prepares for a real grid, and that preview and PDF keep to them;
 // a long grid laid out in one pass, its pages drawn when they are shown.
 #include "platform/gridpageplan.h"
+#include "platform/programsettings.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridpreview.h"
 #include "platform/windows/gridprinter.h"
@@ -44,7 +45,11 @@ private slots:
     void cancelledPassShowsNoPreview();
     void cancelledPdfLeavesNoFile_data();
     void cancelledPdfLeavesNoFile();
+    void initTestCase();
     void cleanup();
+
+private:
+    QTemporaryDir m_settings;
 };
 
 namespace {
@@ -68,11 +73,20 @@ PagePlanInput planInput(const QList<double> &widths, int keys = 0)
     return in;
 }
 
+// Every page of a plan, in print order.
+QList<GridPage> pagesOf(const GridPagePlan &plan)
+{
+    QList<GridPage> pages;
+    for (int k = 0; k < plan.pageCount(); ++k)
+        pages << plan.page(k);
+    return pages;
+}
+
 // The columns of the first run of rows, page by page: "0,1,2|0,1,3".
 QString columnRuns(const GridPagePlan &plan)
 {
     QStringList pages;
-    for (const GridPage &page : plan.pages) {
+    for (const GridPage &page : pagesOf(plan)) {
         if (page.rowPage != 0)
             continue;
         QStringList ids;
@@ -88,7 +102,7 @@ QString columnRuns(const GridPagePlan &plan)
 QString rowRuns(const GridPagePlan &plan)
 {
     QStringList pages;
-    for (const GridPage &page : plan.pages)
+    for (const GridPage &page : pagesOf(plan))
         pages << QStringLiteral("%1+%2%3%4")
                      .arg(page.firstRow)
                      .arg(page.rowCount)
@@ -272,8 +286,8 @@ void tst_GridPrinter::columnPages()
     const GridPagePlan plan = PlanGridPages(in);
     QCOMPARE(int(plan.orientation), orientation);
     QCOMPARE(columnRuns(plan), runs);
-    QCOMPARE(int(plan.pages.size()), plan.rowPages * plan.columnPages);
-    for (const GridPage &page : plan.pages) {
+    QCOMPARE(plan.pageCount(), plan.rowPages * plan.columnPages);
+    for (const GridPage &page : pagesOf(plan)) {
         const PlacedColumn &last = page.columns.last();
         QVERIFY2(last.xMm + last.widthMm <= plan.area.width() + 1e-6, "a page runs off the paper");
     }
@@ -332,8 +346,8 @@ void tst_GridPrinter::shrunkToThePage()
     QCOMPARE(int(plan.orientation), orientation);
     QCOMPARE(columnRuns(plan), runs);
     QVERIFY2(qAbs(plan.scale - scale) < 1e-9, qPrintable(QString::number(plan.scale)));
-    QCOMPARE(plan.pages.first().rowCount, firstPageRows);
-    for (const GridPage &page : plan.pages) {
+    QCOMPARE(plan.page(0).rowCount, firstPageRows);
+    for (const GridPage &page : pagesOf(plan)) {
         // Every column at the same share of its width, and the rows within the page.
         for (const PlacedColumn &c : page.columns)
             QVERIFY(qAbs(c.widthMm - widths[c.id] * plan.scale) < 1e-9);
@@ -371,7 +385,7 @@ void tst_GridPrinter::columnWidths()
     in.columns[0].titleWidthMm = title;
     in.columns[0].textWidthMm = text;
     const GridPagePlan plan = PlanGridPages(in);
-    QCOMPARE(plan.pages.first().columns.first().widthMm, printed);
+    QCOMPARE(plan.page(0).columns.first().widthMm, printed);
 }
 
 void tst_GridPrinter::rowPages_data()
@@ -479,7 +493,7 @@ void tst_GridPrinter::preparedPages()
     // grid's text shrinks with its columns).
     const QFontMetricsF metrics(GridPrinter::songtiFont(printPoints), &paper);
     const double pxPerMm = paper.resolution() / 25.4;
-    for (const GridPage &page : plan.pages) {
+    for (const GridPage &page : pagesOf(plan)) {
         for (const PlacedColumn &c : page.columns) {
             const double width = c.widthMm / plan.scale;
             const double title = metrics.horizontalAdvance(view.column(c.id).title) / pxPerMm;
@@ -534,7 +548,7 @@ void tst_GridPrinter::pdfAndPreviewFollowThePlan()
     pdfPrinter(paper);
     const GridPagePlan plan = printer.preparePages(&paper);
     QCOMPARE(int(plan.orientation), orientation);
-    QCOMPARE(int(plan.pages.size()), pages);
+    QCOMPARE(plan.pageCount(), pages);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grid.pdf"));
@@ -550,7 +564,7 @@ void tst_GridPrinter::pdfAndPreviewFollowThePlan()
 
     // The preview opens on the plan; turned by hand, it shows the plan for the turned paper.
     const PageOrientation other = landscape ? PageOrientation::Portrait : PageOrientation::Landscape;
-    const int turnedPages = int(printer.preparePages(&paper, other).pages.size());
+    const int turnedPages = printer.preparePages(&paper, other).pageCount();
     int previewPages = -1;
     int previewTurnedPages = -1;
     PageOrientation previewOrientation = other;
@@ -618,7 +632,7 @@ void tst_GridPrinter::shrunkGridFillsThePageWidth()
     QPrinter paper(QPrinter::HighResolution);
     pdfPrinter(paper);
     const GridPagePlan plan = printer.preparePages(&paper);
-    QCOMPARE(plan.pages.size(), 1);
+    QCOMPARE(plan.pageCount(), 1);
     QVERIFY(plan.scale < 1);
 
     const int dpi = 150;
@@ -627,8 +641,8 @@ void tst_GridPrinter::shrunkGridFillsThePageWidth()
         image.save(QDir(shots).filePath(QStringLiteral("grid-shrunk-to-the-page.png")));
     const double pxPerMm = dpi / 25.4;
     const double margin = GridPrinter::marginMm * pxPerMm;
-    const double top = margin + plan.pages.first().gridTopMm * pxPerMm;
-    const double bottom = top + (plan.pages.first().rowCount + 1) * plan.input.rowHeightMm * plan.scale * pxPerMm;
+    const double top = margin + plan.page(0).gridTopMm * pxPerMm;
+    const double bottom = top + (plan.page(0).rowCount + 1) * plan.input.rowHeightMm * plan.scale * pxPerMm;
     // The ink between the grid's top and bottom lines, and below them up to the page footer.
     int right = -1, lowest = -1;
     for (int y = int(top) + 1; y < image.height() - int(margin + plan.input.pageFooterHeightMm * pxPerMm); ++y) {
@@ -643,6 +657,11 @@ void tst_GridPrinter::shrunkGridFillsThePageWidth()
     const double edge = margin + plan.area.width() * pxPerMm;
     QVERIFY2(qAbs(right - edge) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(right).arg(edge)));
     QVERIFY2(qAbs(lowest - bottom) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(lowest).arg(bottom)));
+}
+
+void tst_GridPrinter::initTestCase()
+{
+    setProgramSettingsFile(m_settings.filePath(QStringLiteral("settings.ini"))); // folders of print temporaries
 }
 
 void tst_GridPrinter::cleanup()
@@ -722,7 +741,7 @@ void tst_GridPrinter::previewDrawsThePlansPages()
     QPrinter paper(QPrinter::HighResolution);
     pdfPrinter(paper);
     const GridPagePlan plan = printer.preparePages(&paper);
-    QCOMPARE(plan.pages.size(), 4);
+    QCOMPARE(plan.pageCount(), 4);
 
     QString runs, rowsShown;
     QList<int> mismatched;
@@ -770,9 +789,9 @@ void tst_GridPrinter::longGridLaidOutInOnePass()
     source->reads.clear();
     const GridPagePlan plan = printer.preparePages(&paper);
     QVERIFY2(source->rowsRead() <= rows + 2 * GridModel::blockRows(), qPrintable(QString::number(source->rowsRead())));
-    const int perPage = plan.pages.first().rowCount;
-    QCOMPARE(int(plan.pages.size()), (rows + perPage - 1) / perPage);
-    QCOMPARE(plan.pages.last().firstRow + plan.pages.last().rowCount, rows);
+    const int perPage = plan.page(0).rowCount;
+    QCOMPARE(plan.pageCount(), (rows + perPage - 1) / perPage);
+    QCOMPARE(plan.page(plan.pageCount() - 1).firstRow + plan.page(plan.pageCount() - 1).rowCount, rows);
 
     struct Visit
     {
@@ -782,7 +801,7 @@ void tst_GridPrinter::longGridLaidOutInOnePass()
     };
     int opened = -1;
     QList<Visit> visits;
-    const int middle = int(plan.pages.size()) / 2;
+    const int middle = plan.pageCount() / 2;
     whenModal<GridPreview>(
         [&](GridPreview *preview) {
             opened = preview->currentPage();
@@ -811,13 +830,13 @@ void tst_GridPrinter::longGridLaidOutInOnePass()
     printer.preview(nullptr);
     QCOMPARE(opened, 0);
     QCOMPARE(visits.size(), 2);
-    QCOMPARE(visits[0].page, int(plan.pages.size()) - 1);
+    QCOMPARE(visits[0].page, plan.pageCount() - 1);
     QVERIFY(visits[0].drawn);
     QCOMPARE(visits[0].reads, (QList<QPair<int, int>>{}));
     QCOMPARE(visits[1].page, middle);
     QVERIFY(visits[1].drawn);
     QVERIFY(!visits[1].reads.isEmpty());
-    const GridPage &page = plan.pages[middle];
+    const GridPage page = plan.page(middle);
     for (const auto &read : visits[1].reads)
         QVERIFY2(read.first + read.second > page.firstRow && read.first < page.firstRow + page.rowCount,
                  qPrintable(QStringLiteral("rows %1+%2 read for rows %3+%4")

@@ -1,5 +1,8 @@
 #include "platform/windows/gridpreview.h"
 
+#include "platform/threadpriority.h"
+#include "platform/windows/datagrid.h"
+#include "platform/windows/gridpageart.h"
 #include "platform/windows/gridprinter.h"
 
 #include <QAction>
@@ -14,6 +17,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -76,7 +80,8 @@ private:
 };
 
 GridPreview::GridPreview(const GridPrinter &printer, GridPass pass, QPrinter *paper, QWidget *parent)
-    : QDialog(parent), m_printer(printer), m_pass(std::move(pass)), m_measuredDpi(paper->resolution()), m_paper(paper)
+    : QDialog(parent), m_printer(printer), m_pass(std::move(pass)), m_measuredDpi(paper->resolution()), m_paper(paper),
+      m_art(printer.pageArt())
 {
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -171,14 +176,16 @@ GridPreview::GridPreview(const GridPrinter &printer, GridPass pass, QPrinter *pa
     connect(m_previous, &QAction::triggered, this, [this] { setCurrentPage(m_page - 1); });
     connect(m_next, &QAction::triggered, this, [this] { setCurrentPage(m_page + 1); });
     connect(m_last, &QAction::triggered, this, [this] { setCurrentPage(pageCount() - 1); });
-    connect(m_pageEdit, &QLineEdit::editingFinished, this, [this] {
+    auto turnToTyped = [this] {
         bool ok = false;
         const int page = m_pageEdit->text().toInt(&ok);
         if (ok)
             setCurrentPage(page - 1);
         else
             showState();
-    });
+    };
+    connect(m_pageEdit, &QLineEdit::editingFinished, this, turnToTyped);
+    connect(m_pageEdit, &QLineEdit::returnPressed, this, turnToTyped);
     connect(setUp, &QAction::triggered, this, &GridPreview::setUpPage);
     connect(print, &QAction::triggered, this, &GridPreview::printPages);
 
@@ -187,26 +194,23 @@ GridPreview::GridPreview(const GridPrinter &printer, GridPass pass, QPrinter *pa
     m_scroll->setFocus();
 }
 
-GridPreview::~GridPreview() = default;
+GridPreview::~GridPreview() { stopFarRead(); }
 
 void GridPreview::replan(std::optional<PageOrientation> orientation)
 {
-    const int firstRow = m_page < pageCount() ? m_plan.pages[m_page].firstRow : 0;
+    const int firstRow = m_page < pageCount() ? m_plan.page(m_page).firstRow : 0;
+    // The plan is arithmetic over its runs of rows and bands of columns:
+    // made at once however long the grid.
     m_plan = GridPrinter::planPages(m_pass.input, *m_paper, orientation);
     m_paper->setPageOrientation(m_plan.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                                   : QPageLayout::Portrait);
     ++m_layout;
     m_drawn.clear();
     // The same rows stay in sight.
-    m_page = 0;
-    for (int p = 0; p < pageCount(); ++p) {
-        const GridPage &page = m_plan.pages[p];
-        if (page.firstRow > firstRow)
-            break;
-        if (page.columnPage == 0)
-            m_page = p;
-    }
-    m_pageRange->setRange(1, std::max(1, pageCount()));
+    m_page = pageCount() > 0 ? m_plan.rowPageOf(firstRow) * m_plan.columnPages : 0;
+    // Any page number is taken; one past the last turns to the last page
+    // (a number out of the validator's range would make Return do nothing).
+    m_pageRange->setRange(1, std::max(9999999, pageCount()));
     placeSheet();
 }
 
@@ -309,7 +313,24 @@ const QImage &GridPreview::drawn(int page)
             return m_drawn.first().image;
         }
     }
-    Drawn d{page, dpi, m_layout, m_printer.pageImage(m_plan, page, int(std::lround(dpi * ratio)), &m_pass)};
+    const int dots = int(std::lround(dpi * ratio));
+    const GridPage p = m_plan.page(page);
+    QImage image;
+    const bool far = !rowsAtHand(p);
+    if (far && m_farFirst >= 0 && p.firstRow >= m_farFirst && p.firstRow + p.rowCount <= m_farFirst + m_farRows.size()) {
+        image = GridPrinter::pageImage(*m_art, m_plan, page, dots, m_farRows.mid(p.firstRow - m_farFirst, p.rowCount));
+    } else {
+        if (far)
+            readFarRows(p);
+        if (far && m_farThread) {
+            // The page without its rows until they come; not kept.
+            m_pending = GridPrinter::pageImage(*m_art, m_plan, page, dots, {});
+            m_pending.setDevicePixelRatio(ratio);
+            return m_pending;
+        }
+        image = m_printer.pageImage(m_plan, page, dots, &m_pass);
+    }
+    Drawn d{page, dpi, m_layout, image};
     d.image.setDevicePixelRatio(ratio);
     m_drawn.prepend(d);
     qint64 bytes = 0;
@@ -321,6 +342,82 @@ const QImage &GridPreview::drawn(int page)
         }
     }
     return m_drawn.first().image;
+}
+
+bool GridPreview::rowsAtHand(const GridPage &page) const
+{
+    const DataGrid *grid = m_printer.grid();
+    if (page.rowCount == 0 || !grid || !grid->gridModel()->readsOnDemand())
+        return true;
+    // The first and the last rows, kept by the pass.
+    const int end = page.firstRow + page.rowCount;
+    if (end <= m_pass.firstRows.size())
+        return true;
+    return page.firstRow >= m_pass.lastRowsFrom && end <= m_pass.lastRowsFrom + m_pass.lastRows.size();
+}
+
+void GridPreview::readFarRows(const GridPage &page)
+{
+    if (m_farThread && m_farAsked == page.firstRow)
+        return; // under way
+    stopFarRead();
+    const DataGrid *grid = m_printer.grid();
+    std::shared_ptr<RowRead> read(grid ? grid->gridModel()->readApart() : nullptr);
+    if (!read)
+        return; // only this thread can read them: read where the page is drawn
+    // A few pages either side come with it, for the pages turned next.
+    const int span = 4 * std::max(1, m_plan.runRows);
+    const int from = std::max(0, page.firstRow - span);
+    const int to = page.firstRow + page.rowCount + span;
+    auto rows = std::make_shared<QVector<QVector<QVariant>>>();
+    m_farRead = read;
+    m_farAsked = page.firstRow;
+    m_farThread = QThread::create([read, rows, from, to] {
+        yieldCoreToWindow();
+        read->run([&](int row, const QVector<QVariant> &values) {
+            if (row >= from)
+                rows->append(values);
+            return row + 1 < to;
+        });
+    });
+    QThread *thread = m_farThread;
+    connect(thread, &QThread::finished, this, [this, thread, read, rows, from] {
+        if (read != m_farRead)
+            return; // stopped for another page
+        thread->wait();
+        delete thread;
+        m_farThread = nullptr;
+        m_farRead.reset();
+        m_farAsked = -1;
+        if (read->cancelled())
+            return;
+        m_farFirst = from;
+        m_farRows = std::move(*rows);
+        m_sheet->update();
+    }, Qt::QueuedConnection);
+    m_farThread->start();
+}
+
+void GridPreview::stopFarRead()
+{
+    if (m_farRead)
+        m_farRead->cancel();
+    if (m_farThread) {
+        m_farThread->wait();
+        delete m_farThread;
+    }
+    m_farThread = nullptr;
+    m_farRead.reset();
+    m_farAsked = -1;
+}
+
+bool GridPreview::isPageComplete() const
+{
+    if (pageCount() == 0)
+        return true;
+    const GridPage p = m_plan.page(m_page);
+    return rowsAtHand(p) || !m_farThread ||
+           (m_farFirst >= 0 && p.firstRow >= m_farFirst && p.firstRow + p.rowCount <= m_farFirst + m_farRows.size());
 }
 
 QImage GridPreview::shownPage() { return pageCount() ? drawn(m_page) : QImage(); }

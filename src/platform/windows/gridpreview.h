@@ -6,9 +6,13 @@
 #include <QImage>
 #include <QList>
 
+#include <memory>
 #include <optional>
 
+class GridPageArt;
 class QAction;
+class QThread;
+class RowRead;
 class QComboBox;
 class QIntValidator;
 class QLabel;
@@ -19,8 +23,10 @@ class QScrollArea;
 // The print preview of a grid ("打印预览"): one page of the grid printer's
 // plan at a time, drawn when it is shown (a few drawn pages kept), so a
 // result of any length opens at once and any page, the last included, costs
-// the read of its rows and its drawing. Pages, zoom, orientation, page
-// set-up and 打印. PgUp/PgDn, Home/End turn the pages; Esc closes.
+// the read of its rows and its drawing. The rows of a page far into a long
+// result are read beside the window; the page shows its rows when they
+// come. Pages, zoom, orientation, page set-up and 打印. PgUp/PgDn,
+// Home/End and Return in the page box turn the pages; Esc closes.
 class GridPreview : public QDialog
 {
     Q_OBJECT
@@ -31,7 +37,7 @@ public:
     ~GridPreview() override;
 
     const GridPagePlan &plan() const { return m_plan; }
-    int pageCount() const { return int(m_plan.pages.size()); }
+    int pageCount() const { return m_plan.pageCount(); }
     int currentPage() const { return m_page; } // 0-based
     void setCurrentPage(int page);
     PageOrientation orientation() const { return m_plan.orientation; }
@@ -46,6 +52,8 @@ public:
     int pageDpi() const;
     // The current page as it is drawn on screen.
     QImage shownPage();
+    // Whether the current page's rows are in (a far page's are read apart).
+    bool isPageComplete() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,6 +70,9 @@ private:
     };
 
     void replan(std::optional<PageOrientation> orientation);
+    bool rowsAtHand(const GridPage &page) const;
+    void readFarRows(const GridPage &page);
+    void stopFarRead();
     void placeSheet();
     void showState();
     void zoomBy(int steps);
@@ -79,6 +90,14 @@ private:
     Zoom m_zoom = Zoom::FitWidth;
     double m_factor = 1;
     QList<Drawn> m_drawn; // the pages drawn last, the newest first
+    std::shared_ptr<const GridPageArt> m_art;
+    // Rows far into a long result, read apart around the page asked for.
+    int m_farFirst = -1; // the first row of m_farRows
+    QVector<QVector<QVariant>> m_farRows;
+    std::shared_ptr<RowRead> m_farRead;
+    QThread *m_farThread = nullptr;
+    int m_farAsked = -1; // the first row of the page whose rows are being read
+    QImage m_pending;    // a far page drawn before its rows came
 
     QScrollArea *m_scroll = nullptr;
     Sheet *m_sheet = nullptr;

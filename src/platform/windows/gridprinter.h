@@ -10,9 +10,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class DataGrid;
+class GridPageArt;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -26,13 +28,14 @@ class QWidget;
 // columns repeated. Preview, print and PDF draw the same plan.
 //
 // What one pass over a grid's rows found: the measures the plans are made
-// from, and the last rows, kept so that the last page is drawn without
-// reading them again.
+// from, and the first and the last rows, kept so that the first pages and
+// the last one are drawn without reading them again.
 struct GridPass
 {
-    PagePlanInput input;
-    int lastRowsFrom = 0;                // the row the kept rows begin at
-    QVector<QVector<QVariant>> lastRows; // values in the order of the model's fields
+    PagePlanInput input; // rowCount: the rows the pass read
+    QVector<QVector<QVariant>> firstRows; // from row 0; values in the order of the model's fields
+    int lastRowsFrom = 0;                // the row the kept last rows begin at
+    QVector<QVector<QVariant>> lastRows;
 };
 
 // One pass over the rows measures their texts and lays out the pages; a
@@ -82,14 +85,22 @@ public:
                                   std::optional<PageOrientation> orientation = {});
     // Both at once (no plan's pages after 取消).
     GridPagePlan preparePages(QPrinter *printer, std::optional<PageOrientation> orientation = {}) const;
-    // The plan's pages (the printer's page range, else all) on the printer,
-    // a page at a time with their progress; the paper turned to the plan's.
-    // The printer is ended, or aborted after 取消 or a failure.
-    // Rows the pass kept are taken from it, the others from the grid.
+    // The plan's pages (the printer's page range, else all), drawn off the
+    // window's thread from one read of their rows in turn, with their
+    // progress; the paper turned to the plan's. The pages go to a PDF beside
+    // the printer's file, or for a printer's queue to a PDF of our own that
+    // is handed to the queue (submitPrintJob) only when every page is drawn:
+    // after 取消 or a failure nothing is printed and no file is left.
     LongWorkEnd printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent = nullptr,
                            const GridPass *pass = nullptr) const;
     // A page of the plan as a picture of the whole sheet at `dpi`, drawn as on paper.
     QImage pageImage(const GridPagePlan &plan, int page, int dpi, const GridPass *pass = nullptr) const;
+    // The same from the page's rows (values in the order of the model's
+    // fields, from the page's first row): on any thread.
+    static QImage pageImage(const GridPageArt &art, const GridPagePlan &plan, int page, int dpi,
+                            const QVector<QVector<QVariant>> &rows);
+    // What the pages are drawn from, copied from the grid (GUI thread).
+    std::shared_ptr<const GridPageArt> pageArt() const;
     // The grid's text size, at least 8 pt and at most 10 pt.
     double printPointSize() const;
     QFont bodyFont() const;
@@ -102,7 +113,6 @@ public:
 private:
     QList<int> printedColumns() const; // visible logical columns in screen order
     LongWorkEnd paintPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent, const GridPass *pass) const;
-    void paintPage(QPainter &painter, const GridPagePlan &plan, int page, double pxPerMm, const GridPass *pass) const;
 
     DataGrid *m_grid = nullptr;
     QString m_title;

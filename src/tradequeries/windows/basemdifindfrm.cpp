@@ -173,7 +173,8 @@ void TBaseMdifindfrm::printResult(DataGrid *grid, bool hasRows, const QStringLis
         ShowMsg(2, 1, QStringLiteral("没有数据可以打印，请查询后再试！"));
         return;
     }
-    (void)grid->rowCount(); // the pages cover every row, counted or not yet
+    // The pages cover every row: the print's pass counts them as it reads,
+    // behind its progress window, whether the count is in or not.
     GridPrinter &printer = PrintFind();
     printer.setGrid(grid);
     printer.setTextLines(lines);
