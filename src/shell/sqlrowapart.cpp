@@ -11,7 +11,16 @@
 
 namespace {
 std::atomic<int> g_apartConnections{0};
+std::atomic<qint64> g_hereMoment{0};
 } // namespace
+
+qint64 sqlapart::hereMoment()
+{
+    const qint64 ms = g_hereMoment.load(std::memory_order_relaxed);
+    return ms > 0 ? ms : countHereMs;
+}
+
+void sqlapart::setHereMoment(qint64 ms) { g_hereMoment.store(ms, std::memory_order_relaxed); }
 
 std::shared_ptr<SqlTempCopy> SqlTempCopy::of(sqlite3 *source)
 {

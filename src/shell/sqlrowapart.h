@@ -64,8 +64,12 @@ namespace sqlapart {
 // apart: a connection of its own (opened, its schema read) costs more than
 // the count of a short result.
 inline constexpr qint64 countHereMs = 20;
+// The moment in force: countHereMs, unless a test of what a short result
+// does here stretches it, so a busy machine cannot push that result apart.
+qint64 hereMoment();
+void setHereMoment(qint64 ms); // 0: countHereMs again
 
-// Stops the statements of the GUI thread's connection that outlast countHereMs.
+// Stops the statements of the GUI thread's connection that outlast hereMoment().
 class Deadline
 {
 public:
@@ -83,7 +87,7 @@ private:
     static int check(void *self)
     {
         auto *d = static_cast<Deadline *>(self);
-        if (d->m_clock.elapsed() >= countHereMs)
+        if (d->m_clock.elapsed() >= hereMoment())
             d->m_passed = true;
         return d->m_passed ? 1 : 0;
     }

@@ -26,7 +26,7 @@
 #include <vector>
 
 // Backup, restore and compaction killed for real: a child process runs the
-// operation on a set of a few MB and dies at each step of the file layer,
+// operation on a set of a couple of MB and dies at each step of the file layer,
 // then at seeded random moments. Whatever the moment, the live file opens
 // whole with its rows from before or the finished result, the backup target
 // is the old or the complete new file, and nothing but temporary copies
@@ -83,7 +83,7 @@ int runOperation(const QString &folder, const QString &operation, int killAt)
 
 // ---------------------------------------------------------------- parent
 
-// The whole file, to compare with what it held before (a few MB: a compare
+// The whole file, to compare with what it held before (a couple of MB: a compare
 // in memory costs far less than a hash of it). A missing file reads as null.
 QByteArray contents(const QString &file)
 {
@@ -239,9 +239,11 @@ public:
         oldBackup = m_f.folder() + "Backup/T1.bak";
         restoreSource = m_f.folder() + "Backup/restore.bak";
         if (builtIn.isEmpty()) {
-            // A few MB with free pages for the compaction to remove.
+            // A couple of MB with free pages for the compaction to remove:
+            // enough for a kill to land inside each copy, while each of the
+            // hundred-odd kills copies, runs and checks it.
             runSql(live, {QStringLiteral("create table Filler(x text)"),
-                          QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 24000) "
+                          QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000) "
                                          "insert into Filler select hex(randomblob(150)) from n"),
                           QStringLiteral("delete from Filler where rowid % 3 = 0"),
                           QStringLiteral("insert into Syslogs(Username, Modname) values('Admin', '一'), ('Admin', '二')")});

@@ -44,6 +44,7 @@ private slots:
     void rowsReadInTurnInOnePass();
     void titleSortCycles();
     void titleSortApartShowsFirstRowsThenFollows();
+    void askingForARowWaitsForTheSort_data();
     void askingForARowWaitsForTheSort();
     void titleSortApartStopped_data();
     void titleSortApartStopped();
@@ -695,7 +696,7 @@ void tst_DataGrid::titleSortApartShowsFirstRowsThenFollows()
     QTRY_COMPARE(shown(0), QStringLiteral("4999"));
     QCOMPARE(shown(2 * GridModel::blockRows() - 1), QString::number(5000 - 2 * GridModel::blockRows()));
     QVERIFY(m->isSortingApart());
-    QCOMPARE(grid->currentRowIndex(), 3000);
+    QCOMPARE(grid->currentIndex().row(), 3000); // where its record stood: not moved yet
     QCOMPARE(shown(3000), QString()); // not read yet
     grid->viewport()->repaint();
     QCOMPARE(source->reads, reads);
@@ -710,8 +711,18 @@ void tst_DataGrid::titleSortApartShowsFirstRowsThenFollows()
     QVERIFY(prompter.calls().isEmpty());
 }
 
+void tst_DataGrid::askingForARowWaitsForTheSort_data()
+{
+    QTest::addColumn<bool>("currentRow");
+    QTest::newRow("a row by its number") << false;
+    // Until the pass is in, the current index stands where its record stood
+    // in the order before: a window that reads the current line reads it.
+    QTest::newRow("the current row") << true;
+}
+
 void tst_DataGrid::askingForARowWaitsForTheSort()
 {
+    QFETCH(bool, currentRow);
     DataGrid grid;
     grid.setColumns({col(QStringLiteral("n"), QStringLiteral("行"))});
     grid.show();
@@ -727,7 +738,11 @@ void tst_DataGrid::askingForARowWaitsForTheSort()
         openGate(*gates.rows);
         openGate(*gates.place);
     });
-    QCOMPARE(grid.value(4000, QStringLiteral("n")).toInt(), 999); // the pass waited for
+    // The pass waited for.
+    if (currentRow)
+        QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("n")).toInt(), 10);
+    else
+        QCOMPARE(grid.value(4000, QStringLiteral("n")).toInt(), 999);
     opener.join();
     QVERIFY(!grid.gridModel()->isSortingApart());
     QCOMPARE(grid.currentRowIndex(), 4989);

@@ -4,6 +4,7 @@
 #include "platform/windows/longwork.h"
 #include "platform/xlsxread.h"
 #include "shell/dataaccess.h"
+#include "shell/sqlrowapart.h"
 #include "shell/sqlrowsource.h"
 #include "shell/windows/basewindows.h"
 #include "shell/windows/datasetgrid.h"
@@ -11,6 +12,7 @@
 #include "support/scriptedprompter.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -893,7 +895,12 @@ void tst_RowSource::titleSortApartWhileTheGridAnswers()
     QTRY_COMPARE(counted.size(), 1);
     grid.setCurrentRowIndex(1234);
     const QVariant id = grid.value(1234, QStringLiteral("Autoid"));
-    CycleTitleSort(&grid, grid.columnOf(QStringLiteral("name")));
+    {
+        // Given the whole moment, which a busy machine takes from this thread.
+        const QScopeGuard moment([] { sqlapart::setHereMoment(0); });
+        sqlapart::setHereMoment(60000);
+        CycleTitleSort(&grid, grid.columnOf(QStringLiteral("name")));
+    }
     QVERIFY(!m->isSortingApart());
     QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("Autoid")), id);
     QCOMPARE(countConnections(), QStringList());

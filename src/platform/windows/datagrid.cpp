@@ -58,7 +58,7 @@ DataGrid::DataGrid(QWidget *parent)
     // grid shows where the current line's record went.
     connect(m_model, &GridModel::sortingApartChanged, this, [this](bool underWay) {
         if (underWay) {
-            m_rowBeforeSort = currentRowIndex();
+            m_rowBeforeSort = currentIndex().isValid() ? currentIndex().row() : -1;
             viewport()->setCursor(Qt::BusyCursor);
             if (!isVisible())
                 m_model->settleSort(); // no paint to keep nor keys to answer: waited for here
@@ -246,6 +246,11 @@ bool DataGrid::setValue(int row, const QString &field, const QVariant &value)
 
 int DataGrid::currentRowIndex() const
 {
+    // While a new order is read apart the current index still stands where
+    // its record stood before, and a row of that number is read in the new
+    // order: the record's new row is known once the pass is in.
+    if (m_model->isSortingApart())
+        m_model->settleSort();
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() : -1;
 }
