@@ -11,6 +11,8 @@
 //     firing every 10 ms meanwhile.
 // Then a page halfway is shown: the window holds only for its drawing, its
 // rows read from the sorted result beside it.
+// Then the open preview is turned to portrait: the pages planned anew and
+// the page drawn, all on the GUI thread.
 // (d) 打印 clicked right after a title click, and in the window opened anew
 //     while it still counts: until the progress window exists and is on
 //     screen, and the GUI thread's longest gap meanwhile.
@@ -35,6 +37,7 @@
 #include "tradequeries/windows/reportwindows.h"
 #include "tradequeries/windows/salesreportwindows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,6 +65,8 @@ struct PreviewFigure
     double nextPage = 0;    // its next page on screen
     double lastPage = 0;    // its last page on screen
     double middlePage = 0;  // a page halfway on screen, its rows still read beside the window
+    double turned = 0;      // turned to portrait: planned anew and its page on screen
+    int turnedPages = 0;
     double peakMb = 0;      // above the open window's resident memory
     double longestBlock = 0;
     int pages = 0;
@@ -106,6 +111,13 @@ PreviewFigure previewOnce(TReportfrm *w)
             sheet->repaint();
         });
         f.longestBlock = before;
+        if (QAction *portrait = preview->findChild<QAction *>(QStringLiteral("portrait"))) {
+            f.turned = bench::timed([&] {
+                portrait->trigger();
+                sheet->repaint();
+            });
+            f.turnedPages = preview->pageCount();
+        }
         f.peakMb = (bench::statusKb("VmHWM") - windowKb) / 1024;
         preview->reject();
     });
@@ -135,14 +147,16 @@ int main(int argc, char **argv)
     const ReportStatement st = reportStatement(*findReport(SalesReport::OutDetail), year, {2, 2, 2});
     std::printf("preview: 销售出库明细表 over a year, %d lines sorted by 金额, %d columns\n", rows, grid->columnCount());
 
-    std::vector<double> first, next, last, middle, bare, inTurn, peak, blocked;
-    int pages = 0;
+    std::vector<double> first, next, last, middle, turned, bare, inTurn, peak, blocked;
+    int pages = 0, turnedPages = 0;
     for (int run = 0; run < o.runs; ++run) {
         const PreviewFigure f = previewOnce(w);
         first.push_back(f.firstPage);
         next.push_back(f.nextPage);
         last.push_back(f.lastPage);
         middle.push_back(f.middlePage);
+        turned.push_back(f.turned);
+        turnedPages = f.turnedPages;
         peak.push_back(f.peakMb);
         blocked.push_back(f.longestBlock);
         pages = f.pages;
@@ -159,6 +173,9 @@ int main(int argc, char **argv)
     std::printf("    against its second page after the first (%.1f ms); a page halfway held the window "
                 "%.1f ms, its rows read from the sorted result beside it (not a target)\n",
                 bench::medianOf(next), bench::medianOf(middle));
+    const double turnedMs = *std::max_element(turned.begin(), turned.end());
+    std::printf("    turned to portrait: %d pages planned anew and shown in %.1f ms at worst (target <= 100)%s\n",
+                turnedPages, turnedMs, bench::fullSize() && turnedMs > 100 ? "  MISSED" : "");
     const double peakMb = *std::max_element(peak.begin(), peak.end());
     const double longest = *std::max_element(blocked.begin(), blocked.end());
     std::printf("(c) peak resident memory above the open window %.1f MB (target <= 150)%s\n", peakMb,
