@@ -134,6 +134,14 @@ QString longStatement(int rows)
         .replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
+// A result whose count never ends: work that waited for it would never
+// return, whatever the machine's speed.
+QString endlessStatement()
+{
+    return QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c) "
+                          "select c.n as Autoid, c.n % 100 - 20 as amount from c");
+}
+
 QList<GridColumn> longColumns()
 {
     return {col(QStringLiteral("Autoid")), col(QStringLiteral("amount"), FooterKind::Sum)};
@@ -624,13 +632,11 @@ void tst_RowSource::closingStopsTheCountApart()
     auto grid = std::make_unique<DataGrid>();
     reportGrid(*grid, longColumns());
     QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
-    QVERIFY(grid->setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(5000000), QVariantList{})));
+    // The count never ends: a close that waited for it would not return.
+    QVERIFY(grid->setRowSource(std::make_shared<SqlRowSource>(conn, endlessStatement(), QVariantList{})));
     QTRY_VERIFY(grid->gridModel()->isCountingApart());
     QTest::qWait(50);
-    QElapsedTimer closing;
-    closing.start();
     grid.reset();
-    QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed()))); // not the whole count
     QCOMPARE(countConnections(), QStringList());
     QTest::qWait(20); // nothing it posted arrives at the grid that went
 }
@@ -692,13 +698,11 @@ void tst_RowSource::writeGoesAheadOfTheCountApart()
     DataGrid grid;
     reportGrid(grid, longColumns());
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(20000000), QVariantList{})));
+    // The count never ends: a write that waited for it would never go through.
+    QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, endlessStatement(), QVariantList{})));
     QTRY_VERIFY(grid.gridModel()->isCountingApart());
     QTest::qWait(200);
-    QElapsedTimer writing;
-    writing.start();
     QVERIFY(execStatement(conn, QStringLiteral("insert into W (x) values (1)")));
-    QVERIFY2(writing.elapsed() < 2500, qPrintable(QString::number(writing.elapsed())));
     QTRY_VERIFY(grid.gridModel()->isCountingApart() && grid.gridModel()->isCountPending());
     QVERIFY(q.exec(QStringLiteral("drop table W")));
 }
