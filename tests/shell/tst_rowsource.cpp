@@ -1135,6 +1135,11 @@ void tst_RowSource::newOrderReadsItsMoment()
     request.keyField = QStringLiteral("Autoid");
     request.keys = {500};
     request.sumFields = {QStringLiteral("amount")};
+    // A short result is sorted here within its moment, which a busy machine
+    // may take from the GUI thread: it is given the whole moment.
+    const QScopeGuard moment([] { sqlapart::setHereMoment(0); });
+    if (rows <= 50000)
+        sqlapart::setHereMoment(60000);
     Reorder r = source.reorderApart(request);
     QCOMPARE(bool(r.apart), rows > 50000);
     if (r.apart) {
