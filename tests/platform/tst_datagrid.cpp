@@ -146,13 +146,6 @@ private:
     int m_counted = -1;
 };
 
-void openGate(Gate &gate)
-{
-    QMutexLocker lock(&gate.mutex);
-    gate.open = true;
-    gate.changed.wakeAll();
-}
-
 bool passGate(Gate &gate)
 {
     QMutexLocker lock(&gate.mutex);

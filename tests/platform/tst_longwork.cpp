@@ -129,13 +129,6 @@ private:
     int m_counted = -1;
 };
 
-void openGate(Gate &gate)
-{
-    QMutexLocker lock(&gate.mutex);
-    gate.open = true;
-    gate.changed.wakeAll();
-}
-
 constexpr int smallLimit = 50; // sources of more rows stay sources
 
 // A model over `rows` numbered rows: held (how 0), a source read here (1),

@@ -293,13 +293,6 @@ private:
     int m_counted = -1;
 };
 
-void openGate(Gate &gate)
-{
-    QMutexLocker lock(&gate.mutex);
-    gate.open = true;
-    gate.changed.wakeAll();
-}
-
 const QString exportTitle = QStringLiteral("销售[明细]:2024/01*?\\汇总'很长的标题用于检查工作表名称能否正确截断");
 
 } // namespace

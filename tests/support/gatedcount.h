@@ -16,6 +16,14 @@ struct Gate
     bool cancelled = false;
 };
 
+// Lets whatever waits at the gate through.
+inline void openGate(Gate &gate)
+{
+    QMutexLocker lock(&gate.mutex);
+    gate.open = true;
+    gate.changed.wakeAll();
+}
+
 class GatedCount : public RowCount
 {
 public:
