@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <filesystem>
+#include <system_error>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
@@ -88,6 +91,35 @@ QString temporaryBeside(const QString &target, const QString &kind, const QStrin
            + QStringLiteral("/.%1-%2-%3-XXXXXX.%4")
                  .arg(kind, machineTag(), QString::number(QCoreApplication::applicationPid()),
                       plainSuffix.match(suffix).hasMatch() ? suffix : QStringLiteral("tmp"));
+}
+
+QString resolvedTarget(const QString &target)
+{
+    QFileInfo info(QFileInfo(target).absoluteFilePath());
+    // A loop of links leads nowhere: a few dozen steps are more than any
+    // clerk's folder holds.
+    for (int step = 0; step < 40 && info.isSymLink(); ++step) {
+        const QString next = info.symLinkTarget(); // absolute, relative links resolved
+        if (next.isEmpty())
+            break;
+        info = QFileInfo(next);
+    }
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+bool replaceWithFinished(const QString &finished, const QString &target)
+{
+    const QFileDevice::Permissions permissions =
+        QFile::exists(target) ? QFile::permissions(target)
+                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ReadOther;
+    std::error_code error; // rename(2) replaces the file in one step
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(finished).toStdString()),
+                            std::filesystem::path(QFile::encodeName(target).toStdString()), error);
+    if (error)
+        return false;
+    QFile::setPermissions(target, permissions);
+    return true;
 }
 
 bool isProgramTemporaryName(const QString &fileName) { return namePattern().match(fileName).hasMatch(); }

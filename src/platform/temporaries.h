@@ -12,6 +12,18 @@
 // ("xlsx", "pdf"; empty, or other than letters, digits and "_": "tmp").
 QString temporaryBeside(const QString &target, const QString &kind, const QString &suffix);
 
+// The file a clerk's path names: a symbolic link (or a chain of them) is
+// followed to the file it leads to, so that the finished file replaces that
+// one and the link stays. A path that is no link, or whose link leads
+// nowhere yet, is returned as it is (made absolute).
+QString resolvedTarget(const QString &target);
+
+// Replaces `target` by the finished file `finished` in one step (a rename on
+// the same disk): the older file is there whole until the new one is. The
+// file gets the permissions of the one it replaces, or those of an ordinary
+// new file. `target` should be resolvedTarget()'s. False when the rename failed.
+bool replaceWithFinished(const QString &finished, const QString &target);
+
 // Whether the name (without folder) is one temporaryBeside() makes.
 bool isProgramTemporaryName(const QString &fileName);
 
