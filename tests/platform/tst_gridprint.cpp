@@ -298,9 +298,9 @@ void tst_GridPrint::printerJobOnlyWhenWhole()
         int pages = 0;
     };
     QList<Submitted> jobs;
-    setPrintJobSubmitter([&](const PrintJob &job) {
+    setPrintJobSubmitter([&](const PrintJob &job, const std::function<bool()> &) {
         jobs << Submitted{job, pdfPages(job.file)};
-        return true;
+        return QueueAnswer{int(jobs.size()), false, {}};
     });
     // The read whose window is cancelled waits near its end, pages drawn before it, until 取消.
     source->readsApart = 0;
@@ -312,7 +312,7 @@ void tst_GridPrint::printerJobOnlyWhenWhole()
         if (++windows == cancelled)
             QTimer::singleShot(0, dialog, &QProgressDialog::cancel);
     });
-    QCOMPARE(printer.print(&paper), cancelled == 0);
+    QCOMPARE(bool(printer.print(&paper)), cancelled == 0);
     QCOMPARE(jobs.size(), cancelled == 0 ? 1 : 0);
     if (cancelled == 0) {
         QCOMPARE(jobs[0].pages, pages);

@@ -4,6 +4,7 @@
 #include "platform/windows/gridmodel.h"
 
 #include "platform/windows/gridcells.h"
+#include "platform/windows/gridcolumntexts.h"
 
 #include <QScopedValueRollback>
 
@@ -218,24 +219,7 @@ QString GridModel::displayText(const QVector<QVariant> &values, int row, int col
 {
     if (column < 0 || column >= m_columns.size())
         return {};
-    const GridColumn &col = m_columns[column];
-    if (col.field.isEmpty())
-        return col.rowNumber ? QString::number(row + 1) : QString();
-    const int f = fieldOfColumn(column);
-    if (f < 0 || f >= values.size())
-        return {};
-    const QVariant &v = values.at(f);
-    if (col.yesNo)
-        return isYes(v) ? QStringLiteral("是") : QStringLiteral("否");
-    if (v.isNull())
-        return {};
-    if (!col.displayFormat.isEmpty()) {
-        if (const auto n = numberOf(v))
-            return formatNumber(*n, col.displayFormat);
-    }
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return formatNumber(v.toDouble(), {});
-    return v.toString();
+    return gridCellText(m_columns[column], fieldOfColumn(column), values, row);
 }
 
 bool GridModel::isColumnEditable(int column) const

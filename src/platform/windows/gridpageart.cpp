@@ -4,23 +4,17 @@
 
 #include "platform/windows/gridprinter.h"
 
-#include "platform/windows/datagrid.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
 
-namespace {
-
-// The whole sheet at `dpi`, drawn as on paper.
-QImage sheetImage(const GridPageArt &art, const GridPagePlan &plan, int page, int dpi,
-                  const GridPageArt::CellText &cell)
+QImage GridPageArt::sheet(const GridPagePlan &plan, int index, int dpi, const CellText &cell) const
 {
     const double pxPerMm = dpi / 25.4;
     const double margin = GridPrinter::marginMm;
-    const QSizeF sheet = plan.area + QSizeF(2 * margin, 2 * margin);
-    QImage image((sheet * pxPerMm).toSize(), QImage::Format_RGB32);
+    const QSizeF size = plan.area + QSizeF(2 * margin, 2 * margin);
+    QImage image((size * pxPerMm).toSize(), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(std::lround(pxPerMm * 1000)));
     image.setDotsPerMeterY(int(std::lround(pxPerMm * 1000)));
     image.fill(Qt::white);
@@ -28,33 +22,16 @@ QImage sheetImage(const GridPageArt &art, const GridPagePlan &plan, int page, in
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(margin * pxPerMm, margin * pxPerMm);
-    art.paint(painter, plan, page, pxPerMm, cell);
+    paint(painter, plan, index, pxPerMm, cell);
     return image;
 }
 
-} // namespace
-
-QImage GridPrinter::pageImage(const GridPagePlan &plan, int page, int dpi, const GridPass *pass) const
+QImage GridPageArt::sheet(const GridPagePlan &plan, int index, int dpi, const QVector<QVector<QVariant>> &rows) const
 {
-    const std::shared_ptr<const GridPageArt> art = pageArt();
-    const GridModel *model = m_grid ? m_grid->gridModel() : nullptr;
-    return sheetImage(*art, plan, page, dpi, [&](int row, int logical) {
-        if (pass && row < pass->firstRows.size())
-            return art->cellText(pass->firstRows[row], row, logical);
-        const int kept = pass ? row - pass->lastRowsFrom : -1;
-        if (kept >= 0 && kept < pass->lastRows.size())
-            return art->cellText(pass->lastRows[kept], row, logical);
-        return model ? model->displayText(row, logical) : QString();
-    });
-}
-
-QImage GridPrinter::pageImage(const GridPageArt &art, const GridPagePlan &plan, int page, int dpi,
-                              const QVector<QVector<QVariant>> &rows)
-{
-    const int first = plan.page(page).firstRow;
-    return sheetImage(art, plan, page, dpi, [&](int row, int logical) {
+    const int first = plan.page(index).firstRow;
+    return sheet(plan, index, dpi, [&](int row, int logical) {
         const int i = row - first;
-        return i >= 0 && i < rows.size() ? art.cellText(rows[i], row, logical) : QString();
+        return i >= 0 && i < rows.size() ? cellText(rows[i], row, logical) : QString();
     });
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 #include "platform/gridpageplan.h"
-#include "platform/windows/gridmodel.h"
+#include "platform/windows/gridcolumntexts.h"
 
 #include <QDate>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 class QPainter;
 
@@ -31,19 +31,22 @@ public:
     QHash<int, QString> columnTitles; // by the grid's logical column
     QHash<int, Qt::Alignment> alignments;
     QHash<int, QString> footers;     // the sum row's texts
-    // A model of the grid's fields and columns and no rows: a cell's text
-    // from its row's values, as the grid shows it.
-    std::shared_ptr<GridModel> texts;
+    GridColumnTexts texts;           // a cell's text from its row's values, as the grid shows it
 
     // The text of a logical column in a row of the page.
     using CellText = std::function<QString(int row, int logical)>;
     // The cells' texts from the row's values, as the read hands them over.
     QString cellText(const QVector<QVariant> &values, int row, int logical) const
     {
-        return texts ? texts->displayText(values, row, logical) : QString();
+        return texts.text(values, row, logical);
     }
 
     // Page `index` of the plan at `pxPerMm`, from the top left corner of
     // the printable area.
     void paint(QPainter &painter, const GridPagePlan &plan, int index, double pxPerMm, const CellText &cell) const;
+    // The whole sheet of page `index` at `dpi`, drawn as on paper.
+    QImage sheet(const GridPagePlan &plan, int index, int dpi, const CellText &cell) const;
+    // The same from the page's rows (values in the order of the model's
+    // fields, from the page's first row).
+    QImage sheet(const GridPagePlan &plan, int index, int dpi, const QVector<QVector<QVariant>> &rows) const;
 };

@@ -1,17 +1,16 @@
 // The measuring pass: one read of a grid's rows, beside the window, that
 // finds the widest text of every printed column and keeps the last rows.
-#include "platform/windows/gridprinter.h"
+#include "platform/windows/gridpass.h"
 
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridcells.h"
-#include "platform/windows/gridpageart.h"
+#include "platform/windows/handoff.h"
+#include "platform/windows/longwork.h"
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QMutex>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <cmath>
@@ -241,11 +240,7 @@ public:
         if (!m_thread)
             return;
         handOver();
-        {
-            QMutexLocker lock(&m_mutex);
-            m_ended = true;
-            m_changed.wakeAll();
-        }
+        m_handOff.end();
         m_thread->wait();
         m_thread.reset();
     }
@@ -253,65 +248,35 @@ public:
 private:
     using Batch = QVector<std::pair<int, QVector<QVariant>>>;
     static constexpr int batchRows = 256;
-    static constexpr int waitingBatches = 16;
 
     void handOver()
     {
-        if (m_filling.isEmpty())
-            return;
-        QList<Batch> taken;
-        {
-            QMutexLocker lock(&m_mutex);
-            while (m_waiting.size() >= waitingBatches)
-                m_changed.wait(&m_mutex);
-            m_waiting.append(std::move(m_filling));
-            m_filling = {};
-            taken.swap(m_taken);
-            m_changed.wakeAll();
-        }
-        // Freed here, where the read made them: a free on another thread
-        // would contend with the read's own allocations.
-        taken.clear();
+        if (!m_filling.isEmpty())
+            m_handOff.put(std::exchange(m_filling, {}));
     }
 
     void run()
     {
-        for (;;) {
-            Batch batch;
-            {
-                QMutexLocker lock(&m_mutex);
-                while (m_waiting.isEmpty() && !m_ended)
-                    m_changed.wait(&m_mutex);
-                if (m_waiting.isEmpty())
-                    return;
-                batch = m_waiting.takeFirst();
-                m_changed.wakeAll();
-            }
-            for (const auto &[row, values] : std::as_const(batch))
+        while (std::optional<Batch> batch = m_handOff.take()) {
+            for (const auto &[row, values] : std::as_const(*batch))
                 m_take(row, values);
-            QMutexLocker lock(&m_mutex);
-            m_taken.append(std::move(batch));
+            m_handOff.giveBack(std::move(*batch)); // freed by the reading thread
         }
     }
 
     Take m_take;
     Batch m_filling;
-    QMutex m_mutex;
-    QWaitCondition m_changed;
-    QList<Batch> m_waiting;
-    QList<Batch> m_taken; // measured, to be freed by the reading thread
-    bool m_ended = false;
+    BoundedHandOff<Batch> m_handOff{16};
     std::unique_ptr<QThread> m_thread;
 };
 
 } // namespace
 
-std::optional<GridPass> GridPrinter::measurePages(QPrinter *printer, QWidget *parent) const
+std::optional<GridPass> measureGridPass(const GridPassSetup &setup, QPagedPaintDevice *paper, QWidget *parent)
 {
-    const double pxPerMm = printer->resolution() / 25.4;
-    const QFont body = bodyFont();
-    const QFontMetricsF bodyMetrics(body, printer);
-    const QFontMetricsF headerMetrics(songtiFont(GridPageArt::headerPointSize, true), printer);
+    const double pxPerMm = paper->logicalDpiY() / 25.4;
+    const QFontMetricsF bodyMetrics(setup.bodyFont, paper);
+    const QFontMetricsF headerMetrics(setup.headerFont, paper);
 
     GridPass pass;
     PagePlanInput &in = pass.input;
@@ -321,30 +286,31 @@ std::optional<GridPass> GridPrinter::measurePages(QPrinter *printer, QWidget *pa
     in.gapBelowTextLinesMm = 1;
     in.rowHeightMm = bodyMetrics.height() / pxPerMm + 1.6;
     in.pageFooterHeightMm = bodyMetrics.height() / pxPerMm + 2;
-    in.textLines = int(m_lines.size());
-    in.smallestScale = std::max(1 / widestShrunkGrid, smallestShrunkPointSize / printPointSize());
+    in.textLines = setup.textLines;
+    in.smallestScale = std::max(1 / widestShrunkGrid, smallestShrunkPointSize / setup.pointSize);
 
-    if (m_grid) {
+    const DataGrid *grid = setup.grid;
+    if (grid) {
         // The grid's widths in its own text size, on paper in the print text size:
         // a cell that shows its whole text on screen shows it on paper too.
-        const QFont screenFont = m_grid->font();
+        const QFont screenFont = grid->font();
         const double screenPx = screenFont.pixelSize() > 0 ? screenFont.pixelSize()
-                                                           : screenFont.pointSizeF() * m_grid->logicalDpiY() / 72.0;
-        const double mmPerPx = printPointSize() * 25.4 / 72.0 / std::max(1.0, screenPx);
-        const GridModel *model = m_grid->gridModel();
-        const QList<int> printed = printedColumns();
+                                                           : screenFont.pointSizeF() * grid->logicalDpiY() / 72.0;
+        const double mmPerPx = setup.pointSize * 25.4 / 72.0 / std::max(1.0, screenPx);
+        const GridModel *model = grid->gridModel();
+        const QList<int> printed = setup.columns;
         // Paper has room that a screen lacks: a phone number or a barcode
         // prints whole. The widest text of each column, in one read of the rows.
         QList<WidestTexts::Column> columns;
         for (int logical : printed)
-            columns << WidestTexts::Column{m_grid->column(logical), model->fieldOfColumn(logical)};
+            columns << WidestTexts::Column{grid->column(logical), model->fieldOfColumn(logical)};
         // A column whose texts reach this width is as wide as a text makes it
         // (a pixel over, so the plan's limit holds after rounding).
         const double limitPx = (in.widestTextMm - 2 * in.cellPaddingMm) * pxPerMm + 1;
-        WidestTexts widestTexts(songtiFont(printPointSize()), printer, columns, limitPx);
+        WidestTexts widestTexts(setup.bodyFont, paper, columns, limitPx);
         // The rows of a last page: as many as the paper's long side holds at the smallest scale.
-        const QSizeF paper = printer->pageLayout().pageSize().size(QPageSize::Millimeter);
-        const int kept = int(std::ceil(std::max(paper.width(), paper.height()) / (in.rowHeightMm * in.smallestScale))) + 1;
+        const QSizeF sheet = paper->pageLayout().pageSize().size(QPageSize::Millimeter);
+        const int kept = int(std::ceil(std::max(sheet.width(), sheet.height()) / (in.rowHeightMm * in.smallestScale))) + 1;
         QVector<std::pair<int, QVector<QVariant>>> last(kept);
         // And the rows of the first few pages, which the preview shows first.
         const int firstKept = firstPagesKept * kept;
@@ -375,21 +341,21 @@ std::optional<GridPass> GridPrinter::measurePages(QPrinter *printer, QWidget *pa
         const QVector<double> widest = widestTexts.widest(in.rowCount);
         bool footer = false;
         for (int i = 0; i < printed.size(); ++i) {
-            const GridColumn &c = m_grid->column(printed[i]);
+            const GridColumn &c = grid->column(printed[i]);
             footer = footer || c.footer != FooterKind::None;
-            in.columns << PagePlanColumn{printed[i], m_grid->columnWidthPx(printed[i]) * mmPerPx,
+            in.columns << PagePlanColumn{printed[i], grid->columnWidthPx(printed[i]) * mmPerPx,
                                          bodyMetrics.horizontalAdvance(c.title) / pxPerMm, widest[i] / pxPerMm};
         }
-        in.footerRow = footer && m_grid->isFooterVisible();
+        in.footerRow = footer && grid->isFooterVisible();
         if (in.footerRow) {
             // Sums print whole; a "合计：" label runs on over the empty footers beside it.
             for (PagePlanColumn &c : in.columns) {
-                if (m_grid->column(c.id).footer == FooterKind::Sum)
+                if (grid->column(c.id).footer == FooterKind::Sum)
                     c.textWidthMm = std::max(
-                        c.textWidthMm, bodyMetrics.horizontalAdvance(m_grid->footerDisplayText(c.id)) / pxPerMm);
+                        c.textWidthMm, bodyMetrics.horizontalAdvance(grid->footerDisplayText(c.id)) / pxPerMm);
             }
         }
-        in.keyColumns = keyColumnCount();
+        in.keyColumns = setup.keyColumns;
     }
     return pass;
 }

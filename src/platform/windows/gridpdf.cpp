@@ -1,18 +1,21 @@
-// PDF output of a grid: the pages written beside the file and moved there
-// when whole, so that after 取消 or a failure no file is at the path and a
-// file that was there is kept.
-#include "platform/windows/gridprinter.h"
-#include "platform/windows/gridprintoutput.h"
+// PDF output: a temporary of our own under Qt's PDF engine, which does not
+// report a write that failed while it ends the file (fonts, cross-reference
+// table, trailer): the file is checked before anything relies on it.
+#include "platform/windows/gridpdf.h"
 
 #include "platform/temporaries.h"
+#include "platform/windows/gridprinter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include <filesystem>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -24,7 +27,39 @@ QString printJobFolder()
     return folder;
 }
 
+// Whether the file ends as a PDF ends: "startxref", its offset, "%%EOF".
+bool endsAsPdf(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != size)
+        return false;
+    const qint64 tail = std::min<qint64>(size, 1024);
+    if (!file.seek(size - tail))
+        return false;
+    const QByteArray end = file.read(tail);
+    const qsizetype xref = end.lastIndexOf("startxref");
+    return xref >= 0 && end.indexOf("%%EOF", xref) > xref;
+}
+
 } // namespace
+
+// The temporary, counting what was written into it: the file is whole when
+// it holds that much.
+class CheckedPdf::File : public QTemporaryFile
+{
+public:
+    using QTemporaryFile::QTemporaryFile;
+    qint64 written = 0;
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        const qint64 n = QTemporaryFile::writeData(data, length);
+        if (n > 0)
+            written += n;
+        return n;
+    }
+};
 
 void setUpGridPaper(QPrinter &printer, const QString &title)
 {
@@ -40,56 +75,80 @@ QPageLayout::Orientation pageLayoutOrientation(PageOrientation orientation)
     return orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-PrintTemporary::PrintTemporary() = default;
-PrintTemporary::~PrintTemporary() = default;
+CheckedPdf::CheckedPdf() = default;
 
-bool PrintTemporary::open(const QString &target, const QString &suffix)
+CheckedPdf::~CheckedPdf()
 {
-    QString beside = target;
-    if (target.isEmpty())
-        beside = printJobFolder() + QStringLiteral("/job.pdf");
-    else if (QFileInfo(target).isDir())
-        return false;
+    m_writer.reset(); // before its file
+}
+
+PrintOutcome CheckedPdf::open(const QString &target, const PdfPaper &paper)
+{
+    m_target = target.isEmpty() ? QString() : resolvedTarget(target);
+    const QString beside = toQueue() ? printJobFolder() + QStringLiteral("/job.pdf") : m_target;
+    if (!toQueue() && QFileInfo(m_target).isDir())
+        return PrintOutcome::failed(printPlaceWords(target, false));
     // Named and swept as the export's are: what a killed print left in the
     // folder goes now, and the folder is remembered for the next start.
     const QString folder = QFileInfo(beside).absolutePath();
     removeStaleTemporaries(folder);
     rememberTemporaryFolder(folder);
-    m_file = std::make_unique<QTemporaryFile>(
+    const QString suffix = toQueue() ? QStringLiteral("pdf") : QFileInfo(m_target).suffix();
+    m_file = std::make_unique<File>(
         temporaryBeside(beside, QStringLiteral("print"), suffix.isEmpty() ? QStringLiteral("pdf") : suffix));
     if (!m_file->open()) {
         m_file.reset();
-        return false;
+        return PrintOutcome::failed(printPlaceWords(toQueue() ? beside : target, toQueue()));
     }
-    m_file->close();
-    return true;
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer->setPageLayout(paper.layout);
+    m_writer->setResolution(paper.resolution);
+    m_writer->setTitle(paper.title);
+    return {};
 }
 
-QString PrintTemporary::fileName() const { return m_file ? m_file->fileName() : QString(); }
-
-bool PrintTemporary::moveTo(const QString &target)
+PrintOutcome CheckedPdf::check()
 {
+    const PrintOutcome cut = PrintOutcome::failed(printCutWords(toQueue()));
     if (!m_file)
-        return false;
-    const QFileDevice::Permissions permissions =
-        QFile::exists(target) ? QFile::permissions(target)
-                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::ReadOther;
-    std::error_code error; // rename(2) replaces the file in one step
-    std::filesystem::rename(QFile::encodeName(m_file->fileName()).toStdString(),
-                            QFile::encodeName(target).toStdString(), error);
-    if (error)
-        return false;
-    m_file->setAutoRemove(false);
-    QFile::setPermissions(target, permissions);
-    return true;
+        return cut;
+    // Everything the engine wrote went through the file: a failed write
+    // stays in its error.
+    const qint64 written = m_file->written;
+    bool whole = m_file->isOpen() && m_file->error() == QFileDevice::NoError && m_file->flush();
+#ifdef Q_OS_UNIX
+    whole = whole && ::fsync(m_file->handle()) == 0;
+#endif
+    m_file->close();
+    whole = whole && m_file->error() == QFileDevice::NoError;
+    whole = whole && QFileInfo(m_file->fileName()).size() == written && endsAsPdf(m_file->fileName(), written);
+    m_checked = whole;
+    return whole ? PrintOutcome{} : cut;
 }
 
-bool GridPrinter::printToPdf(const QString &path, QWidget *parent)
+PrintOutcome CheckedPdf::place()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    setUpGridPaper(printer, m_title);
-    return print(&printer, parent);
+    if (!m_checked || toQueue())
+        return PrintOutcome::failed(printCutWords(toQueue()));
+    m_writer.reset();
+    if (!replaceWithFinished(m_file->fileName(), m_target))
+        return PrintOutcome::failed(printPlaceWords(m_target, false));
+    m_file->setAutoRemove(false);
+    return {};
+}
+
+QString CheckedPdf::fileName() const { return m_file ? m_file->fileName() : QString(); }
+
+PrintOutcome writeCheckedPdf(const QString &path, const PdfPaper &paper,
+                             const std::function<bool(QPdfWriter &writer)> &draw)
+{
+    CheckedPdf pdf;
+    if (PrintOutcome opened = pdf.open(path, paper); !opened)
+        return opened;
+    // A page that failed is a write that failed: the file is not whole.
+    if (!draw(*pdf.writer()))
+        return PrintOutcome::failed(printCutWords(false));
+    if (PrintOutcome checked = pdf.check(); !checked)
+        return checked;
+    return pdf.place();
 }

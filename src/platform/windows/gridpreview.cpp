@@ -449,7 +449,7 @@ void GridPreview::printPages()
     }
     // The dialog may have turned the paper or changed it.
     const GridPagePlan plan = GridPrinter::planPages(m_pass.input, *m_paper, orientationOf(*m_paper));
-    if (m_printer.printPages(m_paper, plan, this, &m_pass) == LongWorkEnd::Done)
+    if (m_printer.printPages(m_paper, plan, this)) // a failure showed its words; the preview stays
         accept();
 }
 

@@ -1,24 +1,17 @@
 // Printing a grid's pages: one read of the rows in turn, beside the window,
 // each page drawn on a thread of its own once its rows are in, into a PDF
-// that goes to its place or to the printer's queue only when whole.
-#include "platform/windows/gridprinter.h"
-#include "platform/windows/gridpageart.h"
-#include "platform/windows/gridprintjob.h"
-#include "platform/windows/gridprintoutput.h"
+// that is checked whole before it goes to its place or to the queue.
+#include "platform/windows/gridprint.h"
 
 #include "platform/threadpriority.h"
-#include "platform/windows/datagrid.h"
+#include "platform/windows/gridmodel.h"
+#include "platform/windows/gridpageart.h"
+#include "platform/windows/handoff.h"
+#include "platform/windows/longwork.h"
 
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QPainter>
-#include <QPrintEngine>
-#include <QPrinter>
-#include <QMutex>
+#include <QPdfWriter>
 #include <QThread>
-#include <QWaitCondition>
-
-#include <cups/cups.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,22 +19,7 @@
 
 namespace {
 
-std::function<bool(const PrintJob &)> g_submitter;
 std::function<void(int page)> g_pageDrawn;
-
-// The queue's own options, as Qt's print dialog keeps them on the printer.
-const QPrintEngine::PrintEnginePropertyKey queueOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
-bool submitToQueue(const PrintJob &job)
-{
-    QList<cups_option_t> options;
-    for (const auto &[name, value] : job.options)
-        options.append(cups_option_t{const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
-    const int id = cupsPrintFile(job.printer.toLocal8Bit().constData(), QFile::encodeName(job.file).constData(),
-                                 job.title.toLocal8Bit().constData(), int(options.size()),
-                                 options.isEmpty() ? nullptr : options.data());
-    return id > 0;
-}
 
 // The pages of a range drawn on a thread of their own, from the rows a read
 // hands over in turn: a run of rows at a time, once its rows are in, so the
@@ -50,8 +28,8 @@ bool submitToQueue(const PrintJob &job)
 class PageDrawer
 {
 public:
-    PageDrawer(QPrinter *printer, const GridPagePlan &plan, std::shared_ptr<const GridPageArt> art, int from, int to)
-        : m_printer(printer), m_plan(plan), m_art(std::move(art)), m_from(from), m_to(to)
+    PageDrawer(QPdfWriter *writer, const GridPagePlan &plan, std::shared_ptr<const GridPageArt> art, int from, int to)
+        : m_writer(writer), m_plan(plan), m_art(std::move(art)), m_from(from), m_to(to)
     {
         if (from < to) {
             m_firstRow = plan.page(from).firstRow;
@@ -62,7 +40,11 @@ public:
         m_thread.reset(QThread::create([this] { draw(); }));
         m_thread->start(); // it yields the core to the window's thread
     }
-    ~PageDrawer() { finish(true); }
+    ~PageDrawer()
+    {
+        cancel();
+        join();
+    }
 
     bool wantsRows() const { return m_endRow > m_firstRow; }
 
@@ -75,36 +57,26 @@ public:
             return false;
         m_filling.append(values);
         const GridPage page = m_plan.page(m_plan.rowPageOf(row) * m_plan.columnPages);
-        if (row + 1 >= page.firstRow + page.rowCount)
-            handOver(row + 1);
-        return row + 1 < m_endRow && !m_stopped;
+        if (row + 1 >= page.firstRow + page.rowCount && !handOver(row + 1))
+            return false; // the drawing stopped
+        return row + 1 < m_endRow;
     }
 
-    // The read is over: the pages left are drawn (unless cancelled) and the
-    // painter ends, the window's events flowing meanwhile. False when a
-    // page or the file failed.
-    bool finish(bool cancelled)
+    // The read is over: the pages left are drawn and the painter ends. False
+    // when a page or the painter failed, or after cancel().
+    bool finish()
     {
-        if (!m_thread)
-            return m_ok;
-        {
-            QMutexLocker lock(&m_mutex);
-            if (!m_filling.isEmpty())
-                m_waiting.append(Run{m_runFirst, std::move(m_filling)});
-            m_filling = {};
-            m_cancelled = cancelled;
-            m_ended = true;
-            m_changed.wakeAll();
-        }
-        if (!m_thread->isFinished()) {
-            QEventLoop loop;
-            QObject::connect(m_thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-            if (!m_thread->isFinished())
-                loop.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-        m_thread->wait();
-        m_thread.reset();
+        handOver(m_runFirst);
+        m_runs.end();
+        join();
         return m_ok;
+    }
+
+    // Any thread: no more pages; the drawing ends soon.
+    void cancel()
+    {
+        m_cancelled = true;
+        m_runs.stop();
     }
 
 private:
@@ -113,25 +85,30 @@ private:
         int first = 0;
         QVector<QVector<QVariant>> rows;
     };
-    static constexpr int waitingRuns = 2; // the read stays at most this far ahead of the drawing
 
-    void handOver(int nextRow)
+    bool handOver(int nextRow)
     {
-        QMutexLocker lock(&m_mutex);
-        while (m_waiting.size() >= waitingRuns && !m_stopped)
-            m_changed.wait(&m_mutex);
-        m_waiting.append(Run{m_runFirst, std::move(m_filling)});
-        m_filling = {};
+        if (m_filling.isEmpty())
+            return !m_runs.stopped();
+        const bool taken = m_runs.put(Run{m_runFirst, std::exchange(m_filling, {})});
         m_runFirst = nextRow;
-        m_changed.wakeAll();
+        return taken;
+    }
+
+    void join()
+    {
+        if (m_thread) {
+            m_thread->wait();
+            m_thread.reset();
+        }
     }
 
     void draw()
     {
         yieldCoreToWindow();
         QPainter painter;
-        bool failed = !painter.begin(m_printer);
-        const double pxPerMm = m_printer->resolution() / 25.4;
+        bool failed = !painter.begin(m_writer);
+        const double pxPerMm = m_writer->resolution() / 25.4;
         int next = m_from;
         Run run;
         const GridPageArt::CellText cell = [&](int row, int logical) {
@@ -139,7 +116,7 @@ private:
             return i >= 0 && i < run.rows.size() ? m_art->cellText(run.rows[i], row, logical) : QString();
         };
         auto drawPage = [&] {
-            if (next > m_from && !m_printer->newPage())
+            if (next > m_from && !m_writer->newPage())
                 return false;
             m_art->paint(painter, m_plan, next, pxPerMm, cell);
             if (g_pageDrawn)
@@ -147,39 +124,29 @@ private:
             ++next;
             return true;
         };
-        for (;;) {
-            {
-                QMutexLocker lock(&m_mutex);
-                while (m_waiting.isEmpty() && !m_ended)
-                    m_changed.wait(&m_mutex);
-                if (m_waiting.isEmpty() || m_cancelled || failed) {
-                    m_stopped = true;
-                    m_changed.wakeAll();
-                    break;
-                }
-                run = m_waiting.takeFirst();
-                m_changed.wakeAll();
-            }
+        while (!failed) {
+            std::optional<Run> taken = m_runs.take();
+            if (!taken)
+                break;
+            run = std::move(*taken);
             // The pages of the run, and of a run the read cut short.
             const int rowPage = m_plan.rowPageOf(run.first);
-            while (!failed && next < m_to && m_plan.page(next).rowPage <= rowPage)
+            while (!failed && !m_cancelled && next < m_to && m_plan.page(next).rowPage <= rowPage)
                 failed = !drawPage();
         }
+        m_runs.stop(); // a read still handing rows over stops
         // Pages of no rows of their own (a sum row alone, an empty result),
         // or of rows the read did not bring.
-        bool cancelled;
-        {
-            QMutexLocker lock(&m_mutex);
-            cancelled = m_cancelled;
-        }
         run = {};
-        while (!cancelled && !failed && next < m_to)
+        while (!m_cancelled && !failed && next < m_to)
             failed = !drawPage();
-        const bool ended = painter.isActive() ? painter.end() : false;
-        m_ok = !failed && ended;
+        // The end writes the fonts, the cross-references and the trailer;
+        // whether they reached the disk is the file's check, not this.
+        const bool ended = painter.isActive() && painter.end();
+        m_ok = !failed && ended && !m_cancelled;
     }
 
-    QPrinter *m_printer;
+    QPdfWriter *m_writer;
     const GridPagePlan &m_plan;
     std::shared_ptr<const GridPageArt> m_art;
     int m_from, m_to;
@@ -187,135 +154,78 @@ private:
     // The reading thread's run being filled.
     int m_runFirst = 0;
     QVector<QVector<QVariant>> m_filling;
-    QMutex m_mutex;
-    QWaitCondition m_changed;
-    QList<Run> m_waiting;
-    bool m_ended = false;
-    bool m_cancelled = false;
-    std::atomic<bool> m_stopped{false}; // the drawing ended early: the read stops
+    // The read stays at most two runs ahead of the drawing.
+    BoundedHandOff<Run> m_runs{2};
+    std::atomic<bool> m_cancelled{false};
     bool m_ok = false;
     std::unique_ptr<QThread> m_thread;
 };
 
+// The rows of a grid without rows, or of no grid: long work of its finish alone.
+class NoRows : public RowReading
+{
+public:
+    int total() const override { return 0; }
+    void beginTotal() override {}
+    void settleTotal() override {}
+    std::unique_ptr<RowRead> readApart() override { return nullptr; }
+    bool readHere(const RowHandler &) override { return true; }
+};
+
 } // namespace
 
-PrintJob printJobFor(const QPrinter &printer, const QString &file, bool landscape)
+PrintOutcome printGridPages(const GridPrintOrder &order, const GridPagePlan &plan,
+                            std::shared_ptr<const GridPageArt> art, const GridModel *rows, QWidget *parent)
 {
-    PrintJob job;
-    // The queue without the instance the dialog may name after a slash.
-    job.printer = printer.printerName().section(QLatin1Char('/'), 0, 0);
-    job.file = file;
-    job.title = printer.docName();
-    auto add = [&job](const QByteArray &name, const QByteArray &value) { job.options.append({name, value}); };
-    add("media", printer.pageLayout().pageSize().key().toLocal8Bit());
-    if (printer.copyCount() > 1) {
-        add("copies", QByteArray::number(printer.copyCount()));
-        if (printer.collateCopies())
-            add("Collate", "True");
-    }
-    switch (printer.duplex()) {
-    case QPrinter::DuplexNone:
-        add("sides", "one-sided");
-        break;
-    case QPrinter::DuplexAuto:
-        add("sides", landscape ? "two-sided-short-edge" : "two-sided-long-edge");
-        break;
-    case QPrinter::DuplexLongSide:
-        add("sides", "two-sided-long-edge");
-        break;
-    case QPrinter::DuplexShortSide:
-        add("sides", "two-sided-short-edge");
-        break;
-    }
-    if (landscape)
-        add("landscape", "");
-    QPrintEngine *engine = printer.printEngine();
-    const QStringList queueOptions = engine ? engine->property(queueOptionsKey).toStringList() : QStringList();
-    for (qsizetype i = 0; i + 1 < queueOptions.size(); i += 2) {
-        if (queueOptions[i] != QLatin1String("page-ranges")) // the file holds the range's pages only
-            add(queueOptions[i].toLocal8Bit(), queueOptions[i + 1].toLocal8Bit());
-    }
-    return job;
-}
-
-bool submitPrintJob(const PrintJob &job)
-{
-    if (g_submitter)
-        return g_submitter(job);
-    // Handing a long file over takes a while: the window's events go on
-    // meanwhile, its input held until the queue has the job.
-    bool ok = false;
-    QEventLoop loop;
-    QThread *worker = QThread::create([&] { ok = submitToQueue(job); });
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
-    return ok;
-}
-
-void setPrintJobSubmitter(std::function<bool(const PrintJob &job)> submitter) { g_submitter = std::move(submitter); }
-
-void setPageDrawnWatcher(std::function<void(int page)> watcher) { g_pageDrawn = std::move(watcher); }
-
-LongWorkEnd GridPrinter::printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent,
-                                    const GridPass *pass) const
-{
-    printer->setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
-    printer->setPageOrientation(pageLayoutOrientation(plan.orientation));
-    PrintTemporary temporary;
-    // A file named (a PDF, or the print dialog's print to file) is written
-    // beside its place; no name means the printer's queue.
-    const QString path = printer->outputFileName();
-    if (!path.isEmpty()) {
-        if (!temporary.open(path, QFileInfo(path).suffix()))
-            return LongWorkEnd::Failed;
-        printer->setOutputFileName(temporary.fileName());
-        const LongWorkEnd end = paintPages(printer, plan, parent, pass);
-        printer->setOutputFileName(path);
-        if (end != LongWorkEnd::Done)
-            return end;
-        return temporary.moveTo(path) ? LongWorkEnd::Done : LongWorkEnd::Failed;
-    }
-    // A printer's queue gets a finished file: drawn here first, with the
-    // printer's paper and resolution, so 取消 sends nothing.
-    if (!temporary.open({}))
-        return LongWorkEnd::Failed;
-    QPrinter file(QPrinter::HighResolution);
-    file.setOutputFormat(QPrinter::PdfFormat);
-    file.setOutputFileName(temporary.fileName());
-    file.setResolution(printer->resolution());
-    file.setPageLayout(printer->pageLayout());
-    file.setDocName(printer->docName());
-    file.setFromTo(printer->fromPage(), printer->toPage());
-    const LongWorkEnd end = paintPages(&file, plan, parent, pass);
-    if (end != LongWorkEnd::Done)
-        return end;
-    const bool landscape = plan.orientation == PageOrientation::Landscape;
-    return submitPrintJob(printJobFor(*printer, temporary.fileName(), landscape)) ? LongWorkEnd::Done
-                                                                                  : LongWorkEnd::Failed;
-}
-
-LongWorkEnd GridPrinter::paintPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent,
-                                    const GridPass *pass) const
-{
-    Q_UNUSED(pass); // the pages' rows come from one read of their own, in turn
-    printer->setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
-    printer->setPageOrientation(pageLayoutOrientation(plan.orientation)); // before the painter starts the first page
+    const bool toQueue = order.file.isEmpty();
+    if (const QString refusal = toQueue ? printJobRefusal(order.job) : QString(); !refusal.isEmpty())
+        return PrintOutcome::failed(refusal);
+    PdfPaper paper = order.paper;
+    paper.layout.setOrientation(pageLayoutOrientation(plan.orientation));
+    CheckedPdf pdf;
+    if (PrintOutcome opened = pdf.open(order.file, paper); !opened)
+        return opened;
     // A range chosen in the print dialog counts the plan's pages from 1.
     const int pages = plan.pageCount();
-    const int from = printer->fromPage() > 0 ? std::min(printer->fromPage() - 1, pages) : 0;
-    const int to = printer->toPage() > 0 ? std::min(printer->toPage(), pages) : pages;
-    PageDrawer drawer(printer, plan, pageArt(), from, to);
-    LongWorkEnd end = LongWorkEnd::Done;
-    if (m_grid && drawer.wantsRows())
-        end = readRowsWithProgress(parent, QStringLiteral("正在打印..."), *m_grid->gridModel(),
-                                   [&drawer](int row, const QVector<QVariant> &values) {
-                                       return drawer.take(row, values);
-                                   });
-    const bool drawn = drawer.finish(end != LongWorkEnd::Done);
-    if (end != LongWorkEnd::Done)
-        return end;
-    return drawn ? LongWorkEnd::Done : LongWorkEnd::Failed;
+    const int from = order.fromPage > 0 ? std::min(order.fromPage - 1, pages) : 0;
+    const int to = order.toPage > 0 ? std::min(order.toPage, pages) : pages;
+    PageDrawer drawer(pdf.writer(), plan, std::move(art), from, to);
+    HandOverWatch watch;
+    PrintOutcome outcome;
+    LongWorkSteps steps;
+    // After the rows, in the same progress window: the last pages and the
+    // end of the file, its check, then its place or the queue.
+    steps.finish = [&] {
+        outcome = drawer.finish() ? pdf.check() : PrintOutcome::failed(printCutWords(toQueue));
+        if (!outcome)
+            return false;
+        if (!toQueue) {
+            outcome = pdf.place();
+        } else {
+            PrintJob job = order.job;
+            job.file = pdf.fileName();
+            outcome = submitPrintJob(job, watch);
+        }
+        return bool(outcome);
+    };
+    steps.stopFinish = [&] {
+        drawer.cancel();
+        watch.cancel();
+    };
+    const RowHandler take = [&drawer](int row, const QVector<QVariant> &values) { return drawer.take(row, values); };
+    NoRows none;
+    const LongWorkEnd end = rows && drawer.wantsRows()
+                                ? readRowsWithProgress(parent, QStringLiteral("正在打印..."), *rows, take, steps)
+                                : readRowsWithProgress(parent, QStringLiteral("正在打印..."), none, take, steps);
+    drawer.cancel(); // ended already unless the read ended first
+    switch (end) {
+    case LongWorkEnd::Done:
+        return {};
+    case LongWorkEnd::Failed:
+        return outcome.end == LongWorkEnd::Failed ? outcome : PrintOutcome::failed(printReadWords(toQueue));
+    default:
+        return {end, {}};
+    }
 }
+
+void setPageDrawnWatcher(std::function<void(int page)> watcher) { g_pageDrawn = std::move(watcher); }

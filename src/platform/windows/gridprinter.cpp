@@ -1,18 +1,20 @@
-// The grid printer: what is printed of a grid (columns, fonts, titles,
-// footers), the plan of its pages, and the preview and print that start
-// from the measuring pass (gridpass.cpp). Printing is in gridprint.cpp,
-// PDF output in gridpdf.cpp, the drawing of a page in gridpageart.cpp.
+// The grid printer's front: what is printed of a grid (columns, fonts,
+// titles, footers), the plan of its pages, and the preview and the prints
+// that start from the measuring pass (gridpass.h). Printing is gridprint.h's,
+// PDF output gridpdf.h's, the drawing of a page gridpageart.h's.
 #include "platform/windows/gridprinter.h"
 
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridpageart.h"
 #include "platform/windows/gridpreview.h"
-#include "platform/windows/gridprintoutput.h"
+#include "platform/windows/gridpdf.h"
+#include "platform/windows/printdocname.h"
 #include "platform/windows/printrenderer.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QScreen>
 
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr double maximumPointSize = 10; // a large screen font would waste paper
+constexpr int pdfResolution = 1200;     // a printer's high resolution in a PDF
 
 bool isRowNumberColumn(const GridColumn &c) { return c.rowNumber || c.field.isEmpty(); }
 
@@ -97,27 +100,45 @@ double GridPrinter::printPointSize() const
 
 QFont GridPrinter::bodyFont() const { return songtiFont(printPointSize()); }
 
-GridPagePlan GridPrinter::planPages(PagePlanInput measured, const QPrinter &printer,
+GridPassSetup GridPrinter::passSetup() const
+{
+    GridPassSetup setup;
+    setup.grid = m_grid;
+    setup.columns = printedColumns();
+    setup.keyColumns = keyColumnCount();
+    setup.textLines = int(m_lines.size());
+    setup.pointSize = printPointSize();
+    setup.bodyFont = bodyFont();
+    setup.headerFont = songtiFont(GridPageArt::headerPointSize, true);
+    return setup;
+}
+
+std::optional<GridPass> GridPrinter::measurePages(QPagedPaintDevice *paper, QWidget *parent) const
+{
+    return measureGridPass(passSetup(), paper, parent);
+}
+
+GridPagePlan GridPrinter::planPages(PagePlanInput measured, const QPagedPaintDevice &paper,
                                     std::optional<PageOrientation> orientation)
 {
-    // The printer's paper with our margins, whatever the printer was given.
-    const QPageLayout layout(printer.pageLayout().pageSize(), QPageLayout::Portrait,
+    // The paper's size with our margins, whatever the printer was given.
+    const QPageLayout layout(paper.pageLayout().pageSize(), QPageLayout::Portrait,
                              QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
     measured.portraitArea = layout.paintRect(QPageLayout::Millimeter).size();
     measured.orientation = orientation;
     return PlanGridPages(measured);
 }
 
-GridPagePlan GridPrinter::preparePages(QPrinter *printer, std::optional<PageOrientation> orientation) const
+GridPagePlan GridPrinter::preparePages(QPagedPaintDevice *paper, std::optional<PageOrientation> orientation) const
 {
-    const std::optional<GridPass> pass = measurePages(printer);
-    return pass ? planPages(pass->input, *printer, orientation) : GridPagePlan{};
+    const std::optional<GridPass> pass = measurePages(paper);
+    return pass ? planPages(pass->input, *paper, orientation) : GridPagePlan{};
 }
 
 void GridPrinter::preview(QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
-    setUpGridPaper(printer, m_title);
+    setUpGridPaper(printer, printDocName(m_title));
     std::optional<GridPass> pass = measurePages(&printer, parent);
     if (!pass)
         return;
@@ -142,25 +163,81 @@ std::shared_ptr<const GridPageArt> GridPrinter::pageArt() const
         return art;
     art->grid = true;
     const GridModel *model = m_grid->gridModel();
-    art->texts = std::make_shared<GridModel>();
-    art->texts->setRows(model->fields(), {});
-    art->texts->setColumns(model->columns());
     for (int logical : printedColumns()) {
         const GridColumn &c = m_grid->column(logical);
         art->columnTitles.insert(logical, c.title);
         art->alignments.insert(logical, c.alignment);
         art->footers.insert(logical, m_grid->footerDisplayText(logical));
-        (void)art->texts->fieldOfColumn(logical); // found here, before another thread asks
+        art->texts.add(logical, model->columns().value(logical), model->fieldOfColumn(logical));
     }
     return art;
 }
 
-bool GridPrinter::print(QPrinter *printer, QWidget *parent)
+QImage GridPrinter::pageImage(const GridPagePlan &plan, int page, int dpi, const GridPass *pass) const
+{
+    const std::shared_ptr<const GridPageArt> art = pageArt();
+    const GridModel *model = m_grid ? m_grid->gridModel() : nullptr;
+    return art->sheet(plan, page, dpi, [&](int row, int logical) {
+        if (pass && row < pass->firstRows.size())
+            return art->cellText(pass->firstRows[row], row, logical);
+        const int kept = pass ? row - pass->lastRowsFrom : -1;
+        if (kept >= 0 && kept < pass->lastRows.size())
+            return art->cellText(pass->lastRows[kept], row, logical);
+        return model ? model->displayText(row, logical) : QString();
+    });
+}
+
+QImage GridPrinter::pageImage(const GridPageArt &art, const GridPagePlan &plan, int page, int dpi,
+                              const QVector<QVector<QVariant>> &rows)
+{
+    return art.sheet(plan, page, dpi, rows);
+}
+
+PrintOutcome GridPrinter::print(QPrinter *printer, QWidget *parent)
 {
     printer->setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
     const std::optional<GridPass> pass = measurePages(printer, parent);
     if (!pass)
-        return false;
-    return printPages(printer, planPages(pass->input, *printer), parent, &*pass) == LongWorkEnd::Done;
+        return {LongWorkEnd::Cancelled, {}};
+    return printPages(printer, planPages(pass->input, *printer), parent);
 }
 
+PrintOutcome GridPrinter::printToPdf(const QString &path, QWidget *parent)
+{
+    // Measured on a PDF writer of a printer's high resolution rather than on
+    // a printer: a QPrinter asks the print service for its default printer
+    // as it is made, and waits as long as a stopped service keeps it.
+    QPdfWriter paper{QString()};
+    paper.setResolution(pdfResolution);
+    paper.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                    QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter));
+    const std::optional<GridPass> pass = measurePages(&paper, parent);
+    if (!pass)
+        return {LongWorkEnd::Cancelled, {}};
+    const GridPagePlan plan = planPages(pass->input, paper);
+    GridPrintOrder order;
+    order.paper = {paper.pageLayout(), pdfResolution, printDocName(m_title)};
+    order.file = path;
+    const PrintOutcome outcome = printGridPages(order, plan, pageArt(), m_grid ? m_grid->gridModel() : nullptr, parent);
+    showPrintFailure(parent, outcome);
+    return outcome;
+}
+
+PrintOutcome GridPrinter::printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent,
+                                     const GridPass *) const
+{
+    printer->setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
+    printer->setPageOrientation(pageLayoutOrientation(plan.orientation));
+    GridPrintOrder order;
+    order.paper = {printer->pageLayout(), printer->resolution(), printer->docName()};
+    order.fromPage = printer->fromPage();
+    order.toPage = printer->toPage();
+    // A file named (a PDF, or the print dialog's print to file) is written
+    // in its place; no name means the printer's queue.
+    order.file = printer->outputFileName();
+    if (order.file.isEmpty())
+        order.job = printJobFor(*printer, {}, plan.orientation == PageOrientation::Landscape);
+    const PrintOutcome outcome = printGridPages(order, plan, pageArt(), m_grid ? m_grid->gridModel() : nullptr, parent);
+    showPrintFailure(parent, outcome);
+    return outcome;
+}

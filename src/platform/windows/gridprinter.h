@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/gridpageplan.h"
+#include "platform/windows/gridpass.h"
+#include "platform/windows/gridprint.h"
 #include "platform/windows/longwork.h"
+#include "platform/windows/printoutcome.h"
 
 #include <QDate>
 #include <QFont>
@@ -15,6 +18,7 @@
 
 class DataGrid;
 class GridPageArt;
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -27,21 +31,11 @@ class QWidget;
 // page's width, a far wider one continues on following pages with the key
 // columns repeated. Preview, print and PDF draw the same plan.
 //
-// What one pass over a grid's rows found: the measures the plans are made
-// from, and the first and the last rows, kept so that the first pages and
-// the last one are drawn without reading them again.
-struct GridPass
-{
-    PagePlanInput input; // rowCount: the rows the pass read
-    QVector<QVector<QVariant>> firstRows; // from row 0; values in the order of the model's fields
-    int lastRowsFrom = 0;                // the row the kept last rows begin at
-    QVector<QVector<QVariant>> lastRows;
-};
-
-// One pass over the rows measures their texts and lays out the pages; a
-// page is drawn when it is shown or sent, so a result of any length
-// previews and prints in bounded memory. The pass and the printing show
-// their progress with 取消.
+// One pass over the rows measures their texts and lays out the pages
+// (gridpass.h); a page is drawn when it is shown (gridpageart.h) or sent
+// (gridprint.h), so a result of any length previews and prints in bounded
+// memory. The pass and the printing show their progress with 取消; a failed
+// print shows why (printoutcome.h) and answers it.
 class GridPrinter
 {
 public:
@@ -69,30 +63,30 @@ public:
 
     // The pass, then the preview (GridPreview), modal; nothing after 取消.
     void preview(QWidget *parent);
-    // Turns the paper to the plan's orientation. False after 取消 or a failure.
-    bool print(QPrinter *printer, QWidget *parent = nullptr);
-    // Written beside the file and moved there when whole: after 取消 or a
-    // failure no file is at the path, and one that was there is kept.
-    bool printToPdf(const QString &path, QWidget *parent = nullptr);
+    // Turns the paper to the plan's orientation. A failure shows its words.
+    PrintOutcome print(QPrinter *printer, QWidget *parent = nullptr);
+    // Written beside the file and put in its place only when whole: after
+    // 取消 or a failure a file that was there is kept as it was, and nothing
+    // else is left. A failure shows its words.
+    PrintOutcome printToPdf(const QString &path, QWidget *parent = nullptr);
 
-    // The one pass over the rows, texts measured on the printer, with its
+    // The one pass over the rows, texts measured on the paper, with its
     // progress window over `parent`: what the plans are made from. None after
     // 取消 or when the read failed.
-    std::optional<GridPass> measurePages(QPrinter *printer, QWidget *parent = nullptr) const;
-    // The pages of the pass's measures on the printer's paper (its size, our
-    // margins); the orientation from the widths unless given.
-    static GridPagePlan planPages(PagePlanInput measured, const QPrinter &printer,
+    std::optional<GridPass> measurePages(QPagedPaintDevice *paper, QWidget *parent = nullptr) const;
+    // The pages of the pass's measures on the paper's size (our margins);
+    // the orientation from the widths unless given.
+    static GridPagePlan planPages(PagePlanInput measured, const QPagedPaintDevice &paper,
                                   std::optional<PageOrientation> orientation = {});
     // Both at once (no plan's pages after 取消).
-    GridPagePlan preparePages(QPrinter *printer, std::optional<PageOrientation> orientation = {}) const;
-    // The plan's pages (the printer's page range, else all), drawn off the
-    // window's thread from one read of their rows in turn, with their
-    // progress; the paper turned to the plan's. The pages go to a PDF beside
-    // the printer's file, or for a printer's queue to a PDF of our own that
-    // is handed to the queue (submitPrintJob) only when every page is drawn:
-    // after 取消 or a failure nothing is printed and no file is left.
-    LongWorkEnd printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent = nullptr,
-                           const GridPass *pass = nullptr) const;
+    GridPagePlan preparePages(QPagedPaintDevice *paper, std::optional<PageOrientation> orientation = {}) const;
+    // The plan's pages (the printer's page range, else all), printed through
+    // gridprint.h: to the printer's file when it names one (a PDF, or the
+    // print dialog's print to file), else to the printer's queue. The paper
+    // turned to the plan's. A failure shows its words. `pass` is not needed:
+    // the pages' rows come from one read of their own.
+    PrintOutcome printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent = nullptr,
+                            const GridPass *pass = nullptr) const;
     // A page of the plan as a picture of the whole sheet at `dpi`, drawn as on paper.
     QImage pageImage(const GridPagePlan &plan, int page, int dpi, const GridPass *pass = nullptr) const;
     // The same from the page's rows (values in the order of the model's
@@ -112,7 +106,7 @@ public:
 
 private:
     QList<int> printedColumns() const; // visible logical columns in screen order
-    LongWorkEnd paintPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent, const GridPass *pass) const;
+    GridPassSetup passSetup() const;
 
     DataGrid *m_grid = nullptr;
     QString m_title;

@@ -1,9 +1,13 @@
 #include "printpreview.h"
 
+#include "platform/windows/gridpdf.h"
+#include "platform/windows/printdocname.h"
+
 #include <QAction>
 #include <QFileDialog>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -18,9 +22,46 @@ std::function<QString(QWidget *)> &pdfChooser()
     return chooser;
 }
 
-double pixelsPerMm(const QPrinter &printer)
+double pixelsPerMm(const QPaintDevice &device)
 {
-    return printer.resolution() / 25.4;
+    return device.logicalDpiX() / 25.4;
+}
+
+// The format's page: paper, orientation and no margins of its own (the
+// format places everything from the paper's edge).
+QPageLayout preparedPageLayout(const PrintPageSetup &page)
+{
+    QPageSize size(QPageSize::A4);
+    if (page.paper != QLatin1String("A4")) {
+        const QPageSize::PageSizeId id = page.paper == QLatin1String("A5") ? QPageSize::A5
+                                         : page.paper == QLatin1String("B5") ? QPageSize::B5
+                                                                              : QPageSize::Custom;
+        size = id == QPageSize::Custom ? QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter)
+                                       : QPageSize(id);
+    }
+    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+bool paintPreparedPages(QPagedPaintDevice &device, const QList<PreparedPage> &pages)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        paintPreparedPage(painter, pages.at(i), pixelsPerMm(device));
+    }
+    return painter.end();
+}
+
+// The pages in a checked PDF at `path`, on the paper of `layout`.
+PrintOutcome writePreparedPdf(const QString &path, const QPageLayout &layout, int resolution,
+                              const QList<PreparedPage> &pages)
+{
+    return writeCheckedPdf(path, PdfPaper{layout, resolution, {}},
+                           [&pages](QPdfWriter &writer) { return paintPreparedPages(writer, pages); });
 }
 
 // The format as the printer's page now stands (after a page set-up).
@@ -49,13 +90,13 @@ QString suggestedPdfName(const PrintTemplate &t, const PrintContext &context)
 {
     // The title is the title band's first fixed text (the company name and
     // the number there are placeholders).
-    QString title;
+    QString title; // without the blanks that space a title out
     for (const PrintBand &b : t.bands) {
         if (b.kind != PrintBandKind::Title)
             continue;
         for (const PrintObject &o : b.objects) {
             if (o.kind == PrintObjectKind::Text && !o.text.contains(QLatin1Char('[')) && !o.text.trimmed().isEmpty()) {
-                title = o.text.trimmed();
+                title = printDocName(o.text);
                 break;
             }
         }
@@ -74,39 +115,18 @@ QString suggestedPdfName(const PrintTemplate &t, const PrintContext &context)
 
 void applyPageSetup(QPrinter &printer, const PrintPageSetup &page)
 {
-    QPageSize size(QPageSize::A4);
-    if (page.paper != QLatin1String("A4")) {
-        const QPageSize::PageSizeId id = page.paper == QLatin1String("A5") ? QPageSize::A5
-                                         : page.paper == QLatin1String("B5") ? QPageSize::B5
-                                                                              : QPageSize::Custom;
-        size = id == QPageSize::Custom ? QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter)
-                                       : QPageSize(id);
-    }
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setPageLayout(preparedPageLayout(page));
 }
 
 bool printPreparedPages(QPrinter &printer, const QList<PreparedPage> &pages)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    for (int i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !printer.newPage())
-            return false;
-        paintPreparedPage(painter, pages.at(i), pixelsPerMm(printer));
-    }
-    return painter.end();
+    return paintPreparedPages(printer, pages);
 }
 
-bool exportPreparedPdf(const QString &path, const PrintPageSetup &page, const QList<PreparedPage> &pages)
+PrintOutcome exportPreparedPdf(const QString &path, const PrintPageSetup &page, const QList<PreparedPage> &pages)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    applyPageSetup(printer, page);
-    return printPreparedPages(printer, pages);
+    return writePreparedPdf(path, preparedPageLayout(page), 1200, pages);
 }
 
 QImage preparedPageImage(const PreparedPage &page, double dotsPerInch)
@@ -143,7 +163,7 @@ QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t,
             if (path.isEmpty())
                 return;
             const PrintTemplate now = followPrinter(t, *printer);
-            exportPreparedPdf(path, now.page, preparePages(now, context));
+            showPrintFailure(dlg, exportPreparedPdf(path, now.page, preparePages(now, context)));
         });
     }
     return dlg;
@@ -163,7 +183,14 @@ bool printWithDialog(QWidget *parent, const PrintTemplate &t, const PrintContext
     QPrintDialog dlg(&printer, parent);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    return printPreparedPages(printer, preparePages(followPrinter(t, printer), context));
+    const QList<PreparedPage> pages = preparePages(followPrinter(t, printer), context);
+    if (printer.outputFileName().isEmpty())
+        return printPreparedPages(printer, pages);
+    // Printed to a file: checked whole before it replaces one there.
+    const PrintOutcome outcome =
+        writePreparedPdf(printer.outputFileName(), printer.pageLayout(), printer.resolution(), pages);
+    showPrintFailure(parent, outcome);
+    return bool(outcome);
 }
 
 void setPdfPathChooser(std::function<QString(QWidget *parent)> chooser)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windows/printoutcome.h"
 #include "platform/windows/printrenderer.h"
 
 #include <QImage>
@@ -13,8 +14,9 @@ class QWidget;
 void applyPageSetup(QPrinter &printer, const PrintPageSetup &page);
 // Paints the pages on a printer or PDF writer that is set up already.
 bool printPreparedPages(QPrinter &printer, const QList<PreparedPage> &pages);
-// Writes the pages into a PDF file.
-bool exportPreparedPdf(const QString &path, const PrintPageSetup &page, const QList<PreparedPage> &pages);
+// Writes the pages into a PDF at `path`, checked whole before it replaces a
+// file there (a failure keeps that file and says why).
+PrintOutcome exportPreparedPdf(const QString &path, const PrintPageSetup &page, const QList<PreparedPage> &pages);
 // One page as an image at the resolution given (white paper).
 QImage preparedPageImage(const PreparedPage &page, double dotsPerInch = 96);
 
@@ -26,7 +28,8 @@ void showPrintPreview(QWidget *parent, const PrintTemplate &t, const PrintContex
 // The print dialog, then the pages; false when cancelled or not printed.
 bool printWithDialog(QWidget *parent, const PrintTemplate &t, const PrintContext &context);
 
-// The file name 导出PDF proposes: the bill's title and number
+// The file name 导出PDF proposes: the bill's title (without the blanks that
+// space it out) and number
 // ("销售出库单_XSCK202612140002.pdf"), whichever of them there is; empty
 // when neither.
 QString suggestedPdfName(const PrintTemplate &t, const PrintContext &context);
