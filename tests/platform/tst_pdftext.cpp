@@ -115,6 +115,8 @@ void TestPdfText::proposedFileName_data()
     QTest::newRow("no number") << QStringLiteral("销售出库单") << QString() << QStringLiteral("销售出库单.pdf");
     QTest::newRow("only placeholders") << QString() << QStringLiteral("GS0003") << QStringLiteral("GS0003.pdf");
     QTest::newRow("nothing") << QString() << QString() << QString();
+    QTest::newRow("a spaced title, without its blanks")
+        << QStringLiteral("商 品 资 料") << QString() << QStringLiteral("商品资料.pdf");
     QTest::newRow("no path characters") << QStringLiteral("进/出:单?") << QStringLiteral("A\\1")
                                         << QStringLiteral("进_出_单__A_1.pdf");
 }

@@ -137,6 +137,7 @@ PrintOutcome submitPrintJob(const PrintJob &job, HandOverWatch &watch)
 {
     if (const QString refusal = printJobRefusal(job); !refusal.isEmpty())
         return PrintOutcome::failed(refusal);
+    watch.answered(); // the service's silence counts from the hand-over's start
     const QueueAnswer answer =
         g_submitter ? g_submitter(job, [&watch] { return watch.goOn(); }) : handToService(job, watch);
     if (watch.cancelled())
