@@ -11,6 +11,7 @@
 #include "platform/windows/printdocname.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
@@ -23,6 +24,10 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class tst_PrintFailures : public QObject
 {
@@ -253,6 +258,14 @@ void tst_PrintFailures::queueHandOver_data()
     QTest::newRow("a silent print service: the time limit passes")
         << "silent" << int(LongWorkEnd::Failed) << QStringLiteral("打印失败：打印服务没有运行或没有应答，没有打印。");
     QTest::newRow("取消 during the hand-over") << "cancelled" << int(LongWorkEnd::Cancelled) << QString();
+    // libcups itself, at a socket where no print service listens, and at
+    // one that takes the connection and never answers.
+    QTest::newRow("libcups: no print service")
+        << "real absent" << int(LongWorkEnd::Failed) << QStringLiteral("打印失败：打印服务没有运行或没有应答，没有打印。");
+    QTest::newRow("libcups: a silent print service")
+        << "real silent" << int(LongWorkEnd::Failed) << QStringLiteral("打印失败：打印服务没有运行或没有应答，没有打印。");
+    QTest::newRow("libcups: 取消 while the service is silent")
+        << "real cancelled" << int(LongWorkEnd::Cancelled) << QString();
 }
 
 // The hand-over runs after the pages, inside the progress window: the
@@ -276,8 +289,31 @@ void tst_PrintFailures::queueHandOver()
     std::atomic<bool> handingOver{false};
     int jobs = 0;
     QString jobFile;
-    setPrintServiceTimeLimitMs(service == "silent" ? 300 : 60000);
-    setPrintJobSubmitter([&](const PrintJob &job, const std::function<bool()> &goOn) {
+    const bool real = service.startsWith("real");
+    setPrintServiceTimeLimitMs(service.endsWith("silent") ? 300 : 60000);
+    // The print service libcups connects to: a socket of the test's own.
+    QTemporaryDir socketDir;
+    int silentService = -1;
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const auto restore = qScopeGuard([&] {
+        qputenv("CUPS_SERVER", server);
+        if (silentService >= 0)
+            ::close(silentService);
+    });
+    if (real) {
+        const QByteArray socket = QFile::encodeName(socketDir.filePath(QStringLiteral("cups.sock")));
+        if (service != "real absent") {
+            // Takes connections (the kernel does, into the backlog) and never answers.
+            silentService = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, socket.constData(), sizeof address.sun_path);
+            QVERIFY(::bind(silentService, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+            QVERIFY(::listen(silentService, 4) == 0);
+        }
+        qputenv("CUPS_SERVER", socket);
+    }
+    if (!real) setPrintJobSubmitter([&](const PrintJob &job, const std::function<bool()> &goOn) {
         QueueAnswer answer;
         jobFile = job.file;
         if (service == "takes") {
@@ -302,11 +338,16 @@ void tst_PrintFailures::queueHandOver()
     bool windowShownWhileHandingOver = false;
     QTimer turns;
     QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (silentService >= 0 && !handingOver) {
+            // A connection waiting at the service: the hand-over began.
+            pollfd waiting{silentService, POLLIN, 0};
+            handingOver = ::poll(&waiting, 1, 0) > 0;
+        }
         if (!handingOver)
             return;
         ++turnsWhileHandingOver;
         windowShownWhileHandingOver = windowShownWhileHandingOver || (window && window->isVisible());
-        if (service == "cancelled" && turnsWhileHandingOver == 5 && window)
+        if (service.endsWith("cancelled") && turnsWhileHandingOver == 5 && window)
             window->cancel();
     });
     turns.start(10);
@@ -321,9 +362,9 @@ void tst_PrintFailures::queueHandOver()
     QCOMPARE(int(outcome.end), end);
     QCOMPARE(outcome.words, words);
     QCOMPARE(jobs, service == "takes" ? 1 : 0);
-    QVERIFY(!jobFile.isEmpty());
+    QVERIFY(real || !jobFile.isEmpty());
     QVERIFY(!QFile::exists(jobFile)); // handed over or not, the job's file is gone
-    if (service == "silent" || service == "cancelled") {
+    if (service.endsWith("silent") || service.endsWith("cancelled")) {
         QVERIFY(turnsWhileHandingOver >= 5);
         QVERIFY(windowShownWhileHandingOver);
         QVERIFY2(took.elapsed() < 20000, qPrintable(QString::number(took.elapsed())));

@@ -62,13 +62,35 @@ QueueAnswer handToService(const PrintJob &job, HandOverWatch &watch)
     QList<cups_option_t> options;
     for (const auto &[name, value] : job.options)
         options.append(cups_option_t{const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
-    answer.job = cupsPrintFile2(http, job.printer.toUtf8().constData(), QFile::encodeName(job.file).constData(),
-                                job.title.toUtf8().constData(), int(options.size()),
-                                options.isEmpty() ? nullptr : options.data());
+    // The request made here, on this connection alone: libcups' own
+    // cupsPrintFile2 first looks the queue up on connections of its own,
+    // which wait on a silent service past any time limit set here.
+    const QByteArray printer = job.printer.toUtf8();
+    for (const char *kind : {"printers", "classes"}) {
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/%s/%s",
+                         kind, printer.constData());
+        ipp_t *request = ippNewRequest(IPP_OP_PRINT_JOB);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, job.title.toUtf8().constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+        cupsEncodeOptions2(request, int(options.size()), options.isEmpty() ? nullptr : options.data(),
+                           IPP_TAG_OPERATION);
+        cupsEncodeOptions2(request, int(options.size()), options.isEmpty() ? nullptr : options.data(), IPP_TAG_JOB);
+        const QByteArray resource = QByteArray("/") + kind + "/" + printer;
+        ipp_t *response = cupsDoFileRequest(http, request, resource.constData(), QFile::encodeName(job.file).constData());
+        if (ipp_attribute_t *id = response ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr)
+            answer.job = cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? ippGetInteger(id, 0) : 0;
+        ippDelete(response);
+        // A class is asked for as one when no printer has its name.
+        if (answer.job > 0 || cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND || silence.gaveUp)
+            break;
+    }
     if (answer.job > 0 && watch.cancelled()) {
         // 取消 came as the queue took the file: 取消 sends nothing. The
         // watch gives this up after a moment of silence.
-        cupsCancelJob2(http, job.printer.toUtf8().constData(), answer.job, 0);
+        cupsCancelJob2(http, printer.constData(), answer.job, 0);
     } else if (answer.job <= 0) {
         // The reason is this thread's: libcups keeps it per thread.
         const ipp_status_t status = cupsLastError();
