@@ -16,6 +16,7 @@ private slots:
     void textLayerIsTheDrawnText();
     void proposedFileName_data();
     void proposedFileName();
+    void exportThatCannotBeWrittenSaysWhy();
 };
 
 static PrintObject fixedText(const QString &t, double x, double y, double w, double h, const PrintFont &font)
@@ -134,6 +135,18 @@ void TestPdfText::proposedFileName()
     PrintContext c = billContext();
     c.datasets[0].rows[0][0] = number;
     QCOMPARE(suggestedPdfName(t, c), name);
+}
+
+// The print format's PDF goes through the checked path of the grid's: a
+// place no file can be made in (whoever runs the test) says so, and leaves
+// nothing.
+void TestPdfText::exportThatCannotBeWrittenSaysWhy()
+{
+    const PrintTemplate t = billTemplate(PrintFont{});
+    const PrintOutcome outcome =
+        exportPreparedPdf(QStringLiteral("/proc/bill.pdf"), t.page, preparePages(t, billContext()));
+    QCOMPARE(outcome.end, LongWorkEnd::Failed);
+    QCOMPARE(outcome.words, QStringLiteral("打印失败：不能在“/proc”中写文件，没有保存。"));
 }
 
 QTEST_MAIN(TestPdfText)
