@@ -602,8 +602,10 @@ void tst_ExcelExport::failureLeavesNoFile()
 void tst_ExcelExport::cancelWhilePacking()
 {
     // A sheet this large is packed into its file beside the window, in the
-    // same progress window as its rows; 取消 there stops the packing itself:
-    // the export returns with nothing of it left, the older file kept.
+    // same progress window as its rows. The library's packing cannot be
+    // stopped: 取消 there closes the window at once and the export answers
+    // as cancelled; the packing ends alone and leaves nothing, the older
+    // file kept.
     QTemporaryDir dir;
     m_answer = dir.filePath(QStringLiteral("out.xlsx"));
     QFile old(m_answer);
@@ -617,7 +619,7 @@ void tst_ExcelExport::cancelWhilePacking()
         fields << QStringLiteral("F%1").arg(c);
         columns << column(fields.last(), fields.last());
     }
-    QVector<QVector<QVariant>> rows(20000);
+    QVector<QVector<QVariant>> rows(40000);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < 30; ++c)
             rows[r] << QStringLiteral("行%1列%2").arg(r).arg(c);
@@ -626,36 +628,43 @@ void tst_ExcelExport::cancelWhilePacking()
     grid.setRows(fields, rows);
     // One progress window through reading and packing.
     int windows = 0;
-    setLongWorkWatcher([&windows](QProgressDialog *) { ++windows; });
+    QPointer<QProgressDialog> progress;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        ++windows;
+        progress = dialog;
+    });
     // Presses 取消 on the progress window once its bar turns to the packing (it has no range).
     QTimer presser;
     bool pressed = false;
-    QElapsedTimer clock;
-    qint64 pressedAt = 0;
+    QElapsedTimer sincePress;
     connect(&presser, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QProgressDialog *>(w);
-            if (dialog && dialog->isVisible() && dialog->maximum() == 0 && !pressed) {
-                pressed = true;
-                pressedAt = clock.elapsed();
-                QPushButton *button = dialog->findChild<QPushButton *>();
-                QVERIFY(button);
-                QCOMPARE(button->text(), QStringLiteral("取消"));
-                button->click();
-            }
-        }
+        if (pressed || !progress || !progress->isVisible() || progress->maximum() != 0)
+            return;
+        pressed = true;
+        QPushButton *button = progress->findChild<QPushButton *>();
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("取消"));
+        sincePress.start();
+        button->click();
     });
     presser.start(1);
-    clock.start();
 
     QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
-    const qint64 returnedAt = clock.elapsed();
+    const qint64 returnedIn = sincePress.isValid() ? sincePress.elapsed() : -1;
+    presser.stop();
     QVERIFY(pressed);
-    qDebug() << "取消 of the packing returned in" << returnedAt - pressedAt << "ms";
+    QVERIFY(!progress); // the window is gone with the export's answer
+    // Still packing when the export answered: the answer did not wait for it.
+    const int aloneAtReturn = workEndingAlone();
+    qDebug() << "取消 of the packing answered in" << returnedIn << "ms; packing still running:" << aloneAtReturn;
+    QVERIFY2(returnedIn < 100, qPrintable(QString::number(returnedIn)));
+    QCOMPARE(aloneAtReturn, 1);
     QCOMPARE(windows, 1);
     QCOMPARE(p.texts(), QStringList{});
     QVERIFY(m_opened.isEmpty());
-    // The packing stopped with the export: nothing of it is left running or on disk.
+    // Once the packing has ended alone, nothing of it is on disk.
+    QVERIFY(waitForWorkEndingAlone(60000));
+    QCOMPARE(workEndingAlone(), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("earlier export"));
@@ -898,7 +907,7 @@ void tst_ExcelExport::killedExportLeftover()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.xlsx"))));
 
     if (byStart) {
-        removeExportLeftovers();
+        removeTemporaryLeftovers();
     } else {
         m_answer = dir.filePath(QStringLiteral("other.xlsx"));
         ScriptedPrompter p;
@@ -909,7 +918,7 @@ void tst_ExcelExport::killedExportLeftover()
     }
     QCOMPARE(temporariesIn(dir.path()), QStringList{});
     // A start forgets the folder once clean.
-    removeExportLeftovers();
+    removeTemporaryLeftovers();
     QVERIFY(!programSetting(QStringLiteral("Export/Folders")).toStringList().contains(dir.path()));
 }
 
@@ -974,7 +983,7 @@ void tst_ExcelExport::othersTemporaries()
     grid.setRows({"Memo"}, {{QStringLiteral("甲")}});
     QVERIFY(ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
     QCOMPARE(QFile::exists(dir.filePath(name)), kept);
-    removeExportLeftovers();
+    removeTemporaryLeftovers();
     QCOMPARE(QFile::exists(dir.filePath(name)), kept);
     // Kept in mind while a temporary is there, so that a later start clears it.
     QCOMPARE(programSetting(QStringLiteral("Export/Folders")).toStringList().contains(dir.path()), kept && ours);

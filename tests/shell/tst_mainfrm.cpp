@@ -1,5 +1,6 @@
 #include "platform/programexit.h"
 #include "platform/programfolder.h"
+#include "platform/rowsource.h"
 #include "shell/commands.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -78,6 +79,27 @@ protected:
 
 private:
     QWidget *m_window;
+};
+
+// Rows only the GUI thread reads, in steps between turns of the event loop.
+class RowsHere : public RowReading
+{
+public:
+    explicit RowsHere(int total) : m_total(total) {}
+    int total() const override { return m_total; }
+    void beginTotal() override {}
+    void settleTotal() override {}
+    std::unique_ptr<RowRead> readApart() override { return nullptr; }
+    bool readHere(const RowHandler &each) override
+    {
+        for (int row = 0; row < m_total; ++row)
+            if (!each(row, {row}))
+                break;
+        return true;
+    }
+
+private:
+    int m_total;
 };
 
 QPoint childPos(QWidget *child) { return child->parentWidget()->pos(); }
@@ -186,9 +208,10 @@ void tst_MainFrm::closeStopsLongWorkFirst()
     setLongWorkShowAfterMs(60000);
     int last = -1;
     bool refused = false;
-    const LongWorkEnd end = runStepsWithProgress(&w, QStringLiteral("正在导出…"), 1000000, [&](int step) {
-        last = step;
-        if (step == 10)
+    RowsHere rows(1000000);
+    const LongWorkEnd end = readRowsWithProgress(&w, QStringLiteral("正在导出…"), rows, [&](int row, const QVector<QVariant> &) {
+        last = row;
+        if (row == 10)
             refused = !w.close(); // as the window manager asks
         QThread::usleep(50);
         return true;
