@@ -1,7 +1,8 @@
 #include "platform/programfolder.h"
 #include "platform/windows/filedialogcolumns.h"
 #include "platform/singleinstance.h"
-#include "platform/xlsxwrite.h"
+#include "platform/temporaries.h"
+#include "platform/windows/longwork.h"
 #include "shell/commands.h"
 #include "shell/connectcleanups.h"
 #include "shell/dataaccess.h"
@@ -27,6 +28,7 @@
 #include <QScreen>
 
 #include <clocale>
+#include <cstdlib>
 
 namespace {
 // Qt's own dialogs draw dates in the system locale (a file dialog's
@@ -93,6 +95,9 @@ void registerSubsystemCommands()
 
 int main(int argc, char *argv[])
 {
+    // A file-size limit fails an export's or a print's write with words,
+    // rather than ending the program with every window in it.
+    ignoreFileSizeSignal();
     ChineseSystemDates systemDates;
     QApplication app(argc, argv);
     systemDates.restore();
@@ -115,7 +120,7 @@ int main(int argc, char *argv[])
     RemoveCarryOverLeftovers();
     addConnectCleanup(RemoveCarryOverLeftovers);
     // An export killed half-way left its temporary beside the clerk's file.
-    removeExportLeftovers();
+    removeTemporaryLeftovers();
     setAccountSetManagerOpener(ShowAccountSetManager);
     registerSubsystemCommands();
 
@@ -133,5 +138,10 @@ int main(int argc, char *argv[])
         }
     }
     closeAllConnections();
+    // Packing that 取消 or the close left to end alone owns nothing but its
+    // temporary: it is given a moment, and past that the process ends under
+    // it and the next start's sweep removes what it leaves.
+    if (!waitForWorkEndingAlone(5000))
+        std::_Exit(code);
     return code;
 }

@@ -168,3 +168,10 @@ void removeTemporaryLeftovers(const QString &onlyFolder)
     if (kept != folders)
         rememberFolders(kept);
 }
+
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}

@@ -37,3 +37,8 @@ void removeStaleTemporaries(const QString &folder);
 // folders (all, or only `onlyFolder`) forgets those it finds clean.
 void rememberTemporaryFolder(const QString &folder);
 void removeTemporaryLeftovers(const QString &onlyFolder = {});
+
+// A write past the process's file-size limit (ulimit -f) fails with an error
+// the writer reports, instead of the signal ending the whole program with
+// every window and its unsaved input. The program calls it at start.
+void ignoreFileSizeSignal();

@@ -10,15 +10,14 @@
 #include <unzip.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -56,12 +55,37 @@ QString cellText(const XlsxCell &cell)
     return s;
 }
 
-std::filesystem::path fileSystemPath(const QString &path)
+// The scratch files' need, measured on the library's constant-memory
+// writing: the rows' text goes to one scratch file as the rows come, and
+// packing writes the whole sheet's text to a second one before it is
+// compressed into the workbook. A sheet's text packs to about a tenth of its
+// size, so the workbook is taken as at most a quarter of it.
+constexpr qint64 scratchSpare = 256 << 10;
+constexpr int roomCheckRows = 4096; // rows between two looks at the scratch disk
+
+// A row's text before any is written: its markup and a short text per cell.
+qint64 guessedRowBytes(int columns) { return 48 + qint64(std::max(columns, 1)) * 64; }
+
+qint64 scratchFor(qint64 rows, qint64 rowBytes) { return 2 * rows * rowBytes + scratchSpare; }
+
+qint64 workbookFor(qint64 rows, qint64 rowBytes) { return rows * rowBytes / 4; }
+
+// Bytes the folder's disk still takes; -1 where that cannot be told.
+qint64 freeBytes(const QByteArray &folder)
 {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(std::filesystem::path(folder.toStdString()), error);
+    return error ? -1 : qint64(std::min<std::uintmax_t>(space.available, std::uintmax_t(INT64_MAX)));
+}
+
+bool sameDisk(const QString &a, const QString &b)
+{
+#ifdef Q_OS_UNIX
+    struct stat sa{}, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev;
 #else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return QFileInfo(a).canonicalFilePath().left(2) == QFileInfo(b).canonicalFilePath().left(2);
 #endif
 }
 
@@ -102,9 +126,10 @@ QString xlsxSheetName(const QString &title)
 
 struct XlsxGridWriter::State
 {
-    QString path;
-    std::unique_ptr<QTemporaryFile> temp; // removed with the writer unless moved into place
-    QByteArray tempDir;                   // the library's own scratch files, which it unlinks at once
+    QString path;        // the file the workbook replaces, a link at the clerk's path followed
+    QString tempName;    // the workbook until place(): removed with the state otherwise
+    QByteArray scratch;  // the library's own scratch files, which it unlinks at once
+    bool scratchBesideTarget = false;
     lxw_workbook *wb = nullptr;
     lxw_worksheet *ws = nullptr;
     lxw_format *text = nullptr;
@@ -116,6 +141,8 @@ struct XlsxGridWriter::State
     {
         if (wb)
             lxw_workbook_free(wb); // never closed: nothing was written to the temporary
+        if (!tempName.isEmpty())
+            QFile::remove(tempName);
     }
     bool writeString(lxw_row_t r, lxw_col_t c, const QString &s, lxw_format *f)
     {
@@ -125,6 +152,13 @@ struct XlsxGridWriter::State
     // The rows so far went to the scratch file whole: the library does not
     // check its own writes there, the stream's error flag tells.
     bool rowsStored() const { return !ws->optimize_tmpfile || !std::ferror(ws->optimize_tmpfile); }
+    qint64 rowBytes() const { return ws->optimize_tmpfile ? qint64(std::ftell(ws->optimize_tmpfile)) : 0; }
+    // What the scratch disk still has to take for `expected` rows of the
+    // size written so far: the scratch files and, beside the target, the workbook.
+    qint64 stillNeeded(qint64 expected, qint64 perRow) const
+    {
+        return scratchFor(expected, perRow) + (scratchBesideTarget ? workbookFor(expected, perRow) : 0) - rowBytes();
+    }
     void fail(XlsxWriteResult why)
     {
         failed = true;
@@ -136,30 +170,59 @@ XlsxGridWriter::XlsxGridWriter() = default;
 
 XlsxGridWriter::~XlsxGridWriter() = default;
 
+void XlsxGridWriter::expectRows(qint64 rows) { m_expectedRows.store(rows, std::memory_order_relaxed); }
+
 XlsxWriteResult XlsxGridWriter::open(const QString &path, const QString &title, const QString &subtitle,
                                      const QStringList &columnTitles)
 {
     abort();
-    const QFileInfo target(path);
+    m_scratchNeed = 0;
+    auto state = std::make_unique<State>();
+    // A link at the clerk's path stays: the file it leads to is replaced.
+    state->path = resolvedTarget(path);
+    const QFileInfo target(state->path);
     if (target.isDir())
         return XlsxWriteResult::CannotCreate;
-    removeStaleTemporaries(target.absolutePath());
+    const QString folder = target.absolutePath();
+    removeStaleTemporaries(folder);
     // The workbook is written beside the target and moved there only when
     // complete, so a failure never leaves half a file.
-    auto state = std::make_unique<State>();
-    state->path = path;
-    state->temp = std::make_unique<QTemporaryFile>(temporaryBeside(path, QStringLiteral("export"), QStringLiteral("xlsx")));
-    if (!state->temp->open())
-        return XlsxWriteResult::CannotCreate;
-    state->temp->close();
-    const QByteArray tempName = QFile::encodeName(state->temp->fileName());
-    // The library's scratch files hold the whole sheet: on the target's disk,
-    // not in a system folder that may live in memory.
-    state->tempDir = QFile::encodeName(target.absolutePath());
+    {
+        QTemporaryFile temp(temporaryBeside(state->path, QStringLiteral("export"), QStringLiteral("xlsx")));
+        temp.setAutoRemove(false);
+        if (!temp.open())
+            return XlsxWriteResult::CannotCreate;
+        state->tempName = temp.fileName();
+    }
+    const QByteArray tempName = QFile::encodeName(state->tempName);
+
+    // The scratch files need not sit on the target's disk, which may be a
+    // stick or a share with room for the workbook alone.
+    const qint64 expected = std::max<qint64>(m_expectedRows.load(std::memory_order_relaxed), 0);
+    const qint64 perRow = guessedRowBytes(int(columnTitles.size()));
+    QStringList places;
+    const QFileInfo system(QDir::tempPath());
+    if (system.isDir() && system.isWritable())
+        places << system.absoluteFilePath();
+    places << folder;
+    for (const QString &place : std::as_const(places)) {
+        const bool beside = sameDisk(place, folder);
+        const qint64 need = scratchFor(expected, perRow) + (beside ? workbookFor(expected, perRow) : 0);
+        const qint64 free = freeBytes(QFile::encodeName(place));
+        if (free < 0 || free >= need) {
+            state->scratch = QFile::encodeName(place);
+            state->scratchBesideTarget = beside;
+            break;
+        }
+    }
+    if (state->scratch.isEmpty()) {
+        m_scratchNeed = scratchFor(expected, perRow);
+        return XlsxWriteResult::NoScratchRoom;
+    }
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    options.tmpdir = state->tempDir.data();
+    options.tmpdir = state->scratch.data();
     state->wb = workbook_new_opt(tempName.constData(), &options);
     if (!state->wb)
         return XlsxWriteResult::CannotCreate;
@@ -210,12 +273,27 @@ bool XlsxGridWriter::addRow(const QVector<XlsxCell> &cells)
         return false;
     }
     ++d->rows;
+    // Now and then the rows so far tell the scratch files' size better than
+    // the guess at the start: a disk that cannot take them is said so now,
+    // not once it has filled up.
+    const qint64 expected = m_expectedRows.load(std::memory_order_relaxed);
+    if (d->rows % roomCheckRows == 0 && expected > d->rows) {
+        const qint64 perRow = std::max<qint64>(d->rowBytes() / d->rows, 1);
+        const qint64 free = freeBytes(d->scratch);
+        if (free >= 0 && free < d->stillNeeded(expected, perRow)) {
+            m_scratchNeed = scratchFor(expected, perRow);
+            d->fail(XlsxWriteResult::NoScratchRoom);
+            return false;
+        }
+    }
     return true;
 }
 
 int XlsxGridWriter::rowsWritten() const { return d ? d->rows : 0; }
 
 XlsxWriteResult XlsxGridWriter::rowFailure() const { return d ? d->failure : XlsxWriteResult::Ok; }
+
+qint64 XlsxGridWriter::scratchNeed() const { return m_scratchNeed; }
 
 XlsxWriteResult XlsxGridWriter::finish()
 {
@@ -241,9 +319,18 @@ XlsxWriteResult XlsxGridWriter::close()
         }
         rowBytes = std::ftell(scratch);
     }
+    // Packing writes the sheet's text once more: a scratch disk without room
+    // for it is said so in the words that tell the room needed.
+    const qint64 perRow = d->rows > 0 ? std::max<qint64>(rowBytes / d->rows, 1) : 0;
+    const qint64 free = freeBytes(d->scratch);
+    if (free >= 0 && free < d->stillNeeded(d->rows, perRow)) {
+        m_scratchNeed = scratchFor(d->rows, perRow);
+        abort();
+        return XlsxWriteResult::NoScratchRoom;
+    }
     lxw_workbook *wb = std::exchange(d->wb, nullptr); // workbook_close frees it
     const lxw_error closed = workbook_close(wb);
-    if (closed == LXW_NO_ERROR && sheetWhole(d->temp->fileName(), rowBytes))
+    if (closed == LXW_NO_ERROR && sheetWhole(d->tempName, rowBytes))
         return XlsxWriteResult::Ok;
     abort();
     if (closed == LXW_ERROR_CREATING_XLSX_FILE)
@@ -258,50 +345,10 @@ XlsxWriteResult XlsxGridWriter::place()
         return XlsxWriteResult::WriteFailed;
     }
     const std::unique_ptr<State> state = std::move(d);
-    // The temporary file is private to its owner; the workbook gets the
-    // permissions of the file it replaces, or those of an ordinary new file.
-    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (QFile::exists(state->path))
-        permissions = QFile::permissions(state->path);
-    // One rename replaces the older file: it is there whole until the new one is.
-    std::error_code error;
-    std::filesystem::rename(fileSystemPath(state->temp->fileName()), fileSystemPath(state->path), error);
-    if (error)
+    if (!replaceWithFinished(state->tempName, state->path))
         return XlsxWriteResult::CannotCreate;
-    state->temp->setAutoRemove(false);
-    QFile::setPermissions(state->path, permissions);
+    state->tempName.clear(); // it is the workbook now
     return XlsxWriteResult::Ok;
 }
 
 void XlsxGridWriter::abort() { d.reset(); }
-
-void stopClosingIn(const QString &folder)
-{
-#ifdef Q_OS_LINUX
-    struct stat where{};
-    if (::stat(QFile::encodeName(folder).constData(), &where) != 0)
-        return;
-    const QString scratch = QFileInfo(folder).canonicalFilePath() + QStringLiteral("/tmp.");
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString link = QFile::symLinkTarget(fds.filePath(fd));
-        if (!link.startsWith(scratch))
-            continue;
-        // Opened anew, so the checks and the cut are of the same file even
-        // if the descriptor is closed and its number given again meanwhile:
-        // only a file with no name left, on the folder's disk, is cut.
-        const int own = ::open(QFile::encodeName(fds.filePath(fd)).constData(), O_WRONLY | O_CLOEXEC);
-        if (own < 0)
-            continue;
-        struct stat file{};
-        if (::fstat(own, &file) == 0 && S_ISREG(file.st_mode) && file.st_nlink == 0 && file.st_dev == where.st_dev)
-            (void)::ftruncate(own, 0);
-        ::close(own);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
-}
-
-void removeExportLeftovers() { removeTemporaryLeftovers(); }

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 
 // One cell of an exported grid row.
@@ -22,7 +23,8 @@ enum class XlsxWriteResult {
     Ok,
     CannotCreate, // the file cannot be made at that path
     WriteFailed,  // a cell could not be written (for example a text too long for a cell)
-    StoreFailed   // the disk took not all that was written (full, or a file-size limit)
+    StoreFailed,  // the disk took not all that was written (full, or a file-size limit)
+    NoScratchRoom // no disk has room for the library's scratch files (scratchNeed())
 };
 
 // The rows of one sheet, and whether `rows` records fit below the title
@@ -36,11 +38,15 @@ constexpr bool xlsxSheetHolds(qint64 rows) { return rows >= 0 && rows <= XlsxShe
 // record from row 4, in one sheet named after the title. Each row goes to the file at
 // once (the library's constant-memory mode), so memory does not grow with
 // the rows. Rows come in order, each whole. The workbook is written to a
-// temporary beside the target and moved over it only by finish(): abort(),
-// a failure or the writer's end leave nothing at the path and an existing
-// file there unchanged. Every write is checked, the library's scratch files
-// (kept in the target's folder) included: a disk that fills up fails the
-// workbook. One thread at a time may use it.
+// temporary beside the target (a symbolic link at the path followed to its
+// file) and moved over it only by finish(): abort(), a failure or the
+// writer's end leave nothing at the path and an existing file there
+// unchanged. Only the workbook goes to the target's disk: the library's
+// scratch files, some twice the sheet's text, go to the system's temporary
+// folder when it has room, else beside the target, and no room on either
+// refuses the workbook (NoScratchRoom). Every write is checked, the
+// scratch files' included: a disk that fills up fails the workbook. One
+// thread at a time may use it, expectRows() aside.
 class XlsxGridWriter
 {
 public:
@@ -49,20 +55,28 @@ public:
     XlsxGridWriter(const XlsxGridWriter &) = delete;
     XlsxGridWriter &operator=(const XlsxGridWriter &) = delete;
 
-    // The title rows; CannotCreate when the workbook cannot be begun there.
+    // The rows the sheet will hold, as far as known (a count may come later):
+    // the scratch files' room is measured against them. From any thread.
+    void expectRows(qint64 rows);
+    // The title rows; CannotCreate when the workbook cannot be begun there,
+    // NoScratchRoom when no disk has room for the rows expected.
     XlsxWriteResult open(const QString &path, const QString &title, const QString &subtitle,
                          const QStringList &columnTitles);
     // The next record's cells, from column A. False when a cell cannot be
-    // written or the sheet is full: the workbook is of no use then (abort()).
+    // written, the sheet is full or the scratch disk turns out too small for
+    // the rows expected: the workbook is of no use then (abort()).
     bool addRow(const QVector<XlsxCell> &cells);
     int rowsWritten() const;
-    // Why addRow() failed (WriteFailed or StoreFailed); Ok while it has not.
+    // Why addRow() failed (WriteFailed, StoreFailed or NoScratchRoom); Ok while it has not.
     XlsxWriteResult rowFailure() const;
+    // The scratch room a NoScratchRoom answer asked for, in bytes.
+    qint64 scratchNeed() const;
     // Closes the workbook and moves it over the target: close() then place().
     XlsxWriteResult finish();
     // Closes the workbook into its temporary: for a long sheet the longest
     // step, which may run on another thread than the rows. The library's own
-    // loop cannot be told to stop: stopClosingIn() its folder ends it early.
+    // loop cannot be told to stop: a caller that must not wait lets it end
+    // and drops the writer.
     XlsxWriteResult close();
     // Moves the closed workbook over the target in one step.
     XlsxWriteResult place();
@@ -71,17 +85,9 @@ public:
 private:
     struct State;
     std::unique_ptr<State> d;
+    std::atomic<qint64> m_expectedRows{-1};
+    qint64 m_scratchNeed = 0;
 };
-
-// Cuts short the scratch files a closing workbook in `folder` reads and
-// writes (files without a name, which the library holds open), so that its
-// close() ends within a moment, failed. From any thread; again as long as
-// the closing runs, for it may still be writing one.
-void stopClosingIn(const QString &folder);
-
-// What killed exports and prints left in the folders they went into
-// (removeTemporaryLeftovers()); the program's start clears them.
-void removeExportLeftovers();
 
 // A sheet name a workbook accepts: at most 31 characters, each of the
 // characters []:*?/\ (and an apostrophe at either end) replaced by "_";

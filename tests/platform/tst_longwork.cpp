@@ -40,6 +40,8 @@ private slots:
     void anyReadingOfRows();
     void workersYieldTheCore();
     void wholeCountShows();
+    void cancelDuringTheFinish_data();
+    void cancelDuringTheFinish();
 };
 
 namespace {
@@ -55,7 +57,11 @@ struct ReadPlan
 class NumberRead : public RowRead
 {
 public:
-    NumberRead(int rows, ReadPlan plan) : m_rows(rows), m_plan(plan) {}
+    // With a gate, the read waits at row `gateAt` until it opens or the read is stopped.
+    NumberRead(int rows, ReadPlan plan, std::shared_ptr<Gate> gate = {}, int gateAt = 0)
+        : m_rows(rows), m_plan(plan), m_gate(std::move(gate)), m_gateAt(gateAt)
+    {
+    }
     bool run(const std::function<bool(int row, const QVector<QVariant> &values)> &each) override
     {
         // A step of the source's own, stopped as SQLite's progress handler stops one.
@@ -67,6 +73,11 @@ public:
             else
                 QThread::msleep(1);
         for (int row = 0; row < m_rows; ++row) {
+            if (m_gate && row == m_gateAt) {
+                QMutexLocker lock(&m_gate->mutex);
+                while (!m_gate->open && !m_cancelled)
+                    m_gate->changed.wait(&m_gate->mutex, 5);
+            }
             if (m_cancelled || row == m_plan.failAt)
                 return false;
             if (m_plan.rowMicros > 0)
@@ -82,6 +93,8 @@ public:
 private:
     int m_rows;
     ReadPlan m_plan;
+    std::shared_ptr<Gate> m_gate;
+    int m_gateAt;
     std::atomic<bool> m_cancelled{false};
 };
 
@@ -326,17 +339,18 @@ namespace {
 class NumberReading : public RowReading
 {
 public:
-    NumberReading(int rows, ReadPlan plan) : m_rows(rows), m_plan(plan) {}
+    NumberReading(int rows, std::shared_ptr<Gate> gate, int gateAt) : m_rows(rows), m_gate(std::move(gate)), m_gateAt(gateAt) {}
     int shownTotal = -1;
     int total() const override { return shownTotal; }
     void beginTotal() override {}
     void settleTotal() override { shownTotal = m_rows; }
-    std::unique_ptr<RowRead> readApart() override { return std::make_unique<NumberRead>(m_rows, m_plan); }
+    std::unique_ptr<RowRead> readApart() override { return std::make_unique<NumberRead>(m_rows, ReadPlan{}, m_gate, m_gateAt); }
     bool readHere(const RowHandler &) override { return false; }
 
 private:
     int m_rows;
-    ReadPlan m_plan;
+    std::shared_ptr<Gate> m_gate;
+    int m_gateAt;
 };
 
 } // namespace
@@ -360,9 +374,12 @@ void tst_LongWork::anyReadingOfRows()
     QFETCH(bool, finishes);
     QFETCH(int, end);
     const int rows = 3000;
-    NumberReading reading(rows, ReadPlan{0, -1, 200});
+    // The read waits halfway until its total has been offered: whatever the
+    // machine's speed, the total comes while rows are still read.
+    const auto halfway = std::make_shared<Gate>();
+    NumberReading reading(rows, halfway, rows / 2);
     setLongWorkWatcher([&reading](QProgressDialog *dialog) {
-        QTimer::singleShot(100, dialog, [&reading] { reading.shownTotal = 3000; });
+        QTimer::singleShot(20, dialog, [&reading] { reading.shownTotal = 3000; });
     });
     QList<int> offered;
     std::atomic<int> got{0};
@@ -371,6 +388,7 @@ void tst_LongWork::anyReadingOfRows()
     LongWorkSteps steps;
     steps.acceptTotal = [&](int total) {
         offered << total;
+        openGate(*halfway);
         return total <= limit;
     };
     steps.finish = [&] {
@@ -387,7 +405,7 @@ void tst_LongWork::anyReadingOfRows()
     QCOMPARE(int(ended), end);
     QCOMPARE(offered, QList<int>{rows});
     if (ended == LongWorkEnd::Refused) {
-        QVERIFY(got < rows);
+        QCOMPARE(int(got), rows / 2); // stopped at its gate
         QVERIFY(!finishedOn);
         return;
     }
@@ -415,6 +433,31 @@ void tst_LongWork::workersYieldTheCore()
 #endif
 }
 
+namespace {
+
+// Rows only this thread reads, `total` of them, each handed to `each` in turn.
+class CountedHere : public RowReading
+{
+public:
+    explicit CountedHere(int total) : m_total(total) {}
+    int total() const override { return m_total; }
+    void beginTotal() override {}
+    void settleTotal() override {}
+    std::unique_ptr<RowRead> readApart() override { return nullptr; }
+    bool readHere(const RowHandler &each) override
+    {
+        for (int row = 0; row < m_total; ++row)
+            if (!each(row, {row}))
+                break;
+        return true;
+    }
+
+private:
+    int m_total;
+};
+
+} // namespace
+
 // The progress window shows its whole bar and both counts of a long result.
 void tst_LongWork::wholeCountShows()
 {
@@ -423,8 +466,9 @@ void tst_LongWork::wholeCountShows()
     QString text;
     int textWidth = 0, barWidth = 0;
     bool barInside = false;
-    QCOMPARE(runStepsWithProgress(nullptr, QStringLiteral("正在打印..."), 500000,
-                                  [&](int i) {
+    CountedHere rows(500000);
+    QCOMPARE(readRowsWithProgress(nullptr, QStringLiteral("正在打印..."), rows,
+                                  [&](int i, const QVector<QVariant> &) {
                                       if (i < 277505)
                                           return true;
                                       shown->setValue(i);
@@ -439,11 +483,76 @@ void tst_LongWork::wholeCountShows()
                                       barInside = shown->rect().contains(bar->geometry());
                                       return false;
                                   }),
-             LongWorkEnd::Failed);
+             LongWorkEnd::Done);
     QCOMPARE(text, QStringLiteral("277505 / 500000"));
     // The counts take at most half the bar: the rest shows how far it is.
     QVERIFY2(2 * textWidth <= barWidth, qPrintable(QStringLiteral("%1 of %2").arg(textWidth).arg(barWidth)));
     QVERIFY(barInside);
+}
+
+void tst_LongWork::cancelDuringTheFinish_data()
+{
+    QTest::addColumn<bool>("alone");
+    QTest::newRow("a finish that stops when told") << false;
+    QTest::newRow("a finish that cannot be stopped, left to end alone") << true;
+}
+
+// 取消 while the step after the rows runs. A finish that can be
+// stopped is told to and waited for; one that cannot (finishEndsAlone) is
+// left running: the window closes at once, and what the finish holds goes
+// on its thread as soon as it returns.
+void tst_LongWork::cancelDuringTheFinish()
+{
+    QFETCH(bool, alone);
+    GridModel m;
+    fill(m, 2, 100);
+    const auto release = std::make_shared<Gate>(); // what holds the finish until the test lets it end
+    std::weak_ptr<int> heldSeen; // what the finish alone owns
+    bool stopAsked = false;
+    QElapsedTimer sinceCancel;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        auto *poll = new QTimer(dialog);
+        connect(poll, &QTimer::timeout, dialog, [dialog, poll, &sinceCancel] {
+            if (dialog->maximum() != 0 || !dialog->isVisible())
+                return; // the bar turns busy for the finish
+            poll->stop();
+            sinceCancel.start();
+            dialog->cancel();
+        });
+        poll->start(1);
+    });
+    LongWorkSteps steps;
+    steps.finishEndsAlone = alone;
+    auto held = std::make_shared<int>(0);
+    heldSeen = held;
+    steps.finish = [release, held = std::move(held)] {
+        QMutexLocker lock(&release->mutex);
+        while (!release->open)
+            release->changed.wait(&release->mutex);
+        return true;
+    };
+    steps.stopFinish = [&stopAsked, release] {
+        stopAsked = true;
+        openGate(*release);
+    };
+    const LongWorkEnd end =
+        readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [](int, const QVector<QVariant> &) { return true; }, steps);
+    const qint64 took = sinceCancel.elapsed();
+    QCOMPARE(end, LongWorkEnd::Cancelled);
+    QCOMPARE(stopAsked, !alone);
+    QVERIFY2(took < 100, qPrintable(QString::number(took)));
+    steps = {};
+    if (!alone) {
+        QCOMPARE(workEndingAlone(), 0);
+        return;
+    }
+    QCOMPARE(workEndingAlone(), 1);
+    QVERIFY(!heldSeen.expired()); // the finish still runs with what it owns
+    QVERIFY(!waitForWorkEndingAlone(20));
+    openGate(*release);
+    QVERIFY(waitForWorkEndingAlone(10000));
+    QCOMPARE(workEndingAlone(), 0);
+    QVERIFY(heldSeen.expired());
 }
 
 QTEST_MAIN(tst_LongWork)

@@ -17,10 +17,14 @@
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -41,6 +45,10 @@ private slots:
     void cancelWhilePacking();
     void fullDiskFailsWhole_data();
     void fullDiskFailsWhole();
+    void scratchWhereThereIsRoom_data();
+    void scratchWhereThereIsRoom();
+    void linkAtTheName_data();
+    void linkAtTheName();
     void sheetLimit_data();
     void sheetLimit();
     void tooLongResultRefused();
@@ -602,8 +610,10 @@ void tst_ExcelExport::failureLeavesNoFile()
 void tst_ExcelExport::cancelWhilePacking()
 {
     // A sheet this large is packed into its file beside the window, in the
-    // same progress window as its rows; 取消 there stops the packing itself:
-    // the export returns with nothing of it left, the older file kept.
+    // same progress window as its rows. The library's packing cannot be
+    // stopped: 取消 there closes the window at once and the export answers
+    // as cancelled; the packing ends alone and leaves nothing, the older
+    // file kept.
     QTemporaryDir dir;
     m_answer = dir.filePath(QStringLiteral("out.xlsx"));
     QFile old(m_answer);
@@ -617,7 +627,7 @@ void tst_ExcelExport::cancelWhilePacking()
         fields << QStringLiteral("F%1").arg(c);
         columns << column(fields.last(), fields.last());
     }
-    QVector<QVector<QVariant>> rows(20000);
+    QVector<QVector<QVariant>> rows(40000);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < 30; ++c)
             rows[r] << QStringLiteral("行%1列%2").arg(r).arg(c);
@@ -626,36 +636,43 @@ void tst_ExcelExport::cancelWhilePacking()
     grid.setRows(fields, rows);
     // One progress window through reading and packing.
     int windows = 0;
-    setLongWorkWatcher([&windows](QProgressDialog *) { ++windows; });
+    QPointer<QProgressDialog> progress;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        ++windows;
+        progress = dialog;
+    });
     // Presses 取消 on the progress window once its bar turns to the packing (it has no range).
     QTimer presser;
     bool pressed = false;
-    QElapsedTimer clock;
-    qint64 pressedAt = 0;
+    QElapsedTimer sincePress;
     connect(&presser, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QProgressDialog *>(w);
-            if (dialog && dialog->isVisible() && dialog->maximum() == 0 && !pressed) {
-                pressed = true;
-                pressedAt = clock.elapsed();
-                QPushButton *button = dialog->findChild<QPushButton *>();
-                QVERIFY(button);
-                QCOMPARE(button->text(), QStringLiteral("取消"));
-                button->click();
-            }
-        }
+        if (pressed || !progress || !progress->isVisible() || progress->maximum() != 0)
+            return;
+        pressed = true;
+        QPushButton *button = progress->findChild<QPushButton *>();
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("取消"));
+        sincePress.start();
+        button->click();
     });
     presser.start(1);
-    clock.start();
 
     QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
-    const qint64 returnedAt = clock.elapsed();
+    const qint64 returnedIn = sincePress.isValid() ? sincePress.elapsed() : -1;
+    presser.stop();
     QVERIFY(pressed);
-    qDebug() << "取消 of the packing returned in" << returnedAt - pressedAt << "ms";
+    QVERIFY(!progress); // the window is gone with the export's answer
+    // Still packing when the export answered: the answer did not wait for it.
+    const int aloneAtReturn = workEndingAlone();
+    qDebug() << "取消 of the packing answered in" << returnedIn << "ms; packing still running:" << aloneAtReturn;
+    QVERIFY2(returnedIn < 100, qPrintable(QString::number(returnedIn)));
+    QCOMPARE(aloneAtReturn, 1);
     QCOMPARE(windows, 1);
     QCOMPARE(p.texts(), QStringList{});
     QVERIFY(m_opened.isEmpty());
-    // The packing stopped with the export: nothing of it is left running or on disk.
+    // Once the packing has ended alone, nothing of it is on disk.
+    QVERIFY(waitForWorkEndingAlone(60000));
+    QCOMPARE(workEndingAlone(), 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("earlier export"));
@@ -898,7 +915,7 @@ void tst_ExcelExport::killedExportLeftover()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.xlsx"))));
 
     if (byStart) {
-        removeExportLeftovers();
+        removeTemporaryLeftovers();
     } else {
         m_answer = dir.filePath(QStringLiteral("other.xlsx"));
         ScriptedPrompter p;
@@ -909,17 +926,21 @@ void tst_ExcelExport::killedExportLeftover()
     }
     QCOMPARE(temporariesIn(dir.path()), QStringList{});
     // A start forgets the folder once clean.
-    removeExportLeftovers();
+    removeTemporaryLeftovers();
     QVERIFY(!programSetting(QStringLiteral("Export/Folders")).toStringList().contains(dir.path()));
 }
 
 void tst_ExcelExport::othersTemporaries_data()
 {
-    QTest::addColumn<QString>("name"); // "live": a writer of this process; "ended <kind> <suffix>": this machine's, its process gone
+    // "live": a temporary of another process of this machine that still
+    // runs; "own": a writer's of this process; "ended <kind> <suffix>":
+    // this machine's, its process gone
+    QTest::addColumn<QString>("name");
     QTest::addColumn<int>("ageDays");
     QTest::addColumn<bool>("kept");
     QTest::addColumn<bool>("ours"); // one of the program's temporaries: its folder stays remembered while it is there
-    QTest::newRow("a running export's") << "live" << 0 << true << true;
+    QTest::newRow("a running process's export") << "live export xlsx" << 0 << true << true;
+    QTest::newRow("this process's export being written") << "own" << 0 << true << true;
     QTest::newRow("this machine's, its process ended") << "ended export xlsx" << 0 << false << true;
     QTest::newRow("this machine's print, its process ended") << "ended print pdf" << 0 << false << true;
     QTest::newRow("another machine's") << ".export-00000000-4242-abcdef.xlsx" << 0 << true << true;
@@ -942,26 +963,33 @@ void tst_ExcelExport::othersTemporaries()
     QFETCH(bool, kept);
     QFETCH(bool, ours);
     QTemporaryDir dir;
-    XlsxGridWriter live;
-    const bool isLive = name == QLatin1String("live");
-    if (isLive) {
-        QCOMPARE(live.open(dir.filePath(QStringLiteral("live.xlsx")), QStringLiteral("表"), QString(), {}),
-                 XlsxWriteResult::Ok);
+    QProcess running; // a process of this machine that runs on through the sweeps
+    if (name.startsWith(QLatin1String("live ")) || name.startsWith(QLatin1String("ended "))) {
+        const QStringList kind = name.split(QLatin1Char(' '));
+        qint64 pid = 0;
+        if (kind[0] == QLatin1String("live")) {
+            running.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+            QVERIFY(running.waitForStarted());
+            pid = running.processId();
+        } else {
+            QProcess ended; // a process id that no longer runs
+            ended.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+            pid = ended.processId();
+            QVERIFY(ended.waitForFinished(30000));
+        }
+        QVERIFY(pid != QCoreApplication::applicationPid());
+        name = QFileInfo(temporaryBeside(dir.filePath(QStringLiteral("x")), kind[1], kind[2]))
+                   .fileName()
+                   .replace(QStringLiteral("-%1-").arg(QCoreApplication::applicationPid()), QStringLiteral("-%1-").arg(pid))
+                   .replace(QStringLiteral("XXXXXX"), QStringLiteral("Ab12Cd"));
+    }
+    XlsxGridWriter own;
+    const bool isOwn = name == QLatin1String("own");
+    if (isOwn) {
+        QCOMPARE(own.open(dir.filePath(QStringLiteral("own.xlsx")), QStringLiteral("表"), QString(), {}), XlsxWriteResult::Ok);
         name = temporariesIn(dir.path()).value(0);
         QVERIFY(!name.isEmpty());
     } else {
-        if (name.startsWith(QLatin1String("ended "))) {
-            const QStringList kind = name.split(QLatin1Char(' '));
-            QProcess ended; // a process id that no longer runs
-            ended.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
-            const qint64 endedPid = ended.processId();
-            QVERIFY(ended.waitForFinished(30000));
-            name = QFileInfo(temporaryBeside(dir.filePath(QStringLiteral("x")), kind[1], kind[2]))
-                       .fileName()
-                       .replace(QStringLiteral("-%1-").arg(QCoreApplication::applicationPid()),
-                                QStringLiteral("-%1-").arg(endedPid))
-                       .replace(QStringLiteral("XXXXXX"), QStringLiteral("Ab12Cd"));
-        }
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-ageDays), QFileDevice::FileModificationTime));
@@ -974,12 +1002,21 @@ void tst_ExcelExport::othersTemporaries()
     grid.setRows({"Memo"}, {{QStringLiteral("甲")}});
     QVERIFY(ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
     QCOMPARE(QFile::exists(dir.filePath(name)), kept);
-    removeExportLeftovers();
+    removeTemporaryLeftovers();
     QCOMPARE(QFile::exists(dir.filePath(name)), kept);
     // Kept in mind while a temporary is there, so that a later start clears it.
     QCOMPARE(programSetting(QStringLiteral("Export/Folders")).toStringList().contains(dir.path()), kept && ours);
-    live.abort(); // and a writer's end leaves nothing of its own
-    QCOMPARE(temporariesIn(dir.path()).size(), kept && ours && !isLive ? 1 : 0);
+    QCOMPARE(temporariesIn(dir.path()).size(), kept && ours ? 1 : 0);
+    own.abort(); // a writer's end leaves nothing of its own
+    if (isOwn)
+        QCOMPARE(temporariesIn(dir.path()), QStringList{});
+    if (running.state() != QProcess::NotRunning) {
+        // Once that process has ended, its temporary is a leftover.
+        running.kill();
+        QVERIFY(running.waitForFinished(30000));
+        removeTemporaryLeftovers();
+        QCOMPARE(temporariesIn(dir.path()), QStringList{});
+    }
 }
 
 void tst_ExcelExport::sheetName_data()
@@ -1175,11 +1212,14 @@ int exportAndQuit(const QString &folder, const QString &settings, bool visible)
 
 // The child's side of fullDiskFailsWhole: an export of some 12 MB of sheet
 // under a 4 MB limit on the size of any file it writes, as a full disk
-// would stop it.
-int exportUnderSizeLimit(const QString &folder, const QString &settings)
+// would stop it. The file-size signal is at its default until the program's
+// own start code (`startCode`) deals with it.
+int exportUnderSizeLimit(const QString &folder, const QString &settings, bool startCode)
 {
     setProgramSettingsFile(settings);
-    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+    std::signal(SIGXFSZ, SIG_DFL);
+    if (startCode)
+        ignoreFileSizeSignal();
     const rlimit limit{4 << 20, 4 << 20};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
         return 2;
@@ -1210,15 +1250,20 @@ int exportUnderSizeLimit(const QString &folder, const QString &settings)
 void tst_ExcelExport::fullDiskFailsWhole_data()
 {
     QTest::addColumn<bool>("earlier");
-    QTest::newRow("no file at the name before") << false;
-    QTest::newRow("an earlier export at the name") << true;
+    QTest::addColumn<bool>("startCode"); // the program's start code ran in the child
+    QTest::newRow("no file at the name before") << false << true;
+    QTest::newRow("an earlier export at the name") << true << true;
+    // What the start code is for: without it the limit ends the process.
+    QTest::newRow("without the program's start code") << true << false;
 }
 
 void tst_ExcelExport::fullDiskFailsWhole()
 {
-    // A disk that takes no more fails the export whole, with words saying
-    // so: no file at the name, an earlier one kept, no temporary left.
+    // A disk that takes no more, or a file-size limit, fails the export
+    // whole with words saying so, and the program goes on: no file at the
+    // name, an earlier one kept, no temporary left.
     QFETCH(bool, earlier);
+    QFETCH(bool, startCode);
     QTemporaryDir dir;
     if (earlier) {
         QFile old(dir.filePath(QStringLiteral("out.xlsx")));
@@ -1229,19 +1274,234 @@ void tst_ExcelExport::fullDiskFailsWhole()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("EXPORT_UNDER_LIMIT_IN"), dir.path());
     env.insert(QStringLiteral("EXPORT_UNDER_LIMIT_SETTINGS"), m_settings.filePath(QStringLiteral("settings.ini")));
+    env.insert(QStringLiteral("EXPORT_UNDER_LIMIT_START_CODE"), startCode ? QStringLiteral("1") : QStringLiteral("0"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
-             QStringLiteral("导出失败：文件没能写完整（磁盘可能已满），没有保存。"));
+    if (!startCode) {
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(child.exitCode(), int(SIGXFSZ));
+    } else {
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("导出失败：文件没能写完整（磁盘可能已满），没有保存。"));
+    }
+    // A killed export leaves its temporary for the next start; one that
+    // failed leaves nothing.
+    removeTemporaryLeftovers(dir.path());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), earlier ? QStringList{"out.xlsx"} : QStringList{});
     if (earlier) {
         QFile old(dir.filePath(QStringLiteral("out.xlsx")));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("earlier export"));
     }
+}
+
+namespace {
+
+// A small disk of its own at `folder` (a tmpfs of `bytes`), gone with this;
+// where this user may not mount one, mounted() is false.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString &folder, qint64 bytes) : m_folder(QFile::encodeName(folder))
+    {
+        const QByteArray size = "size=" + QByteArray::number((bytes + 4095) / 4096 * 4) + "k";
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, size.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    qint64 used() const
+    {
+        struct statvfs s{};
+        return ::statvfs(m_folder.constData(), &s) == 0 ? qint64(s.f_blocks - s.f_bfree) * qint64(s.f_frsize) : -1;
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+// The system's temporary folder as the program sees it, for one test.
+class TemporaryFolderAt
+{
+public:
+    explicit TemporaryFolderAt(const QString &folder) : m_was(qgetenv("TMPDIR")), m_set(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryFolderAt()
+    {
+        if (m_set)
+            qputenv("TMPDIR", m_was);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    QByteArray m_was;
+    bool m_set;
+};
+
+// A sales list's lines as a clerk exports them.
+void fillSalesLines(DataGrid &grid, int lines)
+{
+    const QStringList fields{"Billnum", "Billdate", "Goodsnum", "Goodsname", "Unit", "Quantity", "Price", "Amount", "Memo"};
+    const QStringList titles{"单据号", "日期", "商品编号", "商品名称", "单位", "数量", "单价", "金额", "备注"};
+    QList<GridColumn> columns{column(QString(), QStringLiteral("序号"))};
+    for (int c = 0; c < fields.size(); ++c)
+        columns << column(fields[c], titles[c]);
+    static const QStringList names{"可口可乐 330ml", "雪碧 500ml", "康师傅红烧牛肉面", "农夫山泉 550ml", "旺旺雪饼 84g",
+                                   "青岛啤酒 经典", "伊利纯牛奶 250ml", "乐事薯片 原味", "金龙鱼调和油 5L", "中华牙膏 140g"};
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(lines);
+    for (int r = 0; r < lines; ++r) {
+        const int goods = (r * 7919) % 3000;
+        const double quantity = 1 + (r * 31) % 48;
+        const double price = 1.5 + (goods % 200) * 0.35;
+        rows.append({QStringLiteral("XS2024%1").arg(r / 4 + 1, 6, 10, QLatin1Char('0')),
+                     QStringLiteral("2024-%1-%2").arg(1 + (r / 2500) % 12, 2, 10, QLatin1Char('0')).arg(1 + (r / 90) % 28, 2, 10, QLatin1Char('0')),
+                     QStringLiteral("GS%1").arg(goods, 5, 10, QLatin1Char('0')), names[goods % names.size()],
+                     goods % 3 ? QStringLiteral("箱") : QStringLiteral("瓶"), quantity, price, quantity * price,
+                     r % 7 ? QVariant() : QVariant(QStringLiteral("促销"))});
+    }
+    grid.setColumns(columns);
+    grid.setRows(fields, rows);
+}
+
+} // namespace
+
+void tst_ExcelExport::scratchWhereThereIsRoom_data()
+{
+    QTest::addColumn<bool>("smallTarget");    // the target's disk has room for four times the workbook only
+    QTest::addColumn<bool>("smallTemporary"); // the system's temporary folder has 1 MB
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("a disk with room for four times the workbook") << true << false << true;
+    QTest::newRow("the temporary folder without room: the scratch beside the target") << false << true << true;
+    QTest::newRow("no disk with room for the scratch") << true << true << false;
+}
+
+void tst_ExcelExport::scratchWhereThereIsRoom()
+{
+    // Only the workbook has to fit on the target's disk; the scratch files
+    // go where there is room, and where there is none the words say how much
+    // is needed, the older file kept.
+    QFETCH(bool, smallTarget);
+    QFETCH(bool, smallTemporary);
+    QFETCH(bool, exported);
+    const int lines = 30000;
+    DataGrid grid;
+    fillSalesLines(grid, lines);
+    QTemporaryDir reference, target, temporary;
+    m_answer = reference.filePath(QStringLiteral("sales.xlsx"));
+    {
+        ScriptedPrompter p;
+        QVERIFY(ExportGridToExcel(&grid, QStringLiteral("销售明细"), QString(), QString()));
+    }
+    const qint64 workbook = QFileInfo(m_answer).size();
+    std::optional<SmallDisk> targetDisk, temporaryDisk;
+    if (smallTarget)
+        targetDisk.emplace(target.path(), 4 * workbook);
+    if (smallTemporary)
+        temporaryDisk.emplace(temporary.path(), 1 << 20);
+    if ((targetDisk && !targetDisk->mounted()) || (temporaryDisk && !temporaryDisk->mounted()))
+        QSKIP("no small disk can be mounted here (needs the right to mount a tmpfs)");
+    const QString targetFolder = target.path();
+    const TemporaryFolderAt systemTemporary(smallTemporary ? temporary.path() : reference.path());
+    m_answer = QDir(targetFolder).filePath(QStringLiteral("sales.xlsx"));
+    {
+        QFile old(m_answer);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier export");
+    }
+    // The most the target's disk held at once while the export ran.
+    std::atomic<bool> watching{true};
+    std::atomic<qint64> peak{0};
+    std::thread watcher([&] {
+        while (watching && targetDisk) {
+            peak = std::max(peak.load(), targetDisk->used());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    ScriptedPrompter p;
+    const bool done = ExportGridToExcel(&grid, QStringLiteral("销售明细"), QString(), QString());
+    watching = false;
+    watcher.join();
+    if (smallTarget && done)
+        qDebug("%d lines: a %.1f MB workbook, the target's disk held at most %.1f MB (%.2f times the workbook)", lines,
+               workbook / 1048576.0, peak / 1048576.0, double(peak) / double(workbook));
+    QCOMPARE(done, exported);
+    QCOMPARE(p.calls().size(), 1);
+    if (exported) {
+        QCOMPARE(p.texts(), QStringList{QStringLiteral("导出完成！")});
+        XlsxReader r;
+        QVERIFY(r.open(m_answer));
+        QCOMPARE(r.lastRow(), XlsxTitleRows + lines);
+        QCOMPARE(QDir(targetFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"sales.xlsx"});
+    } else {
+        static const QRegularExpression words(
+            QStringLiteral("^导出失败：临时文件需要约 (\\d+) MB 的磁盘空间，没有足够的空间，没有保存。$"));
+        const QRegularExpressionMatch said = words.match(p.texts().value(0));
+        QVERIFY2(said.hasMatch(), qPrintable(p.texts().value(0)));
+        // More than either disk had: the sheet's text twice over.
+        QVERIFY2(said.captured(1).toLongLong() << 20 > 4 * workbook, qPrintable(said.captured(1)));
+        QCOMPARE(QDir(targetFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"sales.xlsx"});
+        QFile old(m_answer);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("earlier export"));
+    }
+}
+
+void tst_ExcelExport::linkAtTheName_data()
+{
+    QTest::addColumn<QStringList>("links"); // each link leads to the next name, the last to the clerk's file
+    QTest::newRow("a link to a file in another folder") << QStringList{"link.xlsx"};
+    QTest::newRow("a link to a link") << QStringList{"link.xlsx", "middle.xlsx"};
+}
+
+void tst_ExcelExport::linkAtTheName()
+{
+    // A symbolic link at the name: the file it leads to is replaced, the
+    // link stays, and nothing is left in either folder.
+    QFETCH(QStringList, links);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("books")));
+    const QString file = dir.filePath(QStringLiteral("books/sales.xlsx"));
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier export");
+    }
+    QString leadsTo = QStringLiteral("books/sales.xlsx");
+    for (auto link = links.crbegin(); link != links.crend(); ++link) {
+        QVERIFY(QFile::link(leadsTo, dir.filePath(*link))); // relative, as a clerk's link often is
+        leadsTo = *link;
+    }
+    m_answer = dir.filePath(links.first());
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    grid.setRows({"Memo"}, {{QStringLiteral("甲")}, {QStringLiteral("乙")}});
+    QVERIFY(ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("导出完成！")});
+    QCOMPARE(m_opened, QStringList{m_answer});
+    for (const QString &link : links)
+        QVERIFY2(QFileInfo(dir.filePath(link)).isSymLink(), qPrintable(link));
+    QCOMPARE(QFileInfo(m_answer).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+    XlsxReader r;
+    QVERIFY(r.open(file));
+    QCOMPARE(r.cell(5, 1), QStringLiteral("乙"));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("books"))).entryList(QDir::Files | QDir::Hidden), QStringList{"sales.xlsx"});
+    QStringList besideLinks = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    besideLinks.sort();
+    QStringList expected = links;
+    expected.sort();
+    QCOMPARE(besideLinks, expected);
 }
 
 int main(int argc, char **argv)
@@ -1261,7 +1521,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("EXPORT_UNDER_LIMIT_IN")) {
         QApplication app(argc, argv);
         return exportUnderSizeLimit(qEnvironmentVariable("EXPORT_UNDER_LIMIT_IN"),
-                                    qEnvironmentVariable("EXPORT_UNDER_LIMIT_SETTINGS"));
+                                    qEnvironmentVariable("EXPORT_UNDER_LIMIT_SETTINGS"),
+                                    qEnvironmentVariable("EXPORT_UNDER_LIMIT_START_CODE") == QLatin1String("1"));
     }
     QApplication app(argc, argv);
     tst_ExcelExport test;

@@ -1,5 +1,6 @@
 #include "platform/programexit.h"
 #include "platform/programfolder.h"
+#include "platform/rowsource.h"
 #include "shell/commands.h"
 #include "shell/dataaccess.h"
 #include "shell/logincontext.h"
@@ -21,11 +22,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
+
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+
+#include <cstdio>
 
 class tst_MainFrm : public QObject
 {
@@ -36,6 +44,8 @@ private slots:
     void oldFileAsksBeforeUpgrade();
     void exitAsksAndLogs();
     void closeStopsLongWorkFirst();
+    void windowManagerCloseUnderProgress_data();
+    void windowManagerCloseUnderProgress();
     void openRepairsStartedStateText_data();
     void openRepairsStartedStateText();
     void f10OpensTheMenu_data();
@@ -78,6 +88,27 @@ protected:
 
 private:
     QWidget *m_window;
+};
+
+// Rows only the GUI thread reads, in steps between turns of the event loop.
+class RowsHere : public RowReading
+{
+public:
+    explicit RowsHere(int total) : m_total(total) {}
+    int total() const override { return m_total; }
+    void beginTotal() override {}
+    void settleTotal() override {}
+    std::unique_ptr<RowRead> readApart() override { return nullptr; }
+    bool readHere(const RowHandler &each) override
+    {
+        for (int row = 0; row < m_total; ++row)
+            if (!each(row, {row}))
+                break;
+        return true;
+    }
+
+private:
+    int m_total;
 };
 
 QPoint childPos(QWidget *child) { return child->parentWidget()->pos(); }
@@ -186,9 +217,10 @@ void tst_MainFrm::closeStopsLongWorkFirst()
     setLongWorkShowAfterMs(60000);
     int last = -1;
     bool refused = false;
-    const LongWorkEnd end = runStepsWithProgress(&w, QStringLiteral("正在导出…"), 1000000, [&](int step) {
-        last = step;
-        if (step == 10)
+    RowsHere rows(1000000);
+    const LongWorkEnd end = readRowsWithProgress(&w, QStringLiteral("正在导出…"), rows, [&](int row, const QVector<QVariant> &) {
+        last = row;
+        if (row == 10)
             refused = !w.close(); // as the window manager asks
         QThread::usleep(50);
         return true;
@@ -201,6 +233,129 @@ void tst_MainFrm::closeStopsLongWorkFirst()
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(p.last().text, QStringLiteral("      确认退出系统吗？"));
     QVERIFY(!connection().isOpen());
+}
+
+namespace {
+
+// What a window manager sends when the clerk clicks a window's close
+// button: WM_DELETE_WINDOW in a WM_PROTOCOLS message, on the program's own
+// X11 connection (libxcb looked up where the platform loaded it).
+bool sendWindowManagerClose(QWidget *window)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    void *library = x11 ? dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD) : nullptr;
+    if (!library)
+        return false;
+    using Ask = xcb_intern_atom_cookie_t (*)(xcb_connection_t *, uint8_t, uint16_t, const char *);
+    using Answer = xcb_intern_atom_reply_t *(*)(xcb_connection_t *, xcb_intern_atom_cookie_t, xcb_generic_error_t **);
+    using Send = xcb_void_cookie_t (*)(xcb_connection_t *, uint8_t, xcb_window_t, uint32_t, const char *);
+    using Flush = int (*)(xcb_connection_t *);
+    const auto ask = reinterpret_cast<Ask>(dlsym(library, "xcb_intern_atom"));
+    const auto answer = reinterpret_cast<Answer>(dlsym(library, "xcb_intern_atom_reply"));
+    const auto send = reinterpret_cast<Send>(dlsym(library, "xcb_send_event"));
+    const auto flush = reinterpret_cast<Flush>(dlsym(library, "xcb_flush"));
+    xcb_connection_t *connection = x11->connection();
+    const auto atom = [&](const char *name) {
+        xcb_intern_atom_reply_t *reply = answer(connection, ask(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : 0;
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    send(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    flush(connection);
+    dlclose(library);
+    return event.type != 0 && event.data.data32[0] != 0;
+}
+
+// The child's side of windowManagerCloseUnderProgress, on a real X server:
+// the main window closed by the window manager while an export's progress
+// window is up over it; `answer` to the question whether to stop.
+int closeUnderProgress(int answer)
+{
+    Fixture f;
+    if (!f.open())
+        return 2;
+    ScriptedPrompter p({answer});
+    Tmainfrm w;
+    if (!w.FormShow())
+        return 3;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return 4;
+    setLongWorkShowAfterMs(0);
+    bool sent = false;
+    int last = -1;
+    RowsHere rows(answer == 1 ? 100000000 : 20000);
+    const LongWorkEnd end = readRowsWithProgress(&w, QStringLiteral("正在导出…"), rows, [&](int row, const QVector<QVariant> &) {
+        last = row;
+        QWidget *progress = QApplication::activeModalWidget();
+        if (!sent && progress && progress->isVisible() && row > 100)
+            sent = sendWindowManagerClose(&w);
+        QThread::usleep(50);
+        return true;
+    });
+    QTest::qWait(200);
+    std::printf("sent=%d end=%d all=%d asked=%s open=%d\n", int(sent), int(end), int(last == rows.total() - 1),
+                p.texts().join(QLatin1Char('|')).toUtf8().constData(), int(w.isVisible()));
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+void tst_MainFrm::windowManagerCloseUnderProgress_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("seen");
+    const QString asked = QStringLiteral("正在进行的工作没有完成，要停止它并退出吗？");
+    // Stopped, as 取消 would, and the program closes without asking again.
+    QTest::newRow("stop it and quit") << 1 << QStringLiteral("sent=1 end=%1 all=0 asked=%2 open=0").arg(int(LongWorkEnd::Cancelled)).arg(asked);
+    // The work goes on to its end, and so does the program.
+    QTest::newRow("go on working") << 0 << QStringLiteral("sent=1 end=%1 all=1 asked=%2 open=1").arg(int(LongWorkEnd::Done)).arg(asked);
+}
+
+void tst_MainFrm::windowManagerCloseUnderProgress()
+{
+    // Qt drops a window manager's close of a window that a modal one
+    // blocks; the close of the main window under long work's progress window
+    // is answered all the same. Run against a real X server (Xvfb).
+    QFETCH(int, answer);
+    QFETCH(QString, seen);
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (server.isEmpty())
+        QSKIP("no Xvfb here to run a window manager's close against");
+    int display = 90 + int(QCoreApplication::applicationPid() % 400);
+    QProcess x;
+    x.start(server, {QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                     QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+    if (!x.waitForStarted())
+        QSKIP("Xvfb does not start here");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))
+                                 || x.state() == QProcess::NotRunning,
+                             10000);
+    if (x.state() == QProcess::NotRunning)
+        QSKIP("Xvfb ended at once (a display in use?)");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+    env.insert(QStringLiteral("CLOSE_UNDER_PROGRESS"), QString::number(answer));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    const bool ended = child.waitForFinished(120000);
+    x.terminate();
+    x.waitForFinished(10000);
+    QVERIFY(ended);
+    QCOMPARE(child.exitCode(), 0);
+    const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QCOMPARE(out.section(QLatin1Char('\n'), -1), seen);
 }
 
 void tst_MainFrm::openRepairsStartedStateText_data()
@@ -492,5 +647,16 @@ void tst_MainFrm::messageBoxIconsAtTheStyleSize()
     QCOMPARE(shown, QSize(expected, expected));
 }
 
-QTEST_MAIN(tst_MainFrm)
+int main(int argc, char **argv)
+{
+    // A child copy of the test: a window manager's close under long work.
+    if (qEnvironmentVariableIsSet("CLOSE_UNDER_PROGRESS")) {
+        QApplication app(argc, argv);
+        return closeUnderProgress(qEnvironmentVariableIntValue("CLOSE_UNDER_PROGRESS"));
+    }
+    QApplication app(argc, argv);
+    tst_MainFrm test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainfrm.moc"

@@ -34,6 +34,19 @@ constexpr int followMs = 20;
 QPointer<QProgressDialog> g_running;
 bool g_stopping = false;
 std::vector<std::function<void()>> g_afterStop;
+// Finishes 取消 left to end alone; only the GUI thread keeps the list.
+std::vector<QThread *> g_endingAlone;
+
+void forgetEndedAlone()
+{
+    std::erase_if(g_endingAlone, [](QThread *worker) {
+        if (!worker->isFinished())
+            return false;
+        worker->wait();
+        delete worker;
+        return true;
+    });
+}
 
 // Marks the work under way for its length; once it ends, what a stop asked
 // for runs from the event loop.
@@ -164,14 +177,18 @@ LongWorkEnd readRowsHere(QWidget *parent, const QString &label, RowReading &rows
 // Runs `work` on a worker thread that yields the core to this one, the
 // events handled meanwhile; `follow` runs every few milliseconds until the
 // worker ends. On 取消 (or a closing program) `stop` ends the work: called
-// again until the worker ends, for work that may need more than one. False
-// when stopped.
+// again until the worker ends, for work that may need more than one; or,
+// `leaveWhenStopped`, the worker is left to end alone and this returns at
+// once. False when stopped.
 bool runBeside(QProgressDialog &dialog, const std::function<void()> &work, const std::function<void()> &follow,
-               const std::function<void()> &stop)
+               const std::function<void()> &stop, bool leaveWhenStopped = false)
 {
-    QThread *worker = QThread::create([&work] {
+    // The work is the thread's own copy, dropped as soon as it has run: what
+    // it holds goes then, not when the thread's object is deleted.
+    QThread *worker = QThread::create([task = std::make_shared<std::function<void()>>(work)] {
         yieldCoreToWindow();
-        work();
+        (*task)();
+        *task = nullptr;
     });
     QEventLoop loop;
     bool finished = false;
@@ -179,6 +196,8 @@ bool runBeside(QProgressDialog &dialog, const std::function<void()> &work, const
     const auto stopNow = [&] {
         stopped = true;
         stop();
+        if (leaveWhenStopped)
+            loop.quit(); // the window closes now; the work ends alone
     };
     QObject::connect(worker, &QThread::finished, &loop, [&] {
         finished = true;
@@ -203,7 +222,7 @@ bool runBeside(QProgressDialog &dialog, const std::function<void()> &work, const
     while (!finished) {
         const bool wasTaken = inputTaken;
         loop.exec(inputTaken ? QEventLoop::AllEvents : turnFlags(dialog));
-        if (finished)
+        if (finished || (stopped && leaveWhenStopped))
             break;
         if (!wasTaken && dialog.isVisible()) {
             inputTaken = true;
@@ -217,6 +236,11 @@ bool runBeside(QProgressDialog &dialog, const std::function<void()> &work, const
         break;
     }
     timer.stop();
+    if (stopped && leaveWhenStopped && !worker->isFinished()) {
+        forgetEndedAlone();
+        g_endingAlone.push_back(worker);
+        return false;
+    }
     while (!worker->wait(followMs))
         if (stopped)
             stop();
@@ -231,16 +255,18 @@ LongWorkEnd finishBeside(QProgressDialog &dialog, const LongWorkSteps &steps)
     if (!steps.finish)
         return LongWorkEnd::Done;
     dialog.setRange(0, 0);
-    bool finished = false;
+    // A finish left to end alone may answer after this has returned.
+    const auto finished = std::make_shared<std::atomic<bool>>(false);
     const bool stayed = runBeside(
-        dialog, [&] { finished = steps.finish(); }, [] {},
+        dialog, [finished, finish = steps.finish] { finished->store(finish()); }, [] {},
         [&steps] {
-            if (steps.stopFinish)
+            if (steps.stopFinish && !steps.finishEndsAlone)
                 steps.stopFinish();
-        });
+        },
+        steps.finishEndsAlone);
     if (!stayed || dialog.wasCanceled())
         return LongWorkEnd::Cancelled;
-    return finished ? LongWorkEnd::Done : LongWorkEnd::Failed;
+    return finished->load() ? LongWorkEnd::Done : LongWorkEnd::Failed;
 }
 
 } // namespace
@@ -325,23 +351,22 @@ LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, RowReadi
     return finishBeside(*dialog, steps);
 }
 
-LongWorkEnd runStepsWithProgress(QWidget *parent, const QString &label, int steps,
-                                 const std::function<bool(int step)> &step)
+int workEndingAlone()
 {
-    auto dialog = progressWindow(parent, label, steps);
-    RunningWork running(dialog.get());
-    QElapsedTimer sinceTurn;
-    sinceTurn.start();
-    for (int i = 0; i < steps; ++i) {
-        if (sinceTurn.elapsed() >= turnMs) {
-            dialog->setValue(i);
-            QCoreApplication::processEvents(turnFlags(*dialog));
-            sinceTurn.restart();
-            if (dialog->wasCanceled())
-                return LongWorkEnd::Cancelled;
-        }
-        if (!step(i))
-            return LongWorkEnd::Failed;
+    forgetEndedAlone();
+    return int(g_endingAlone.size());
+}
+
+bool waitForWorkEndingAlone(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (QThread *worker : g_endingAlone) {
+        const qint64 left = ms < 0 ? -1 : std::max<qint64>(ms - waited.elapsed(), 0);
+        if (left < 0)
+            worker->wait();
+        else
+            worker->wait(QDeadlineTimer(left));
     }
-    return LongWorkEnd::Done;
+    return workEndingAlone() == 0;
 }

@@ -58,6 +58,12 @@ struct LongWorkSteps
     // thread; `finish` must then return within a moment.
     std::function<bool()> finish;
     std::function<void()> stopFinish;
+    // For a finish that cannot be stopped (a library's own loop): on 取消 the
+    // window closes at once and `finish` ends alone on its thread, its answer
+    // dropped, and `stopFinish` is not called. `finish` must then own all it
+    // touches (captured through shared pointers); what it holds is released
+    // on its thread as soon as it returns (waitForWorkEndingAlone()).
+    bool finishEndsAlone = false;
 };
 
 // Every row in turn, read beside the window: on a worker thread where the
@@ -74,17 +80,18 @@ LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, RowReadi
 LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, const GridModel &model,
                                  const RowHandler &each, const LongWorkSteps &steps = {});
 
-// `steps` short steps (a page each, say) run on the GUI thread, the events
-// handled between them; a step returns false when it failed. The progress
-// window shows `label` and the steps done of `steps`.
-LongWorkEnd runStepsWithProgress(QWidget *parent, const QString &label, int steps,
-                                 const std::function<bool(int step)> &step);
-
 // Whether long work runs now.
 bool isLongWorkRunning();
 // Stops the long work under way as 取消 would (a closing program); `then`
 // runs once it has ended, from the event loop (at once when none runs).
 void stopLongWork(std::function<void()> then);
+
+// Finishes that 取消 left to end alone (LongWorkSteps::finishEndsAlone):
+// how many still run, and a wait for them of at most `ms` milliseconds (-1:
+// as long as they take), true when none runs any more. The program waits
+// once its event loop has ended.
+int workEndingAlone();
+bool waitForWorkEndingAlone(int ms = -1);
 
 // Tests: called with the progress window as soon as it exists (before it
 // shows), for example to press 取消 from a timer; an empty function clears it.

@@ -97,6 +97,20 @@ QString tooLongText(qint64 rows)
 
 const QString storeFailedText = QStringLiteral("导出失败：文件没能写完整（磁盘可能已满），没有保存。");
 
+QString noScratchRoomText(qint64 bytes)
+{
+    const qint64 megabytes = std::max<qint64>((bytes + (1 << 20) - 1) >> 20, 1);
+    return QStringLiteral("导出失败：临时文件需要约 %1 MB 的磁盘空间，没有足够的空间，没有保存。").arg(megabytes);
+}
+
+// The writer and what its packing answered: shared with a packing that
+// 取消 leaves to end alone, which drops them, its workbook with them.
+struct Packing
+{
+    XlsxGridWriter writer;
+    XlsxWriteResult closed = XlsxWriteResult::WriteFailed;
+};
+
 } // namespace
 
 void setExcelExportPathAsker(std::function<QString(const QString &)> asker) { g_pathAsker = std::move(asker); }
@@ -130,8 +144,9 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
         return false;
     }
     const SheetShape shape = shapeOf(grid);
-    const QString folder = QFileInfo(path).absolutePath();
-    if (QFileInfo(path).isDir() || !QFileInfo(folder).isDir()) {
+    // A link at the name leads to the file that is replaced, in its folder.
+    const QString folder = QFileInfo(resolvedTarget(path)).absolutePath();
+    if (QFileInfo(resolvedTarget(path)).isDir() || !QFileInfo(folder).isDir()) {
         ShowInfo(cannotCreateText(path));
         return false;
     }
@@ -145,15 +160,22 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
             ShowInfo(message);
         return false;
     };
-    XlsxGridWriter writer;
-    if (writer.open(path, title, subtitle, shape.titles) != XlsxWriteResult::Ok)
+    const auto packing = std::make_shared<Packing>();
+    XlsxGridWriter &writer = packing->writer;
+    // The rows shown so far, or the count: what the scratch files' room is
+    // measured against before the count comes.
+    writer.expectRows(std::max(rows->total(), model->rowCount()));
+    const XlsxWriteResult opened = writer.open(path, title, subtitle, shape.titles);
+    if (opened == XlsxWriteResult::NoScratchRoom)
+        return ended(noScratchRoomText(writer.scratchNeed()));
+    if (opened != XlsxWriteResult::Ok)
         return ended(cannotCreateText(path));
 
     // Each row goes to the file as it is read; `each` may run on a worker
     // thread and touches only the writer and its own row of cells.
     QVector<XlsxCell> cells = shape.cells;
     bool written = true;
-    XlsxWriteResult rowFailure = XlsxWriteResult::Ok; // why a row was not written: a cell, or the disk
+    XlsxWriteResult rowFailure = XlsxWriteResult::Ok; // why a row was not written: a cell, the disk, its room
     const auto each = [&](int row, const QVector<QVariant> &values) {
         for (int c = 0; c < cells.size(); ++c) {
             const int field = shape.fields[c];
@@ -168,41 +190,50 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
     };
     qint64 counted = -1;
     LongWorkSteps steps;
-    steps.acceptTotal = [&counted](int total) {
+    steps.acceptTotal = [&counted, &writer](int total) {
         counted = total;
+        writer.expectRows(total);
         return xlsxSheetHolds(total);
     };
     // Packing the sheet into its file, the longest step of a long sheet, in
-    // the same window; 取消 cuts its scratch files short, so it ends at once.
-    XlsxWriteResult closed = XlsxWriteResult::WriteFailed;
-    steps.finish = [&] {
-        closed = writer.close();
-        return closed == XlsxWriteResult::Ok;
+    // the same window. The library's loop cannot be stopped: 取消 closes the
+    // window at once and leaves the packing to end alone, which then drops
+    // the workbook.
+    steps.finish = [packing] {
+        packing->closed = packing->writer.close();
+        return packing->closed == XlsxWriteResult::Ok;
     };
-    steps.stopFinish = [&folder] { stopClosingIn(folder); };
+    steps.finishEndsAlone = true;
+    const auto failed = [&](XlsxWriteResult why) {
+        switch (why) {
+        case XlsxWriteResult::StoreFailed:
+            return ended(storeFailedText);
+        case XlsxWriteResult::NoScratchRoom:
+            return ended(noScratchRoomText(writer.scratchNeed()));
+        case XlsxWriteResult::CannotCreate:
+            return ended(cannotCreateText(path));
+        default:
+            return ended(failureText); // half the rows are no export
+        }
+    };
     const LongWorkEnd end = readRowsWithProgress(grid->window(), progressLabel, *rows, each, steps);
+    // Past here the writer is this thread's again, unless a packing was left
+    // to end alone (Cancelled): then it is not touched.
     switch (end) {
     case LongWorkEnd::Cancelled:
-        writer.abort();
         return ended(QString()); // the clerk stopped it, or the program closes: nothing to say
     case LongWorkEnd::Refused:
         writer.abort();
         return ended(tooLongText(counted));
     case LongWorkEnd::Failed:
         writer.abort();
-        if (!written)
-            return ended(rowFailure == XlsxWriteResult::StoreFailed ? storeFailedText : failureText);
-        if (closed == XlsxWriteResult::StoreFailed)
-            return ended(storeFailedText);
-        if (closed == XlsxWriteResult::CannotCreate)
-            return ended(cannotCreateText(path));
-        return ended(failureText); // half the rows are no export
+        return failed(written ? packing->closed : rowFailure);
     case LongWorkEnd::Done:
         break;
     }
     if (!written) { // `each` stopped the read: nothing more came of it
         writer.abort();
-        return ended(rowFailure == XlsxWriteResult::StoreFailed ? storeFailedText : failureText);
+        return failed(rowFailure);
     }
     if (writer.place() != XlsxWriteResult::Ok)
         return ended(cannotCreateText(path));

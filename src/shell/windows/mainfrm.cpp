@@ -26,6 +26,7 @@
 #include "shell/windows/syswaitfrm.h"
 #include "shell/windows/userpassfrm.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -42,6 +43,12 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#include <xcb/xcb.h> // the event's shape; the library's functions are looked up where X11 runs
+#include <cstdlib>
+#endif
 
 namespace {
 QPointer<Tmainfrm> g_main;
@@ -84,6 +91,72 @@ QPixmap stretchedBackground(const QSize &size, qreal ratio)
     p.drawText(QRect(QPoint(0, 0), size).adjusted(0, 0, -40, -30), Qt::AlignRight | Qt::AlignBottom, mainCaption);
     return pm;
 }
+#ifdef Q_OS_LINUX
+// The atom a window manager's close comes with, from the X11 connection the
+// program already has; 0 where there is none.
+xcb_atom_t deleteWindowAtom()
+{
+    static const xcb_atom_t atom = [] {
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        void *library = x11 ? dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD) : nullptr;
+        if (!library)
+            return xcb_atom_t(0);
+        using Ask = xcb_intern_atom_cookie_t (*)(xcb_connection_t *, uint8_t, uint16_t, const char *);
+        using Answer = xcb_intern_atom_reply_t *(*)(xcb_connection_t *, xcb_intern_atom_cookie_t, xcb_generic_error_t **);
+        const auto ask = reinterpret_cast<Ask>(dlsym(library, "xcb_intern_atom"));
+        const auto answer = reinterpret_cast<Answer>(dlsym(library, "xcb_intern_atom_reply"));
+        xcb_atom_t found = 0;
+        if (ask && answer) {
+            static const char name[] = "WM_DELETE_WINDOW";
+            xcb_connection_t *connection = x11->connection();
+            if (xcb_intern_atom_reply_t *reply = answer(connection, ask(connection, 1, sizeof name - 1, name), nullptr)) {
+                found = reply->atom;
+                std::free(reply);
+            }
+        }
+        dlclose(library);
+        return found;
+    }();
+    return atom;
+}
+#endif
+
+// A window manager's close of the main window while long work's progress
+// window is up: Qt drops a close to a window that a modal one blocks, so
+// the clerk's click would do nothing. Caught here before Qt sees it, and
+// answered from the event loop.
+class CloseUnderLongWork : public QAbstractNativeEventFilter
+{
+public:
+    explicit CloseUnderLongWork(Tmainfrm *main) : m_main(main) {}
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+#ifdef Q_OS_LINUX
+        if (type != "xcb_generic_event_t" || !m_main || !isLongWorkRunning() || !QGuiApplication::modalWindow())
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+        if (client->format != 32 || client->window != xcb_window_t(m_main->internalWinId())
+            || client->data.data32[0] != deleteWindowAtom() || client->data.data32[0] == 0)
+            return false;
+        QMetaObject::invokeMethod(m_main, [main = m_main] {
+            if (main)
+                main->answerCloseDuringLongWork();
+        }, Qt::QueuedConnection);
+        return true;
+#else
+        Q_UNUSED(type);
+        Q_UNUSED(message);
+        return false;
+#endif
+    }
+
+private:
+    QPointer<Tmainfrm> m_main;
+};
+
 } // namespace
 
 void setExitBackupPrompt(ExitBackupPrompt prompt) { g_exitBackup = std::move(prompt); }
@@ -107,6 +180,8 @@ Tmainfrm::Tmainfrm(QWidget *parent) : QMainWindow(parent)
     setMainMdiArea(m_area);
 
     qApp->installEventFilter(this);
+    m_closeCatcher = std::make_unique<CloseUnderLongWork>(this);
+    qApp->installNativeEventFilter(m_closeCatcher.get());
     registerOwnCommands();
     resize(1024, 720);
 }
@@ -152,6 +227,7 @@ void Tmainfrm::ensureBars()
 
 Tmainfrm::~Tmainfrm()
 {
+    qApp->removeNativeEventFilter(m_closeCatcher.get());
     setMainMdiArea(nullptr);
 }
 
@@ -360,7 +436,9 @@ void Tmainfrm::CxdlClick()
 
 bool Tmainfrm::FormClose()
 {
-    if (SettingFlag(QStringLiteral("Outsysts"))) {
+    // Asked already when the clerk said to stop long work and quit.
+    const bool confirmed = std::exchange(m_exitConfirmed, false);
+    if (SettingFlag(QStringLiteral("Outsysts")) && !confirmed) {
         if (ShowMsg(1, 2, QStringLiteral("      确认退出系统吗？")) != 1)
             return false;
     }
@@ -393,6 +471,19 @@ void Tmainfrm::closeEvent(QCloseEvent *event)
     }
     m_closing = true;
     event->accept();
+}
+
+void Tmainfrm::answerCloseDuringLongWork()
+{
+    if (m_closing)
+        return;
+    if (isLongWorkRunning()) {
+        if (ShowMsg(1, 2, QStringLiteral("正在进行的工作没有完成，要停止它并退出吗？")) != 1)
+            return; // the work goes on, and so does the program
+        m_exitConfirmed = true;
+    }
+    // The close stops long work first, as 取消 would, and goes on once it has ended.
+    close();
 }
 
 void Tmainfrm::fitBackground()

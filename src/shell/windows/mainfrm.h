@@ -3,7 +3,9 @@
 #include <QMainWindow>
 #include <QSize>
 #include <functional>
+#include <memory>
 
+class QAbstractNativeEventFilter;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -45,6 +47,10 @@ public:
     bool closeChildWindows(NavigationPage page = NavigationPage::Keep);
     // Brings the navigation page back after it was closed, once the start has run.
     void reopenNavigationPage();
+    // The clerk closed the main window while long work runs behind its
+    // progress window: asks whether to stop the work, then stops it and
+    // closes; closes at once when the work has ended meanwhile.
+    void answerCloseDuringLongWork();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -71,6 +77,8 @@ private:
     bool m_startPending = false; // waiting for the first paint to load
     bool m_loaded = false;       // FormShow has run at least once
     bool m_closing = false;
+    bool m_exitConfirmed = false; // the clerk has just said to stop the work and quit
+    std::unique_ptr<QAbstractNativeEventFilter> m_closeCatcher;
     QSize m_backgroundSize;
     qreal m_backgroundRatio = 0;
 };
