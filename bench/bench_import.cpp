@@ -1,14 +1,21 @@
 // The goods import of a sheet into an empty goods list, at 2,000, 8,000
-// and 30,000 rows: with codes made by the import against the same rows with
-// the sheet's own codes, measured in the same run. The target: codes made
-// by the import cost at most 2 x the sheet's codes at 30,000 rows.
+// and 30,000 rows, behind the progress window as the import window runs it:
+// with codes made by the import against the same rows with the sheet's own
+// codes, measured in the same run. The target: codes made by the import cost
+// at most 2 x the sheet's codes at 30,000 rows. Also when the progress
+// window showed and the longest time the GUI thread went without its events.
 
 #include "benchsupport.h"
 
 #include "masterdata/excelimport.h"
+#include "masterdata/windows/oth_inexcelfrm.h"
+#include "platform/windows/longwork.h"
 #include "platform/xlsxread.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <minizip/zip.h>
 
@@ -82,14 +89,35 @@ int main(int argc, char **argv)
         if (!ReadSheetTitles(sheet, 1, 1, &titles))
             qFatal("cannot read the titles");
 
+        // The window's own watch: when the progress window shows, and the
+        // longest stretch without a turn of the event loop.
+        QPointer<QProgressDialog> progress;
+        setLongWorkWatcher([&](QProgressDialog *dialog) { progress = dialog; });
+        double shownMs = -1, longestGapMs = 0;
         const auto import = [&](bool autoCodes) {
             shop.run(QStringLiteral("delete from T_Goods"));
             ImportOptions options;
             options.autoCodes = autoCodes;
+            options.runRows = importRowsWithProgress(nullptr);
             ImportCounts counts;
+            QElapsedTimer sinceStart, sinceTurn;
+            QTimer turns;
+            turns.setInterval(1);
+            QObject::connect(&turns, &QTimer::timeout, [&] {
+                longestGapMs = std::max(longestGapMs, sinceTurn.nsecsElapsed() / 1e6);
+                sinceTurn.restart();
+                if (shownMs < 0 && progress && progress->isVisible())
+                    shownMs = sinceStart.nsecsElapsed() / 1e6;
+            });
+            shownMs = -1;
+            longestGapMs = 0;
             const double ms = bench::timed([&] {
+                sinceStart.start();
+                sinceTurn.start();
+                turns.start();
                 if (ImportSheetRows(goods, sheet, pairing(autoCodes), options, &counts) != ImportResult::Imported)
                     qFatal("the import failed");
+                turns.stop();
             });
             if (counts.imported != rows)
                 qFatal("imported %d of %d rows", counts.imported, rows);
@@ -98,14 +126,24 @@ int main(int argc, char **argv)
         // One warming import of each, then the two alternately.
         import(true);
         import(false);
-        std::vector<double> made, sheetCodes;
+        std::vector<double> made, sheetCodes, shown, gaps;
         for (int run = 0; run < o.runs; ++run) {
             made.push_back(import(true));
+            shown.push_back(shownMs);
+            gaps.push_back(longestGapMs);
             sheetCodes.push_back(import(false));
         }
+        setLongWorkWatcher({});
         const QByteArray name = QStringLiteral("import %1 rows, codes made / sheet's").arg(rows).toUtf8();
-        bench::report(name.constData(), bench::medianOf(made), bench::medianOf(sheetCodes),
-                      full == 30000 ? 2.0 : 1e9);
+        if (full == 30000)
+            bench::report(name.constData(), bench::medianOf(made), bench::medianOf(sheetCodes), 2.0);
+        else
+            std::printf("%-44s engine %10.3f ms  baseline %10.3f ms  ratio %6.2f\n", name.constData(),
+                        bench::medianOf(made), bench::medianOf(sheetCodes),
+                        bench::medianOf(made) / bench::medianOf(sheetCodes));
+        std::printf("  progress window shown after %.1f ms (median), longest wait for the events %.1f ms (worst)\n",
+                    bench::medianOf(shown), *std::max_element(gaps.begin(), gaps.end()));
+        std::fflush(stdout);
     }
     return 0;
 }
