@@ -110,7 +110,7 @@ QString readNumberCell(const XlsxReader &sheet, int row, int column, const QStri
 // figure, or one past what a typed figure holds, gives Refused with the
 // words in *refusal.
 RowOutcome importRow(const ImportTarget &target, const XlsxReader &sheet, int row, const QList<ImportField> &fields,
-                     const ImportOptions &options, bool *overwrote, QString *refusal)
+                     const ImportOptions &options, MasterCodeSequence &codes, bool *overwrote, QString *refusal)
 {
     *overwrote = false;
     RecordValues record;
@@ -137,7 +137,7 @@ RowOutcome importRow(const ImportTarget &target, const XlsxReader &sheet, int ro
 
     if (options.autoCodes) {
         QString newCode;
-        if (!NewMasterCode(target.table, target.codeField, target.prefix, newCode))
+        if (!codes.next(newCode))
             return RowOutcome::Failed;
         record.set(target.codeField, newCode);
     } else {
@@ -171,44 +171,72 @@ struct SheetRefusal
     int row = 0;
 };
 
+const QString importLabel = QStringLiteral("正在导入数据，请稍后...");
+
+// The rows straight through, for a caller without a progress window (the
+// wait window is shown before the work begins).
+ImportRowsEnd runRowsHere(const QString &, int rows, const std::function<bool(int)> &step)
+{
+    for (int i = 0; i < rows && step(i); ++i) {
+    }
+    return ImportRowsEnd::Done;
+}
+
+enum class RowsWritten { Written, Refused, Failed, Cancelled };
+
 // Stores the pairing and writes the records: one file whole or not at all.
 // A number field's cell that is no figure, or one past the range, refuses
-// the whole file (*refused says where).
-bool importRows(const ImportTarget &target, const XlsxReader &sheet, const QList<ImportField> &pairing,
-                const ImportOptions &options, ImportCounts *counts, std::optional<SheetRefusal> *refused)
+// the whole file (*refused says where); rows given up leave nothing either.
+RowsWritten importRows(const ImportTarget &target, const XlsxReader &sheet, const QList<ImportField> &pairing,
+                       const ImportOptions &options, ImportCounts *counts, std::optional<SheetRefusal> *refused)
 {
     Transaction tx;
     for (const ImportField &f : pairing) {
         if (!ExecuteSQL(QStringLiteral("update Oth_indata set indata=?,indatanum=? where Autoid=?"),
                         {f.indata, f.indatanum, f.autoid}))
-            return false;
+            return RowsWritten::Failed;
     }
     // The rows are written from the pairing as stored.
     const QList<ImportField> stored = LoadImportFields(target, options.autoCodes);
     if (!tx.ok())
-        return false;
-    for (int row = options.startRow + 1; row <= sheet.lastRow(); ++row) {
+        return RowsWritten::Failed;
+    // Made inside the transaction: no other connection adds a code meanwhile.
+    MasterCodeSequence codes(target.table, target.codeField, target.prefix);
+    bool failed = false;
+    const auto step = [&](int i) {
+        const int row = options.startRow + 1 + i;
         bool overwrote = false;
         QString words;
-        switch (importRow(target, sheet, row, stored, options, &overwrote, &words)) {
+        switch (importRow(target, sheet, row, stored, options, codes, &overwrote, &words)) {
         case RowOutcome::Imported:
             ++counts->imported;
             counts->overwritten += overwrote ? 1 : 0;
-            break;
+            return true;
         case RowOutcome::Missing:
             ++counts->missing;
-            break;
+            return true;
         case RowOutcome::Skipped:
             ++counts->skipped;
-            break;
+            return true;
         case RowOutcome::Refused:
             *refused = SheetRefusal{words, row};
             return false;
         case RowOutcome::Failed:
-            return false;
+            break;
         }
-    }
-    return tx.commit();
+        failed = true;
+        return false;
+    };
+    const int rows = qMax(0, sheet.lastRow() - options.startRow);
+    const ImportRowsEnd end =
+        options.runRows ? options.runRows(importLabel, rows, step) : runRowsHere(importLabel, rows, step);
+    if (end == ImportRowsEnd::Cancelled)
+        return RowsWritten::Cancelled; // rolled back as the guard goes
+    if (*refused)
+        return RowsWritten::Refused;
+    if (failed || end != ImportRowsEnd::Done || !tx.commit())
+        return RowsWritten::Failed;
+    return RowsWritten::Written;
 }
 
 } // namespace
@@ -329,16 +357,22 @@ ImportResult ImportSheetRows(const ImportTarget &target, const XlsxReader &sheet
         ShowInfo(QStringLiteral("起始列大于工作表中包含的列数！无法导入！"));
         return ImportResult::Refused;
     }
-    ShowWait(QStringLiteral("正在导入数据，请稍后..."), 1);
+    if (!options.runRows)
+        ShowWait(importLabel, 1);
 
     ImportCounts counts;
     std::optional<SheetRefusal> refused;
-    if (!importRows(target, sheet, pairing, options, &counts, &refused)) {
-        if (!refused)
-            return failed();
+    switch (importRows(target, sheet, pairing, options, &counts, &refused)) {
+    case RowsWritten::Written:
+        break;
+    case RowsWritten::Cancelled:
+        return ImportResult::Cancelled;
+    case RowsWritten::Refused:
         // Rolled back: the file is refused whole, at the row that holds it.
         ShowMsg(2, 1, refused->words, QStringLiteral("工作表第") + QString::number(refused->row) + QStringLiteral("行"));
         return ImportResult::Refused;
+    case RowsWritten::Failed:
+        return failed();
     }
     if (countsOut)
         *countsOut = counts;

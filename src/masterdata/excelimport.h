@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class XlsxReader;
 
 // Import of goods, customers and suppliers from a sheet of a workbook: the
@@ -65,12 +67,22 @@ struct SheetTitle
 // the list could not be written.
 bool ReadSheetTitles(const XlsxReader &sheet, int startRow, int startColumn, QList<SheetTitle> *titles);
 
+// How the import goes through the sheet's rows: `rows` steps in turn, each
+// `step(i)` handling the i-th and answering false to stop there (Done).
+// Cancelled when the rows were given up before their end (取消), Failed
+// when the runner could not go through them.
+enum class ImportRowsEnd { Done, Cancelled, Failed };
+using ImportRowsRunner =
+    std::function<ImportRowsEnd(const QString &label, int rows, const std::function<bool(int i)> &step)>;
+
 struct ImportOptions
 {
     int startRow = 1;    // the title row; data start below it
     int startColumn = 1; // first title column
     bool overwrite = false; // a record whose code exists is replaced (else skipped)
-    bool autoCodes = false; // codes from NewMasterCode; the sheet's codes are ignored
+    bool autoCodes = false; // codes as NewMasterCode gives them; the sheet's codes are ignored
+    // Empty: the rows run straight through, behind ShowWait(label).
+    ImportRowsRunner runRows;
 };
 
 struct ImportCounts
@@ -84,7 +96,8 @@ struct ImportCounts
 enum class ImportResult {
     Imported, // the report was shown
     Refused,  // a check refused; nothing written
-    Failed    // a database error; nothing written
+    Failed,   // a database error; nothing written
+    Cancelled // the rows were given up (取消); nothing written, nothing said
 };
 
 // Imports every row of the selected sheet below the title row with the
@@ -97,6 +110,7 @@ enum class ImportResult {
 // double) refuses the whole sheet the same way, with the field's name +
 // "超出范围！" and the sheet row; so does a text cell that is no figure
 // ("9,999", "1e5", "abc"), with the field's name + "必须是数字！". An empty
-// cell is 0.
+// cell is 0. The rows go through options.runRows; given up, they are rolled
+// back with the rest.
 ImportResult ImportSheetRows(const ImportTarget &target, const XlsxReader &sheet, const QList<ImportField> &fields,
                              const ImportOptions &options, ImportCounts *counts = nullptr);

@@ -108,26 +108,67 @@ bool NewBillNumber(const QString &code, const QString &table, QString &number)
     return true;
 }
 
-bool NewMasterCode(const QString &table, const QString &column, const QString &prefix, QString &code)
+namespace {
+
+// The newest code with the prefix, by Autoid (not the highest code); empty
+// when no record has one.
+bool readNewestMasterCode(const QString &table, const QString &column, const QString &prefix, QString &newest)
 {
     if (!isIdentifier(table) || !isIdentifier(column))
         return false;
-    const int width = 6 - int(prefix.size());
     SqlQuery q;
-    const QString sql = QStringLiteral("select Autoid, %2 as mMax from %1 where %2 like ? escape '\\' order by Autoid")
-                            .arg(table, column);
+    const QString sql =
+        QStringLiteral("select %2 as mMax from %1 where %2 like ? escape '\\' order by Autoid desc limit 1")
+            .arg(table, column);
     if (!OpenSQL(q, sql, {escapeLike(prefix) + QLatin1Char('%')}))
         return false;
-    const QString last = q.last() ? q.text(QStringLiteral("mMax")) : QString();
+    newest = q.first() ? q.text(QStringLiteral("mMax")) : QString();
+    return true;
+}
+
+// The code after `last` (empty: the first code), zero-padded to six
+// characters; false when last's tail is not a number.
+bool masterCodeAfter(const QString &prefix, const QString &last, QString &code)
+{
+    const int width = 6 - int(prefix.size());
     if (last.isEmpty()) {
         code = prefix + QString(qMax(0, width - 1), QLatin1Char('0')) + QLatin1Char('1');
         return true;
     }
+    // At most six characters of the tail count: a longer code's next one
+    // follows its first six digits.
     const QStringView tail = QStringView(last).mid(prefix.size(), 6);
     if (!isAsciiDigits(tail))
         return false;
     const qint64 k = tail.toLongLong();
     code = prefix + QStringLiteral("%1").arg(k + 1, qMax(0, width), 10, QLatin1Char('0'));
+    return true;
+}
+
+} // namespace
+
+bool NewMasterCode(const QString &table, const QString &column, const QString &prefix, QString &code)
+{
+    QString newest;
+    return readNewestMasterCode(table, column, prefix, newest) && masterCodeAfter(prefix, newest, code);
+}
+
+MasterCodeSequence::MasterCodeSequence(const QString &table, const QString &column, const QString &prefix)
+    : m_table(table), m_column(column), m_prefix(prefix)
+{
+}
+
+bool MasterCodeSequence::next(QString &code)
+{
+    if (m_state == State::Unread)
+        m_state = readNewestMasterCode(m_table, m_column, m_prefix, m_last) ? State::Counting : State::Failed;
+    QString made;
+    if (m_state != State::Counting || !masterCodeAfter(m_prefix, m_last, made)) {
+        m_state = State::Failed;
+        return false;
+    }
+    m_last = made;
+    code = made;
     return true;
 }
 

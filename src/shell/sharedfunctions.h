@@ -34,6 +34,23 @@ bool NewBillNumber(const QString &code, const QString &table, QString &number);
 // not a number.
 bool NewMasterCode(const QString &table, const QString &column, const QString &prefix, QString &code);
 
+// The codes NewMasterCode would give records added one after another in one
+// transaction, each following the one made before it: the newest code is
+// read once, at the first code, and the rest are counted on from it. Nothing
+// else may add codes with the prefix meanwhile.
+class MasterCodeSequence
+{
+public:
+    MasterCodeSequence(const QString &table, const QString &column, const QString &prefix);
+    // False (code unchanged) as NewMasterCode; every later call then fails too.
+    bool next(QString &code);
+
+private:
+    QString m_table, m_column, m_prefix;
+    QString m_last; // the newest code so far; empty when none has the prefix
+    enum class State { Unread, Counting, Failed } m_state = State::Unread;
+};
+
 // Keystroke filter of numeric edit boxes. kind 1 anything, 2 signed integer,
 // 3 signed decimal, 4 unsigned decimal; caret is the selection start when
 // text is selected. Returns the key, or QChar(0) when it is refused.

@@ -2,6 +2,7 @@
 #include "masterdata/windows/oth_inexcelfrm.h"
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/longwork.h"
 #include "platform/xlsxread.h"
 #include "shell/dataaccess.h"
 #include "shell/systemservices.h"
@@ -13,12 +14,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <minizip/zip.h>
 
@@ -33,6 +36,10 @@ private slots:
     void fixtureFromAnotherProgram();
     void automaticCodes_data();
     void automaticCodes();
+    void automaticCodesFollowTheNewest_data();
+    void automaticCodesFollowTheNewest();
+    void automaticCodesCostWhatTheSheetsCodesCost();
+    void cancelLeavesTheGoodsAsTheyWere();
     void sheetBelowA1();
     void refusals_data();
     void refusals();
@@ -166,6 +173,8 @@ void tst_ExcelImport::cleanup()
     setFailAtStatement(0);
     setClockOverride({});
     setExcelImportPathAsker({});
+    setLongWorkWatcher({});
+    setLongWorkShowAfterMs(50); // the program's own
     f.reset();
 }
 
@@ -307,6 +316,162 @@ void tst_ExcelImport::automaticCodes()
     for (bool more = q.first(); more; more = q.next())
         rows << q.text("r");
     QCOMPARE(rows, expected);
+}
+
+void tst_ExcelImport::automaticCodesFollowTheNewest_data()
+{
+    QTest::addColumn<QStringList>("existing"); // goods codes in the order they were added
+    QTest::addColumn<QStringList>("sheet");    // "code|name" rows of the sheet
+    QTest::addColumn<QString>("made");         // "code name" of each new item in turn; "failed": nothing written
+    const QStringList names{"|甲", "|乙", "|丙"};
+    QTest::newRow("empty list") << QStringList{} << names << "GS0001 甲,GS0002 乙,GS0003 丙";
+    QTest::newRow("gaps: after the newest, gaps left") << QStringList{"GS0002", "GS0010", "GS0004"} << names
+                                                       << "GS0005 甲,GS0006 乙,GS0007 丙";
+    QTest::newRow("newest in small letters") << QStringList{"GS0009", "gs0003"} << names
+                                             << "GS0004 甲,GS0005 乙,GS0006 丙";
+    QTest::newRow("other codes do not count") << QStringList{"GS0007", "A100", "KH0042"} << names
+                                              << "GS0008 甲,GS0009 乙,GS0010 丙";
+    QTest::newRow("past four digits") << QStringList{"GS9998"} << names << "GS9999 甲,GS10000 乙,GS10001 丙";
+    // The tail is read from six characters at most.
+    QTest::newRow("past six digits") << QStringList{"GS9999999"} << names << "GS1000000 甲,GS100001 乙,GS100002 丙";
+    QTest::newRow("sheet mixes its own codes and empty ones")
+        << QStringList{"GS0020", "GS0003"} << QStringList{"GS0050|甲", "|乙", "X1|", "GS0004|丁", "|戊"}
+        << "GS0004 甲,GS0005 乙,GS0006 丁,GS0007 戊";
+    QTest::newRow("a code taken further on: nothing written") << QStringList{"GS0003", "GS0001"} << names << "failed";
+    QTest::newRow("newest tail no number: nothing written") << QStringList{"GS0001", "GSX"} << names << "failed";
+    QTest::newRow("newest tail no number, no row needs a code") << QStringList{"GSX"} << QStringList{"GS0001|"}
+                                                                << "";
+}
+
+// The codes the import makes, row by row, each following the newest code
+// with the prefix as a single new item's would.
+void tst_ExcelImport::automaticCodesFollowTheNewest()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, sheet);
+    QFETCH(QString, made);
+    for (const QString &code : existing)
+        QVERIFY(f->exec("insert into T_Goods (Goodsnum,Goodsname) values (?,?)", {code, "旧" + code}));
+    QList<QVariantList> rows{{"编码", "名称", "备注"}};
+    for (const QString &row : sheet)
+        rows.append({row.section('|', 0, 0), row.section('|', 1), "r"});
+    XlsxReader reader;
+    QVERIFY(reader.open(makeWorkbook(m_dir.filePath("codes.xlsx"), {{"Sheet1", rows}})));
+    ScriptedPrompter p;
+    QList<SheetTitle> titles;
+    QVERIFY(ReadSheetTitles(reader, 1, 1, &titles));
+    const QString before = f->dump();
+    ImportOptions options;
+    options.autoCodes = true;
+    const ImportResult r = ImportSheetRows(*FindImportTarget("goods"), reader,
+                                           paired("goods", {{"商品名称", "名称"}, {"备注", "备注"}}, true), options);
+    if (made == "failed") {
+        QCOMPARE(r, ImportResult::Failed);
+        QCOMPARE(f->dump(), before);
+        return;
+    }
+    QCOMPARE(r, ImportResult::Imported);
+    QCOMPARE(f->scalar("select coalesce(group_concat(Goodsnum||' '||Goodsname, ','),'') from "
+                       "(select Goodsnum, Goodsname from T_Goods where rem='r' order by Autoid)")
+                 .toString(),
+             made);
+}
+
+// The codes made by the import cost about what the sheet's own codes cost,
+// at any size: a read of every code per row grew with the square of the rows
+// (2,000 rows 9 times the sheet's codes, 8,000 rows 35 times).
+void tst_ExcelImport::automaticCodesCostWhatTheSheetsCodesCost()
+{
+    ScriptedPrompter p;
+    const ImportTarget &goods = *FindImportTarget("goods");
+    QMap<int, QPair<double, double>> costs; // rows -> fastest with codes made, with the sheet's codes
+    for (const int n : {2000, 8000}) {
+        QList<QVariantList> rows{{"编码", "名称", "规格"}};
+        for (int i = 1; i <= n; ++i)
+            rows.append({QStringLiteral("SH%1").arg(i), QStringLiteral("商品%1").arg(i), "500ml"});
+        XlsxReader sheet;
+        QVERIFY(sheet.open(makeWorkbook(m_dir.filePath(QStringLiteral("size%1.xlsx").arg(n)), {{"Sheet1", rows}})));
+        QList<SheetTitle> titles;
+        QVERIFY(ReadSheetTitles(sheet, 1, 1, &titles));
+        const auto import = [&](bool autoCodes) {
+            [&] { QVERIFY(f->exec("delete from T_Goods")); }();
+            ImportOptions options;
+            options.autoCodes = autoCodes;
+            ImportCounts counts;
+            QElapsedTimer t;
+            t.start();
+            const ImportResult r = ImportSheetRows(
+                goods, sheet, paired("goods", {{"商品编码", "编码"}, {"商品名称", "名称"}, {"规格型号", "规格"}}, autoCodes),
+                options, &counts);
+            const double ms = t.nsecsElapsed() / 1e6;
+            [&] {
+                QCOMPARE(r, ImportResult::Imported);
+                QCOMPARE(counts.imported, n);
+            }();
+            return ms;
+        };
+        // Alternately, the fastest of each: another program's burst slows one run, not the figure.
+        double made = 1e12, sheetCodes = 1e12;
+        for (int run = 0; run < 3 && !QTest::currentTestFailed(); ++run) {
+            made = std::min(made, import(true));
+            sheetCodes = std::min(sheetCodes, import(false));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        costs.insert(n, {made, sheetCodes});
+        qInfo("%d rows: codes made %.0f ms, the sheet's codes %.0f ms", n, made, sheetCodes);
+    }
+    QVERIFY2(costs[8000].first <= 2 * costs[8000].second + 50, "codes made cost more than twice the sheet's");
+    QVERIFY2(costs[8000].first <= 6 * costs[2000].first + 50, "four times the rows cost more than six times as much");
+}
+
+// 取消 in the progress window gives the rows up: what the import wrote so
+// far is rolled back with its pairing, nothing is said, and the next import
+// starts from the goods as they were.
+void tst_ExcelImport::cancelLeavesTheGoodsAsTheyWere()
+{
+    QVERIFY(f->exec("insert into T_Goods (Goodsnum,Goodsname,candi) values ('GS0001','可乐','广东')"));
+    const int n = 5000;
+    QList<QVariantList> rows{{"名称", "规格"}};
+    for (int i = 1; i <= n; ++i)
+        rows.append({QStringLiteral("商品%1").arg(i), "500ml"});
+    XlsxReader sheet;
+    QVERIFY(sheet.open(makeWorkbook(m_dir.filePath("cancel.xlsx"), {{"Sheet1", rows}})));
+    ScriptedPrompter p;
+    QList<SheetTitle> titles;
+    QVERIFY(ReadSheetTitles(sheet, 1, 1, &titles));
+    const QString before = f->dump();
+    p.clear();
+
+    // Pressed at the first turn of the event loop, with rows written already.
+    setLongWorkShowAfterMs(0);
+    int writtenAtCancel = -1, shownDone = -1, shownTotal = -1;
+    bool shown = false;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            writtenAtCancel = count("select * from T_Goods") - 1;
+            shown = dialog->isVisible();
+            shownDone = dialog->value();
+            shownTotal = dialog->maximum();
+            dialog->cancel();
+        });
+    });
+    ImportOptions options;
+    options.autoCodes = true;
+    options.runRows = importRowsWithProgress(nullptr);
+    const auto fields = paired("goods", {{"商品名称", "名称"}}, true);
+    QCOMPARE(ImportSheetRows(*FindImportTarget("goods"), sheet, fields, options), ImportResult::Cancelled);
+    QVERIFY2(writtenAtCancel > 0 && writtenAtCancel < n, qPrintable(QString::number(writtenAtCancel)));
+    QVERIFY(shown);
+    QCOMPARE(shownTotal, n);
+    QCOMPARE(shownDone, writtenAtCancel);
+    QCOMPARE(p.texts(), QStringList{});
+    QCOMPARE(f->dump(), before);
+
+    setLongWorkWatcher({});
+    QCOMPARE(ImportSheetRows(*FindImportTarget("goods"), sheet, fields, options), ImportResult::Imported);
+    QCOMPARE(count("select * from T_Goods"), n + 1);
+    QCOMPARE(f->scalar("select Goodsnum from T_Goods where Goodsname='商品1'").toString(), QStringLiteral("GS0002"));
 }
 
 void tst_ExcelImport::sheetBelowA1()
@@ -579,10 +744,16 @@ void tst_ExcelImport::dialogImportsWorkbook()
         d->Btadd->click();
         checked = true;
     });
+    // The rows run behind the progress window, which says what the wait
+    // window said.
+    QStringList progress;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        progress << dialog->labelText() + '/' + QString::number(dialog->maximum());
+    });
     QVERIFY(ImportFromExcel("商品资料", "goods", nullptr));
     QVERIFY(checked);
-    QCOMPARE(p.texts(), (QStringList{"正在导入数据，请稍后...",
-                                     "Excel导入完成！共导入数据9条！有1条数据缺少必填项数据未导入!跳过重复数据0条!",
+    QCOMPARE(progress, QStringList(2, "正在导入数据，请稍后.../10")); // refused, then imported
+    QCOMPARE(p.texts(), (QStringList{"Excel导入完成！共导入数据9条！有1条数据缺少必填项数据未导入!跳过重复数据0条!",
                                      "商品类别、单位、参考价格需重新设置！"}));
     QCOMPARE(count("select * from T_Goods"), 9);
     // Closing clears the working tables.

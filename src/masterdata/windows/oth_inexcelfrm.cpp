@@ -1,6 +1,8 @@
 #include "masterdata/windows/oth_inexcelfrm.h"
 
+#include "platform/rowsource.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/longwork.h"
 #include "shell/prompter.h"
 
 #include <QButtonGroup>
@@ -105,6 +107,27 @@ QList<GridColumn> pairingColumns()
             column(QStringLiteral("rem"), QStringLiteral("说明"), 150, true),
             column(indataField, QStringLiteral("Excel标题字段"), 140, false)};
 }
+
+// The sheet's rows as long work goes through them: only here, where the
+// import's transaction is, a few at a time between turns of the event loop.
+class SheetRowReading : public RowReading
+{
+public:
+    explicit SheetRowReading(int rows) : m_rows(rows) {}
+    int total() const override { return m_rows; }
+    void beginTotal() override {}
+    void settleTotal() override {}
+    std::unique_ptr<RowRead> readApart() override { return nullptr; }
+    bool readHere(const RowHandler &each) override
+    {
+        for (int i = 0; i < m_rows && each(i, {}); ++i) {
+        }
+        return true;
+    }
+
+private:
+    int m_rows;
+};
 
 void showCannotRead()
 {
@@ -328,6 +351,8 @@ void TOth_inExcelfrm::BtaddClick()
     options.startColumn = StatL->value();
     options.overwrite = RbF->isChecked();
     options.autoCodes = IsAutonum->isChecked();
+    options.runRows = importRowsWithProgress(this);
+    // Refused, failed or given up: the dialog stays for another try.
     if (ImportSheetRows(m_target, m_reader, pairing(), options) != ImportResult::Imported)
         return;
     Imported = true;
@@ -349,6 +374,23 @@ bool ImportFromExcel(const QString &title, const QString &target, SqlQuery *)
     TOth_inExcelfrm dialog(title, *t);
     dialog.exec();
     return dialog.Imported;
+}
+
+ImportRowsRunner importRowsWithProgress(QWidget *parent)
+{
+    return [parent](const QString &label, int rows, const std::function<bool(int)> &step) {
+        SheetRowReading reading(rows);
+        switch (readRowsWithProgress(parent, label, reading, [&step](int i, const QVector<QVariant> &) { return step(i); })) {
+        case LongWorkEnd::Done:
+            return ImportRowsEnd::Done;
+        case LongWorkEnd::Cancelled:
+            return ImportRowsEnd::Cancelled;
+        case LongWorkEnd::Failed:
+        case LongWorkEnd::Refused:
+            break;
+        }
+        return ImportRowsEnd::Failed;
+    };
 }
 
 void setExcelImportPathAsker(std::function<QString(const QString &startFolder)> asker)

@@ -63,6 +63,11 @@ private:
 // its list); the dataset is not used.
 bool ImportFromExcel(const QString &title, const QString &target, SqlQuery *dataset);
 
+// The import's rows behind the long-work progress window (rows done of the
+// total, 取消), handled here on this thread and its connection between turns
+// of the event loop.
+ImportRowsRunner importRowsWithProgress(QWidget *parent);
+
 // Replace the file question (given the folder it starts in, answers the
 // path or "" for cancel), for tests; an empty function restores the dialog.
 void setExcelImportPathAsker(std::function<QString(const QString &startFolder)> asker);
