@@ -232,7 +232,9 @@ int DataGrid::rowCount() const
 {
     // Sums still coming apart after the count is in are not waited for: an
     // export or a print asks the count first and the footers only at the end.
-    if (m_model->isCountPending() || m_model->isSortingApart())
+    // Nor is a new order read apart over rows counted before: a click that
+    // asks whether there are rows is answered at once.
+    if (!m_model->isCountAtHand())
         m_model->settleCount();
     return m_model->rowCount();
 }
@@ -246,18 +248,18 @@ bool DataGrid::setValue(int row, const QString &field, const QVariant &value)
 
 int DataGrid::currentRowIndex() const
 {
-    // While a new order is read apart the current index still stands where
-    // its record stood before, and a row of that number is read in the new
-    // order: the record's new row is known once the pass is in.
-    if (m_model->isSortingApart())
-        m_model->settleSort();
+    // While a new order is read apart the current index stands where its
+    // record stood before and that row answers for the record, so a double
+    // click opens the line the clerk sees, at once; the index moves onto the
+    // record's new row when the pass is in. A line of the new order not in
+    // yet shows no record and names none.
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return current.isValid() && !m_model->isRowPending(current.row()) ? current.row() : -1;
 }
 
 void DataGrid::setCurrentRowIndex(int row)
 {
-    if (row >= m_model->rowCount())
+    if (row >= m_model->rowCount() && !m_model->isCountAtHand())
         m_model->settleCount(); // a row past those read so far
     if (row < 0 || row >= m_model->rowCount()) {
         setCurrentIndex({});
