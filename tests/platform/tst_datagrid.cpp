@@ -739,7 +739,7 @@ void tst_DataGrid::currentLineAnswersWhileTheSortIsHeld_data()
     QTest::newRow("the current line, the rows before shown") << 3000 << 3000 << false;
     QTest::newRow("the current line, the first rows of the new order shown") << 3000 << 3000 << true;
     QTest::newRow("the current line among the first rows") << 10 << 10 << true;
-    // An empty line: no record to open.
+    // An empty line: no record to open, nor to read on a move onto it.
     QTest::newRow("a line not in yet") << 3000 << 3001 << true;
 }
 
@@ -771,6 +771,7 @@ void tst_DataGrid::currentLineAnswersWhileTheSortIsHeld()
 
     CycleTitleSort(&grid, 0); // descending: row r holds 4999 - r
     QVERIFY(m->isSortingApart());
+    QSignalSpy moves(&grid, &DataGrid::currentRowChanged);
     const ReversingSource::Gates gates = source->passes.first();
     // Should the grid wait for the pass after all, it is let through late
     // rather than never, so the test fails instead of hanging.
@@ -797,10 +798,12 @@ void tst_DataGrid::currentLineAnswersWhileTheSortIsHeld()
     const qint64 waited = clock.elapsed();
     QVERIFY(m->isSortingApart());
     QVERIFY2(waited < 100, qPrintable(QStringLiteral("%1 ms").arg(waited)));
-    const QVariant expected = clicked == current ? QVariant(current) : QVariant();
-    QCOMPARE(opened, QVariantList{expected});
-    if (clicked != current)
-        QVERIFY(!grid.inPlaceEditor()); // nothing to type over on a line not in yet
+    QCOMPARE(opened, clicked == current ? QVariantList{current} : QVariantList());
+    if (clicked != current) {
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves.last().first().toInt(), -1);
+        QVERIFY(!grid.inPlaceEditor()); // nothing to type over either
+    }
 
     openGate(*gates.rows);
     openGate(*gates.place);
@@ -809,6 +812,8 @@ void tst_DataGrid::currentLineAnswersWhileTheSortIsHeld()
     const int row = clicked == current ? 4999 - current : clicked;
     QCOMPARE(grid.currentRowIndex(), row);
     QCOMPARE(grid.value(row, QStringLiteral("n")).toInt(), 4999 - row);
+    if (clicked != current) // the window hears of the record the line shows now
+        QCOMPARE(moves.last().first().toInt(), row);
     doubleClickRow(&grid, row);
     QCOMPARE(opened.last().toInt(), 4999 - row);
 }
