@@ -4,6 +4,7 @@
 #include "platform/windows/gridprinter.h"
 #include "shell/sqlrowsource.h"
 #include "shell/windows/basewindows.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 #include "support/gatedcount.h"
 
@@ -44,8 +45,9 @@ private slots:
     void rowsReadInTurnInOnePass();
     void titleSortCycles();
     void titleSortApartShowsFirstRowsThenFollows();
-    void askingForARowWaitsForTheSort_data();
     void askingForARowWaitsForTheSort();
+    void currentLineAnswersWhileTheSortIsHeld_data();
+    void currentLineAnswersWhileTheSortIsHeld();
     void titleSortApartStopped_data();
     void titleSortApartStopped();
     void titleSortOnMissingFieldReports();
@@ -690,7 +692,8 @@ void tst_DataGrid::titleSortApartShowsFirstRowsThenFollows()
     QCOMPARE(shown(2 * GridModel::blockRows() - 1), QString::number(5000 - 2 * GridModel::blockRows()));
     QVERIFY(m->isSortingApart());
     QCOMPARE(grid->currentIndex().row(), 3000); // where its record stood: not moved yet
-    QCOMPARE(shown(3000), QString()); // not read yet
+    QCOMPARE(shown(3000), QStringLiteral("3000")); // and shows it meanwhile
+    QCOMPARE(shown(3001), QString()); // not read yet
     grid->viewport()->repaint();
     QCOMPARE(source->reads, reads);
 
@@ -704,18 +707,8 @@ void tst_DataGrid::titleSortApartShowsFirstRowsThenFollows()
     QVERIFY(prompter.calls().isEmpty());
 }
 
-void tst_DataGrid::askingForARowWaitsForTheSort_data()
-{
-    QTest::addColumn<bool>("currentRow");
-    QTest::newRow("a row by its number") << false;
-    // Until the pass is in, the current index stands where its record stood
-    // in the order before: a window that reads the current line reads it.
-    QTest::newRow("the current row") << true;
-}
-
 void tst_DataGrid::askingForARowWaitsForTheSort()
 {
-    QFETCH(bool, currentRow);
     DataGrid grid;
     grid.setColumns({col(QStringLiteral("n"), QStringLiteral("行"))});
     grid.show();
@@ -731,14 +724,98 @@ void tst_DataGrid::askingForARowWaitsForTheSort()
         openGate(*gates.rows);
         openGate(*gates.place);
     });
-    // The pass waited for.
-    if (currentRow)
-        QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("n")).toInt(), 10);
-    else
-        QCOMPARE(grid.value(4000, QStringLiteral("n")).toInt(), 999);
+    // The pass waited for: a row not in yet has no value before.
+    QCOMPARE(grid.value(4000, QStringLiteral("n")).toInt(), 999);
     opener.join();
     QVERIFY(!grid.gridModel()->isSortingApart());
     QCOMPARE(grid.currentRowIndex(), 4989);
+}
+
+void tst_DataGrid::currentLineAnswersWhileTheSortIsHeld_data()
+{
+    QTest::addColumn<int>("current");   // the line the clerk stands on at the title click
+    QTest::addColumn<int>("clicked");   // the line double-clicked while the new order is held
+    QTest::addColumn<bool>("firstRowsIn");
+    QTest::newRow("the current line, the rows before shown") << 3000 << 3000 << false;
+    QTest::newRow("the current line, the first rows of the new order shown") << 3000 << 3000 << true;
+    QTest::newRow("the current line among the first rows") << 10 << 10 << true;
+    // An empty line: no record to open, nor to read on a move onto it.
+    QTest::newRow("a line not in yet") << 3000 << 3001 << true;
+}
+
+// A double click right after a title click on a long result reads the line
+// the clerk sees, at once, while the new order is still held at its gates:
+// the record the current line stood on, which it shows until the order is
+// in; then the line stands on that record's new row.
+void tst_DataGrid::currentLineAnswersWhileTheSortIsHeld()
+{
+    QFETCH(int, current);
+    QFETCH(int, clicked);
+    QFETCH(bool, firstRowsIn);
+    DataGrid grid;
+    grid.setColumns({col(QStringLiteral("n"), QStringLiteral("行"))});
+    grid.resize(300, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto source = std::make_shared<ReversingSource>(5000);
+    QVERIFY(grid.setRowSource(source, QStringLiteral("n")));
+    grid.setCurrentRowIndex(current);
+    GridModel *m = grid.gridModel();
+    const auto shown = [m](int row) { return m->data(m->index(row, 0), Qt::DisplayRole).toString(); };
+    // What a report window's double click reads.
+    QVariantList opened;
+    connect(&grid, &QAbstractItemView::doubleClicked, &grid, [&] {
+        const int row = grid.currentRowIndex();
+        opened << (grid.rowCount() > 0 && row >= 0 ? grid.value(row, QStringLiteral("n")) : QVariant());
+    });
+
+    CycleTitleSort(&grid, 0); // descending: row r holds 4999 - r
+    QVERIFY(m->isSortingApart());
+    QSignalSpy moves(&grid, &DataGrid::currentRowChanged);
+    const ReversingSource::Gates gates = source->passes.first();
+    // Should the grid wait for the pass after all, it is let through late
+    // rather than never, so the test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread late([&done, gates] {
+        for (int i = 0; i < 300 && !done; ++i)
+            QThread::msleep(10);
+        openGate(*gates.rows);
+        openGate(*gates.place);
+    });
+    const auto finish = qScopeGuard([&] {
+        done = true;
+        late.join();
+    });
+    if (firstRowsIn) {
+        openGate(*gates.rows);
+        QTRY_COMPARE(shown(0), QStringLiteral("4999"));
+    }
+    QCOMPARE(shown(current), QString::number(current));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("n")).toInt(), current);
+    doubleClickRow(&grid, clicked);
+    const qint64 waited = clock.elapsed();
+    QVERIFY(m->isSortingApart());
+    QVERIFY2(waited < 100, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+    QCOMPARE(opened, clicked == current ? QVariantList{current} : QVariantList());
+    if (clicked != current) {
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves.last().first().toInt(), -1);
+        QVERIFY(!grid.inPlaceEditor()); // nothing to type over either
+    }
+
+    openGate(*gates.rows);
+    openGate(*gates.place);
+    QTRY_VERIFY(!m->isSortingApart());
+    // A line clicked meanwhile keeps its place; the line followed stands on its record.
+    const int row = clicked == current ? 4999 - current : clicked;
+    QCOMPARE(grid.currentRowIndex(), row);
+    QCOMPARE(grid.value(row, QStringLiteral("n")).toInt(), 4999 - row);
+    if (clicked != current) // the window hears of the record the line shows now
+        QCOMPARE(moves.last().first().toInt(), row);
+    doubleClickRow(&grid, row);
+    QCOMPARE(opened.last().toInt(), 4999 - row);
 }
 
 void tst_DataGrid::titleSortApartStopped_data()

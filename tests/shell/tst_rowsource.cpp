@@ -9,6 +9,7 @@
 #include "shell/windows/basewindows.h"
 #include "shell/windows/datasetgrid.h"
 #include "shell/windows/excelexport.h"
+#include "support/guitest.h"
 #include "support/scriptedprompter.h"
 
 #include <QElapsedTimer>
@@ -57,6 +58,7 @@ private slots:
     void totalsAsSqlMakesThem_data();
     void totalsAsSqlMakesThem();
     void titleSortApartWhileTheGridAnswers();
+    void doubleClickWhileTheSortIsApart();
     void titleSortApartStopped_data();
     void titleSortApartStopped();
     void titleSortHereWhenOthersCannotSee_data();
@@ -907,6 +909,45 @@ void tst_RowSource::titleSortApartWhileTheGridAnswers()
     }
     QVERIFY(!m->isSortingApart());
     QCOMPARE(grid.value(grid.currentRowIndex(), QStringLiteral("Autoid")), id);
+    QCOMPARE(countConnections(), QStringList());
+}
+
+// A double click on the current line right after a title click on a long
+// result opens the record the clerk chose while the new order is still read
+// apart, nothing waited for; once the order is in, the line stands on it.
+void tst_RowSource::doubleClickWhileTheSortIsApart()
+{
+    DataGrid grid;
+    reportGrid(grid, sortColumns());
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int rows = 400000;
+    QSignalSpy counted(&grid, &DataGrid::rowCountKnown);
+    QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(rows), QVariantList{})));
+    QTRY_VERIFY_WITH_TIMEOUT(counted.size() == 1 && !grid.gridModel()->isCountingApart(), 60000);
+    GridModel *m = grid.gridModel();
+    grid.setCurrentRowIndex(300000);
+    QCOMPARE(grid.value(300000, QStringLiteral("Autoid")).toInt(), 300001);
+
+    // What a report window's double click reads.
+    QVariant opened;
+    bool answeredApart = false;
+    connect(&grid, &QAbstractItemView::doubleClicked, this, [&] {
+        const int row = grid.currentRowIndex();
+        if (grid.rowCount() > 0 && row >= 0)
+            opened = grid.value(row, QStringLiteral("Autoid"));
+        answeredApart = m->isSortingApart();
+    });
+    CycleTitleSort(&grid, 1);
+    QVERIFY(m->isSortingApart());
+    doubleClickRow(&grid, 300000);
+    QCOMPARE(opened.toInt(), 300001);
+    QVERIFY2(answeredApart, "the double click waited for the new order");
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m->isSortingApart(), 120000);
+    const int expected = sortedPosition(longStatement(rows), QStringLiteral("code"), true, 300001);
+    QCOMPARE(grid.currentRowIndex(), expected);
+    QCOMPARE(grid.value(expected, QStringLiteral("Autoid")).toInt(), 300001);
+    QTRY_VERIFY(!m->isCountingApart());
     QCOMPARE(countConnections(), QStringList());
 }
 

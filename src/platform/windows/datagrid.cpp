@@ -8,8 +8,33 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// A double click on a line of a new order not in yet opens nothing: the line
+// shows no record, and the window's reading of one would wait for the order.
+class PendingLineClicks : public QObject
+{
+public:
+    explicit PendingLineClicks(DataGrid *grid) : QObject(grid), m_grid(grid) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        const QModelIndex at = m_grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return at.isValid() && m_grid->gridModel()->isRowPending(at.row());
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+} // namespace
 
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent), m_model(new GridModel(this)), m_footer(nullptr), m_delegate(new GridDelegate(this))
@@ -56,7 +81,11 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_model, &GridModel::footersKnown, m_footer, repaintFooter);
     // While a new order is read apart the pointer says so; once it is in, the
     // grid shows where the current line's record went.
-    connect(m_model, &GridModel::sortingApartChanged, this, [this](bool underWay) {
+    // A line made current meanwhile keeps its number, not its record (only
+    // the lines pointed at when the order changed are followed): once the
+    // order is in, the window hears of the record that line shows now.
+    auto movedWhileSorting = std::make_shared<bool>(false);
+    connect(m_model, &GridModel::sortingApartChanged, this, [this, movedWhileSorting](bool underWay) {
         if (underWay) {
             m_rowBeforeSort = currentIndex().isValid() ? currentIndex().row() : -1;
             viewport()->setCursor(Qt::BusyCursor);
@@ -67,9 +96,18 @@ DataGrid::DataGrid(QWidget *parent)
         viewport()->unsetCursor();
         if (currentIndex().isValid() && currentIndex().row() != m_rowBeforeSort)
             scrollTo(currentIndex());
+        if (std::exchange(*movedWhileSorting, false) && currentIndex().isValid())
+            emit currentRowChanged(currentIndex().row());
     });
+    // A line of a new order not in yet names no record (currentRowIndex()).
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+            [this, movedWhileSorting](const QModelIndex &current) {
+                if (m_model->isSortingApart())
+                    *movedWhileSorting = true;
+                const bool named = current.isValid() && !m_model->isRowPending(current.row());
+                emit currentRowChanged(named ? current.row() : -1);
+            });
+    viewport()->installEventFilter(new PendingLineClicks(this));
 }
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)
@@ -232,7 +270,9 @@ int DataGrid::rowCount() const
 {
     // Sums still coming apart after the count is in are not waited for: an
     // export or a print asks the count first and the footers only at the end.
-    if (m_model->isCountPending() || m_model->isSortingApart())
+    // Nor is a new order read apart over rows counted before: a click that
+    // asks whether there are rows is answered at once.
+    if (!m_model->isCountAtHand())
         m_model->settleCount();
     return m_model->rowCount();
 }
@@ -246,18 +286,18 @@ bool DataGrid::setValue(int row, const QString &field, const QVariant &value)
 
 int DataGrid::currentRowIndex() const
 {
-    // While a new order is read apart the current index still stands where
-    // its record stood before, and a row of that number is read in the new
-    // order: the record's new row is known once the pass is in.
-    if (m_model->isSortingApart())
-        m_model->settleSort();
+    // While a new order is read apart the current index stands where its
+    // record stood before and that row answers for the record, so a double
+    // click opens the line the clerk sees, at once; the index moves onto the
+    // record's new row when the pass is in. A line of the new order not in
+    // yet shows no record and names none.
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return current.isValid() && !m_model->isRowPending(current.row()) ? current.row() : -1;
 }
 
 void DataGrid::setCurrentRowIndex(int row)
 {
-    if (row >= m_model->rowCount())
+    if (row >= m_model->rowCount() && !m_model->isCountAtHand())
         m_model->settleCount(); // a row past those read so far
     if (row < 0 || row >= m_model->rowCount()) {
         setCurrentIndex({});

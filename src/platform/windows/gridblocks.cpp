@@ -29,6 +29,12 @@ const QVector<QVariant> *GridModel::rowAt(int row) const
         return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr;
     if (row < 0 || row >= m_sourceCount)
         return nullptr;
+    if (m_sortApart) {
+        // A row the view points at shows its record until the new order places it.
+        const int i = int(m_follow.indexOf(row));
+        if (i >= 0 && i < m_followRows.size() && !m_followRows[i].isEmpty())
+            return &m_followRows[i];
+    }
     const int block = row / gridBlockRows;
     auto it = m_blocks.find(block);
     if (it == m_blocks.end() && m_sortApart) {

@@ -339,7 +339,9 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (isColumnEditable(index.column()))
+    // A line of a new order not in yet has nothing to type over: an editor
+    // opened on it would write its empty text into the record that lands there.
+    if (isColumnEditable(index.column()) && !isRowPending(index.row()))
         f |= m_columns[index.column()].yesNo ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;
 }

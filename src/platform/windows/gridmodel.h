@@ -96,6 +96,14 @@ public:
     // locates one) gets it at once, the pass waited for.
     bool isSortingApart() const { return m_sortApart; }
     void settleSort();
+    // A row of a new order still read apart that is not in yet: it paints
+    // empty and names no record, and a read of it waits for the pass. The
+    // rows the view points at are not: until the pass places them they
+    // answer for the records they stood on.
+    bool isRowPending(int row) const;
+    // The rows are counted, or stand counted for now: while a new order is
+    // read apart, the count of the rows shown before it, when they were.
+    bool isCountAtHand() const { return !m_countPending || (m_sortApart && m_shownCounted); }
     // The footers' sums are not in yet (the count, or the sums apart, pending).
     bool areSumsPending() const { return m_countPending || m_sumsApart; }
     void clearRows();
@@ -195,7 +203,7 @@ private:
     void placeFollowed(const QVector<int> &positions, const QVector<RowCount::Rows> &near);
     void finishSortHere();     // the pass ended before its end: the rest of the new order is found here
     void endSortApart();
-    QVariant followedKey(int row, const QString &key) const;
+    QVector<QVariant> followedRow(int row) const; // the values a row the view points at shows; empty when none
     void keepRows(int offset, QVector<QVector<QVariant>> rows, bool toEnd) const; // whole blocks into the cache
     void keepBlock(int block, QVector<QVector<QVariant>> rows) const;
 
@@ -236,6 +244,8 @@ private:
     bool m_sortShown = false;    // its first rows are in the cache
     QVector<int> m_follow;       // rows the view pointed at when the order changed
     QVariantList m_followKeys;   // and their records' keys
+    QVector<QVector<QVariant>> m_followRows; // and values, which those rows show until they are placed
+    bool m_shownCounted = false; // the rows shown while it is read were counted
     mutable bool m_noWait = false; // painting: a row not read yet paints empty
     QHash<QString, QHash<int, QVariant>> m_edits;           // values set in rows of a large source, by key
     friend class DataGrid;

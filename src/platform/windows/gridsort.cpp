@@ -85,15 +85,19 @@ void GridModel::sortSource(int column, Qt::SortOrder order)
             return;
         field = m_fields[f];
     }
-    // The rows the view points at (the current row, the selection) follow their record.
-    const QString key = keyField();
+    // The rows the view points at (the current row, the selection) follow
+    // their record; until the new order places them they show it, so a click
+    // meanwhile reads the record the clerk sees there.
+    const int key = fieldIndex(keyField());
     QVector<int> rows;
     QVariantList keys;
+    QVector<QVector<QVariant>> values;
     for (const QModelIndex &i : persistentIndexList()) {
         if (rows.contains(i.row()))
             continue;
         rows << i.row();
-        keys << (key.isEmpty() ? QVariant() : followedKey(i.row(), key));
+        values << followedRow(i.row());
+        keys << (key >= 0 ? values.last().value(key) : QVariant());
     }
     const RowSource::Order o = column < 0 ? RowSource::Order::Query
                                : order == Qt::DescendingOrder ? RowSource::Order::Descending
@@ -114,28 +118,34 @@ void GridModel::sortSource(int column, Qt::SortOrder order)
     m_holdRead = false;
     // A new order is a new read: the rows, the count and the footers all of
     // its moment, so a line saved or deleted since shows in all three.
+    m_shownCounted = !m_countPending || (m_sortApart && m_shownCounted);
     m_countPending = true;
     m_growing = false;
     m_sumCache.clear();
     m_sumsApart = !footerFields().isEmpty();
     m_follow = rows;
     m_followKeys = keys;
+    m_followRows = values;
     m_sortShown = false;
     reorder();
 }
 
-// The key of a record the view points at; a row of an order still read
-// apart is known only when read, or when it was followed already.
-QVariant GridModel::followedKey(int row, const QString &key) const
+// What a row the view points at shows: read here in the order it stands in,
+// or, while an order is read apart, what is in of it (a row followed already
+// shows its record); empty when nothing is.
+QVector<QVariant> GridModel::followedRow(int row) const
 {
-    if (!m_sortApart)
-        return value(row, key);
+    QScopedValueRollback noWait(m_noWait, m_noWait || m_sortApart);
+    const QVector<QVariant> *r = rowAt(row);
+    return r ? *r : QVector<QVariant>();
+}
+
+bool GridModel::isRowPending(int row) const
+{
+    if (!m_sortApart || row < 0 || row >= rowCount())
+        return false;
     QScopedValueRollback noWait(m_noWait, true);
-    const QVariant v = value(row, key);
-    if (!v.isNull())
-        return v;
-    const int i = int(m_follow.indexOf(row));
-    return i >= 0 ? m_followKeys.value(i) : QVariant();
+    return rowAt(row) == nullptr;
 }
 
 void GridModel::reorder()
@@ -216,6 +226,7 @@ void GridModel::placeFollowed(const QVector<int> &positions, const QVector<RowCo
     m_sortShown = false;
     m_follow.clear();
     m_followKeys.clear();
+    m_followRows.clear();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     if (wasSorting)
         emit sortingApartChanged(false);
@@ -256,5 +267,6 @@ void GridModel::endSortApart()
     m_sortShown = false;
     m_follow.clear();
     m_followKeys.clear();
+    m_followRows.clear();
     emit sortingApartChanged(false);
 }
