@@ -14,12 +14,16 @@
 //     again) and right after a title click (the new order still read
 //     apart): the time from the click to the progress window on screen, and
 //     the GUI thread's longest silence over the whole export.
+// With --busy-cores N the whole benchmark runs on N cores, and (f) the
+// export and the bare read are timed again beside an ordinary busy loop on
+// each of those cores, against their times on the same cores without them.
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size and layout (shared with
 // bench_reports).
 
 #include "benchwatch.h"
 #include "benchbareread.h"
+#include "benchbusy.h"
 #include "benchsales.h"
 #include "benchsortedyear.h"
 #include "benchsupport.h"
@@ -50,6 +54,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -242,6 +247,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bench::Options o = bench::options(app.arguments(), 3);
+    const int busyCores = bench::busyCoresAsked(app.arguments());
+    std::optional<bench::BusyCores> busy;
+    if (busyCores > 0)
+        busy.emplace(busyCores);
     bench::Shop shop;
     bench::openSalesYear(shop, o, "export");
 
@@ -303,6 +312,28 @@ int main(int argc, char **argv)
     std::printf("(c) the GUI thread answered within %.1f ms at worst (median of runs %.1f ms, target <= 100); "
                 "progress window shown: %s\n",
                 *std::max_element(blocks.begin(), blocks.end()), bench::medianOf(blocks), shown ? "yes" : "no");
+    if (busy) {
+        std::printf("(f) on cores %s, beside a busy loop on each (medians of %d runs):\n", qPrintable(busy->cores()),
+                    o.runs);
+        std::vector<double> busyExported, busyBlocks, busyReads;
+        busy->start();
+        for (int run = 0; run < o.runs; ++run) {
+            const ExportFigure f = timedExport(grid, path);
+            busyExported.push_back(f.ms);
+            busyBlocks.push_back(f.longestBlock);
+            busyReads.push_back(bench::timed([&] { (void)bareRead(sorted); }));
+            std::printf("    run %d: export %.0f ms, bare read %.0f ms, GUI block %.1f ms\n", run + 1,
+                        busyExported.back(), busyReads.back(), busyBlocks.back());
+            std::fflush(stdout);
+        }
+        busy->stop();
+        bench::printBeside("the export:", bench::medianOf(exported), bench::medianOf(busyExported),
+                           *std::max_element(blocks.begin(), blocks.end()),
+                           *std::max_element(busyBlocks.begin(), busyBlocks.end()));
+        bench::printBeside("the bare read (the program's own priority):", read, bench::medianOf(busyReads));
+        std::printf("    the export beside the loops against the bare read beside them: %.2f\n",
+                    bench::medianOf(busyExported) / bench::medianOf(busyReads));
+    }
     const CancelFigure c = cancelledExport(grid, path, int(bench::medianOf(exported) / 2));
     if (c.stoppedMs < 0)
         std::printf("(d) 取消 halfway: the export was not stopped\n");

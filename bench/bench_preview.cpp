@@ -16,12 +16,17 @@
 // (d) 打印 clicked right after a title click, and in the window opened anew
 //     while it still counts: until the progress window exists and is on
 //     screen, and the GUI thread's longest gap meanwhile.
+// With --busy-cores N the whole benchmark runs on N cores, and (e) the
+// preview's first page and the bare read are timed again beside an
+// ordinary busy loop on each of those cores, against their times on the
+// same cores without them.
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size (shared with bench_reports).
 
 #include "benchclick.h"
 #include "benchwatch.h"
 #include "benchbareread.h"
+#include "benchbusy.h"
 #include "benchreports.h"
 #include "benchsales.h"
 #include "benchsortedyear.h"
@@ -48,7 +53,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -136,6 +143,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bench::Options o = bench::options(app.arguments(), 3);
+    const int busyCores = bench::busyCoresAsked(app.arguments());
+    std::optional<bench::BusyCores> busy;
+    if (busyCores > 0)
+        busy.emplace(busyCores);
     bench::Shop shop;
     bench::openSalesYear(shop, o, "preview");
 
@@ -183,6 +194,29 @@ int main(int argc, char **argv)
     std::printf("    the GUI thread answered within %.1f ms at worst (median of runs %.1f ms, target <= 100)%s\n",
                 longest, bench::medianOf(blocked), bench::fullSize() && longest > 100 ? "  MISSED" : "");
     std::fflush(stdout);
+
+    if (busy) {
+        std::printf("(e) on cores %s, beside a busy loop on each (medians of %d runs):\n", qPrintable(busy->cores()),
+                    o.runs);
+        std::vector<double> busyFirst, busyBlocked, busyBare;
+        busy->start();
+        for (int run = 0; run < o.runs; ++run) {
+            const PreviewFigure f = previewOnce(w);
+            busyFirst.push_back(f.firstPage);
+            busyBlocked.push_back(f.longestBlock);
+            busyBare.push_back(bench::timed([&] { bareSortedRead(st, QStringLiteral("Unitsum"), true); }));
+            std::printf("    run %d: first page %.0f ms, bare read %.0f ms, GUI block %.1f ms\n", run + 1,
+                        busyFirst.back(), busyBare.back(), busyBlocked.back());
+            std::fflush(stdout);
+        }
+        busy->stop();
+        bench::printBeside("the preview's first page:", bench::medianOf(first), bench::medianOf(busyFirst), longest,
+                           *std::max_element(busyBlocked.begin(), busyBlocked.end()));
+        bench::printBeside("the bare read (the program's own priority):", bench::medianOf(bare),
+                           bench::medianOf(busyBare));
+        std::printf("    the preview beside the loops against the bare read beside them: %.2f\n",
+                    bench::medianOf(busyFirst) / bench::medianOf(busyBare));
+    }
 
     // (d) 打印 from any state.
     auto clicked = [](const char *state, const bench::ClickFigure &c) {

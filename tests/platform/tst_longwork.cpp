@@ -419,15 +419,31 @@ void tst_LongWork::workersYieldTheCore()
 #ifdef Q_OS_LINUX
     GridModel m;
     fill(m, 2, 1000);
-    const int window = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+    const auto niceOfThisThread = [] { return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))); };
+    const int window = niceOfThisThread();
+    const int windowPolicy = sched_getscheduler(0);
     int worker = window;
+    int workerPolicy = windowPolicy;
     QCOMPARE(readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [&](int, const QVector<QVariant> &) {
-                 worker = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+                 worker = niceOfThisThread();
+                 workerPolicy = sched_getscheduler(0);
                  return true;
              }),
              LongWorkEnd::Done);
-    QVERIFY2(worker > window, qPrintable(QStringLiteral("%1 / %2").arg(worker).arg(window)));
-    QCOMPARE(getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))), window); // the window's own stays
+    // Its wakeups never take the core from the window, whatever room its
+    // priority has.
+    QCOMPARE(workerPolicy, int(SCHED_BATCH));
+    // A step or a few below the window where there is room; a program
+    // started at the last step (nice 19) has none. More steps would starve
+    // the work beside any busy program: ten weigh a tenth of it.
+    if (window < 19)
+        QVERIFY2(worker > window, qPrintable(QStringLiteral("%1 / %2").arg(worker).arg(window)));
+    else
+        QCOMPARE(worker, 19);
+    QVERIFY2(worker - window <= 3, qPrintable(QStringLiteral("%1 / %2").arg(worker).arg(window)));
+    // The window's own stays.
+    QCOMPARE(niceOfThisThread(), window);
+    QCOMPARE(sched_getscheduler(0), windowPolicy);
 #else
     QSKIP("thread priorities are told apart here only under Linux");
 #endif

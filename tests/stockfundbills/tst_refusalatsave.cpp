@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QToolButton>
 #include <QtTest>
 
@@ -176,6 +177,9 @@ private slots:
     void cellLeftByThePressStopsEveryWayOut();
     void figuresTheKeysAllowAreSaved_data();
     void figuresTheKeysAllowAreSaved();
+    void refusalInOneBillLeavesAnotherToSave();
+    void staleRefusalLetsALaterSaveGoOn_data();
+    void staleRefusalLetsALaterSaveGoOn();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -586,6 +590,101 @@ void tst_RefusalAtSave::figuresTheKeysAllowAreSaved()
     QCOMPARE(w->EditState, int(BillBrowse));
     QCOMPARE(f->scalar("select count(*) from " + w->billKind().headerTable).toInt(), 1);
     QCOMPARE(field->text(), shown);
+}
+
+// A refusal belongs to its bill: the press on another bill's 保存 leaves
+// the field of the first one, which refuses and is set back, and the other
+// bill saves; the first is not saved.
+void tst_RefusalAtSave::refusalInOneBillLeavesAnotherToSave()
+{
+    ScriptedPrompter p({1, 1, 1});
+    MdiMain main;
+    QVERIFY(main.showActive());
+    QPointer<TBasemdibillfrm> first = billWithLine(QStringLiteral("销售出库单"));
+    QPointer<TBasemdibillfrm> other = billWithLine(QStringLiteral("采购入库单"));
+    QVERIFY(first && other);
+    main.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    QLineEdit *field = first->sfkje;
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText(QStringLiteral("5"));
+    field->selectAll();
+    pasteInto(field, QStringLiteral("9,999"));
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    QTest::mouseClick(other->Bsave, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.shownMessages(), QStringList{QStringLiteral("收款金额必须是数字！")});
+    QVERIFY(other && first);
+    QCOMPARE(other->EditState, int(BillBrowse));
+    QCOMPARE(f->scalar("select count(*) from B_Goodsin").toInt(), 1);
+    QCOMPARE(first->EditState, int(BillNew));
+    QCOMPARE(f->scalar("select count(*) from B_Goodsout").toInt(), 0);
+    QCOMPARE(field->text(), QStringLiteral("5"));
+}
+
+// A refusal noted by a press that led to no save (a click on another field
+// of the bill) was seen and its field set back. A save reached later
+// without a new press in the bill, by the button's action as a shortcut or
+// another window reaches it, goes on with the field as it is now.
+void tst_RefusalAtSave::staleRefusalLetsALaterSaveGoOn_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("state"); // the bill's state once saved
+    for (const char *way : {"保存", "保存后自动新增", "取消→是"}) {
+        const int state = QByteArray(way) == "保存后自动新增" ? BillNew : BillBrowse;
+        QTest::addRow("销售出库单 收款金额 9,999 %s", way)
+            << "销售出库单" << "sfkje" << "9,999" << "收款金额必须是数字！" << way << state;
+        QTest::addRow("采购入库单 整单折扣 -5 %s", way) << "采购入库单" << "zdzk" << "-5"
+                                                      << "整单折扣必需在小于等于100%，大于0%之间" << way << state;
+    }
+}
+
+void tst_RefusalAtSave::staleRefusalLetsALaterSaveGoOn()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, way);
+    QFETCH(int, state);
+    if (way == u"保存后自动新增") {
+        QVERIFY(f->exec("update SysSetup set SaveFalsh=1 where Autoid=1"));
+        QVERIFY(OpenSettingsRow());
+    }
+    ScriptedPrompter p({1, 1, 1});
+    MdiMain main;
+    QVERIFY(main.showActive());
+    QPointer<TBasemdibillfrm> w = billWithLine(caption);
+    QVERIFY(w);
+    QLineEdit *field = w->findChild<QLineEdit *>(edit);
+    QVERIFY(field);
+    field->setFocus(Qt::OtherFocusReason);
+    if (edit != u"zdzk")
+        field->setText(QStringLiteral("5"));
+    const QString before = field->text();
+    field->selectAll();
+    pasteInto(field, text);
+
+    // The press on another field of the bill: refused there, set back.
+    QVERIFY(w->zy->isVisible() && w->zy->isEnabled());
+    QTest::mouseClick(w->zy, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.shownMessages(), QStringList{message});
+    QCOMPARE(field->text(), edit == u"zdzk" ? QStringLiteral("100") : before);
+    QTest::qWait(20); // the clerk reads the box and goes on
+
+    p.clear();
+    QToolButton *button = way == u"取消→是" ? w->Bqx : w->Bsave;
+    button->click();
+    QCoreApplication::processEvents();
+    QVERIFY2(!p.shownMessages().contains(message), qPrintable(p.shownMessages().join(u'|')));
+    QVERIFY(w);
+    QCOMPARE(f->scalar("select count(*) from " + w->billKind().headerTable).toInt(), 1);
+    QCOMPARE(w->EditState, state);
 }
 
 QTEST_MAIN(tst_RefusalAtSave)

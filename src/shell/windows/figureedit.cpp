@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 
 #include <cmath>
 #include <utility>
@@ -39,6 +41,8 @@ public:
             return;
         at = widget;
         ++serial;
+        notedAtLevel = QThread::currentThread()->loopLevel();
+        lapse.start(0);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -75,7 +79,27 @@ public:
     QPointer<QWidget> at;
 
 private:
-    using QObject::QObject;
+    explicit RefusalNotes(QObject *parent) : QObject(parent)
+    {
+        lapse.setSingleShot(true);
+        QObject::connect(&lapse, &QTimer::timeout, this, [this] { lapseOnceThePressIsOver(); });
+    }
+
+    // A note is for the save its press leads to, which runs as the press is
+    // released (a question on the way runs a loop of its own). Once the
+    // press is over and its window's loop goes on, the note lapses: a save
+    // reached later without a press there (by its action, a shortcut, a
+    // bill opened again) goes on with what the field holds.
+    void lapseOnceThePressIsOver()
+    {
+        if (!at)
+            return;
+        if (QGuiApplication::mouseButtons() != Qt::NoButton || QThread::currentThread()->loopLevel() > notedAtLevel) {
+            lapse.start(10);
+            return;
+        }
+        at.clear();
+    }
 
     // A press in a box over the window (the refusal's own, a question) is
     // no new start: only one in the refused field's window is.
@@ -88,6 +112,8 @@ private:
     quint64 serial = 0;
     quint64 serialAtPress = 0;
     bool handingOver = false;
+    int notedAtLevel = 0; // the event loops running when the note was made
+    QTimer lapse;
 };
 
 class FigureEditTracker : public QObject

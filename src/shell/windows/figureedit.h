@@ -68,7 +68,9 @@ void setFigureEditRule(QLineEdit *edit, FigureRule rule);
 // met and keeps no note. The user's next press of a key or mouse button in
 // that window spends a note left over: the refusal was seen and set back,
 // and a save asked for anew goes on with what the field holds then. A
-// check that lets the field's text stand spends its note too.
+// check that lets the field's text stand spends its note too, and a note
+// lapses once its press is over (released, a question on the way
+// answered): a save reached later without a press there goes on as well.
 void noteRefusal(QWidget *at);
 // The field or grid refused in `within` (itself or inside it) since the
 // user's last press there, the note spent; nullptr when there is none.
