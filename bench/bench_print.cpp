@@ -7,7 +7,12 @@
 // (b) printing to PDF through the program's printer: a page near the end of
 //     the year ÷ a page near its start, each the median time from one page
 //     drawn to the next in a range of pages there (the read up to the range
-//     left out);
+//     left out), over several prints of each range in alternating order
+//     (start, end, end, start, ...): one print can cost half as much again
+//     as another wherever its pages are, so each place gets as many early
+//     and late turns as the other and neither is one print against one;
+//     the same again in the processor time the program used, which other
+//     programs busy on the machine do not stretch;
 // (c) the longest time the GUI thread did not answer a timer firing every
 //     10 ms, from the click to the last page, over every print of (b).
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
@@ -34,8 +39,17 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// Milliseconds of processor time the whole program has used.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 void printClick(const char *state, const bench::ClickFigure &f)
 {
@@ -98,34 +112,62 @@ int main(int argc, char **argv)
     const int n = std::max(2, std::min(20, pages / 4));
     QTemporaryDir dir;
     double longest = 0;
-    // The median time from one page drawn to the next, over a range.
-    auto pageCost = [&](int from, int to) {
+    // From one page drawn to the next over a range: the time on the clock,
+    // and the processor time the program spent meanwhile (every thread of
+    // it), which other programs on the machine do not stretch.
+    struct Gaps
+    {
+        std::vector<double> wall, cpu;
+    };
+    auto pageGaps = [&](int from, int to) {
         paper.setOutputFileName(dir.filePath(QStringLiteral("year.pdf")));
         paper.setFromTo(from, to);
-        std::vector<double> drawnAt(size_t(to - from + 1), 0);
+        std::vector<std::pair<double, double>> drawnAt(size_t(to - from + 1));
         QElapsedTimer since;
         since.start();
-        setPageDrawnWatcher([&](int page) { drawnAt[size_t(page - (from - 1))] = since.nsecsElapsed() / 1e6; });
+        setPageDrawnWatcher(
+            [&](int page) { drawnAt[size_t(page - (from - 1))] = {since.nsecsElapsed() / 1e6, processCpuMs()}; });
         bench::GapWatch clock;
         if (printer.printPages(&paper, plan, counting, &*pass) != LongWorkEnd::Done)
             qFatal("printing failed");
         clock.note();
         setPageDrawnWatcher({});
         longest = std::max(longest, clock.longest());
-        std::vector<double> gaps;
-        for (size_t i = 1; i < drawnAt.size(); ++i)
-            gaps.push_back(drawnAt[i] - drawnAt[i - 1]);
-        return bench::medianOf(gaps);
+        Gaps gaps;
+        for (size_t i = 1; i < drawnAt.size(); ++i) {
+            gaps.wall.push_back(drawnAt[i].first - drawnAt[i - 1].first);
+            gaps.cpu.push_back(drawnAt[i].second - drawnAt[i - 1].second);
+        }
+        return gaps;
     };
-    std::vector<double> start, end;
-    for (int run = 0; run < o.runs; ++run) {
-        start.push_back(pageCost(1, n));
-        end.push_back(pageCost(pages - n + 1, pages));
+    // A first print pays for what every later one finds ready (the PDF
+    // engine, the fonts' glyphs): it is left out.
+    (void)pageGaps(1, std::min(pages, 2));
+    // Each place printed in turns of start, end, end, start, ...: a print
+    // dearer than its neighbours falls to each place alike, and its pages
+    // are a few among all of that place's.
+    const int rounds = std::max(2, o.runs + o.runs % 2);
+    Gaps start, end;
+    std::vector<std::pair<char, double>> prints;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool atEnd : {round % 2 == 1, round % 2 == 0}) {
+            const Gaps gaps = atEnd ? pageGaps(pages - n + 1, pages) : pageGaps(1, n);
+            Gaps &place = atEnd ? end : start;
+            place.wall.insert(place.wall.end(), gaps.wall.begin(), gaps.wall.end());
+            place.cpu.insert(place.cpu.end(), gaps.cpu.begin(), gaps.cpu.end());
+            prints.push_back({atEnd ? 'E' : 'S', bench::medianOf(gaps.wall)});
+        }
     }
-    std::printf("    %d pages, %s; ranges of %d pages\n", pages,
-                plan.orientation == PageOrientation::Landscape ? "landscape" : "portrait", n);
-    bench::report("(b) a page near the end of the year", bench::medianOf(end), bench::medianOf(start), 1.5);
-    std::printf("    against a page near its start (%.1f ms)\n", bench::medianOf(start));
+    std::printf("    %d pages, %s; ranges of %d pages, each printed %d times\n", pages,
+                plan.orientation == PageOrientation::Landscape ? "landscape" : "portrait", n, rounds);
+    bench::report("(b) a page near the end of the year", bench::medianOf(end.wall), bench::medianOf(start.wall), 1.5);
+    std::printf("    against a page near its start (%.1f ms); by print in turn (S start, E end, ms a page):",
+                bench::medianOf(start.wall));
+    for (const auto &[place, ms] : prints)
+        std::printf(" %c %.1f", place, ms);
+    std::printf("\n");
+    bench::report("    the same in the program's processor time", bench::medianOf(end.cpu), bench::medianOf(start.cpu),
+                  1.5);
     std::printf("(c) the GUI thread answered within %.1f ms at worst while printing (target <= 100)%s\n", longest,
                 bench::fullSize() && longest > 100 ? "  MISSED" : "");
     std::fflush(stdout);
