@@ -144,9 +144,10 @@ int main(int argc, char **argv)
     // engine, the fonts' glyphs): it is left out.
     (void)pageGaps(1, std::min(pages, 2));
     // Each place printed in turns of start, end, end, start, ...: a print
-    // dearer than its neighbours falls to each place alike, and its pages
-    // are a few among all of that place's.
-    const int rounds = std::max(2, o.runs + o.runs % 2);
+    // dearer than its neighbours (a core taken by another program for its
+    // length makes one several times dearer) falls to each place alike, and
+    // its pages are a few among all of that place's.
+    const int rounds = 2 * o.runs;
     Gaps start, end;
     std::vector<std::pair<char, double>> prints;
     for (int round = 0; round < rounds; ++round) {

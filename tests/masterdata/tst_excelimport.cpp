@@ -422,7 +422,12 @@ void tst_ExcelImport::automaticCodesCostWhatTheSheetsCodesCost()
         qInfo("%d rows: codes made %.0f ms, the sheet's codes %.0f ms", n, made, sheetCodes);
     }
     QVERIFY2(costs[8000].first <= 2 * costs[8000].second + 50, "codes made cost more than twice the sheet's");
-    QVERIFY2(costs[8000].first <= 6 * costs[2000].first + 50, "four times the rows cost more than six times as much");
+    // Four times the rows: the sheet's codes grow by their rows (and what the
+    // machine adds); codes made must not grow faster (by the square: 4 times).
+    const double madeGrowth = costs[8000].first / costs[2000].first;
+    const double sheetGrowth = costs[8000].second / costs[2000].second;
+    QVERIFY2(madeGrowth <= 2 * sheetGrowth,
+             qPrintable(QStringLiteral("codes made grew %1 times, the sheet's codes %2 times").arg(madeGrowth).arg(sheetGrowth)));
 }
 
 // 取消 in the progress window gives the rows up: what the import wrote so
