@@ -3,6 +3,7 @@
 #include "platform/singleinstance.h"
 #include "platform/temporaries.h"
 #include "platform/windows/longwork.h"
+#include "platform/windows/printoutcome.h"
 #include "shell/commands.h"
 #include "shell/connectcleanups.h"
 #include "shell/dataaccess.h"
@@ -108,6 +109,8 @@ int main(int argc, char *argv[])
     installProgramLook();
     DialogPrompter prompter;
     installPrompter(&prompter);
+    // A print that failed says why in the program's own message box.
+    setPrintFailureShower([](const QString &words) { ShowInfo(words); });
     setProgramFolder(detectProgramFolder());
 
     SingleInstanceLock lock;

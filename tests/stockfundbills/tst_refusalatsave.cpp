@@ -675,7 +675,7 @@ void tst_RefusalAtSave::staleRefusalLetsALaterSaveGoOn()
     QCoreApplication::processEvents();
     QCOMPARE(p.shownMessages(), QStringList{message});
     QCOMPARE(field->text(), edit == u"zdzk" ? QStringLiteral("100") : before);
-    QTest::qWait(20); // the clerk reads the box and goes on
+    QTest::qWait(400); // the clerk reads the box and goes on
 
     p.clear();
     QToolButton *button = way == u"取消→是" ? w->Bqx : w->Bsave;

@@ -42,7 +42,9 @@ public:
         at = widget;
         ++serial;
         notedAtLevel = QThread::currentThread()->loopLevel();
-        lapse.start(0);
+        // Not before a shortcut's delayed click (a tenth of a second) has
+        // reached the save the press led to.
+        lapse.start(300);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
