@@ -83,7 +83,10 @@ public:
                 CPU_ZERO(&one);
                 CPU_SET(cpu, &one);
                 sched_setaffinity(0, sizeof one, &one);
-                for (volatile unsigned long spin = 0;; spin = spin + 1) {
+                volatile unsigned long spin = 0;
+                for (;;) {
+                    const unsigned long next = spin + 1;
+                    spin = next;
                 }
             }
             m_loops.push_back(child);
