@@ -219,7 +219,9 @@ class RowsAside
 public:
     using Take = std::function<void(int row, const QVector<QVariant> &values)>;
 
-    explicit RowsAside(Take take) : m_take(std::move(take))
+    // `begin` runs first on that thread: what the rows are taken into may be
+    // made there, off the window's thread.
+    RowsAside(Take take, std::function<void()> begin) : m_take(std::move(take)), m_begin(std::move(begin))
     {
         m_thread.reset(QThread::create([this] { run(); }));
         m_thread->start();
@@ -257,6 +259,8 @@ private:
 
     void run()
     {
+        if (m_begin)
+            m_begin();
         while (std::optional<Batch> batch = m_handOff.take()) {
             for (const auto &[row, values] : std::as_const(*batch))
                 m_take(row, values);
@@ -265,6 +269,7 @@ private:
     }
 
     Take m_take;
+    std::function<void()> m_begin;
     Batch m_filling;
     BoundedHandOff<Batch> m_handOff{16};
     std::unique_ptr<QThread> m_thread;
@@ -307,7 +312,10 @@ std::optional<GridPass> measureGridPass(const GridPassSetup &setup, QPagedPaintD
         // A column whose texts reach this width is as wide as a text makes it
         // (a pixel over, so the plan's limit holds after rounding).
         const double limitPx = (in.widestTextMm - 2 * in.cellPaddingMm) * pxPerMm + 1;
-        WidestTexts widestTexts(setup.bodyFont, paper, columns, limitPx);
+        // Made on the measuring thread: finding which characters the font
+        // sets side by side takes thousands of layouts, which would hold the
+        // window before its progress window shows.
+        std::optional<WidestTexts> widestTexts;
         // The rows of a last page: as many as the paper's long side holds at the smallest scale.
         const QSizeF sheet = paper->pageLayout().pageSize().size(QPageSize::Millimeter);
         const int kept = int(std::ceil(std::max(sheet.width(), sheet.height()) / (in.rowHeightMm * in.smallestScale))) + 1;
@@ -315,7 +323,8 @@ std::optional<GridPass> measureGridPass(const GridPassSetup &setup, QPagedPaintD
         // And the rows of the first few pages, which the preview shows first.
         const int firstKept = firstPagesKept * kept;
         int handedOver = 0;
-        RowsAside aside([&widestTexts](int row, const QVector<QVariant> &values) { widestTexts.take(row, values); });
+        RowsAside aside([&widestTexts](int row, const QVector<QVariant> &values) { widestTexts->take(row, values); },
+                        [&] { widestTexts.emplace(setup.bodyFont, paper, columns, limitPx); });
         const LongWorkEnd read = readRowsWithProgress(parent, QStringLiteral("正在准备打印页面..."), *model,
                                                       [&](int row, const QVector<QVariant> &values) {
                                                           aside.add(row, values);
@@ -338,7 +347,7 @@ std::optional<GridPass> measureGridPass(const GridPassSetup &setup, QPagedPaintD
         pass.lastRowsFrom = pass.lastRows.isEmpty() ? 0 : last[first % kept].first;
         if (pass.lastRowsFrom + pass.lastRows.size() != in.rowCount)
             pass.lastRows.clear();
-        const QVector<double> widest = widestTexts.widest(in.rowCount);
+        const QVector<double> widest = widestTexts->widest(in.rowCount);
         bool footer = false;
         for (int i = 0; i < printed.size(); ++i) {
             const GridColumn &c = grid->column(printed[i]);

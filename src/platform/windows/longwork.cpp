@@ -306,9 +306,10 @@ LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, RowReadi
     if (!read)
         return readRowsHere(parent, label, rows, each, steps);
     // The total comes beside the window too; the rows are read meanwhile and
-    // the bar is busy until it is in.
-    rows.beginTotal();
+    // the bar is busy until it is in. It is begun once the window exists: a
+    // count may read on here for a moment first.
     int shownTotal = rows.total();
+    bool totalBegun = shownTotal >= 0;
     auto dialog = progressWindow(parent, label, shownTotal);
     RunningWork running(dialog.get());
     bool refused = false;
@@ -328,6 +329,10 @@ LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, RowReadi
             });
         },
         [&] {
+            if (!totalBegun) {
+                totalBegun = true;
+                rows.beginTotal();
+            }
             if (shownTotal < 0 && (shownTotal = rows.total()) >= 0) {
                 if (steps.acceptTotal && !steps.acceptTotal(shownTotal)) {
                     refused = true;
