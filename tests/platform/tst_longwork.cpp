@@ -449,31 +449,6 @@ void tst_LongWork::workersYieldTheCore()
 #endif
 }
 
-namespace {
-
-// Rows only this thread reads, `total` of them, each handed to `each` in turn.
-class CountedHere : public RowReading
-{
-public:
-    explicit CountedHere(int total) : m_total(total) {}
-    int total() const override { return m_total; }
-    void beginTotal() override {}
-    void settleTotal() override {}
-    std::unique_ptr<RowRead> readApart() override { return nullptr; }
-    bool readHere(const RowHandler &each) override
-    {
-        for (int row = 0; row < m_total; ++row)
-            if (!each(row, {row}))
-                break;
-        return true;
-    }
-
-private:
-    int m_total;
-};
-
-} // namespace
-
 // The progress window shows its whole bar and both counts of a long result.
 void tst_LongWork::wholeCountShows()
 {
@@ -482,8 +457,8 @@ void tst_LongWork::wholeCountShows()
     QString text;
     int textWidth = 0, barWidth = 0;
     bool barInside = false;
-    CountedHere rows(500000);
-    QCOMPARE(readRowsWithProgress(nullptr, QStringLiteral("正在打印..."), rows,
+    const std::unique_ptr<RowReading> rows = numberedRowsHere(500000);
+    QCOMPARE(readRowsWithProgress(nullptr, QStringLiteral("正在打印..."), *rows,
                                   [&](int i, const QVector<QVariant> &) {
                                       if (i < 277505)
                                           return true;

@@ -90,27 +90,6 @@ private:
     QWidget *m_window;
 };
 
-// Rows only the GUI thread reads, in steps between turns of the event loop.
-class RowsHere : public RowReading
-{
-public:
-    explicit RowsHere(int total) : m_total(total) {}
-    int total() const override { return m_total; }
-    void beginTotal() override {}
-    void settleTotal() override {}
-    std::unique_ptr<RowRead> readApart() override { return nullptr; }
-    bool readHere(const RowHandler &each) override
-    {
-        for (int row = 0; row < m_total; ++row)
-            if (!each(row, {row}))
-                break;
-        return true;
-    }
-
-private:
-    int m_total;
-};
-
 QPoint childPos(QWidget *child) { return child->parentWidget()->pos(); }
 
 // A child window whose close is refused, like a bill the user keeps open.
@@ -217,8 +196,8 @@ void tst_MainFrm::closeStopsLongWorkFirst()
     setLongWorkShowAfterMs(60000);
     int last = -1;
     bool refused = false;
-    RowsHere rows(1000000);
-    const LongWorkEnd end = readRowsWithProgress(&w, QStringLiteral("正在导出…"), rows, [&](int row, const QVector<QVariant> &) {
+    const std::unique_ptr<RowReading> rows = numberedRowsHere(1000000);
+    const LongWorkEnd end = readRowsWithProgress(&w, QStringLiteral("正在导出…"), *rows, [&](int row, const QVector<QVariant> &) {
         last = row;
         if (row == 10)
             refused = !w.close(); // as the window manager asks
@@ -292,8 +271,8 @@ int closeUnderProgress(int answer)
     setLongWorkShowAfterMs(0);
     bool sent = false;
     int last = -1;
-    RowsHere rows(answer == 1 ? 100000000 : 20000);
-    const LongWorkEnd end = readRowsWithProgress(&w, QStringLiteral("正在导出…"), rows, [&](int row, const QVector<QVariant> &) {
+    const std::unique_ptr<RowReading> rows = numberedRowsHere(answer == 1 ? 100000000 : 20000);
+    const LongWorkEnd end = readRowsWithProgress(&w, QStringLiteral("正在导出…"), *rows, [&](int row, const QVector<QVariant> &) {
         last = row;
         QWidget *progress = QApplication::activeModalWidget();
         if (!sent && progress && progress->isVisible() && row > 100)
@@ -302,7 +281,7 @@ int closeUnderProgress(int answer)
         return true;
     });
     QTest::qWait(200);
-    std::printf("sent=%d end=%d all=%d asked=%s open=%d\n", int(sent), int(end), int(last == rows.total() - 1),
+    std::printf("sent=%d end=%d all=%d asked=%s open=%d\n", int(sent), int(end), int(last == rows->total() - 1),
                 p.texts().join(QLatin1Char('|')).toUtf8().constData(), int(w.isVisible()));
     std::fflush(stdout);
     return 0;

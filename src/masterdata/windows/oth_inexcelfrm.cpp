@@ -108,27 +108,6 @@ QList<GridColumn> pairingColumns()
             column(indataField, QStringLiteral("Excel标题字段"), 140, false)};
 }
 
-// The sheet's rows as long work goes through them: only here, where the
-// import's transaction is, a few at a time between turns of the event loop.
-class SheetRowReading : public RowReading
-{
-public:
-    explicit SheetRowReading(int rows) : m_rows(rows) {}
-    int total() const override { return m_rows; }
-    void beginTotal() override {}
-    void settleTotal() override {}
-    std::unique_ptr<RowRead> readApart() override { return nullptr; }
-    bool readHere(const RowHandler &each) override
-    {
-        for (int i = 0; i < m_rows && each(i, {}); ++i) {
-        }
-        return true;
-    }
-
-private:
-    int m_rows;
-};
-
 void showCannotRead()
 {
     ShowMsg(2, 1, QStringLiteral("无法导入数据！"), QStringLiteral("您的电脑没有安装Excel软件！"));
@@ -379,8 +358,10 @@ bool ImportFromExcel(const QString &title, const QString &target, SqlQuery *)
 ImportRowsRunner importRowsWithProgress(QWidget *parent)
 {
     return [parent](const QString &label, int rows, const std::function<bool(int)> &step) {
-        SheetRowReading reading(rows);
-        switch (readRowsWithProgress(parent, label, reading, [&step](int i, const QVector<QVariant> &) { return step(i); })) {
+        // Only here, where the import's transaction is, a few rows at a time
+        // between turns of the event loop.
+        const std::unique_ptr<RowReading> reading = numberedRowsHere(rows);
+        switch (readRowsWithProgress(parent, label, *reading, [&step](int i, const QVector<QVariant> &) { return step(i); })) {
         case LongWorkEnd::Done:
             return ImportRowsEnd::Done;
         case LongWorkEnd::Cancelled:

@@ -131,6 +131,26 @@ private:
     GridModel &m_model;
 };
 
+class NumberedRowsHere : public RowReading
+{
+public:
+    explicit NumberedRowsHere(int total) : m_total(total) {}
+    int total() const override { return m_total; }
+    void beginTotal() override {}
+    void settleTotal() override {}
+    std::unique_ptr<RowRead> readApart() override { return nullptr; }
+    bool readHere(const RowHandler &each) override
+    {
+        for (int row = 0; row < m_total; ++row)
+            if (!each(row, {row}))
+                break;
+        return true;
+    }
+
+private:
+    int m_total;
+};
+
 LongWorkEnd finishBeside(QProgressDialog &dialog, const LongWorkSteps &steps);
 
 // Rows only this thread can read: the total first, then the rows, the
@@ -270,6 +290,8 @@ LongWorkEnd finishBeside(QProgressDialog &dialog, const LongWorkSteps &steps)
 }
 
 } // namespace
+
+std::unique_ptr<RowReading> numberedRowsHere(int total) { return std::make_unique<NumberedRowsHere>(total); }
 
 std::unique_ptr<RowReading> gridRowReading(const GridModel &model) { return std::make_unique<GridRowReading>(model); }
 

@@ -44,6 +44,11 @@ public:
     virtual bool readHere(const RowHandler &each) = 0;
 };
 
+// `total` rows that only this thread goes through (a sheet's rows under the
+// window's own transaction, say), each handed over by its number, which is
+// also its one value.
+std::unique_ptr<RowReading> numberedRowsHere(int total);
+
 // A grid model's rows as long work reads them (GridModel::readApart, forEachRow).
 std::unique_ptr<RowReading> gridRowReading(const GridModel &model);
 
