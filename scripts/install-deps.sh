@@ -12,6 +12,7 @@ PKGS=(
   fonts-noto-cjk qt6-translations-l10n
   fonts-arphic-uming fonts-wqy-zenhei fonts-wqy-microhei
   xvfb xauth x11-apps
+  libxcb1-dev  # the main window hears a window manager's close while long work runs
   poppler-utils
   libcups2-dev  # a finished print file handed to the printer's queue
 )
