@@ -128,7 +128,7 @@ int main(int argc, char **argv)
         setPageDrawnWatcher(
             [&](int page) { drawnAt[size_t(page - (from - 1))] = {since.nsecsElapsed() / 1e6, processCpuMs()}; });
         bench::GapWatch clock;
-        if (printer.printPages(&paper, plan, counting, &*pass) != LongWorkEnd::Done)
+        if (printer.printPages(&paper, plan, counting) != LongWorkEnd::Done)
             qFatal("printing failed");
         clock.note();
         setPageDrawnWatcher({});

@@ -223,8 +223,7 @@ PrintOutcome GridPrinter::printToPdf(const QString &path, QWidget *parent)
     return outcome;
 }
 
-PrintOutcome GridPrinter::printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent,
-                                     const GridPass *) const
+PrintOutcome GridPrinter::printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent) const
 {
     printer->setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
     printer->setPageOrientation(pageLayoutOrientation(plan.orientation));

@@ -83,10 +83,9 @@ public:
     // The plan's pages (the printer's page range, else all), printed through
     // gridprint.h: to the printer's file when it names one (a PDF, or the
     // print dialog's print to file), else to the printer's queue. The paper
-    // turned to the plan's. A failure shows its words. `pass` is not needed:
-    // the pages' rows come from one read of their own.
-    PrintOutcome printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent = nullptr,
-                            const GridPass *pass = nullptr) const;
+    // turned to the plan's, the pages' rows from one read of their own. A
+    // failure shows its words.
+    PrintOutcome printPages(QPrinter *printer, const GridPagePlan &plan, QWidget *parent = nullptr) const;
     // A page of the plan as a picture of the whole sheet at `dpi`, drawn as on paper.
     QImage pageImage(const GridPagePlan &plan, int page, int dpi, const GridPass *pass = nullptr) const;
     // The same from the page's rows (values in the order of the model's
