@@ -58,6 +58,7 @@ private slots:
     void totalsAsSqlMakesThem_data();
     void totalsAsSqlMakesThem();
     void titleSortApartWhileTheGridAnswers();
+    void doubleClickWhileTheSortIsApart_data();
     void doubleClickWhileTheSortIsApart();
     void titleSortApartStopped_data();
     void titleSortApartStopped();
@@ -914,39 +915,54 @@ void tst_RowSource::titleSortApartWhileTheGridAnswers()
 
 // A double click on the current line right after a title click on a long
 // result opens the record the clerk chose while the new order is still read
-// apart, nothing waited for; once the order is in, the line stands on it.
+// apart, nothing waited for, whether or not the result was counted before
+// the click; once the order is in, the line stands on it.
+void tst_RowSource::doubleClickWhileTheSortIsApart_data()
+{
+    QTest::addColumn<bool>("countedFirst");
+    QTest::addColumn<int>("line");
+    QTest::newRow("counted before the click") << true << 300000;
+    QTest::newRow("clicked while it counts") << false << 10;
+}
+
 void tst_RowSource::doubleClickWhileTheSortIsApart()
 {
+    QFETCH(bool, countedFirst);
+    QFETCH(int, line);
     DataGrid grid;
     reportGrid(grid, sortColumns());
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     const int rows = 400000;
     QSignalSpy counted(&grid, &DataGrid::rowCountKnown);
     QVERIFY(grid.setRowSource(std::make_shared<SqlRowSource>(conn, longStatement(rows), QVariantList{})));
-    QTRY_VERIFY_WITH_TIMEOUT(counted.size() == 1 && !grid.gridModel()->isCountingApart(), 60000);
     GridModel *m = grid.gridModel();
-    grid.setCurrentRowIndex(300000);
-    QCOMPARE(grid.value(300000, QStringLiteral("Autoid")).toInt(), 300001);
+    if (countedFirst)
+        QTRY_VERIFY_WITH_TIMEOUT(counted.size() == 1 && !m->isCountingApart(), 60000);
+    else
+        QTRY_VERIFY(m->rowCount() > line); // painted, its first rows read
+    grid.setCurrentRowIndex(line);
+    QCOMPARE(grid.value(line, QStringLiteral("Autoid")).toInt(), line + 1);
 
     // What a report window's double click reads.
     QVariant opened;
     bool answeredApart = false;
     connect(&grid, &QAbstractItemView::doubleClicked, this, [&] {
         const int row = grid.currentRowIndex();
-        if (grid.rowCount() > 0 && row >= 0)
+        if (grid.hasRows() && row >= 0)
             opened = grid.value(row, QStringLiteral("Autoid"));
         answeredApart = m->isSortingApart();
     });
     CycleTitleSort(&grid, 1);
     QVERIFY(m->isSortingApart());
-    doubleClickRow(&grid, 300000);
-    QCOMPARE(opened.toInt(), 300001);
-    QVERIFY2(answeredApart, "the double click waited for the new order");
+    doubleClickRow(&grid, line);
+    QCOMPARE(opened.toInt(), line + 1);
+    QVERIFY2(answeredApart, "the double click waited for the new order or the count");
 
     QTRY_VERIFY_WITH_TIMEOUT(!m->isSortingApart(), 120000);
-    const int expected = sortedPosition(longStatement(rows), QStringLiteral("code"), true, 300001);
+    const int expected = sortedPosition(longStatement(rows), QStringLiteral("code"), true, line + 1);
     QCOMPARE(grid.currentRowIndex(), expected);
-    QCOMPARE(grid.value(expected, QStringLiteral("Autoid")).toInt(), 300001);
+    QCOMPARE(grid.value(expected, QStringLiteral("Autoid")).toInt(), line + 1);
+    QCOMPARE(grid.rowCount(), rows);
     QTRY_VERIFY(!m->isCountingApart());
     QCOMPARE(countConnections(), QStringList());
 }

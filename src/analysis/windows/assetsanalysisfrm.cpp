@@ -114,7 +114,7 @@ bool TScratchItemsfrm::BprintClick()
 {
     if (!TBaseMdifindfrm::BprintClick())
         return false;
-    printResult(DBGridEh1, m_rowsOpen && DBGridEh1->rowCount() > 0,
+    printResult(DBGridEh1, m_rowsOpen && DBGridEh1->hasRows(),
                 {QStringLiteral("日期范围：") + m_start.toString(DateFormat) + QStringLiteral("至") + m_end.toString(DateFormat)},
                 printTitle());
     return true;
@@ -167,7 +167,7 @@ QString TFindTj_zcfzfrm::printTitle() const { return AssetsAnalysis::Caption + Q
 void TFindTj_zcfzfrm::SelzlClick()
 {
     const int row = DBGridEh1->currentRowIndex();
-    if (!resultOpen() || row < 0 || DBGridEh1->rowCount() == 0)
+    if (!resultOpen() || row < 0 || !DBGridEh1->hasRows())
         return;
     const QString say = DBGridEh1->value(row, QStringLiteral("Say")).toString().trimmed().toUpper();
     const QString key = DBGridEh1->value(row, QStringLiteral("SayMx")).toString().trimmed();

@@ -238,7 +238,7 @@ void TFindCk_iohzlistfrm::SelzlClick()
 {
     DataGrid *grid = shownGrid();
     const int row = grid->currentRowIndex();
-    if (!resultOpen() || grid->rowCount() == 0 || row < 0)
+    if (!resultOpen() || !grid->hasRows() || row < 0)
         return;
     // A detail refused in the menu stays refused here.
     if (!CheckRight(GoodsReport::Detail, QStringLiteral("isRun")))
@@ -255,7 +255,7 @@ bool TFindCk_iohzlistfrm::BprintClick()
 {
     if (!TBaseMdifindfrm::BprintClick())
         return false;
-    printResult(shownGrid(), resultOpen() && shownGrid()->rowCount() > 0,
+    printResult(shownGrid(), resultOpen() && shownGrid()->hasRows(),
                 {Label1->text() + QStringLiteral("      ") + Label4->text() + QStringLiteral("     ") + Label5->text()},
                 Label2->text());
     return true;

@@ -139,7 +139,7 @@ bool TMonthlyReportfrm::BprintClick()
 {
     if (!TReportfrm::BprintClick())
         return false;
-    printGrid(DBGridEh1, resultOpen() && DBGridEh1->rowCount() > 0, printTitleText());
+    printGrid(DBGridEh1, resultOpen() && DBGridEh1->hasRows(), printTitleText());
     return true;
 }
 

@@ -80,7 +80,7 @@ void TFindTj_jyzkfrm::FormClose()
 void TFindTj_jyzkfrm::SelzlClick()
 {
     const int row = DBGridEh1->currentRowIndex();
-    if (!resultOpen() || row < 0 || DBGridEh1->rowCount() == 0)
+    if (!resultOpen() || row < 0 || !DBGridEh1->hasRows())
         return;
     const QString code = DBGridEh1->value(row, QStringLiteral("items")).toString().trimmed();
     const QString name = DBGridEh1->value(row, QStringLiteral("Itemsname")).toString().trimmed();

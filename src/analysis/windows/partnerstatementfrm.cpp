@@ -261,7 +261,7 @@ void TFindzj_WldzListfrm::FormShow()
     grid->setFocus();
 }
 
-bool TFindzj_WldzListfrm::hasRows() const { return m_rowsOpen && shownGrid()->rowCount() > 0; }
+bool TFindzj_WldzListfrm::hasRows() const { return m_rowsOpen && shownGrid()->hasRows(); }
 
 void TFindzj_WldzListfrm::BfindClick() { ShowPartnerStatementQuery(objectName()); }
 

@@ -31,7 +31,7 @@ void TFindck_StockFBlistfrm::FormShow()
 void TFindck_StockFBlistfrm::SelzlClick()
 {
     const int row = DBGridEh1->currentRowIndex();
-    if (!resultOpen() || DBGridEh1->rowCount() == 0 || row < 0)
+    if (!resultOpen() || !DBGridEh1->hasRows() || row < 0)
         return;
     // A detail refused in the menu stays refused here.
     if (!CheckRight(GoodsReport::Detail, QStringLiteral("isRun")))

@@ -230,7 +230,7 @@ void TFindCk_jsStockfrm::QfindChange()
           true);
 }
 
-bool TFindCk_jsStockfrm::hasRows() const { return m_open && DBGridEh1->rowCount() > 0; }
+bool TFindCk_jsStockfrm::hasRows() const { return m_open && DBGridEh1->hasRows(); }
 
 void TFindCk_jsStockfrm::SelzlClick()
 {

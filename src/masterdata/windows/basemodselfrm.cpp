@@ -98,7 +98,7 @@ void TBaseModSelfrm::setCategoryTreeVisible(bool visible)
 
 void TBaseModSelfrm::chooseCurrentRow(const QString &codeField)
 {
-    if (DBGridEh1->rowCount() > 0 && DBGridEh1->currentRowIndex() >= 0)
+    if (DBGridEh1->hasRows() && DBGridEh1->currentRowIndex() >= 0)
         ResultCode = currentGridValue(DBGridEh1, codeField).toString();
     if (!ResultCode.isEmpty())
         accept();

@@ -173,7 +173,7 @@ void TZ_Wordbookfrm::BeditClick()
         }
         return;
     }
-    if (DBGridEh1->rowCount() == 0 || DBGridEh1->currentRowIndex() < 0) {
+    if (!DBGridEh1->hasRows() || DBGridEh1->currentRowIndex() < 0) {
         CheckRight(WordbookModule, QStringLiteral("isEdit"));
         return;
     }
@@ -190,7 +190,7 @@ void TZ_Wordbookfrm::BeditClick()
 
 void TZ_Wordbookfrm::BdelClick()
 {
-    if (DBGridEh1->rowCount() == 0 || DBGridEh1->currentRowIndex() < 0) {
+    if (!DBGridEh1->hasRows() || DBGridEh1->currentRowIndex() < 0) {
         CheckRight(WordbookModule, QStringLiteral("isDel"));
         return;
     }

@@ -493,7 +493,7 @@ bool TQc_goodsfrm::BdelClick()
         return false;
     finishTyping();
     const int row = DBGridEh1->currentRowIndex();
-    if (DBGridEh1->rowCount() == 0 || row < 0)
+    if (!DBGridEh1->hasRows() || row < 0)
         return true;
     const QString code = DBGridEh1->value(row, QStringLiteral("goodsnum")).toString();
     const QString warehouse = DBGridEh1->value(row, QStringLiteral("cknum")).toString();
@@ -504,7 +504,7 @@ bool TQc_goodsfrm::BdelClick()
         return true;
     }
     DBGridEh1->gridModel()->removeRowAt(row);
-    if (DBGridEh1->rowCount() == 0)
+    if (!DBGridEh1->hasRows())
         Bedit->setEnabled(false);
     setCount(QStringLiteral("：共有期初数据"));
     return true;

@@ -277,6 +277,12 @@ int DataGrid::rowCount() const
     return m_model->rowCount();
 }
 
+bool DataGrid::hasRows() const
+{
+    // A new order read apart holds the rows of the old one meanwhile.
+    return m_model->rowCount() > 0 || rowCount() > 0;
+}
+
 QVariant DataGrid::value(int row, const QString &field) const { return m_model->value(row, field); }
 
 bool DataGrid::setValue(int row, const QString &field, const QVariant &value)

@@ -44,6 +44,9 @@ public:
     void setCountAfterFirstPaint(bool later);
     // Every row, counted if it was not yet (the model may hold fewer for now).
     int rowCount() const;
+    // Whether there is any row: at once when some are read, so a click that
+    // only asks waits neither for the count nor for a new order read apart.
+    bool hasRows() const;
     QVariant value(int row, const QString &field) const;
     bool setValue(int row, const QString &field, const QVariant &value);
     int currentRowIndex() const;        // -1 when none

@@ -167,7 +167,7 @@ void TSyslogfrm::loadRows()
 
 void TSyslogfrm::btdelClick()
 {
-    if (DBGrid1->rowCount() == 0) {
+    if (!DBGrid1->hasRows()) {
         ShowMsg(2, 1, QStringLiteral("无日志数据，无需删除！"));
         return;
     }

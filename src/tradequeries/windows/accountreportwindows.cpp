@@ -63,7 +63,7 @@ void TFind_bankhzfrm::FormShow()
     openReportQuery(ADOList, DBGridEh1, st.sql, st.params, FailureText);
 }
 
-bool TFind_bankhzfrm::hasRows() const { return ADOList.isActive() && DBGridEh1->rowCount() > 0; }
+bool TFind_bankhzfrm::hasRows() const { return ADOList.isActive() && DBGridEh1->hasRows(); }
 
 void TFind_bankhzfrm::SelzlClick()
 {

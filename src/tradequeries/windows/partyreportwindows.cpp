@@ -128,7 +128,7 @@ void TPartySummaryfrm::SelzlClick()
 {
     DataGrid *grid = shownGrid();
     const int row = grid ? grid->currentRowIndex() : -1;
-    if (!resultOpen() || !grid || grid->rowCount() == 0 || row < 0)
+    if (!resultOpen() || !grid || !grid->hasRows() || row < 0)
         return;
     const bool supplier = report().caption == PartyReport::PayableSummary;
     const QString code = grid->value(row, supplier ? QStringLiteral("gysnum") : QStringLiteral("khnum")).toString();

@@ -523,7 +523,7 @@ TSummaryfrm::TSummaryfrm(const ReportDescription &report, QWidget *parent) : TRe
 bool TSummaryfrm::hasRows() const
 {
     if (readOnDemand())
-        return m_rowsOpen && shownGrid() && shownGrid()->gridModel()->rowCount() > 0;
+        return m_rowsOpen && shownGrid() && shownGrid()->hasRows();
     return queryHasRows(ADOList);
 }
 

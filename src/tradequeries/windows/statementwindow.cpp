@@ -216,7 +216,7 @@ void TStatementfrm::SelzlClick()
 {
     // The frame rows carry texts, not numbers, and open nothing.
     const int row = DBGridEh1->currentRowIndex();
-    if (m_rowsOpen && row >= 0 && DBGridEh1->rowCount() > 0)
+    if (m_rowsOpen && row >= 0 && DBGridEh1->hasRows())
         OpenBillByNumber(caption(), DBGridEh1->value(row, QStringLiteral("billnum")).toString().trimmed());
 }
 
@@ -230,7 +230,7 @@ bool TStatementfrm::BprintClick()
 {
     if (!TBaseMdifindfrm::BprintClick())
         return false;
-    printResult(DBGridEh1, m_rowsOpen && DBGridEh1->rowCount() > 0, {printConditionText()}, printTitle());
+    printResult(DBGridEh1, m_rowsOpen && DBGridEh1->hasRows(), {printConditionText()}, printTitle());
     return true;
 }
 
