@@ -8,6 +8,7 @@
 #include "platform/windows/gridprinter.h"
 #include "platform/windows/gridprintjob.h"
 #include "platform/windows/longwork.h"
+#include "platform/windows/printpaper.h"
 #include "support/gatedcount.h"
 #include "support/guitest.h"
 
@@ -23,6 +24,11 @@
 #include <atomic>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 class tst_GridPrint : public QObject
 {
     Q_OBJECT
@@ -37,6 +43,7 @@ private slots:
     void pageBoxTurnsOnReturn_data();
     void pageBoxTurnsOnReturn();
     void sweepLeavesTheClerksFiles();
+    void silentServiceBeforeThePreview();
     void cleanup();
 
 private:
@@ -165,6 +172,8 @@ void tst_GridPrint::initTestCase()
 
 void tst_GridPrint::cleanup()
 {
+    setPrintServiceTimeLimitMs(30000);
+    setPrintFailureShower({});
     setWholeReadLimit(0);
     setLongWorkWatcher({});
     setLongWorkShowAfterMs(400);
@@ -205,6 +214,8 @@ void tst_GridPrint::startsWhileCounting()
     int windows = 0;
     bool countPendingAtFirstWindow = false;
     setLongWorkWatcher([&](QProgressDialog *dialog) {
+        if (dialog->labelText() == printServiceLabel())
+            return; // the printer made before the pass
         if (++windows == 1) {
             countPendingAtFirstWindow = !isOpen(*source->gate);
             QTimer::singleShot(20, dialog, [source] { openGate(*source->gate); });
@@ -428,6 +439,67 @@ void tst_GridPrint::sweepLeavesTheClerksFiles()
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();
     QCOMPARE(left, expected);
+}
+
+// A print service that takes the connection and never answers, met as the
+// preview makes its printer: the window answers meanwhile, and after the time
+// limit the service's words show and no preview opens.
+void tst_GridPrint::silentServiceBeforeThePreview()
+{
+    // Connections wait in the kernel's backlog, never taken nor answered.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
+    QVERIFY(listen(listener, 16) == 0);
+    QVERIFY(getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+    bool closed = false;
+    const auto closeListener = [&] {
+        if (!closed)
+            ::close(listener); // what waits there is refused: a printer left alone ends
+        closed = true;
+    };
+    const auto restore = qScopeGuard([&] {
+        closeListener();
+        qunsetenv("CUPS_SERVER");
+        waitForWorkEndingAlone(120000);
+    });
+    qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(ntohs(address.sin_port)));
+    setPrintServiceTimeLimitMs(1000);
+    QString words;
+    setPrintFailureShower([&](const QString &shown) { words = shown; });
+
+    DataGrid view;
+    numberGrid(view, 100);
+    GridPrinter printer;
+    printer.setGrid(&view);
+    bool previewed = false;
+    whenModal<GridPreview>([&](GridPreview *shown) {
+        previewed = true;
+        shown->reject();
+    });
+    QElapsedTimer clock;
+    qint64 longestGap = 0;
+    QTimer beat;
+    beat.setInterval(10);
+    connect(&beat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.restart());
+    });
+    clock.start();
+    beat.start();
+    QElapsedTimer took;
+    took.start();
+    printer.preview(nullptr);
+    beat.stop();
+    QVERIFY(!previewed);
+    QCOMPARE(words, printServiceWords());
+    QVERIFY2(took.elapsed() < 20000, qPrintable(QString::number(took.elapsed())));
+    QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+    closeListener();
+    QVERIFY(waitForWorkEndingAlone(120000));
 }
 
 QTEST_MAIN(tst_GridPrint)

@@ -7,6 +7,7 @@
 #include "platform/windows/gridpreview.h"
 #include "platform/windows/gridprinter.h"
 #include "platform/windows/longwork.h"
+#include "platform/windows/printpaper.h"
 #include "support/guitest.h"
 
 #include <QFile>
@@ -854,6 +855,8 @@ void tst_GridPrinter::cancelledPassShowsNoPreview()
     setLongWorkShowAfterMs(0);
     int progressWindows = 0;
     setLongWorkWatcher([&](QProgressDialog *dialog) {
+        if (dialog->labelText() == printServiceLabel())
+            return; // the printer made before the pass
         ++progressWindows;
         QTimer::singleShot(0, dialog, &QProgressDialog::cancel);
     });

@@ -10,6 +10,7 @@
 #include "platform/windows/gridpreview.h"
 #include "platform/windows/gridpdf.h"
 #include "platform/windows/printdocname.h"
+#include "platform/windows/printpaper.h"
 #include "platform/windows/printrenderer.h"
 
 #include <QFontInfo>
@@ -137,12 +138,17 @@ GridPagePlan GridPrinter::preparePages(QPagedPaintDevice *paper, std::optional<P
 
 void GridPrinter::preview(QWidget *parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    setUpGridPaper(printer, printDocName(m_title));
-    std::optional<GridPass> pass = measurePages(&printer, parent);
+    PrintOutcome made;
+    const std::unique_ptr<QPrinter> printer = makePrinterBeside(parent, made);
+    if (!printer) {
+        showPrintFailure(parent, made);
+        return;
+    }
+    setUpGridPaper(*printer, printDocName(m_title));
+    std::optional<GridPass> pass = measurePages(printer.get(), parent);
     if (!pass)
         return;
-    GridPreview dialog(*this, std::move(*pass), &printer, parent);
+    GridPreview dialog(*this, std::move(*pass), printer.get(), parent);
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         dialog.resize(screen->availableGeometry().size() * 0.85);
     dialog.exec();

@@ -174,3 +174,5 @@ PrintOutcome submitPrintJob(const PrintJob &job, HandOverWatch &watch)
 void setPrintJobSubmitter(PrintJobSubmitter submitter) { g_submitter = std::move(submitter); }
 
 void setPrintServiceTimeLimitMs(int ms) { g_timeLimitMs = ms; }
+
+int printServiceTimeLimitMs() { return g_timeLimitMs.load(); }

@@ -73,3 +73,4 @@ void setPrintJobSubmitter(PrintJobSubmitter submitter);
 // How long the print service may stay silent before a hand-over gives up
 // (tests shorten it).
 void setPrintServiceTimeLimitMs(int ms);
+int printServiceTimeLimitMs();

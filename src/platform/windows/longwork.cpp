@@ -277,13 +277,24 @@ LongWorkEnd finishBeside(QProgressDialog &dialog, const LongWorkSteps &steps)
     dialog.setRange(0, 0);
     // A finish left to end alone may answer after this has returned.
     const auto finished = std::make_shared<std::atomic<bool>>(false);
+    QElapsedTimer running;
+    running.start();
+    bool overTime = false;
     const bool stayed = runBeside(
-        dialog, [finished, finish = steps.finish] { finished->store(finish()); }, [] {},
+        dialog, [finished, finish = steps.finish] { finished->store(finish()); },
+        [&] {
+            if (steps.finishLimitMs > 0 && !overTime && running.elapsed() > steps.finishLimitMs) {
+                overTime = true;
+                dialog.cancel();
+            }
+        },
         [&steps] {
             if (steps.stopFinish && !steps.finishEndsAlone)
                 steps.stopFinish();
         },
         steps.finishEndsAlone);
+    if (overTime)
+        return LongWorkEnd::Failed;
     if (!stayed || dialog.wasCanceled())
         return LongWorkEnd::Cancelled;
     return finished->load() ? LongWorkEnd::Done : LongWorkEnd::Failed;

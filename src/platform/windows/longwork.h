@@ -69,6 +69,9 @@ struct LongWorkSteps
     // touches (captured through shared pointers); what it holds is released
     // on its thread as soon as it returns (waitForWorkEndingAlone()).
     bool finishEndsAlone = false;
+    // Above 0: a finish still running after this many milliseconds is
+    // stopped as 取消 stops it, and the work ends Failed.
+    int finishLimitMs = 0;
 };
 
 // Every row in turn, read beside the window: on a worker thread where the

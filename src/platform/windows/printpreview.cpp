@@ -2,6 +2,7 @@
 
 #include "platform/windows/gridpdf.h"
 #include "platform/windows/printdocname.h"
+#include "platform/windows/printpaper.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -145,7 +146,12 @@ QImage preparedPageImage(const PreparedPage &page, double dotsPerInch)
 
 QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t, const PrintContext &context)
 {
-    auto *printer = new QPrinter(QPrinter::HighResolution);
+    PrintOutcome made;
+    QPrinter *printer = makePrinterBeside(parent, made).release();
+    if (!printer) {
+        showPrintFailure(parent, made);
+        return nullptr;
+    }
     applyPageSetup(*printer, t.page);
     auto *dlg = new QPrintPreviewDialog(printer, parent);
     QObject::connect(dlg, &QObject::destroyed, [printer] { delete printer; });
@@ -172,13 +178,21 @@ QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t,
 void showPrintPreview(QWidget *parent, const PrintTemplate &t, const PrintContext &context)
 {
     QPrintPreviewDialog *dlg = createPrintPreview(parent, t, context);
+    if (!dlg)
+        return;
     dlg->exec();
     delete dlg;
 }
 
 bool printWithDialog(QWidget *parent, const PrintTemplate &t, const PrintContext &context)
 {
-    QPrinter printer(QPrinter::HighResolution);
+    PrintOutcome made;
+    const std::unique_ptr<QPrinter> paper = makePrinterBeside(parent, made);
+    if (!paper) {
+        showPrintFailure(parent, made);
+        return false;
+    }
+    QPrinter &printer = *paper;
     applyPageSetup(printer, t.page);
     QPrintDialog dlg(&printer, parent);
     if (dlg.exec() != QDialog::Accepted)

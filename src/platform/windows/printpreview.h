@@ -20,7 +20,8 @@ PrintOutcome exportPreparedPdf(const QString &path, const PrintPageSetup &page, 
 // One page as an image at the resolution given (white paper).
 QImage preparedPageImage(const PreparedPage &page, double dotsPerInch = 96);
 
-// The modal preview (zoom, pages, page set-up, print) with an export to PDF.
+// The modal preview (zoom, pages, page set-up, print) with an export to PDF;
+// null when no printer could be made (its words shown).
 // `prepare` lays the pages out again for the printer's page after a set-up.
 class QPrintPreviewDialog;
 QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t, const PrintContext &context);
