@@ -1,3 +1,4 @@
+#include "masterdata/windows/querygrid.h"
 #include "platform/programsettings.h"
 #include "platform/rowsource.h"
 #include "platform/windows/datagrid.h"
@@ -60,6 +61,7 @@ private slots:
     void titleSortApartWhileTheGridAnswers();
     void doubleClickWhileTheSortIsApart_data();
     void doubleClickWhileTheSortIsApart();
+    void refreshKeepsTheTitleOrderApart();
     void titleSortApartStopped_data();
     void titleSortApartStopped();
     void titleSortHereWhenOthersCannotSee_data();
@@ -963,6 +965,37 @@ void tst_RowSource::doubleClickWhileTheSortIsApart()
     QCOMPARE(grid.currentRowIndex(), expected);
     QCOMPARE(grid.value(expected, QStringLiteral("Autoid")).toInt(), line + 1);
     QCOMPARE(grid.rowCount(), rows);
+    QTRY_VERIFY(!m->isCountingApart());
+    QCOMPARE(countConnections(), QStringList());
+}
+
+// A list read on demand and sorted by a title click is shown anew (a
+// refresh, or a save that puts the list on its record): the title's order
+// is read apart while the window answers, and the line comes to stand on
+// the query's record.
+void tst_RowSource::refreshKeepsTheTitleOrderApart()
+{
+    setWholeReadLimit(smallLimit);
+    const int rows = 300000;
+    SqlQuery query(conn, SqlQuery::Rows::OnDemand);
+    QVERIFY(query.open(longStatement(rows)));
+    QVERIFY(query.readsOnDemand());
+    DataGrid grid;
+    reportGrid(grid, sortColumns());
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    showQueryInGrid(&grid, query);
+    GridModel *m = grid.gridModel();
+    CycleTitleSort(&grid, 1); // descending by code
+    QTRY_VERIFY_WITH_TIMEOUT(!m->isSortingApart(), 120000);
+
+    QVERIFY(query.seek(250000));
+    const int id = query.value(QStringLiteral("Autoid")).toInt();
+    showQueryInGrid(&grid, query);
+    QVERIFY2(m->isSortingApart(), "the list waited for the title's order");
+    QTRY_VERIFY_WITH_TIMEOUT(!m->isSortingApart(), 120000);
+    const int expected = sortedPosition(longStatement(rows), QStringLiteral("code"), true, id);
+    QCOMPARE(grid.currentRowIndex(), expected);
+    QCOMPARE(grid.value(expected, QStringLiteral("Autoid")).toInt(), id);
     QTRY_VERIFY(!m->isCountingApart());
     QCOMPARE(countConnections(), QStringList());
 }

@@ -1,6 +1,7 @@
 #include "masterdata/windows/querygrid.h"
 
 #include "platform/windows/datagrid.h"
+#include "platform/windows/gridmodel.h"
 #include "shell/dataaccess.h"
 #include "shell/windows/datasetgrid.h"
 
@@ -23,6 +24,28 @@ bool sameRecord(const DataGrid *grid, int gridRow, const SqlQuery &query, int qu
             return false;
     return true;
 }
+
+// Once the order read apart is in, the current line moves to the record
+// with that Autoid, unless the user moved it meanwhile or new rows came.
+void standOnRecordWhenSorted(DataGrid *grid, const QVariant &id)
+{
+    GridModel *model = grid->gridModel();
+    auto *waiting = new QObject(grid);
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, waiting, &QObject::deleteLater);
+    QObject::connect(grid, &DataGrid::currentRowChanged, waiting, [model, waiting](int) {
+        if (!model->isSortingApart())
+            return; // the order landing, not the user
+        waiting->deleteLater();
+    });
+    QObject::connect(model, &GridModel::sortingApartChanged, waiting, [grid, model, id, waiting](bool underWay) {
+        if (underWay)
+            return;
+        waiting->deleteLater();
+        const int row = model->locate(autoidField, id);
+        if (row >= 0)
+            grid->setCurrentRowIndex(row);
+    });
+}
 } // namespace
 
 void showQueryInGrid(DataGrid *grid, const SqlQuery &query)
@@ -34,10 +57,15 @@ void showQueryInGrid(DataGrid *grid, const SqlQuery &query)
     const bool titleSorted = sorted.isValid() && sorted.toInt() >= 0 && state != 0;
     if (titleSorted)
         grid->gridModel()->sort(sorted.toInt(), state == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-    int row = grid->rowCount() > 0 ? 0 : -1;
+    int row = grid->hasRows() ? 0 : -1;
+    bool whenSorted = false;
     if (query.at() >= 0 && query.at() < query.recordCount()) {
         if (!titleSorted && grid->rowCount() == query.recordCount()) {
             row = query.at(); // the grid shows the query's rows in the query's order
+        } else if (byAutoid(grid, query) && grid->gridModel()->isSortingApart()) {
+            // The title's order of a long result is still read apart: the
+            // line goes to the record once it is in, nothing waited for here.
+            whenSorted = true;
         } else if (byAutoid(grid, query)) {
             const int found = grid->gridModel()->locate(autoidField, query.value(autoidField));
             if (found >= 0)
@@ -52,6 +80,8 @@ void showQueryInGrid(DataGrid *grid, const SqlQuery &query)
         }
     }
     grid->setCurrentRowIndex(row);
+    if (whenSorted)
+        standOnRecordWhenSorted(grid, query.value(autoidField));
 }
 
 bool seekGridRow(const DataGrid *grid, SqlQuery &query)
