@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <type_traits>
 
 // A press first: a view reports a double-click only on the row it was pressed on.
 inline void doubleClickRow(DataGrid *grid, int row)
@@ -76,13 +78,20 @@ inline void pasteInto(QLineEdit *edit, const QString &text)
 // Runs `act` on the modal dialog of type T as soon as it is up. A check
 // that fails inside `act` returns early and would leave the dialog up for
 // good: it is closed after a while, so the test fails instead of hanging.
+// Long work's progress windows, which a loaded machine shows on the way to
+// the dialog, are passed over unless they are what is waited for.
 template<typename T>
 void whenModal(std::function<void(T *)> act, int closeAfterMs = 30000)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act, closeAfterMs] {
-        if (auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget())) {
+        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
+        if constexpr (!std::is_base_of_v<QProgressDialog, T>) {
+            if (qobject_cast<QProgressDialog *>(dlg))
+                dlg = nullptr;
+        }
+        if (dlg) {
             timer->stop();
             timer->deleteLater();
             QPointer<T> guard(dlg);
