@@ -11,6 +11,7 @@
 #include "platform/windows/printpaper.h"
 #include "support/gatedcount.h"
 #include "support/guitest.h"
+#include "support/silentprintservice.h"
 
 #include <QLineEdit>
 #include <QPrinter>
@@ -23,11 +24,6 @@
 
 #include <atomic>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 class tst_GridPrint : public QObject
 {
@@ -446,28 +442,12 @@ void tst_GridPrint::sweepLeavesTheClerksFiles()
 // limit the service's words show and no preview opens.
 void tst_GridPrint::silentServiceBeforeThePreview()
 {
-    // Connections wait in the kernel's backlog, never taken nor answered.
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    QVERIFY(listener >= 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    QVERIFY(bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
-    QVERIFY(listen(listener, 16) == 0);
-    QVERIFY(getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
-    bool closed = false;
-    const auto closeListener = [&] {
-        if (!closed)
-            ::close(listener); // what waits there is refused: a printer left alone ends
-        closed = true;
-    };
+    SilentPrintService silent;
+    QVERIFY(silent.isListening());
     const auto restore = qScopeGuard([&] {
-        closeListener();
-        qunsetenv("CUPS_SERVER");
+        silent.close();
         waitForWorkEndingAlone(120000);
     });
-    qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(ntohs(address.sin_port)));
     setPrintServiceTimeLimitMs(1000);
     QString words;
     setPrintFailureShower([&](const QString &shown) { words = shown; });
@@ -498,7 +478,7 @@ void tst_GridPrint::silentServiceBeforeThePreview()
     QCOMPARE(words, printServiceWords());
     QVERIFY2(took.elapsed() < 20000, qPrintable(QString::number(took.elapsed())));
     QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
-    closeListener();
+    silent.close();
     QVERIFY(waitForWorkEndingAlone(120000));
 }
 

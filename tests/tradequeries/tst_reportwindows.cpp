@@ -4,14 +4,19 @@
 // read in blocks that counts, sums, sorts and exports like one read whole.
 #include "platform/rowsource.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/gridpreview.h"
+#include "platform/windows/gridprintjob.h"
+#include "platform/windows/printoutcome.h"
 #include "platform/xlsxread.h"
 #include "salesfixture.h"
 #include "shell/commands.h"
 #include "shell/logincontext.h"
+#include "shell/prompter.h"
 #include "shell/windows/excelexport.h"
 #include "support/guitest.h"
 #include "support/mdimain.h"
 #include "support/scriptedprompter.h"
+#include "support/silentprintservice.h"
 #include "tradebills/billframe.h"
 #include "tradebills/openbill.h"
 #include "tradebills/windows/bill_goodsoutfrm.h"
@@ -52,6 +57,7 @@ private slots:
     void movedColumnSavedUnderCaption();
     void summarySavesItsOwnGridOnly();
     void printRefusedOnEmptyResult();
+    void printOnASilentServiceSaysSo();
     void exportRefusedWithoutRight();
     void blocksReadLikeWhole();
     void executionShowsOutstanding();
@@ -333,6 +339,35 @@ void tst_ReportWindows::printRefusedOnEmptyResult()
     QCOMPARE(w->DBGridEh1->rowCount(), 0);
     w->Bprint->click();
     QCOMPARE(p.messages(), QStringList{"没有数据可以打印，请查询后再试！"});
+}
+
+// 打印 pressed while the print service takes the connection and never
+// answers: the window answers, and after the time limit the service's words
+// show; no preview opens.
+void tst_ReportWindows::printOnASilentServiceSaysSo()
+{
+    ScriptedPrompter p;
+    SilentPrintService silent;
+    QVERIFY(silent.isListening());
+    setPrintServiceTimeLimitMs(1000);
+    setPrintFailureShower([](const QString &words) { ShowInfo(words); });
+    const auto restore = qScopeGuard([&] {
+        silent.close();
+        waitForWorkEndingAlone(120000);
+        setPrintServiceTimeLimitMs(30000);
+        setPrintFailureShower({});
+    });
+    TReportfrm *w = ShowSalesOutDetailReport("mainfrm", march());
+    QVERIFY(w->DBGridEh1->hasRows());
+    bool previewed = false;
+    whenModal<GridPreview>([&](GridPreview *preview) {
+        previewed = true;
+        preview->reject();
+    });
+    QVERIFY(QTest::qWaitForWindowExposed(w->Bprint));
+    QTest::mouseClick(w->Bprint, Qt::LeftButton);
+    QCOMPARE(p.messages(), QStringList{printServiceWords()});
+    QVERIFY(!previewed);
 }
 
 void tst_ReportWindows::exportRefusedWithoutRight()
