@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <minizip/zip.h>
 
@@ -377,6 +378,15 @@ void tst_ExcelImport::automaticCodesFollowTheNewest()
              made);
 }
 
+namespace {
+double threadProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+} // namespace
+
 // The codes made by the import cost about what the sheet's own codes cost,
 // at any size: a read of every code per row grew with the square of the rows
 // (2,000 rows 9 times the sheet's codes, 8,000 rows 35 times).
@@ -398,12 +408,13 @@ void tst_ExcelImport::automaticCodesCostWhatTheSheetsCodesCost()
             ImportOptions options;
             options.autoCodes = autoCodes;
             ImportCounts counts;
-            QElapsedTimer t;
-            t.start();
+            // The import runs on this thread: its processor time is what it
+            // costs, whatever else the machine runs meanwhile.
+            const double from = threadProcessorMs();
             const ImportResult r = ImportSheetRows(
                 goods, sheet, paired("goods", {{"商品编码", "编码"}, {"商品名称", "名称"}, {"规格型号", "规格"}}, autoCodes),
                 options, &counts);
-            const double ms = t.nsecsElapsed() / 1e6;
+            const double ms = threadProcessorMs() - from;
             [&] {
                 QCOMPARE(r, ImportResult::Imported);
                 QCOMPARE(counts.imported, n);
