@@ -116,19 +116,10 @@ bool isOpen(Gate &gate)
     return gate.open;
 }
 
-GridColumn column(const QString &field, const QString &title, int width)
-{
-    GridColumn c;
-    c.field = field;
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
 std::shared_ptr<NumberRows> numberGrid(DataGrid &grid, int rows)
 {
     setWholeReadLimit(100);
-    grid.setColumns({column("n", QStringLiteral("数量"), 60), column("code", QStringLiteral("商品编码"), 80)});
+    grid.setColumns({plainColumn("n", QStringLiteral("数量"), 60), plainColumn("code", QStringLiteral("商品编码"), 80)});
     auto source = std::make_shared<NumberRows>(rows);
     grid.setRowSource(source);
     return source;

@@ -112,15 +112,6 @@ QString rowRuns(const GridPagePlan &plan)
     return pages.join(u' ');
 }
 
-GridColumn column(const QString &field, const QString &title, int width)
-{
-    GridColumn c;
-    c.field = field;
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
 // The columns of the goods list, 22 of them, with a few rows; a row-number
 // column before them as a bill has.
 void goodsGrid(DataGrid &grid, int rows = 3, bool rowNumbers = false)
@@ -133,14 +124,14 @@ void goodsGrid(DataGrid &grid, int rows = 3, bool rowNumbers = false)
         {"三级客户价", 80}, {"禁用", 40}};
     QList<GridColumn> columns;
     if (rowNumbers) {
-        GridColumn number = column({}, QStringLiteral("序号"), 40);
+        GridColumn number = plainColumn({}, QStringLiteral("序号"), 40);
         number.rowNumber = true;
         columns << number;
     }
     QStringList fields;
     for (int i = 0; i < titles.size(); ++i) {
         fields << QStringLiteral("f%1").arg(i);
-        columns << column(fields.last(), QString::fromUtf8(titles[i].first), titles[i].second);
+        columns << plainColumn(fields.last(), QString::fromUtf8(titles[i].first), titles[i].second);
     }
     grid.setColumns(columns);
     QVector<QVector<QVariant>> data;
@@ -164,7 +155,7 @@ void wideGrid(DataGrid &grid, int rows)
 // A code and a remark longer than their columns.
 void longCellGrid(DataGrid &grid)
 {
-    grid.setColumns({column("a", QStringLiteral("编码"), 40), column("b", QStringLiteral("备注"), 60)});
+    grid.setColumns({plainColumn("a", QStringLiteral("编码"), 40), plainColumn("b", QStringLiteral("备注"), 60)});
     grid.setRows({QStringLiteral("a"), QStringLiteral("b")},
                  {{QStringLiteral("GS0000000001"), QStringLiteral("很长的备注").repeated(20)}});
 }
@@ -172,8 +163,8 @@ void longCellGrid(DataGrid &grid)
 // A few narrow columns with long titles.
 void narrowGrid(DataGrid &grid)
 {
-    grid.setColumns({column("a", QStringLiteral("编码"), 50), column("b", QStringLiteral("进货参考价"), 30),
-                     column("c", QStringLiteral("会员客户价"), 30), column("d", QStringLiteral("信誉额度"), 40)});
+    grid.setColumns({plainColumn("a", QStringLiteral("编码"), 50), plainColumn("b", QStringLiteral("进货参考价"), 30),
+                     plainColumn("c", QStringLiteral("会员客户价"), 30), plainColumn("d", QStringLiteral("信誉额度"), 40)});
     grid.setRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
                  {{QStringLiteral("G1"), 1, 2, 3}});
 }
@@ -221,9 +212,9 @@ private:
 std::shared_ptr<NumberedSource> numberedGrid(DataGrid &grid, int rows, int readMs = 0)
 {
     setWholeReadLimit(100);
-    GridColumn number = column({}, QStringLiteral("序号"), 40);
+    GridColumn number = plainColumn({}, QStringLiteral("序号"), 40);
     number.rowNumber = true;
-    grid.setColumns({number, column("n", QStringLiteral("数量"), 60), column("code", QStringLiteral("商品编码"), 80)});
+    grid.setColumns({number, plainColumn("n", QStringLiteral("数量"), 60), plainColumn("code", QStringLiteral("商品编码"), 80)});
     auto source = std::make_shared<NumberedSource>(rows, readMs);
     grid.setRowSource(source);
     return source;
@@ -590,8 +581,8 @@ void tst_GridPrinter::pdfTextIsTheDrawnText()
     if (pdftotext.isEmpty())
         QSKIP("pdftotext is not installed");
     DataGrid view;
-    view.setColumns({column("a", QStringLiteral("单据编号"), 140), column("b", QStringLiteral("商品编码"), 70),
-                     column("c", QStringLiteral("商品名称"), 90), column("d", QStringLiteral("金额"), 70)});
+    view.setColumns({plainColumn("a", QStringLiteral("单据编号"), 140), plainColumn("b", QStringLiteral("商品编码"), 70),
+                     plainColumn("c", QStringLiteral("商品名称"), 90), plainColumn("d", QStringLiteral("金额"), 70)});
     view.setRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
                  {{QStringLiteral("XSCK202612140002"), QStringLiteral("GS0003"), QStringLiteral("牛肉干1L"),
                    QStringLiteral("128.50")}});
@@ -677,18 +668,18 @@ void tst_GridPrinter::cleanup()
 void tst_GridPrinter::widestTextsAsLaidOut()
 {
     DataGrid view;
-    GridColumn number = column({}, QStringLiteral("序号"), 30);
+    GridColumn number = plainColumn({}, QStringLiteral("序号"), 30);
     number.rowNumber = true;
-    GridColumn flag = column("flag", QStringLiteral("禁用"), 20);
+    GridColumn flag = plainColumn("flag", QStringLiteral("禁用"), 20);
     flag.yesNo = true;
-    GridColumn amount = column("amount", QStringLiteral("金额"), 20);
+    GridColumn amount = plainColumn("amount", QStringLiteral("金额"), 20);
     amount.displayFormat = QStringLiteral("#0.00");
-    GridColumn price = column("price", QStringLiteral("单价"), 20);
+    GridColumn price = plainColumn("price", QStringLiteral("单价"), 20);
     price.displayFormat = QStringLiteral("#0.0000");
-    view.setColumns({number, column("code", QStringLiteral("编码"), 20), column("name", QStringLiteral("名称"), 20),
-                     column("mixed", QStringLiteral("规格"), 20), flag, amount, price,
-                     column("free", QStringLiteral("数量"), 20), column("whole", QStringLiteral("件数"), 20),
-                     column("rem", QStringLiteral("备注"), 20), column("sparse", QStringLiteral("产地"), 20)});
+    view.setColumns({number, plainColumn("code", QStringLiteral("编码"), 20), plainColumn("name", QStringLiteral("名称"), 20),
+                     plainColumn("mixed", QStringLiteral("规格"), 20), flag, amount, price,
+                     plainColumn("free", QStringLiteral("数量"), 20), plainColumn("whole", QStringLiteral("件数"), 20),
+                     plainColumn("rem", QStringLiteral("备注"), 20), plainColumn("sparse", QStringLiteral("产地"), 20)});
     const QStringList fields = {"code", "name", "mixed", "flag", "amount", "price", "free", "whole", "rem", "sparse"};
     const QList<double> figures = {-12345.678, 9.995, 99999.995, -0.001, 0, 7, 123.45, -99.999};
     QVector<QVector<QVariant>> rows;

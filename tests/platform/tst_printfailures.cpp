@@ -9,6 +9,7 @@
 #include "platform/windows/gridprintjob.h"
 #include "platform/windows/longwork.h"
 #include "platform/windows/printdocname.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -51,20 +52,11 @@ private:
 
 namespace {
 
-GridColumn column(const QString &field, const QString &title, int width)
-{
-    GridColumn c;
-    c.field = field;
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
 // A few pages of numbered goods, held whole by the grid.
 void goodsGrid(DataGrid &grid, int rows)
 {
-    grid.setColumns({column("n", QStringLiteral("序号"), 60), column("code", QStringLiteral("商品编码"), 90),
-                     column("name", QStringLiteral("商品名称"), 160)});
+    grid.setColumns({plainColumn("n", QStringLiteral("序号"), 60), plainColumn("code", QStringLiteral("商品编码"), 90),
+                     plainColumn("name", QStringLiteral("商品名称"), 160)});
     QVector<QVector<QVariant>> values;
     for (int i = 0; i < rows; ++i)
         values << QVector<QVariant>{i, QStringLiteral("GS%1").arg(i, 6, 10, QLatin1Char('0')),

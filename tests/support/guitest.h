@@ -13,6 +13,16 @@
 #include <functional>
 #include <type_traits>
 
+// A column shown as it is typed: a field, its title and width.
+inline GridColumn plainColumn(const QString &field, const QString &title, int width)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    return c;
+}
+
 // A press first: a view reports a double-click only on the row it was pressed on.
 inline void doubleClickRow(DataGrid *grid, int row)
 {
