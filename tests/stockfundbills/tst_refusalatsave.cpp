@@ -182,6 +182,12 @@ private slots:
     void staleRefusalLetsALaterSaveGoOn();
 
 private:
+    // 保存后自动新增 is reached with its setting on.
+    bool setUpWay(const QString &way)
+    {
+        return way != u"保存后自动新增"
+            || (f->exec("update SysSetup set SaveFalsh=1 where Autoid=1") && OpenSettingsRow());
+    }
     std::unique_ptr<Fixture> f;
 };
 
@@ -429,10 +435,7 @@ void tst_RefusalAtSave::fieldLeftByThePressStopsEveryWayOut()
     QFETCH(QString, way);
     QFETCH(bool, saves);
     QFETCH(bool, modal);
-    if (way == u"保存后自动新增") {
-        QVERIFY(f->exec("update SysSetup set SaveFalsh=1 where Autoid=1"));
-        QVERIFY(OpenSettingsRow());
-    }
+    QVERIFY(setUpWay(way));
     // Every box answered 是 (the refusal's own has one button).
     ScriptedPrompter p({1, 1, 1});
     MdiMain main;
@@ -522,10 +525,7 @@ void tst_RefusalAtSave::cellLeftByThePressStopsEveryWayOut()
     QFETCH(QString, text);
     QFETCH(QString, message);
     QFETCH(QString, way);
-    if (way == u"保存后自动新增") {
-        QVERIFY(f->exec("update SysSetup set SaveFalsh=1 where Autoid=1"));
-        QVERIFY(OpenSettingsRow());
-    }
+    QVERIFY(setUpWay(way));
     ScriptedPrompter p({1, 1, 1});
     MdiMain main;
     QVERIFY(main.showActive());
@@ -651,10 +651,7 @@ void tst_RefusalAtSave::staleRefusalLetsALaterSaveGoOn()
     QFETCH(QString, message);
     QFETCH(QString, way);
     QFETCH(int, state);
-    if (way == u"保存后自动新增") {
-        QVERIFY(f->exec("update SysSetup set SaveFalsh=1 where Autoid=1"));
-        QVERIFY(OpenSettingsRow());
-    }
+    QVERIFY(setUpWay(way));
     ScriptedPrompter p({1, 1, 1});
     MdiMain main;
     QVERIFY(main.showActive());
