@@ -17,6 +17,8 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -81,6 +83,31 @@ void rememberFolders(const QStringList &folders)
     setProgramSetting(foldersKey, folders.isEmpty() ? QVariant(QString()) : QVariant(folders));
 }
 
+#ifdef Q_OS_UNIX
+// What open(2) gives a new file: read and write for all, less the umask.
+// The kernel tells the umask without changing it; where it does not, it is
+// read by setting it, to one that only narrows what a file made meanwhile
+// on another thread would get.
+mode_t newFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return 0666 & ~mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+#endif
+
 } // namespace
 
 QString temporaryBeside(const QString &target, const QString &kind, const QString &suffix)
@@ -107,19 +134,49 @@ QString resolvedTarget(const QString &target)
     return QDir::cleanPath(info.absoluteFilePath());
 }
 
+ReplaceRefusal replaceRefusal(const QString &target)
+{
+    const QFileInfo info(target);
+    // resolvedTarget() follows every link that leads somewhere: one still
+    // left is a loop.
+    if (info.isSymLink())
+        return ReplaceRefusal::LinkLoop;
+    if (!info.exists() || info.isDir())
+        return ReplaceRefusal::None;
+#ifdef Q_OS_UNIX
+    // Not writable for this user, or with no write permission for anybody
+    // (which the superuser's access() would overlook).
+    struct stat st{};
+    const QByteArray name = QFile::encodeName(target);
+    if (::stat(name.constData(), &st) == 0
+        && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0))
+        return ReplaceRefusal::ReadOnly;
+    return ReplaceRefusal::None;
+#else
+    return info.isWritable() ? ReplaceRefusal::None : ReplaceRefusal::ReadOnly;
+#endif
+}
+
 bool replaceWithFinished(const QString &finished, const QString &target)
 {
-    const QFileDevice::Permissions permissions =
-        QFile::exists(target) ? QFile::permissions(target)
-                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                    | QFileDevice::ReadOther;
+    if (replaceRefusal(target) != ReplaceRefusal::None)
+        return false;
+    // The permissions go on the finished file before it takes the name, so
+    // the name never holds a file with others than its own.
+#ifdef Q_OS_UNIX
+    const QByteArray from = QFile::encodeName(finished), to = QFile::encodeName(target);
+    struct stat older{};
+    const mode_t mode = ::stat(to.constData(), &older) == 0 ? older.st_mode & 07777 : newFileMode();
+    if (::chmod(from.constData(), mode) != 0)
+        return false;
+#else
+    if (QFile::exists(target))
+        QFile::setPermissions(finished, QFile::permissions(target));
+#endif
     std::error_code error; // rename(2) replaces the file in one step
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(finished).toStdString()),
                             std::filesystem::path(QFile::encodeName(target).toStdString()), error);
-    if (error)
-        return false;
-    QFile::setPermissions(target, permissions);
-    return true;
+    return !error;
 }
 
 bool isProgramTemporaryName(const QString &fileName) { return namePattern().match(fileName).hasMatch(); }

@@ -18,10 +18,19 @@ QString temporaryBeside(const QString &target, const QString &kind, const QStrin
 // nowhere yet, is returned as it is (made absolute).
 QString resolvedTarget(const QString &target);
 
+// Why a finished file may not replace what is at `target`
+// (resolvedTarget()'s): a link there that leads round in a loop (or to
+// itself) names no file, and a file the clerk made read-only is kept, as
+// QSaveFile keeps one.
+enum class ReplaceRefusal { None, LinkLoop, ReadOnly };
+ReplaceRefusal replaceRefusal(const QString &target);
+
 // Replaces `target` by the finished file `finished` in one step (a rename on
 // the same disk): the older file is there whole until the new one is. The
-// file gets the permissions of the one it replaces, or those of an ordinary
-// new file. `target` should be resolvedTarget()'s. False when the rename failed.
+// file gets the permissions of the one it replaces, or those a new file
+// gets under the process's umask. `target` should be resolvedTarget()'s.
+// False when replaceRefusal() refuses the target or the rename failed:
+// nothing is changed then.
 bool replaceWithFinished(const QString &finished, const QString &target);
 
 // Whether the name (without folder) is one temporaryBeside() makes.

@@ -1,5 +1,6 @@
 #include "platform/programsettings.h"
 #include "platform/temporaries.h"
+#include "platform/windows/gridpdf.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/longwork.h"
 #include "platform/xlsxread.h"
@@ -8,6 +9,8 @@
 #include "support/gatedcount.h"
 #include "support/scriptedprompter.h"
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStandardPaths>
@@ -24,6 +27,7 @@
 
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <minizip/unzip.h>
@@ -47,8 +51,17 @@ private slots:
     void fullDiskFailsWhole();
     void scratchWhereThereIsRoom_data();
     void scratchWhereThereIsRoom();
+    void scratchPlacedByMeasure_data();
+    void scratchPlacedByMeasure();
+    void scratchMovesBesideTheTarget();
+    void roomWordsLetItRun_data();
+    void roomWordsLetItRun();
     void linkAtTheName_data();
     void linkAtTheName();
+    void nameNotReplaced_data();
+    void nameNotReplaced();
+    void newFileMode_data();
+    void newFileMode();
     void sheetLimit_data();
     void sheetLimit();
     void tooLongResultRefused();
@@ -323,6 +336,7 @@ void tst_ExcelExport::cleanup()
     setExcelExportOpener({});
     setLongWorkWatcher({});
     setLongWorkShowAfterMs(50); // the program's own
+    setXlsxDiskReader({});
 }
 
 void tst_ExcelExport::exportWritesTheSheet()
@@ -1457,6 +1471,147 @@ void tst_ExcelExport::scratchWhereThereIsRoom()
     }
 }
 
+namespace {
+
+// The disks as the scratch's place is chosen: the system's temporary folder
+// on one disk with `temporary` bytes free, any other folder on another (or
+// the same, `oneDisk`) with `target` bytes.
+void readDisks(qint64 temporary, qint64 target, bool oneDisk = false)
+{
+    const QString system = QFileInfo(QDir::tempPath()).absoluteFilePath();
+    setXlsxDiskReader([=](const QString &folder) {
+        const bool isTemporary = QFileInfo(folder).absoluteFilePath() == system;
+        return XlsxDiskRoom{isTemporary || oneDisk ? 1u : 2u, isTemporary ? temporary : target};
+    });
+}
+
+// Rows whose notes run long: 序号, 单据号, 备注 of `noteChars` characters.
+void fillLongNotes(DataGrid &grid, int rows, int noteChars)
+{
+    const QString note = QString(QStringLiteral("备注")).repeated(noteChars / 2);
+    QVector<QVector<QVariant>> values(rows);
+    for (int r = 0; r < rows; ++r)
+        values[r] = {QStringLiteral("XS%1").arg(r, 8, 10, QLatin1Char('0')), QString(note).append(QString::number(r))};
+    grid.setColumns({column(QString(), QStringLiteral("序号")), column(QStringLiteral("Billnum"), QStringLiteral("单据号")),
+                     column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    grid.setRows({"Billnum", "Memo"}, values);
+}
+
+} // namespace
+
+void tst_ExcelExport::scratchPlacedByMeasure_data()
+{
+    QTest::addColumn<bool>("countComing"); // 导出 clicked while the count runs
+    // The temporary folder has room for what a guess from three short columns
+    // and the rows shown would need, not for the rows measured.
+    QTest::newRow("300-character notes") << false;
+    QTest::newRow("a count still coming") << true;
+}
+
+void tst_ExcelExport::scratchPlacedByMeasure()
+{
+    // Where the temporary folder cannot hold the scratch of the rows as
+    // measured and the target's disk can, the scratch goes beside the target
+    // and the export goes through.
+    QFETCH(bool, countComing);
+    QTemporaryDir dir;
+    m_answer = dir.filePath(QStringLiteral("out.xlsx"));
+    ScriptedPrompter p;
+    DataGrid grid;
+    int rows = 3000;
+    std::shared_ptr<GatedMemoSource> source;
+    if (countComing) {
+        rows = 30000;
+        grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+        grid.setCountAfterFirstPaint(true);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        source = std::make_shared<GatedMemoSource>(rows);
+        QVERIFY(grid.setRowSource(source));
+        QTRY_COMPARE(source->gates.size(), 1);
+        setLongWorkShowAfterMs(0);
+        setLongWorkWatcher([&](QProgressDialog *) { openGate(*source->gates.last()); });
+    } else {
+        fillLongNotes(grid, rows, 300);
+    }
+    readDisks(2 << 20, qint64(1) << 40);
+    QVERIFY(ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("导出完成！")});
+    XlsxReader r;
+    QVERIFY(r.open(m_answer));
+    QCOMPARE(r.lastRow(), XlsxTitleRows + rows);
+    QCOMPARE(r.cell(XlsxTitleRows + rows, countComing ? 1 : 3),
+             countComing ? QStringLiteral("m%1").arg(rows - 1)
+                         : QString(QStringLiteral("备注")).repeated(150).append(QString::number(rows - 1)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
+}
+
+void tst_ExcelExport::scratchMovesBesideTheTarget()
+{
+    // Rows that outgrow the temporary folder on the way: the scratch goes on
+    // beside the target with every row written so far, and the workbook
+    // holds them all. The temporary folder keeps it while it has room.
+    QTemporaryDir dir;
+    readDisks(1 << 20, qint64(1) << 40);
+    XlsxGridWriter writer;
+    writer.expectRows(300);
+    QCOMPARE(writer.open(dir.filePath(QStringLiteral("out.xlsx")), QStringLiteral("表"), QString(), {"备注"}),
+             XlsxWriteResult::Ok);
+    const auto add = [&writer](int from, int to) {
+        for (int row = from; row < to; ++row)
+            if (!writer.addRow({XlsxCell{XlsxCell::Text, QStringLiteral("第%1行").arg(row)}}))
+                return false;
+        return true;
+    };
+    QVERIFY(add(0, 300));
+    const QString temporary = QFileInfo(QDir::tempPath()).absoluteFilePath();
+    QCOMPARE(writer.scratchFolder(), temporary);
+    writer.expectRows(40000); // the count came
+    QVERIFY(add(300, 40000));
+    QCOMPARE(writer.scratchFolder(), dir.path());
+    QCOMPARE(writer.finish(), XlsxWriteResult::Ok);
+    XlsxReader r;
+    QVERIFY(r.open(dir.filePath(QStringLiteral("out.xlsx"))));
+    QCOMPARE(r.lastRow(), XlsxTitleRows + 40000);
+    for (int row : {0, 299, 300, 4095, 4096, 39999})
+        QCOMPARE(r.cell(XlsxTitleRows + 1 + row, 1), QStringLiteral("第%1行").arg(row));
+}
+
+void tst_ExcelExport::roomWordsLetItRun_data()
+{
+    QTest::addColumn<bool>("oneDisk"); // the temporary folder on the target's disk
+    QTest::newRow("two disks") << false;
+    QTest::newRow("the temporary folder on the target's disk") << true;
+}
+
+void tst_ExcelExport::roomWordsLetItRun()
+{
+    // No disk with room: the words name a room, and that room lets the same
+    // export run (on the one disk, the workbook counted in).
+    QFETCH(bool, oneDisk);
+    QTemporaryDir dir;
+    m_answer = dir.filePath(QStringLiteral("out.xlsx"));
+    DataGrid grid;
+    fillLongNotes(grid, 3000, 300);
+    readDisks(1 << 20, 1 << 20, oneDisk);
+    qint64 asked = 0;
+    {
+        ScriptedPrompter p;
+        QVERIFY(!ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+        static const QRegularExpression words(
+            QStringLiteral("^导出失败：临时文件需要约 (\\d+) MB 的磁盘空间，没有足够的空间，没有保存。$"));
+        const QRegularExpressionMatch said = words.match(p.texts().value(0));
+        QVERIFY2(said.hasMatch(), qPrintable(p.texts().value(0)));
+        asked = said.captured(1).toLongLong() << 20;
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    readDisks(asked, oneDisk ? asked : 1 << 20, oneDisk);
+    ScriptedPrompter p;
+    QVERIFY(ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString()));
+    QCOMPARE(p.texts(), QStringList{QStringLiteral("导出完成！")});
+}
+
 void tst_ExcelExport::linkAtTheName_data()
 {
     QTest::addColumn<QStringList>("links"); // each link leads to the next name, the last to the clerk's file
@@ -1502,6 +1657,139 @@ void tst_ExcelExport::linkAtTheName()
     QStringList expected = links;
     expected.sort();
     QCOMPARE(besideLinks, expected);
+}
+
+namespace {
+
+// A one-page PDF, or a two-row export, to `path`: false with the words when refused.
+bool writeTo(const QString &path, bool pdf, QStringList &words)
+{
+    if (pdf) {
+        const PdfPaper paper{QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300, QStringLiteral("页")};
+        const PrintOutcome done = writeCheckedPdf(path, paper, [](QPdfWriter &writer) {
+            QPainter painter(&writer);
+            painter.drawText(100, 100, QStringLiteral("第一页"));
+            return painter.end();
+        });
+        if (!done)
+            words << done.words;
+        return bool(done);
+    }
+    ScriptedPrompter p;
+    DataGrid grid;
+    grid.setColumns({column(QStringLiteral("Memo"), QStringLiteral("备注"))});
+    grid.setRows({"Memo"}, {{QStringLiteral("甲")}, {QStringLiteral("乙")}});
+    const bool done = ExportGridToExcel(&grid, QStringLiteral("标题"), QString(), QString());
+    words = p.texts();
+    return done;
+}
+
+// What a folder holds: each name with the link it is or the bytes and mode of its file.
+QStringList folderState(const QString &folder)
+{
+    QStringList state;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        struct stat st{};
+        ::lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &st);
+        QFile file(entry.absoluteFilePath());
+        const QByteArray bytes = !entry.isSymLink() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        state << QStringLiteral("%1 -> %2 %3 %4")
+                     .arg(entry.fileName(), entry.isSymLink() ? QFile::symLinkTarget(entry.absoluteFilePath()) : QString(),
+                          QString::number(st.st_mode & 07777, 8), QString::fromUtf8(bytes.toHex()));
+    }
+    return state;
+}
+
+} // namespace
+
+void tst_ExcelExport::nameNotReplaced_data()
+{
+    QTest::addColumn<QString>("at");  // what is at the clerk's name
+    QTest::addColumn<bool>("pdf");    // 导出PDF rather than the export
+    QTest::addColumn<QString>("words"); // %1: the clerk's path
+    const QString loopExport = QStringLiteral("导出失败：“%1”是一个绕回自身的链接，不指向任何文件，请另取一个文件名。");
+    const QString loopPdf = QStringLiteral("打印失败：“%1”是一个绕回自身的链接，不指向任何文件，没有保存。");
+    const QString readOnlyExport = QStringLiteral("导出失败：文件“%1”是只读的，不能替换，请另取一个文件名。");
+    const QString readOnlyPdf = QStringLiteral("打印失败：文件“%1”是只读的，不能替换，没有保存。");
+    QTest::newRow("a link to itself, export") << "self" << false << loopExport;
+    QTest::newRow("a link to itself, PDF") << "self" << true << loopPdf;
+    QTest::newRow("a loop of two links, export") << "loop" << false << loopExport;
+    QTest::newRow("a loop of two links, PDF") << "loop" << true << loopPdf;
+    QTest::newRow("a read-only file, export") << "read-only" << false << readOnlyExport;
+    QTest::newRow("a read-only file, PDF") << "read-only" << true << readOnlyPdf;
+}
+
+void tst_ExcelExport::nameNotReplaced()
+{
+    // A name that leads to no file, or a file the clerk made read-only, is
+    // refused with words, and nothing in the folder changes.
+    QFETCH(QString, at);
+    QFETCH(bool, pdf);
+    QFETCH(QString, words);
+    QTemporaryDir dir;
+    m_answer = dir.filePath(pdf ? QStringLiteral("out.pdf") : QStringLiteral("out.xlsx"));
+    const QString other = dir.filePath(QStringLiteral("other.xlsx"));
+    if (at == QLatin1String("self")) {
+        QVERIFY(QFile::link(QFileInfo(m_answer).fileName(), m_answer));
+    } else if (at == QLatin1String("loop")) {
+        QVERIFY(QFile::link(QFileInfo(other).fileName(), m_answer));
+        QVERIFY(QFile::link(QFileInfo(m_answer).fileName(), other));
+    } else {
+        QFile old(m_answer);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier file");
+        old.close();
+        QVERIFY(QFile::setPermissions(m_answer, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    const QStringList before = folderState(dir.path());
+    QStringList said;
+    QVERIFY(!writeTo(m_answer, pdf, said));
+    QCOMPARE(said, QStringList{words.arg(QDir::toNativeSeparators(m_answer))});
+    QCOMPARE(folderState(dir.path()), before);
+    QVERIFY(m_opened.isEmpty());
+}
+
+void tst_ExcelExport::newFileMode_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("older"); // the mode of the file at the name; 0: none there
+    QTest::addColumn<int>("mode");
+    for (const bool pdf : {false, true}) {
+        const char *what = pdf ? "PDF" : "export";
+        QTest::addRow("%s: a new file under umask 077", what) << pdf << 077 << 0 << 0600;
+        QTest::addRow("%s: a new file under umask 022", what) << pdf << 022 << 0 << 0644;
+        QTest::addRow("%s: a replaced file keeps its mode", what) << pdf << 077 << 0664 << 0664;
+        QTest::addRow("%s: a replaced file keeps a narrow mode", what) << pdf << 022 << 0600 << 0600;
+    }
+}
+
+void tst_ExcelExport::newFileMode()
+{
+    // A new file gets what any program's new file gets under the umask; a
+    // replaced one keeps the mode the clerk gave it.
+    QFETCH(bool, pdf);
+    QFETCH(int, umask);
+    QFETCH(int, older);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    m_answer = dir.filePath(pdf ? QStringLiteral("out.pdf") : QStringLiteral("out.xlsx"));
+    const QByteArray name = QFile::encodeName(m_answer);
+    if (older) {
+        QFile old(m_answer);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier file");
+        old.close();
+        QCOMPARE(::chmod(name.constData(), mode_t(older)), 0);
+    }
+    const mode_t was = ::umask(mode_t(umask));
+    QStringList said;
+    const bool done = writeTo(m_answer, pdf, said);
+    ::umask(was);
+    QVERIFY2(done, qPrintable(said.join(QLatin1Char('|'))));
+    struct stat st{};
+    QCOMPARE(::stat(name.constData(), &st), 0);
+    QCOMPARE(QString::number(st.st_mode & 07777, 8), QString::number(mode, 8));
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,7 @@
 #include "platform/windows/printoutcome.h"
 
+#include "platform/temporaries.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -30,6 +32,16 @@ QString printPlaceWords(const QString &path, bool toQueue)
     if (!folder.exists() || !folder.isDir())
         return QStringLiteral("打印失败：文件夹“%1”不存在，").arg(QDir::toNativeSeparators(folder.filePath()))
                + notDone(toQueue);
+    switch (replaceRefusal(resolvedTarget(path))) {
+    case ReplaceRefusal::LinkLoop:
+        return QStringLiteral("打印失败：“%1”是一个绕回自身的链接，不指向任何文件，").arg(QDir::toNativeSeparators(path))
+               + notDone(toQueue);
+    case ReplaceRefusal::ReadOnly:
+        return QStringLiteral("打印失败：文件“%1”是只读的，不能替换，").arg(QDir::toNativeSeparators(path))
+               + notDone(toQueue);
+    case ReplaceRefusal::None:
+        break;
+    }
     return QStringLiteral("打印失败：不能在“%1”中写文件，").arg(QDir::toNativeSeparators(folder.filePath()))
            + notDone(toQueue);
 }

@@ -24,7 +24,8 @@ struct PrintOutcome
 // nothing was printed rather than nothing saved.
 QString printCutWords(bool toQueue);                          // a write failed, or the file is not whole
 // No file can be made at `path` (a PDF's place, or the print jobs' folder):
-// the path is a folder, its folder is missing, or no file can be made there.
+// the path is a folder, its folder is missing, a link there loops, the file
+// there is read-only, or no file can be made there.
 QString printPlaceWords(const QString &path, bool toQueue);
 QString printReadWords(bool toQueue);                         // the rows could not be read
 QString printQueueRefusedWords(const QString &printer, const QString &reason);

@@ -78,6 +78,16 @@ QString cannotCreateText(const QString &path)
     const QFileInfo folder(target.absolutePath());
     if (target.isDir())
         return QStringLiteral("导出失败：“%1”是一个文件夹，请另取一个文件名。").arg(QDir::toNativeSeparators(path));
+    switch (replaceRefusal(resolvedTarget(path))) {
+    case ReplaceRefusal::LinkLoop:
+        return QStringLiteral("导出失败：“%1”是一个绕回自身的链接，不指向任何文件，请另取一个文件名。")
+            .arg(QDir::toNativeSeparators(path));
+    case ReplaceRefusal::ReadOnly:
+        return QStringLiteral("导出失败：文件“%1”是只读的，不能替换，请另取一个文件名。")
+            .arg(QDir::toNativeSeparators(path));
+    case ReplaceRefusal::None:
+        break;
+    }
     if (!folder.exists() || !folder.isDir())
         return QStringLiteral("导出失败：文件夹“%1”不存在。").arg(QDir::toNativeSeparators(folder.filePath()));
     if (!folder.isWritable())
@@ -145,8 +155,10 @@ bool ExportGridToExcel(DataGrid *grid, const QString &title, const QString &subt
     }
     const SheetShape shape = shapeOf(grid);
     // A link at the name leads to the file that is replaced, in its folder.
-    const QString folder = QFileInfo(resolvedTarget(path)).absolutePath();
-    if (QFileInfo(resolvedTarget(path)).isDir() || !QFileInfo(folder).isDir()) {
+    // A name that cannot be replaced is said so before a row is read.
+    const QString target = resolvedTarget(path);
+    const QString folder = QFileInfo(target).absolutePath();
+    if (QFileInfo(target).isDir() || !QFileInfo(folder).isDir() || replaceRefusal(target) != ReplaceRefusal::None) {
         ShowInfo(cannotCreateText(path));
         return false;
     }
