@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QtMath>
 
+#include <atomic>
+
 namespace {
 
 std::function<QString(QWidget *)> &pdfChooser()
@@ -95,10 +97,6 @@ QString fileNameSafe(QString s)
             c = QLatin1Char('_');
     return s.trimmed();
 }
-
-} // namespace
-
-namespace {
 
 QString formatTitle(const PrintTemplate &t)
 {
