@@ -1,5 +1,6 @@
 #include "platform/fileservices.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/gridprintjob.h"
 #include "platform/windows/printdesigner.h"
 #include "platform/windows/printpreview.h"
 #include "shell/accountsets.h"
@@ -56,6 +57,7 @@ private slots:
     void designerAsksBeforeClosingChanges();
     void designerEditsColumnsAndPage();
     void printDialogUsesTheFormat();
+    void printRefusedByTheQueueSaysSo();
     void printsTheBillIntoPdf();
     void baseTemplateImage();
     void newSetPrintsAtOnce();
@@ -532,6 +534,28 @@ void TestPrintFormatsWindow::printDialogUsesTheFormat()
     w.BtPrint->click();
     QVERIFY(held);
     QVERIFY(!IsFileInUse(path));
+}
+
+// 打印 to a queue that refuses the bill: the window shows the queue's words
+// through the program's message, and lets the format go.
+void TestPrintFormatsWindow::printRefusedByTheQueueSaysSo()
+{
+    TOth_Printfrm w(m_title, m_bill);
+    addFormat(w, QStringLiteral("打印"));
+    QString printer;
+    setPrintJobSubmitter([&printer](const PrintJob &job, const std::function<bool()> &) {
+        printer = job.printer;
+        return QueueAnswer{0, false, QStringLiteral("The printer or class is not shared")};
+    });
+    setPrintFailureShower([](const QString &words) { ShowInfo(words); });
+    const auto restore = qScopeGuard([] {
+        setPrintJobSubmitter({});
+        setPrintFailureShower({});
+    });
+    whenModal<QPrintDialog>([](QPrintDialog *d) { d->done(QDialog::Accepted); }); // its printer: the queue
+    w.BtPrint->click();
+    QCOMPARE(m_p->messages(), QStringList{printQueueRefusedWords(printer, QStringLiteral("The printer or class is not shared"))});
+    QVERIFY(!IsFileInUse(reportFolder() + QStringLiteral("T1Goodsothpd1.rmf")));
 }
 
 // pdftotext may give CJK glyphs as compatibility forms (Kangxi radicals).

@@ -1,6 +1,6 @@
-// Printing a grid's pages: one read of the rows in turn, beside the window,
-// each page drawn on a thread of its own once its rows are in, into a PDF
-// that is checked whole before it goes to its place or to the queue.
+// Printing a grid's pages: the grid's producer for the print service
+// (printing/printservice.h). One read of the rows in turn, beside the window,
+// each page drawn on a thread of its own once its rows are in.
 #include "platform/windows/gridprint.h"
 
 #include "platform/threadpriority.h"
@@ -8,6 +8,7 @@
 #include "platform/windows/gridpageart.h"
 #include "platform/windows/handoff.h"
 #include "platform/windows/longwork.h"
+#include "platform/windows/printing/printservice.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -161,15 +162,35 @@ private:
     std::unique_ptr<QThread> m_thread;
 };
 
-// The rows of a grid without rows, or of no grid: long work of its finish alone.
-class NoRows : public RowReading
+// The grid's pages for the print service: drawn by a PageDrawer from the
+// rows the service reads in turn.
+class GridPages : public PageProducer
 {
 public:
-    int total() const override { return 0; }
-    void beginTotal() override {}
-    void settleTotal() override {}
-    std::unique_ptr<RowRead> readApart() override { return nullptr; }
-    bool readHere(const RowHandler &) override { return true; }
+    GridPages(const GridPagePlan &plan, std::shared_ptr<const GridPageArt> art, const GridModel *rows, int from, int to)
+        : m_plan(plan), m_art(std::move(art)), m_model(rows), m_from(from), m_to(to)
+    {
+    }
+
+    void start(QPdfWriter *writer) override
+    {
+        m_drawer = std::make_unique<PageDrawer>(writer, m_plan, m_art, m_from, m_to);
+        if (m_model && m_drawer->wantsRows())
+            m_rows = gridRowReading(*m_model);
+    }
+    RowReading *rows() override { return m_rows.get(); }
+    bool take(int row, const QVector<QVariant> &values) override { return m_drawer->take(row, values); }
+    bool finish() override { return m_drawer->finish(); }
+    void cancel() override { m_drawer->cancel(); }
+    void stop() override { m_drawer.reset(); } // cancels and waits for its thread
+
+private:
+    const GridPagePlan &m_plan;
+    std::shared_ptr<const GridPageArt> m_art;
+    const GridModel *m_model;
+    int m_from, m_to;
+    std::unique_ptr<PageDrawer> m_drawer;
+    std::unique_ptr<RowReading> m_rows;
 };
 
 } // namespace
@@ -177,55 +198,14 @@ public:
 PrintOutcome printGridPages(const GridPrintOrder &order, const GridPagePlan &plan,
                             std::shared_ptr<const GridPageArt> art, const GridModel *rows, QWidget *parent)
 {
-    const bool toQueue = order.file.isEmpty();
-    if (const QString refusal = toQueue ? printJobRefusal(order.job) : QString(); !refusal.isEmpty())
-        return PrintOutcome::failed(refusal);
-    PdfPaper paper = order.paper;
-    paper.layout.setOrientation(pageLayoutOrientation(plan.orientation));
-    CheckedPdf pdf;
-    if (PrintOutcome opened = pdf.open(order.file, paper); !opened)
-        return opened;
+    PrintOrder print{order.paper, order.file, order.job};
+    print.paper.layout.setOrientation(pageLayoutOrientation(plan.orientation));
     // A range chosen in the print dialog counts the plan's pages from 1.
     const int pages = plan.pageCount();
     const int from = order.fromPage > 0 ? std::min(order.fromPage - 1, pages) : 0;
     const int to = order.toPage > 0 ? std::min(order.toPage, pages) : pages;
-    PageDrawer drawer(pdf.writer(), plan, std::move(art), from, to);
-    HandOverWatch watch;
-    PrintOutcome outcome;
-    LongWorkSteps steps;
-    // After the rows, in the same progress window: the last pages and the
-    // end of the file, its check, then its place or the queue.
-    steps.finish = [&] {
-        outcome = drawer.finish() ? pdf.check() : PrintOutcome::failed(printCutWords(toQueue));
-        if (!outcome)
-            return false;
-        if (!toQueue) {
-            outcome = pdf.place();
-        } else {
-            PrintJob job = order.job;
-            job.file = pdf.fileName();
-            outcome = submitPrintJob(job, watch);
-        }
-        return bool(outcome);
-    };
-    steps.stopFinish = [&] {
-        drawer.cancel();
-        watch.cancel();
-    };
-    const RowHandler take = [&drawer](int row, const QVector<QVariant> &values) { return drawer.take(row, values); };
-    NoRows none;
-    const LongWorkEnd end = rows && drawer.wantsRows()
-                                ? readRowsWithProgress(parent, QStringLiteral("正在打印..."), *rows, take, steps)
-                                : readRowsWithProgress(parent, QStringLiteral("正在打印..."), none, take, steps);
-    drawer.cancel(); // ended already unless the read ended first
-    switch (end) {
-    case LongWorkEnd::Done:
-        return {};
-    case LongWorkEnd::Failed:
-        return outcome.end == LongWorkEnd::Failed ? outcome : PrintOutcome::failed(printReadWords(toQueue));
-    default:
-        return {end, {}};
-    }
+    GridPages producer(plan, std::move(art), rows, from, to);
+    return printCheckedPages(print, producer, parent);
 }
 
 void setPageDrawnWatcher(std::function<void(int page)> watcher) { g_pageDrawn = std::move(watcher); }

@@ -1,9 +1,10 @@
 #pragma once
-// Printing a grid's pages: one print path for a PDF and a printer's queue.
-// The pages of a range are drawn from one read of their rows in turn, beside
-// the window, into a PDF of our own; the PDF is checked whole, then it
-// replaces the clerk's file or goes to the queue. The end of the file and
-// the hand-over stay inside the progress window, with 取消.
+// Printing a grid's pages through the print service (printing/printservice.h),
+// for a PDF and a printer's queue alike. The pages of a range are drawn from
+// one read of their rows in turn, beside the window, into a PDF of our own;
+// the PDF is checked whole, then it replaces the clerk's file or goes to the
+// queue. The end of the file and the hand-over stay inside the progress
+// window, with 取消.
 #include "platform/gridpageplan.h"
 #include "platform/windows/gridpdf.h"
 #include "platform/windows/gridprintjob.h"

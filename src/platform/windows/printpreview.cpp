@@ -3,6 +3,7 @@
 #include "platform/windows/gridpdf.h"
 #include "platform/windows/printdocname.h"
 #include "platform/windows/printpaper.h"
+#include "platform/windows/printing/printservice.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -14,6 +15,8 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <QtMath>
+
+#include <atomic>
 
 namespace {
 
@@ -44,26 +47,36 @@ QPageLayout preparedPageLayout(const PrintPageSetup &page)
                        QPageLayout::Millimeter);
 }
 
-bool paintPreparedPages(QPagedPaintDevice &device, const QList<PreparedPage> &pages)
+// A print format's prepared pages for the print service: laid out already
+// (short, in memory), drawn on the service's worker beside the window.
+class PreparedPagesDrawer : public PageProducer
 {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    for (int i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !device.newPage())
-            return false;
-        paintPreparedPage(painter, pages.at(i), pixelsPerMm(device));
-    }
-    return painter.end();
-}
+public:
+    explicit PreparedPagesDrawer(QList<PreparedPage> pages) : m_pages(std::move(pages)) {}
 
-// The pages in a checked PDF at `path`, on the paper of `layout`.
-PrintOutcome writePreparedPdf(const QString &path, const QPageLayout &layout, int resolution,
-                              const QList<PreparedPage> &pages)
-{
-    return writeCheckedPdf(path, PdfPaper{layout, resolution, {}},
-                           [&pages](QPdfWriter &writer) { return paintPreparedPages(writer, pages); });
-}
+    void start(QPdfWriter *writer) override { m_writer = writer; }
+    bool finish() override
+    {
+        QPainter painter;
+        if (!painter.begin(m_writer))
+            return false;
+        bool drawn = true;
+        for (int i = 0; drawn && !m_cancelled && i < m_pages.size(); ++i) {
+            drawn = i == 0 || m_writer->newPage();
+            if (drawn)
+                paintPreparedPage(painter, m_pages.at(i), pixelsPerMm(*m_writer));
+        }
+        // The end writes the fonts and the trailer; whether they reached the
+        // disk is the file's check.
+        return painter.end() && drawn && !m_cancelled;
+    }
+    void cancel() override { m_cancelled = true; }
+
+private:
+    QList<PreparedPage> m_pages;
+    QPdfWriter *m_writer = nullptr;
+    std::atomic<bool> m_cancelled{false};
+};
 
 // The format as the printer's page now stands (after a page set-up).
 PrintTemplate followPrinter(PrintTemplate t, const QPrinter &printer)
@@ -85,25 +98,26 @@ QString fileNameSafe(QString s)
     return s.trimmed();
 }
 
-} // namespace
-
-QString suggestedPdfName(const PrintTemplate &t, const PrintContext &context)
+QString formatTitle(const PrintTemplate &t)
 {
-    // The title is the title band's first fixed text (the company name and
-    // the number there are placeholders).
-    QString title; // without the blanks that space a title out
+    // The title band's first fixed text (the company name and the number
+    // there are placeholders).
     for (const PrintBand &b : t.bands) {
         if (b.kind != PrintBandKind::Title)
             continue;
         for (const PrintObject &o : b.objects) {
-            if (o.kind == PrintObjectKind::Text && !o.text.contains(QLatin1Char('[')) && !o.text.trimmed().isEmpty()) {
-                title = printDocName(o.text);
-                break;
-            }
+            if (o.kind == PrintObjectKind::Text && !o.text.contains(QLatin1Char('[')) && !o.text.trimmed().isEmpty())
+                return printDocName(o.text);
         }
-        if (!title.isEmpty())
-            break;
     }
+    return {};
+}
+
+} // namespace
+
+QString suggestedPdfName(const PrintTemplate &t, const PrintContext &context)
+{
+    const QString title = formatTitle(t);
     QString number;
     if (const PrintDataset *head = findDataset(context.datasets, QStringLiteral("主项数据")))
         number = head->value(0, QStringLiteral("Billnum")).toString().trimmed();
@@ -120,14 +134,19 @@ void applyPageSetup(QPrinter &printer, const PrintPageSetup &page)
     printer.setPageLayout(preparedPageLayout(page));
 }
 
-bool printPreparedPages(QPrinter &printer, const QList<PreparedPage> &pages)
+PrintOutcome printPreparedPages(const PrintOrder &order, const QList<PreparedPage> &pages, QWidget *parent)
 {
-    return paintPreparedPages(printer, pages);
+    PreparedPagesDrawer drawer(pages);
+    return printCheckedPages(order, drawer, parent);
 }
 
-PrintOutcome exportPreparedPdf(const QString &path, const PrintPageSetup &page, const QList<PreparedPage> &pages)
+PrintOutcome exportPreparedPdf(const QString &path, const PrintPageSetup &page, const QList<PreparedPage> &pages,
+                               QWidget *parent)
 {
-    return writePreparedPdf(path, preparedPageLayout(page), 1200, pages);
+    PrintOrder order;
+    order.paper = {preparedPageLayout(page), 1200, {}};
+    order.file = path;
+    return printPreparedPages(order, pages, parent);
 }
 
 QImage preparedPageImage(const PreparedPage &page, double dotsPerInch)
@@ -144,6 +163,57 @@ QImage preparedPageImage(const PreparedPage &page, double dotsPerInch)
     return image;
 }
 
+namespace {
+
+// The printer set to the format's page, named after the format's title (the
+// queue's job name).
+void setUpFormatPrinter(QPrinter &printer, const PrintTemplate &t)
+{
+    applyPageSetup(printer, t.page);
+    printer.setDocName(formatTitle(t));
+}
+
+// The print dialog over `printer`, then the pages of the range it chose,
+// laid out for the paper it chose, through the print service: to the file
+// it named, else to its printer's queue. Cancelled when the dialog was; a
+// failure shows its words over `parent`.
+PrintOutcome printFormatWithDialog(QWidget *parent, QPrinter &printer, const PrintTemplate &t,
+                                   const PrintContext &context)
+{
+    const PrintTemplate before = followPrinter(t, printer);
+    QList<PreparedPage> pages = preparePages(before, context);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, std::max(1, int(pages.size())));
+    if (dialog.exec() != QDialog::Accepted)
+        return {LongWorkEnd::Cancelled, {}};
+    // The dialog may have changed the paper or turned it.
+    const PrintTemplate chosen = followPrinter(t, printer);
+    if (chosen.page.width != before.page.width || chosen.page.height != before.page.height)
+        pages = preparePages(chosen, context);
+    // A range chosen in the dialog counts the pages from 1.
+    const int count = int(pages.size());
+    const int from = printer.fromPage() > 0 ? std::min(printer.fromPage() - 1, count) : 0;
+    const int to = printer.toPage() > 0 ? std::min(printer.toPage(), count) : count;
+    pages = pages.mid(from, std::max(0, to - from));
+
+    const QPageLayout chosenLayout = printer.pageLayout();
+    PrintOrder order;
+    // The format places everything from the paper's edge.
+    order.paper = {QPageLayout(chosenLayout.pageSize(), chosenLayout.orientation(), QMarginsF(0, 0, 0, 0)),
+                   printer.resolution(), printer.docName()};
+    // A file named (the dialog's print to file) is written in its place; no
+    // name means the printer's queue.
+    order.file = printer.outputFileName();
+    if (order.file.isEmpty())
+        order.job = printJobFor(printer, {}, chosenLayout.orientation() == QPageLayout::Landscape);
+    const PrintOutcome outcome = printPreparedPages(order, pages, parent);
+    showPrintFailure(parent, outcome);
+    return outcome;
+}
+
+} // namespace
+
 QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t, const PrintContext &context)
 {
     PrintOutcome made;
@@ -152,14 +222,36 @@ QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t,
         showPrintFailure(parent, made);
         return nullptr;
     }
-    applyPageSetup(*printer, t.page);
+    setUpFormatPrinter(*printer, t);
     auto *dlg = new QPrintPreviewDialog(printer, parent);
     QObject::connect(dlg, &QObject::destroyed, [printer] { delete printer; });
     dlg->setWindowTitle(QStringLiteral("打印预览"));
+    // The preview draws on its own pictures of the pages, never on a queue.
     QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [t, context](QPrinter *p) {
-        printPreparedPages(*p, preparePages(followPrinter(t, *p), context));
+        QPainter painter;
+        if (!painter.begin(p))
+            return;
+        const QList<PreparedPage> pages = preparePages(followPrinter(t, *p), context);
+        for (int i = 0; i < pages.size(); ++i) {
+            if (i > 0 && !p->newPage())
+                return;
+            paintPreparedPage(painter, pages.at(i), pixelsPerMm(*p));
+        }
     });
     if (auto *bar = dlg->findChild<QToolBar *>()) {
+        // Qt's own 打印 (the toolbar's last action) paints on the dialog's
+        // printer, which Qt hands to the queue: ours goes through the print
+        // service in its place.
+        const QList<QAction *> actions = bar->actions();
+        if (QAction *print = actions.isEmpty() ? nullptr : actions.last()) {
+            QObject::disconnect(print, nullptr, dlg, nullptr);
+            print->setObjectName(QStringLiteral("print"));
+            print->setText(QStringLiteral("打印"));
+            QObject::connect(print, &QAction::triggered, dlg, [dlg, printer, t, context] {
+                if (printFormatWithDialog(dlg, *printer, t, context))
+                    dlg->accept(); // printed; a failure or 取消 keeps the preview
+            });
+        }
         QAction *pdf = bar->addAction(QStringLiteral("导出PDF"));
         pdf->setObjectName(QStringLiteral("exportPdf"));
         QObject::connect(pdf, &QAction::triggered, dlg, [dlg, printer, t, context] {
@@ -169,7 +261,7 @@ QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t,
             if (path.isEmpty())
                 return;
             const PrintTemplate now = followPrinter(t, *printer);
-            showPrintFailure(dlg, exportPreparedPdf(path, now.page, preparePages(now, context)));
+            showPrintFailure(dlg, exportPreparedPdf(path, now.page, preparePages(now, context), dlg));
         });
     }
     return dlg;
@@ -184,27 +276,16 @@ void showPrintPreview(QWidget *parent, const PrintTemplate &t, const PrintContex
     delete dlg;
 }
 
-bool printWithDialog(QWidget *parent, const PrintTemplate &t, const PrintContext &context)
+PrintOutcome printWithDialog(QWidget *parent, const PrintTemplate &t, const PrintContext &context)
 {
     PrintOutcome made;
-    const std::unique_ptr<QPrinter> paper = makePrinterBeside(parent, made);
-    if (!paper) {
+    const std::unique_ptr<QPrinter> printer = makePrinterBeside(parent, made);
+    if (!printer) {
         showPrintFailure(parent, made);
-        return false;
+        return made;
     }
-    QPrinter &printer = *paper;
-    applyPageSetup(printer, t.page);
-    QPrintDialog dlg(&printer, parent);
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    const QList<PreparedPage> pages = preparePages(followPrinter(t, printer), context);
-    if (printer.outputFileName().isEmpty())
-        return printPreparedPages(printer, pages);
-    // Printed to a file: checked whole before it replaces one there.
-    const PrintOutcome outcome =
-        writePreparedPdf(printer.outputFileName(), printer.pageLayout(), printer.resolution(), pages);
-    showPrintFailure(parent, outcome);
-    return bool(outcome);
+    setUpFormatPrinter(*printer, t);
+    return printFormatWithDialog(parent, *printer, t, context);
 }
 
 void setPdfPathChooser(std::function<QString(QWidget *parent)> chooser)

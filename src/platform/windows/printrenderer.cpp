@@ -40,11 +40,10 @@ bool toNumber(const QVariant &v, double &out)
     return ok;
 }
 
-// The widest beginning of the text that fits into the width.
-QString cutToWidth(const QString &text, const PrintFont &font, double widthMm)
+// The widest beginning of the text that fits into the width; `m` measures
+// the text's font at 100 pixels to the mm.
+QString cutToWidth(const QString &text, const QFontMetricsF &m, double widthMm)
 {
-    const QFont f = deviceFont(font, 100.0);
-    const QFontMetricsF m(f);
     const double limit = widthMm * 100.0;
     if (m.horizontalAdvance(text) <= limit)
         return text;
@@ -249,11 +248,20 @@ private:
                     y += b.height;
                 }
         }
+        // A bill has a few fonts and thousands of texts: each font is measured once.
+        QList<std::pair<PrintFont, QFontMetricsF>> measures;
+        const auto measureOf = [&measures](const PrintFont &font) -> const QFontMetricsF & {
+            for (const auto &[known, metrics] : measures)
+                if (known == font)
+                    return metrics;
+            measures.append({font, QFontMetricsF(deviceFont(font, 100.0))});
+            return measures.last().second;
+        };
         for (PreparedPage &p : m_pages)
             for (PreparedText &t : p.texts) {
                 t.text.replace(kPageCountMark, count);
                 if (!t.wordWrap)
-                    t.text = cutToWidth(t.text, t.font, t.rect.width() - 2 * kPadding);
+                    t.text = cutToWidth(t.text, measureOf(t.font), t.rect.width() - 2 * kPadding);
             }
     }
 
@@ -330,18 +338,23 @@ QList<PreparedPage> preparePages(const PrintTemplate &t, const PrintContext &con
 // Noto CJK OpenType fonts the PDF writer's text layer loses the digits beside
 // a letter and maps some characters to Kangxi radicals, so such a PDF could
 // not be searched or copied from. Noto stays as the last resort.
+// Looked up once: every text laid out or drawn asks, and the font database's
+// look-up costs about a millisecond (seconds over a long bill).
 QStringList pdfSafeChineseFamilies()
 {
-    static const QStringList candidates = {
-        QStringLiteral("宋体"),           QStringLiteral("SimSun"),
-        QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei"),
-        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Serif CJK SC"),
-        QStringLiteral("Noto Sans CJK SC")};
-    QStringList families;
-    for (const QString &family : candidates)
-        if (QFontDatabase::hasFamily(family))
-            families << family;
-    return families.isEmpty() ? candidates : families;
+    static const QStringList families = [] {
+        const QStringList candidates = {
+            QStringLiteral("宋体"),           QStringLiteral("SimSun"),
+            QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei"),
+            QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Serif CJK SC"),
+            QStringLiteral("Noto Sans CJK SC")};
+        QStringList installed;
+        for (const QString &family : candidates)
+            if (QFontDatabase::hasFamily(family))
+                installed << family;
+        return installed.isEmpty() ? candidates : installed;
+    }();
+    return families;
 }
 
 QFont deviceFont(const PrintFont &font, double pixelsPerMm)

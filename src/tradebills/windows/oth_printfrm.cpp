@@ -226,6 +226,8 @@ void TOth_Printfrm::BtPrintClick()
     if (!loadCurrent(QStringLiteral("打印"), t, path))
         return;
     TemplateLock lock(path);
+    // Printed whole, or the failure's words shown over this window as the
+    // print ends (printoutcome.h); the window stays either way.
     printWithDialog(this, t, m_context);
 }
 

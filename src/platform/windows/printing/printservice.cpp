@@ -1,0 +1,52 @@
+#include "platform/windows/printing/printservice.h"
+
+#include <memory>
+
+bool PageProducer::take(int, const QVector<QVariant> &) { return false; }
+
+PrintOutcome printCheckedPages(const PrintOrder &order, PageProducer &pages, QWidget *parent)
+{
+    const bool toQueue = order.file.isEmpty();
+    if (const QString refusal = toQueue ? printJobRefusal(order.job) : QString(); !refusal.isEmpty())
+        return PrintOutcome::failed(refusal);
+    CheckedPdf pdf;
+    if (PrintOutcome opened = pdf.open(order.file, order.paper); !opened)
+        return opened;
+    pages.start(pdf.writer());
+    HandOverWatch watch;
+    PrintOutcome outcome;
+    LongWorkSteps steps;
+    // After the rows, in the same progress window: the last pages and the
+    // end of the file, its check, then its place or the queue.
+    steps.finish = [&] {
+        outcome = pages.finish() ? pdf.check() : PrintOutcome::failed(printCutWords(toQueue));
+        if (!outcome)
+            return false;
+        if (!toQueue) {
+            outcome = pdf.place();
+        } else {
+            PrintJob job = order.job;
+            job.file = pdf.fileName();
+            outcome = submitPrintJob(job, watch);
+        }
+        return bool(outcome);
+    };
+    steps.stopFinish = [&] {
+        pages.cancel();
+        watch.cancel();
+    };
+    const RowHandler take = [&pages](int row, const QVector<QVariant> &values) { return pages.take(row, values); };
+    RowReading *rows = pages.rows();
+    // Pages of no rows to read: long work of its finish alone.
+    const std::unique_ptr<RowReading> none = rows ? nullptr : numberedRowsHere(0);
+    const LongWorkEnd end = readRowsWithProgress(parent, QStringLiteral("正在打印..."), rows ? *rows : *none, take, steps);
+    pages.stop(); // ended already unless the read ended first; before the PDF goes
+    switch (end) {
+    case LongWorkEnd::Done:
+        return {};
+    case LongWorkEnd::Failed:
+        return outcome.end == LongWorkEnd::Failed ? outcome : PrintOutcome::failed(printReadWords(toQueue));
+    default:
+        return {end, {}};
+    }
+}
