@@ -23,7 +23,7 @@
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size (shared with bench_reports).
 
-#include "benchclick.h"
+#include "benchshownclick.h"
 #include "benchwatch.h"
 #include "benchbareread.h"
 #include "benchbusy.h"
@@ -220,14 +220,14 @@ int main(int argc, char **argv)
 
     // (d) 打印 from any state.
     auto clicked = [](const char *state, const bench::ClickFigure &c) {
-        std::printf("(d) 打印 %-28s progress window after %7.1f ms, on screen after %7.1f ms, GUI gap %6.1f ms "
+        std::printf("(d) 打印 %-28s first progress window after %7.1f ms, first window on screen after %7.1f ms, GUI gap %6.1f ms "
                     "(target <= 100)%s\n",
                     state, c.exists, c.shown, c.longest,
-                    bench::fullSize() && (c.exists > 100 || c.longest > 100) ? "  MISSED" : "");
+                    bench::fullSize() && (c.shown < 0 || c.shown > 100 || c.longest > 100) ? "  MISSED" : "");
         std::fflush(stdout);
     };
     CycleTitleSort(grid, grid->columnOf(QStringLiteral("Unitsum")));
-    clicked("right after a title click:", bench::clickToProgress([&] { w->BprintClick(); }));
+    clicked("right after a title click:", bench::clickToShownWindow([&] { w->BprintClick(); }));
     while (grid->gridModel()->isSortingApart() || grid->gridModel()->areSumsPending())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     w->BcloseClick();
@@ -235,7 +235,7 @@ int main(int argc, char **argv)
     w = ShowReport(SalesReport::OutDetail, QStringLiteral("mainfrm"), year);
     QCoreApplication::processEvents();
     const bool pending = w->DBGridEh1->gridModel()->isCountPending();
-    clicked(pending ? "while the window counts:" : "(counted already):", bench::clickToProgress([&] { w->BprintClick(); }));
+    clicked(pending ? "while the window counts:" : "(counted already):", bench::clickToShownWindow([&] { w->BprintClick(); }));
     (void)w->DBGridEh1->rowCount();
 
     w->BcloseClick();

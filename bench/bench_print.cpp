@@ -18,7 +18,7 @@
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size (shared with bench_reports).
 
-#include "benchclick.h"
+#include "benchshownclick.h"
 #include "benchreports.h"
 #include "benchsales.h"
 #include "benchsortedyear.h"
@@ -53,9 +53,10 @@ double processCpuMs()
 
 void printClick(const char *state, const bench::ClickFigure &f)
 {
-    std::printf("(a) 打印 %-28s progress window after %7.1f ms, on screen after %7.1f ms, GUI gap %6.1f ms "
+    std::printf("(a) 打印 %-28s first progress window after %7.1f ms, first window on screen after %7.1f ms, GUI gap %6.1f ms "
                 "(target <= 100)%s\n",
-                state, f.exists, f.shown, f.longest, bench::fullSize() && (f.exists > 100 || f.longest > 100) ? "  MISSED" : "");
+                state, f.exists, f.shown, f.longest,
+                bench::fullSize() && (f.shown < 0 || f.shown > 100 || f.longest > 100) ? "  MISSED" : "");
     std::fflush(stdout);
 }
 
@@ -79,7 +80,7 @@ int main(int argc, char **argv)
 
     // (a) Right after a title click, then in a window opened anew, still counting.
     CycleTitleSort(grid, amount);
-    printClick("right after a title click:", bench::clickToProgress([&] { w->BprintClick(); }));
+    printClick("right after a title click:", bench::clickToShownWindow([&] { w->BprintClick(); }));
     while (grid->gridModel()->isSortingApart() || grid->gridModel()->areSumsPending())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     w->BcloseClick();
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     const bool pending = counting->DBGridEh1->gridModel()->isCountPending();
     printClick(pending ? "while the window counts:" : "(counted already):",
-               bench::clickToProgress([&] { counting->BprintClick(); }));
+               bench::clickToShownWindow([&] { counting->BprintClick(); }));
     grid = counting->DBGridEh1;
     (void)grid->rowCount();
     CycleTitleSort(grid, amount);

@@ -2,7 +2,7 @@
 // titles, the rows, the sum row and the page footer.
 #include "platform/windows/gridpageart.h"
 
-#include "platform/windows/gridprinter.h"
+#include "platform/windows/gridpagesetup.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,7 +12,7 @@
 QImage GridPageArt::sheet(const GridPagePlan &plan, int index, int dpi, const CellText &cell) const
 {
     const double pxPerMm = dpi / 25.4;
-    const double margin = GridPrinter::marginMm;
+    const double margin = gridMarginMm;
     const QSizeF size = plan.area + QSizeF(2 * margin, 2 * margin);
     QImage image((size * pxPerMm).toSize(), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(std::lround(pxPerMm * 1000)));
@@ -137,9 +137,9 @@ void GridPageArt::paint(QPainter &painter, const GridPagePlan &plan, int index, 
     const int pageCount = plan.pageCount();
     painter.setPen(Qt::black);
     painter.drawText(footer, Qt::AlignLeft | Qt::AlignBottom,
-                     GridPrinter::expandPageText(footerLeft, date, index + 1, pageCount));
+                     expandPageText(footerLeft, date, index + 1, pageCount));
     painter.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom,
-                     GridPrinter::expandPageText(footerCentre, date, index + 1, pageCount));
+                     expandPageText(footerCentre, date, index + 1, pageCount));
     painter.drawText(footer, Qt::AlignRight | Qt::AlignBottom,
-                     GridPrinter::expandPageText(footerRight, date, index + 1, pageCount));
+                     expandPageText(footerRight, date, index + 1, pageCount));
 }

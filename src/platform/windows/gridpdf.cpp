@@ -4,7 +4,7 @@
 #include "platform/windows/gridpdf.h"
 
 #include "platform/temporaries.h"
-#include "platform/windows/gridprinter.h"
+#include "platform/windows/gridpagesetup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,9 +64,7 @@ protected:
 void setUpGridPaper(QPrinter &printer, const QString &title)
 {
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(GridPrinter::marginMm, GridPrinter::marginMm, GridPrinter::marginMm,
-                                     GridPrinter::marginMm),
-                           QPageLayout::Millimeter);
+    printer.setPageMargins(QMarginsF(gridMarginMm, gridMarginMm, gridMarginMm, gridMarginMm), QPageLayout::Millimeter);
     printer.setDocName(title);
 }
 

@@ -4,6 +4,7 @@
 // a printer's queue. A failure leaves the older file as it was and nothing
 // beside it.
 #include "platform/gridpageplan.h"
+#include "platform/windows/gridpagesetup.h"
 #include "platform/windows/printoutcome.h"
 
 #include <QPageLayout>
@@ -23,7 +24,7 @@ QPageLayout::Orientation pageLayoutOrientation(PageOrientation orientation);
 struct PdfPaper
 {
     QPageLayout layout;
-    int resolution = 1200;
+    int resolution = gridPrintDpi;
     QString title;
 };
 

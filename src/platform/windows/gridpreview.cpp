@@ -1,9 +1,9 @@
 #include "platform/windows/gridpreview.h"
 
 #include "platform/threadpriority.h"
-#include "platform/windows/datagrid.h"
+#include "platform/windows/gridmodel.h"
 #include "platform/windows/gridpageart.h"
-#include "platform/windows/gridprinter.h"
+#include "platform/windows/gridpagesetup.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -79,9 +79,9 @@ private:
     GridPreview *m_preview;
 };
 
-GridPreview::GridPreview(const GridPrinter &printer, GridPass pass, QPrinter *paper, QWidget *parent)
-    : QDialog(parent), m_printer(printer), m_pass(std::move(pass)), m_measuredDpi(paper->resolution()), m_paper(paper),
-      m_art(printer.pageArt())
+GridPreview::GridPreview(GridPreviewSource source, GridPass pass, QPrinter *paper, QWidget *parent)
+    : QDialog(parent), m_source(std::move(source)), m_pass(std::move(pass)), m_measuredDpi(paper->resolution()),
+      m_paper(paper)
 {
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -201,7 +201,7 @@ void GridPreview::replan(std::optional<PageOrientation> orientation)
     const int firstRow = m_page < pageCount() ? m_plan.page(m_page).firstRow : 0;
     // The plan is arithmetic over its runs of rows and bands of columns:
     // made at once however long the grid.
-    m_plan = GridPrinter::planPages(m_pass.input, *m_paper, orientation);
+    m_plan = planGridPages(m_pass.input, *m_paper, orientation);
     m_paper->setPageOrientation(m_plan.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                                   : QPageLayout::Portrait);
     ++m_layout;
@@ -258,7 +258,7 @@ void GridPreview::zoomBy(int steps)
 
 int GridPreview::pageDpi() const
 {
-    const QSizeF sheetMm = m_plan.area + QSizeF(2 * GridPrinter::marginMm, 2 * GridPrinter::marginMm);
+    const QSizeF sheetMm = m_plan.area + QSizeF(2 * gridMarginMm, 2 * gridMarginMm);
     const double screenDpi = std::max(1, m_sheet->logicalDpiX());
     double dpi = m_factor * screenDpi;
     if (m_zoom != Zoom::Factor && !sheetMm.isEmpty()) {
@@ -277,8 +277,8 @@ int GridPreview::pageDpi() const
 void GridPreview::placeSheet()
 {
     const double pxPerMm = pageDpi() / 25.4;
-    const QSizeF sheetMm = m_plan.area + QSizeF(2 * GridPrinter::marginMm, 2 * GridPrinter::marginMm);
-    // As large as the page's picture (GridPrinter::pageImage).
+    const QSizeF sheetMm = m_plan.area + QSizeF(2 * gridMarginMm, 2 * gridMarginMm);
+    // As large as the page's picture (GridPageArt::sheet).
     const QSize page = (sheetMm * pxPerMm).toSize();
     m_sheet->resize(page + QSize(2 * sheetGap, 2 * sheetGap));
     m_sheet->update();
@@ -318,17 +318,26 @@ const QImage &GridPreview::drawn(int page)
     QImage image;
     const bool far = !rowsAtHand(p);
     if (far && m_farFirst >= 0 && p.firstRow >= m_farFirst && p.firstRow + p.rowCount <= m_farFirst + m_farRows.size()) {
-        image = GridPrinter::pageImage(*m_art, m_plan, page, dots, m_farRows.mid(p.firstRow - m_farFirst, p.rowCount));
+        image = m_source.art->sheet(m_plan, page, dots, m_farRows.mid(p.firstRow - m_farFirst, p.rowCount));
     } else {
         if (far)
             readFarRows(p);
         if (far && m_farThread) {
             // The page without its rows until they come; not kept.
-            m_pending = GridPrinter::pageImage(*m_art, m_plan, page, dots, {});
+            m_pending = m_source.art->sheet(m_plan, page, dots, QVector<QVector<QVariant>>{});
             m_pending.setDevicePixelRatio(ratio);
             return m_pending;
         }
-        image = m_printer.pageImage(m_plan, page, dots, &m_pass);
+        // The rows the pass kept, else the grid's own (held whole, or read here).
+        const GridPageArt &art = *m_source.art;
+        image = art.sheet(m_plan, page, dots, [&](int row, int logical) {
+            if (row < m_pass.firstRows.size())
+                return art.cellText(m_pass.firstRows[row], row, logical);
+            const int kept = row - m_pass.lastRowsFrom;
+            if (kept >= 0 && kept < m_pass.lastRows.size())
+                return art.cellText(m_pass.lastRows[kept], row, logical);
+            return m_source.rows ? m_source.rows->displayText(row, logical) : QString();
+        });
     }
     Drawn d{page, dpi, m_layout, image};
     d.image.setDevicePixelRatio(ratio);
@@ -346,8 +355,7 @@ const QImage &GridPreview::drawn(int page)
 
 bool GridPreview::rowsAtHand(const GridPage &page) const
 {
-    const DataGrid *grid = m_printer.grid();
-    if (page.rowCount == 0 || !grid || !grid->gridModel()->readsOnDemand())
+    if (page.rowCount == 0 || !m_source.rows || !m_source.rows->readsOnDemand())
         return true;
     // The first and the last rows, kept by the pass.
     const int end = page.firstRow + page.rowCount;
@@ -361,8 +369,7 @@ void GridPreview::readFarRows(const GridPage &page)
     if (m_farThread && m_farAsked == page.firstRow)
         return; // under way
     stopFarRead();
-    const DataGrid *grid = m_printer.grid();
-    std::shared_ptr<RowRead> read(grid ? grid->gridModel()->readApart() : nullptr);
+    std::shared_ptr<RowRead> read(m_source.rows ? m_source.rows->readApart() : nullptr);
     if (!read)
         return; // only this thread can read them: read where the page is drawn
     // A few pages either side come with it, for the pages turned next.
@@ -441,15 +448,15 @@ void GridPreview::printPages()
     // Texts are measured again on a printer of another resolution: a cell
     // fits its column there as it did here.
     if (m_paper->resolution() != m_measuredDpi) {
-        std::optional<GridPass> pass = m_printer.measurePages(m_paper, this);
+        std::optional<GridPass> pass = m_source.measure(m_paper, this);
         if (!pass)
             return;
         m_pass = std::move(*pass);
         m_measuredDpi = m_paper->resolution();
     }
     // The dialog may have turned the paper or changed it.
-    const GridPagePlan plan = GridPrinter::planPages(m_pass.input, *m_paper, orientationOf(*m_paper));
-    if (m_printer.printPages(m_paper, plan, this)) // a failure showed its words; the preview stays
+    const GridPagePlan plan = planGridPages(m_pass.input, *m_paper, orientationOf(*m_paper));
+    if (m_source.print(m_paper, plan, this)) // a failure showed its words; the preview stays
         accept();
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 #include "platform/gridpageplan.h"
-#include "platform/windows/gridprinter.h"
+#include "platform/windows/gridpass.h"
+#include "platform/windows/printoutcome.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class GridModel;
 class GridPageArt;
 class QAction;
+class QPagedPaintDevice;
 class QThread;
 class RowRead;
 class QComboBox;
@@ -27,13 +31,24 @@ class QScrollArea;
 // result are read beside the window; the page shows its rows when they
 // come. Pages, zoom, orientation, page set-up and 打印. PgUp/PgDn,
 // Home/End and Return in the page box turn the pages; Esc closes.
+// What the preview asks of the printer it shows the pages of: the art the
+// pages are drawn from, their rows, the pass again on a printer of another
+// resolution, and the print of a plan's pages (a failure shows its words).
+struct GridPreviewSource
+{
+    std::shared_ptr<const GridPageArt> art;
+    const GridModel *rows = nullptr; // none: a title and text lines only
+    std::function<std::optional<GridPass>(QPagedPaintDevice *paper, QWidget *parent)> measure;
+    std::function<PrintOutcome(QPrinter *printer, const GridPagePlan &plan, QWidget *parent)> print;
+};
+
 class GridPreview : public QDialog
 {
     Q_OBJECT
 public:
-    // `pass` is the printer's pass over the rows on `paper`, the printer that
+    // `pass` is the source's pass over the rows on `paper`, the printer that
     // prints (its paper turns with the preview).
-    GridPreview(const GridPrinter &printer, GridPass pass, QPrinter *paper, QWidget *parent = nullptr);
+    GridPreview(GridPreviewSource source, GridPass pass, QPrinter *paper, QWidget *parent = nullptr);
     ~GridPreview() override;
 
     const GridPagePlan &plan() const { return m_plan; }
@@ -80,7 +95,7 @@ private:
     void printPages();
     const QImage &drawn(int page);
 
-    const GridPrinter &m_printer;
+    GridPreviewSource m_source;
     GridPass m_pass;
     int m_measuredDpi = 0;
     QPrinter *m_paper;
@@ -90,7 +105,6 @@ private:
     Zoom m_zoom = Zoom::FitWidth;
     double m_factor = 1;
     QList<Drawn> m_drawn; // the pages drawn last, the newest first
-    std::shared_ptr<const GridPageArt> m_art;
     // Rows far into a long result, read apart around the page asked for.
     int m_farFirst = -1; // the first row of m_farRows
     QVector<QVector<QVariant>> m_farRows;

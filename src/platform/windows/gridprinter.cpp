@@ -13,10 +13,12 @@
 #include "platform/windows/printpaper.h"
 #include "platform/windows/printrenderer.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <algorithm>
@@ -24,7 +26,6 @@
 namespace {
 
 constexpr double maximumPointSize = 10; // a large screen font would waste paper
-constexpr int pdfResolution = 1200;     // a printer's high resolution in a PDF
 
 bool isRowNumberColumn(const GridColumn &c) { return c.rowNumber || c.field.isEmpty(); }
 
@@ -39,15 +40,6 @@ GridPrinter::GridPrinter(Style style)
     } else {
         m_footerCentre = pages;
     }
-}
-
-QString GridPrinter::expandPageText(const QString &text, const QDate &date, int page, int pages)
-{
-    QString out = text;
-    out.replace(QStringLiteral("&[date]"), date.toString(QStringLiteral("yyyy-MM-dd")), Qt::CaseInsensitive);
-    out.replace(QStringLiteral("&[Pages]"), QString::number(pages), Qt::CaseInsensitive);
-    out.replace(QStringLiteral("&[Page]"), QString::number(page), Qt::CaseInsensitive);
-    return out;
 }
 
 QFont GridPrinter::songtiFont(double pointSize, bool bold)
@@ -119,17 +111,6 @@ std::optional<GridPass> GridPrinter::measurePages(QPagedPaintDevice *paper, QWid
     return measureGridPass(passSetup(), paper, parent);
 }
 
-GridPagePlan GridPrinter::planPages(PagePlanInput measured, const QPagedPaintDevice &paper,
-                                    std::optional<PageOrientation> orientation)
-{
-    // The paper's size with our margins, whatever the printer was given.
-    const QPageLayout layout(paper.pageLayout().pageSize(), QPageLayout::Portrait,
-                             QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
-    measured.portraitArea = layout.paintRect(QPageLayout::Millimeter).size();
-    measured.orientation = orientation;
-    return PlanGridPages(measured);
-}
-
 GridPagePlan GridPrinter::preparePages(QPagedPaintDevice *paper, std::optional<PageOrientation> orientation) const
 {
     const std::optional<GridPass> pass = measurePages(paper);
@@ -138,6 +119,8 @@ GridPagePlan GridPrinter::preparePages(QPagedPaintDevice *paper, std::optional<P
 
 void GridPrinter::preview(QWidget *parent)
 {
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     PrintOutcome made;
     const std::unique_ptr<QPrinter> printer = makePrinterBeside(parent, made);
     if (!printer) {
@@ -145,10 +128,26 @@ void GridPrinter::preview(QWidget *parent)
         return;
     }
     setUpGridPaper(*printer, printDocName(m_title));
-    std::optional<GridPass> pass = measurePages(printer.get(), parent);
+    std::optional<GridPass> pass;
+    {
+        // One wait before the first window, counted from the click: the
+        // pass's window shows when the printer's would have (at once when
+        // that one showed), not after a wait of its own.
+        const int showAfterMs = longWorkShowAfterMs();
+        const auto restore = qScopeGuard([showAfterMs] { setLongWorkShowAfterMs(showAfterMs); });
+        setLongWorkShowAfterMs(int(std::max<qint64>(0, showAfterMs - sinceClick.elapsed())));
+        pass = measurePages(printer.get(), parent);
+    }
     if (!pass)
         return;
-    GridPreview dialog(*this, std::move(*pass), printer.get(), parent);
+    GridPreviewSource source;
+    source.art = pageArt();
+    source.rows = m_grid ? m_grid->gridModel() : nullptr;
+    source.measure = [this](QPagedPaintDevice *paper, QWidget *over) { return measurePages(paper, over); };
+    source.print = [this](QPrinter *paper, const GridPagePlan &plan, QWidget *over) {
+        return printPages(paper, plan, over);
+    };
+    GridPreview dialog(std::move(source), std::move(*pass), printer.get(), parent);
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         dialog.resize(screen->availableGeometry().size() * 0.85);
     dialog.exec();
@@ -214,7 +213,7 @@ PrintOutcome GridPrinter::printToPdf(const QString &path, QWidget *parent)
     // a printer: a QPrinter asks the print service for its default printer
     // as it is made, and waits as long as a stopped service keeps it.
     QPdfWriter paper{QString()};
-    paper.setResolution(pdfResolution);
+    paper.setResolution(gridPrintDpi);
     paper.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                     QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter));
     const std::optional<GridPass> pass = measurePages(&paper, parent);
@@ -222,7 +221,7 @@ PrintOutcome GridPrinter::printToPdf(const QString &path, QWidget *parent)
         return {LongWorkEnd::Cancelled, {}};
     const GridPagePlan plan = planPages(pass->input, paper);
     GridPrintOrder order;
-    order.paper = {paper.pageLayout(), pdfResolution, printDocName(m_title)};
+    order.paper = {paper.pageLayout(), gridPrintDpi, printDocName(m_title)};
     order.file = path;
     const PrintOutcome outcome = printGridPages(order, plan, pageArt(), m_grid ? m_grid->gridModel() : nullptr, parent);
     showPrintFailure(parent, outcome);

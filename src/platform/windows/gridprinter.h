@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/gridpageplan.h"
+#include "platform/windows/gridpagesetup.h"
 #include "platform/windows/gridpass.h"
 #include "platform/windows/gridprint.h"
 #include "platform/windows/longwork.h"
@@ -45,7 +46,7 @@ public:
     };
 
     static constexpr double minimumPointSize = 8;
-    static constexpr double marginMm = 10;
+    static constexpr double marginMm = gridMarginMm;
 
     explicit GridPrinter(Style style = Style::List);
 
@@ -74,10 +75,12 @@ public:
     // progress window over `parent`: what the plans are made from. None after
     // 取消 or when the read failed.
     std::optional<GridPass> measurePages(QPagedPaintDevice *paper, QWidget *parent = nullptr) const;
-    // The pages of the pass's measures on the paper's size (our margins);
-    // the orientation from the widths unless given.
+    // The pages of the pass's measures on the paper's size (planGridPages).
     static GridPagePlan planPages(PagePlanInput measured, const QPagedPaintDevice &paper,
-                                  std::optional<PageOrientation> orientation = {});
+                                  std::optional<PageOrientation> orientation = {})
+    {
+        return planGridPages(std::move(measured), paper, orientation);
+    }
     // Both at once (no plan's pages after 取消).
     GridPagePlan preparePages(QPagedPaintDevice *paper, std::optional<PageOrientation> orientation = {}) const;
     // The plan's pages (the printer's page range, else all), printed through
@@ -98,8 +101,11 @@ public:
     double printPointSize() const;
     QFont bodyFont() const;
 
-    // Page header and footer texts: &[date] (yyyy-MM-dd), &[Page], &[Pages].
-    static QString expandPageText(const QString &text, const QDate &date, int page, int pages);
+    // Page header and footer texts (gridpagesetup.h).
+    static QString expandPageText(const QString &text, const QDate &date, int page, int pages)
+    {
+        return ::expandPageText(text, date, page, pages);
+    }
     // "宋体" where installed, else an installed Chinese font of the same kind.
     static QFont songtiFont(double pointSize, bool bold = false);
 

@@ -1,6 +1,8 @@
-// A print job's hand-over to the queue: our own connection to the print
-// service, so that the hand-over runs beside the progress window, gives up
-// on 取消 or a silent service, and tells why a queue refused.
+// A print job's hand-over to the queue through libcups' destination calls:
+// the look-up on a thread of its own that may be left to end alone (libcups
+// waits there on connections of its own), the job on our own connection,
+// so that the hand-over runs beside the progress window, gives up on 取消 or
+// a silent service, and tells why a queue refused.
 #include "platform/windows/gridprintjob.h"
 
 #include <QDateTime>
@@ -11,7 +13,12 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -22,6 +29,9 @@ std::atomic<int> g_timeLimitMs{30000};
 const QPrintEngine::PrintEnginePropertyKey queueOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 // How often a silent connection asks the watch whether to go on.
 constexpr double askEverySeconds = 0.2;
+// How often the hand-over asks the watch while the look-up runs.
+constexpr std::chrono::milliseconds lookUpTurn{20};
+constexpr int chunkBytes = 64 << 10;
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -48,55 +58,182 @@ struct SilenceWatch
     }
 };
 
+// The destination and what it supports, looked up by libcups on the look-up's
+// thread. Shared with that thread: whichever lets go last frees it.
+struct DestLookUp
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    cups_dest_t *dest = nullptr;
+    cups_dinfo_t *info = nullptr;
+    ipp_status_t status = IPP_STATUS_OK;
+    QByteArray reason;
+
+    ~DestLookUp()
+    {
+        if (info)
+            cupsFreeDestInfo(info);
+        if (dest)
+            cupsFreeDests(1, dest);
+    }
+};
+
+// libcups looks the destination up on connections of its own: the queue on
+// the print service, else a printer on the network (its queue made on the
+// way), then the instance's saved options. It waits there on a silent
+// service past any limit set here, so it runs on a thread that the
+// hand-over may leave to end alone.
+std::shared_ptr<DestLookUp> lookUpDestination(const QueueName &name)
+{
+    auto lookUp = std::make_shared<DestLookUp>();
+    std::thread([lookUp, name] {
+        cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.queue.constData(),
+                                             name.instance.isEmpty() ? nullptr : name.instance.constData());
+        cups_dinfo_t *info = dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest) : nullptr;
+        // The error is this thread's: libcups keeps it per thread.
+        const ipp_status_t status = cupsLastError();
+        const QByteArray reason = cupsLastErrorString();
+        std::lock_guard lock(lookUp->mutex);
+        lookUp->dest = dest;
+        lookUp->info = info;
+        lookUp->status = status;
+        lookUp->reason = reason;
+        lookUp->done = true;
+        lookUp->ended.notify_all();
+    }).detach();
+    return lookUp;
+}
+
+// The options as libcups takes them; valid while `options` lives.
+QList<cups_option_t> cupsOptions(const JobOptions &options)
+{
+    QList<cups_option_t> out;
+    for (const auto &[name, value] : options)
+        out.append(cups_option_t{const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
+    return out;
+}
+
+JobOptions destinationOptions(const cups_dest_t &dest)
+{
+    JobOptions out;
+    for (int i = 0; i < dest.num_options; ++i)
+        out.append({QByteArray(dest.options[i].name), QByteArray(dest.options[i].value)});
+    return out;
+}
+
+// Cancels a job the queue holds, on a connection of its own (the job's own
+// may be cut in the middle of its document). True when the queue cancelled it.
+bool cancelAtQueue(cups_dest_t *dest, int job, HandOverWatch &watch)
+{
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                int(1000 * askEverySeconds), nullptr);
+    if (!http)
+        return false;
+    // After 取消 the watch gives up at the first moment of silence, else at
+    // the time limit.
+    SilenceWatch silence{&watch};
+    httpSetTimeout(http, askEverySeconds, &SilenceWatch::timedOut, &silence);
+    const bool cancelled = cupsCancelDestJob(http, dest, job) <= IPP_STATUS_OK_CONFLICTING;
+    httpClose(http);
+    return cancelled;
+}
+
+// The job on our own connection: created, its document sent, finished.
+QueueAnswer sendJob(const PrintJob &job, cups_dest_t *dest, cups_dinfo_t *info, http_t *http, SilenceWatch &silence,
+                    HandOverWatch &watch)
+{
+    QueueAnswer answer;
+    const JobOptions options = jobOptionsOver(destinationOptions(*dest), job.options);
+    QList<cups_option_t> encoded = cupsOptions(options);
+    const QByteArray title = job.title.toUtf8();
+    int id = 0;
+    const ipp_status_t created = cupsCreateDestJob(http, dest, info, &id, title.constData(), int(encoded.size()),
+                                                   encoded.isEmpty() ? nullptr : encoded.data());
+    if (created > IPP_STATUS_OK_CONFLICTING || id <= 0) {
+        answer.cancelled = watch.cancelled() && silence.gaveUp;
+        answer.noAnswer = silence.gaveUp || created == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        answer.reason = QString::fromUtf8(cupsLastErrorString());
+        return answer;
+    }
+    QFile file(job.file);
+    bool whole = file.open(QIODevice::ReadOnly)
+                 && cupsStartDestDocument(http, dest, info, id, title.constData(), CUPS_FORMAT_PDF, 0, nullptr, 1)
+                        == HTTP_STATUS_CONTINUE;
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    while (whole && watch.goOn()) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n <= 0) {
+            whole = n == 0;
+            break;
+        }
+        whole = cupsWriteRequestData(http, chunk.constData(), size_t(n)) == HTTP_STATUS_CONTINUE;
+    }
+    if (!whole || !watch.goOn()) {
+        // Never finished: the document cut off here must not print. The
+        // connection goes first, so the queue drops what it had of it.
+        httpShutdown(http);
+        cancelAtQueue(dest, id, watch);
+        answer.cancelled = watch.cancelled();
+        answer.noAnswer = !answer.cancelled;
+        return answer;
+    }
+    const ipp_status_t finished = cupsFinishDestDocument(http, dest, info);
+    const QString reason = QString::fromUtf8(cupsLastErrorString());
+    // The one reading of 取消 that decides a job handed over whole: unless it
+    // was pressed, the job is the queue's. Pressed, the job is cancelled at
+    // the queue; one that could not be cancelled may print, and is done.
+    if (watch.cancelled()) {
+        if (cancelAtQueue(dest, id, watch)) {
+            answer.cancelled = true;
+            return answer;
+        }
+        answer.job = id;
+        return answer;
+    }
+    if (finished > IPP_STATUS_OK_CONFLICTING) {
+        answer.noAnswer = silence.gaveUp || finished == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        answer.reason = reason;
+        return answer;
+    }
+    answer.job = id;
+    return answer;
+}
+
 QueueAnswer handToService(const PrintJob &job, HandOverWatch &watch)
 {
     QueueAnswer answer;
+    // Our own connection first: a service that does not run is told at once.
     http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 g_timeLimitMs.load(), watch.cancelFlag());
     if (!http) {
+        answer.cancelled = watch.cancelled();
         answer.noAnswer = true;
+        return answer;
+    }
+    const std::shared_ptr<DestLookUp> lookUp = lookUpDestination(splitQueueName(job.printer));
+    {
+        std::unique_lock lock(lookUp->mutex);
+        while (!lookUp->done && watch.goOn())
+            lookUp->ended.wait_for(lock, lookUpTurn);
+    }
+    if (!lookUp->done) {
+        // Given up: the look-up ends alone, and frees what it found.
+        httpClose(http);
+        answer.cancelled = watch.cancelled();
+        answer.noAnswer = !answer.cancelled;
+        return answer;
+    }
+    watch.answered();
+    if (!lookUp->dest || !lookUp->info) {
+        httpClose(http);
+        answer.noAnswer = lookUp->status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        answer.reason = QString::fromUtf8(lookUp->reason);
         return answer;
     }
     SilenceWatch silence{&watch};
     httpSetTimeout(http, askEverySeconds, &SilenceWatch::timedOut, &silence);
-    QList<cups_option_t> options;
-    for (const auto &[name, value] : job.options)
-        options.append(cups_option_t{const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
-    // The request made here, on this connection alone: libcups' own
-    // cupsPrintFile2 first looks the queue up on connections of its own,
-    // which wait on a silent service past any time limit set here.
-    const QByteArray printer = job.printer.toUtf8();
-    for (const char *kind : {"printers", "classes"}) {
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/%s/%s",
-                         kind, printer.constData());
-        ipp_t *request = ippNewRequest(IPP_OP_PRINT_JOB);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, job.title.toUtf8().constData());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
-        cupsEncodeOptions2(request, int(options.size()), options.isEmpty() ? nullptr : options.data(),
-                           IPP_TAG_OPERATION);
-        cupsEncodeOptions2(request, int(options.size()), options.isEmpty() ? nullptr : options.data(), IPP_TAG_JOB);
-        const QByteArray resource = QByteArray("/") + kind + "/" + printer;
-        ipp_t *response = cupsDoFileRequest(http, request, resource.constData(), QFile::encodeName(job.file).constData());
-        if (ipp_attribute_t *id = response ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr)
-            answer.job = cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? ippGetInteger(id, 0) : 0;
-        ippDelete(response);
-        // A class is asked for as one when no printer has its name.
-        if (answer.job > 0 || cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND || silence.gaveUp)
-            break;
-    }
-    if (answer.job > 0 && watch.cancelled()) {
-        // 取消 came as the queue took the file: 取消 sends nothing. The
-        // watch gives this up after a moment of silence.
-        cupsCancelJob2(http, printer.constData(), answer.job, 0);
-    } else if (answer.job <= 0) {
-        // The reason is this thread's: libcups keeps it per thread.
-        const ipp_status_t status = cupsLastError();
-        answer.noAnswer = silence.gaveUp || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-        answer.reason = QString::fromUtf8(cupsLastErrorString());
-    }
+    answer = sendJob(job, lookUp->dest, lookUp->info, http, silence, watch);
     httpClose(http);
     return answer;
 }
@@ -112,8 +249,9 @@ void HandOverWatch::answered() { m_silentSinceMs = nowMs(); }
 PrintJob printJobFor(const QPrinter &printer, const QString &file, bool landscape)
 {
     PrintJob job;
-    // The queue without the instance the dialog may name after a slash.
-    job.printer = printer.printerName().section(QLatin1Char('/'), 0, 0);
+    // With the instance the dialog may name after a slash: its saved
+    // options go with the job.
+    job.printer = printer.printerName();
     job.file = file;
     job.title = printer.docName();
     auto add = [&job](const QByteArray &name, const QByteArray &value) { job.options.append({name, value}); };
@@ -155,6 +293,42 @@ QString printJobRefusal(const PrintJob &job)
     return {};
 }
 
+QueueName splitQueueName(const QString &printer)
+{
+    // A queue's name holds no slash: the first one begins the instance.
+    const qsizetype slash = printer.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {printer.toUtf8(), {}};
+    return {printer.left(slash).toUtf8(), printer.mid(slash + 1).toUtf8()};
+}
+
+JobOptions jobOptionsOver(const JobOptions &destination, const JobOptions &chosen)
+{
+    // What libcups adds to a destination to describe the printer; and what
+    // the file decides, its pages drawn turned and of the range only.
+    static const QList<QByteArray> notForTheJob = {
+        "auth-info-required", "device-uri", "marker-change-time", "marker-colors", "marker-high-levels",
+        "marker-levels", "marker-low-levels", "marker-message", "marker-names", "marker-types",
+        "printer-commands", "printer-info", "printer-is-accepting-jobs", "printer-is-shared",
+        "printer-is-temporary", "printer-location", "printer-make-and-model", "printer-mandatory-job-attributes",
+        "printer-state", "printer-state-change-time", "printer-state-reasons", "printer-type",
+        "printer-uri-supported", "landscape", "orientation-requested", "page-ranges"};
+    // Option names are matched as libcups matches them: without regard to case.
+    auto named = [](const JobOptions &options, const QByteArray &name) {
+        return std::any_of(options.begin(), options.end(),
+                           [&](const auto &option) { return option.first.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    JobOptions out = chosen;
+    for (const auto &option : destination) {
+        const bool describes = std::any_of(notForTheJob.begin(), notForTheJob.end(), [&](const QByteArray &name) {
+            return option.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!describes && !named(out, option.first))
+            out.append(option);
+    }
+    return out;
+}
+
 PrintOutcome submitPrintJob(const PrintJob &job, HandOverWatch &watch)
 {
     if (const QString refusal = printJobRefusal(job); !refusal.isEmpty())
@@ -162,10 +336,12 @@ PrintOutcome submitPrintJob(const PrintJob &job, HandOverWatch &watch)
     watch.answered(); // the service's silence counts from the hand-over's start
     const QueueAnswer answer =
         g_submitter ? g_submitter(job, [&watch] { return watch.goOn(); }) : handToService(job, watch);
-    if (watch.cancelled())
-        return {LongWorkEnd::Cancelled, {}};
-    if (answer.job > 0)
+    // The answer decides a job the queue took: kept, it prints, and is done
+    // whenever 取消 came; 取消 is read here only when nothing was taken.
+    if (answer.job > 0 && !answer.cancelled)
         return {};
+    if (answer.cancelled || watch.cancelled())
+        return {LongWorkEnd::Cancelled, {}};
     if (answer.noAnswer || watch.silentTooLong())
         return PrintOutcome::failed(printServiceWords());
     return PrintOutcome::failed(printQueueRefusedWords(job.printer, answer.reason));

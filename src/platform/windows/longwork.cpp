@@ -310,6 +310,8 @@ void setLongWorkWatcher(std::function<void(QProgressDialog *)> watcher) { g_watc
 
 void setLongWorkShowAfterMs(int ms) { g_showAfterMs = ms; }
 
+int longWorkShowAfterMs() { return g_showAfterMs; }
+
 bool isLongWorkRunning() { return !g_running.isNull(); }
 
 void stopLongWork(std::function<void()> then)

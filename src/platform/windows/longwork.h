@@ -106,3 +106,4 @@ bool waitForWorkEndingAlone(int ms = -1);
 void setLongWorkWatcher(std::function<void(QProgressDialog *)> watcher);
 // The progress window shows after this many milliseconds of work (tests: 0).
 void setLongWorkShowAfterMs(int ms);
+int longWorkShowAfterMs();

@@ -13,7 +13,9 @@ class QWidget;
 
 // A printer at high resolution; null when 取消 was pressed (`outcome`
 // Cancelled) or the service stayed silent past the time limit (Failed, with
-// its words). A printer still being made then is dropped on its worker.
+// its words). A printer still being made then is dropped on its worker, and
+// a call while it is still being made waits for it (under its own progress
+// window, with 取消) rather than making another.
 std::unique_ptr<QPrinter> makePrinterBeside(QWidget *parent, PrintOutcome &outcome);
 // The words of its progress window.
 QString printServiceLabel();
