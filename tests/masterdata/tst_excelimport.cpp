@@ -378,15 +378,6 @@ void tst_ExcelImport::automaticCodesFollowTheNewest()
              made);
 }
 
-namespace {
-double threadProcessorMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-} // namespace
-
 // The codes made by the import cost about what the sheet's own codes cost,
 // at any size: a read of every code per row grew with the square of the rows
 // (2,000 rows 9 times the sheet's codes, 8,000 rows 35 times).

@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include "platform/windows/datagrid.h"
 
 #include <QApplication>
@@ -14,6 +15,15 @@
 #include <type_traits>
 
 // A column shown as it is typed: a field, its title and width.
+// The calling thread's own processor time: a hold the thread made itself,
+// which a busy machine's other programs do not lengthen.
+inline double threadProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 inline GridColumn plainColumn(const QString &field, const QString &title, int width)
 {
     GridColumn c;

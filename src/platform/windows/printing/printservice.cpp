@@ -15,6 +15,7 @@ PrintOutcome printCheckedPages(const PrintOrder &order, PageProducer &pages, QWi
     pages.start(pdf.writer());
     HandOverWatch watch;
     PrintOutcome outcome;
+    bool answered = false; // the finish came to its own answer, read once
     LongWorkSteps steps;
     // After the rows, in the same progress window: the last pages and the
     // end of the file, its check, then its place or the queue.
@@ -29,6 +30,7 @@ PrintOutcome printCheckedPages(const PrintOrder &order, PageProducer &pages, QWi
             job.file = pdf.fileName();
             outcome = submitPrintJob(job, watch);
         }
+        answered = true;
         return bool(outcome);
     };
     steps.stopFinish = [&] {
@@ -41,6 +43,10 @@ PrintOutcome printCheckedPages(const PrintOrder &order, PageProducer &pages, QWi
     const std::unique_ptr<RowReading> none = rows ? nullptr : numberedRowsHere(0);
     const LongWorkEnd end = readRowsWithProgress(parent, QStringLiteral("正在打印..."), rows ? *rows : *none, take, steps);
     pages.stop(); // ended already unless the read ended first; before the PDF goes
+    // 取消 that lands as the file is placed or the queue keeps the job is
+    // too late: the finish's own answer says what happened, not the window.
+    if (end == LongWorkEnd::Cancelled && answered && outcome)
+        return {};
     switch (end) {
     case LongWorkEnd::Done:
         return {};
