@@ -28,7 +28,7 @@
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridprinter.h"
-#include "platform/windows/gridprintjob.h"
+#include "platform/windows/printing/printjob.h"
 #include "shell/windows/basewindows.h"
 #include "tradequeries/salesreports.h"
 #include "tradequeries/windows/reportwindows.h"

@@ -3,7 +3,7 @@
 #include "platform/singleinstance.h"
 #include "platform/temporaries.h"
 #include "platform/windows/longwork.h"
-#include "platform/windows/printoutcome.h"
+#include "platform/windows/printing/printoutcome.h"
 #include "shell/commands.h"
 #include "shell/connectcleanups.h"
 #include "shell/dataaccess.h"

@@ -7,7 +7,7 @@
 #include "platform/windows/gridpreview.h"
 #include "platform/windows/gridprinter.h"
 #include "platform/windows/longwork.h"
-#include "platform/windows/printpaper.h"
+#include "platform/windows/printing/printpaper.h"
 #include "support/guitest.h"
 
 #include <QFile>

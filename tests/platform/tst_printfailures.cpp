@@ -6,7 +6,7 @@
 #include "platform/programsettings.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridprinter.h"
-#include "platform/windows/gridprintjob.h"
+#include "platform/windows/printing/printjob.h"
 #include "platform/windows/longwork.h"
 #include "platform/windows/printdocname.h"
 #include "support/guitest.h"

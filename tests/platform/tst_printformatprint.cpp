@@ -4,7 +4,7 @@
 // words, the dialog's page range is what prints, and the window's thread is
 // never held while the pages are drawn.
 #include "platform/programsettings.h"
-#include "platform/windows/gridprintjob.h"
+#include "platform/windows/printing/printjob.h"
 #include "platform/windows/longwork.h"
 #include "platform/windows/printpreview.h"
 #include "support/guitest.h"

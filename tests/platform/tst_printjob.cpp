@@ -3,9 +3,9 @@
 // decides whether a job taken while 取消 is pressed prints, and the printer
 // made beside the window is made once however often 打印 is pressed.
 #include "platform/programsettings.h"
-#include "platform/windows/gridprintjob.h"
+#include "platform/windows/printing/printjob.h"
 #include "platform/windows/longwork.h"
-#include "platform/windows/printpaper.h"
+#include "platform/windows/printing/printpaper.h"
 #include "support/silentprintservice.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/programsettings.h"
 #include "platform/temporaries.h"
-#include "platform/windows/gridpdf.h"
+#include "platform/windows/printing/checkedpdf.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/longwork.h"
 #include "platform/xlsxread.h"

@@ -1,6 +1,6 @@
 #include "platform/fileservices.h"
 #include "platform/windows/datagrid.h"
-#include "platform/windows/gridprintjob.h"
+#include "platform/windows/printing/printjob.h"
 #include "platform/windows/printdesigner.h"
 #include "platform/windows/printpreview.h"
 #include "shell/accountsets.h"

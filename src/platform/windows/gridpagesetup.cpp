@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QPrinter>
 
 QString expandPageText(const QString &text, const QDate &date, int page, int pages)
 {
@@ -22,4 +23,16 @@ GridPagePlan planGridPages(PagePlanInput measured, const QPagedPaintDevice &pape
     measured.portraitArea = layout.paintRect(QPageLayout::Millimeter).size();
     measured.orientation = orientation;
     return PlanGridPages(measured);
+}
+
+void setUpGridPaper(QPrinter &printer, const QString &title)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(gridMarginMm, gridMarginMm, gridMarginMm, gridMarginMm), QPageLayout::Millimeter);
+    printer.setDocName(title);
+}
+
+QPageLayout::Orientation pageLayoutOrientation(PageOrientation orientation)
+{
+    return orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }

@@ -1,20 +1,24 @@
 #pragma once
 // How a grid's page is set up, in one place for the front, the drawing of a
-// page, the PDF and the preview: the margins, the resolution the pages are
-// drawn at on paper, the page texts, and the plan on a paper's size.
+// page and the preview: the paper and margins, the page texts, and the plan
+// on a paper's size. The resolution is the print room's (checkedpdf.h).
 #include "platform/gridpageplan.h"
 
 #include <QDate>
+#include <QPageLayout>
 #include <QString>
 
 #include <optional>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 // Every side of a grid's page.
 inline constexpr double gridMarginMm = 10;
-// A printer's high resolution: the pages of a PDF are drawn at it.
-inline constexpr int gridPrintDpi = 1200;
+
+// A4, the grid's margins, the document's name.
+void setUpGridPaper(QPrinter &printer, const QString &title);
+QPageLayout::Orientation pageLayoutOrientation(PageOrientation orientation);
 
 // Page header and footer texts: &[date] (yyyy-MM-dd), &[Page], &[Pages].
 QString expandPageText(const QString &text, const QDate &date, int page, int pages);

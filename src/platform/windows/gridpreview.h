@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/gridpageplan.h"
 #include "platform/windows/gridpass.h"
-#include "platform/windows/printoutcome.h"
+#include "platform/windows/printing/printoutcome.h"
 
 #include <QDialog>
 #include <QImage>

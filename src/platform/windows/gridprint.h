@@ -6,9 +6,9 @@
 // queue. The end of the file and the hand-over stay inside the progress
 // window, with 取消.
 #include "platform/gridpageplan.h"
-#include "platform/windows/gridpdf.h"
-#include "platform/windows/gridprintjob.h"
-#include "platform/windows/printoutcome.h"
+#include "platform/windows/printing/checkedpdf.h"
+#include "platform/windows/printing/printjob.h"
+#include "platform/windows/printing/printoutcome.h"
 
 #include <functional>
 #include <memory>

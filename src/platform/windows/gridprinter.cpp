@@ -1,16 +1,16 @@
 // The grid printer's front: what is printed of a grid (columns, fonts,
 // titles, footers), the plan of its pages, and the preview and the prints
 // that start from the measuring pass (gridpass.h). Printing is gridprint.h's,
-// PDF output gridpdf.h's, the drawing of a page gridpageart.h's.
+// PDF output printing/checkedpdf.h's, the drawing of a page gridpageart.h's.
 #include "platform/windows/gridprinter.h"
 
 #include "platform/clock.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridpageart.h"
 #include "platform/windows/gridpreview.h"
-#include "platform/windows/gridpdf.h"
+#include "platform/windows/printing/checkedpdf.h"
 #include "platform/windows/printdocname.h"
-#include "platform/windows/printpaper.h"
+#include "platform/windows/printing/printpaper.h"
 #include "platform/windows/printrenderer.h"
 
 #include <QElapsedTimer>
@@ -213,7 +213,7 @@ PrintOutcome GridPrinter::printToPdf(const QString &path, QWidget *parent)
     // a printer: a QPrinter asks the print service for its default printer
     // as it is made, and waits as long as a stopped service keeps it.
     QPdfWriter paper{QString()};
-    paper.setResolution(gridPrintDpi);
+    paper.setResolution(printDpi);
     paper.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                     QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter));
     const std::optional<GridPass> pass = measurePages(&paper, parent);
@@ -221,7 +221,7 @@ PrintOutcome GridPrinter::printToPdf(const QString &path, QWidget *parent)
         return {LongWorkEnd::Cancelled, {}};
     const GridPagePlan plan = planPages(pass->input, paper);
     GridPrintOrder order;
-    order.paper = {paper.pageLayout(), gridPrintDpi, printDocName(m_title)};
+    order.paper = {paper.pageLayout(), printDpi, printDocName(m_title)};
     order.file = path;
     const PrintOutcome outcome = printGridPages(order, plan, pageArt(), m_grid ? m_grid->gridModel() : nullptr, parent);
     showPrintFailure(parent, outcome);

@@ -4,7 +4,7 @@
 #include "platform/windows/gridpass.h"
 #include "platform/windows/gridprint.h"
 #include "platform/windows/longwork.h"
-#include "platform/windows/printoutcome.h"
+#include "platform/windows/printing/printoutcome.h"
 
 #include <QDate>
 #include <QFont>
@@ -36,7 +36,7 @@ class QWidget;
 // (gridpass.h); a page is drawn when it is shown (gridpageart.h) or sent
 // (gridprint.h), so a result of any length previews and prints in bounded
 // memory. The pass and the printing show their progress with 取消; a failed
-// print shows why (printoutcome.h) and answers it.
+// print shows why (printing/printoutcome.h) and answers it.
 class GridPrinter
 {
 public:

@@ -1,8 +1,8 @@
 #include "printpreview.h"
 
-#include "platform/windows/gridpdf.h"
+#include "platform/windows/printing/checkedpdf.h"
 #include "platform/windows/printdocname.h"
-#include "platform/windows/printpaper.h"
+#include "platform/windows/printing/printpaper.h"
 #include "platform/windows/printing/printservice.h"
 
 #include <QAction>
@@ -144,7 +144,7 @@ PrintOutcome exportPreparedPdf(const QString &path, const PrintPageSetup &page, 
                                QWidget *parent)
 {
     PrintOrder order;
-    order.paper = {preparedPageLayout(page), 1200, {}};
+    order.paper = {preparedPageLayout(page), printDpi, {}};
     order.file = path;
     return printPreparedPages(order, pages, parent);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/windows/printoutcome.h"
+#include "platform/windows/printing/printoutcome.h"
 #include "platform/windows/printrenderer.h"
 
 #include <QImage>

@@ -227,7 +227,7 @@ void TOth_Printfrm::BtPrintClick()
         return;
     TemplateLock lock(path);
     // Printed whole, or the failure's words shown over this window as the
-    // print ends (printoutcome.h); the window stays either way.
+    // print ends (printing/printoutcome.h); the window stays either way.
     printWithDialog(this, t, m_context);
 }
 

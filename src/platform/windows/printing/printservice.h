@@ -1,15 +1,15 @@
 #pragma once
 // The one way printed pages leave the program, a grid's or a print format's,
 // to a file or to a printer's queue: drawn beside the window into a PDF of
-// our own (gridpdf.h), checked whole, then put in the file's place by one
-// rename or handed to the queue (gridprintjob.h). All of it runs inside long
+// our own (checkedpdf.h), checked whole, then put in the file's place by one
+// rename or handed to the queue (printjob.h). All of it runs inside long
 // work's progress window with 取消, and ends in one PrintOutcome with the
 // clerk's words (printoutcome.h). Nothing is ever painted on a printer that
 // Qt hands to a queue.
-#include "platform/windows/gridpdf.h"
-#include "platform/windows/gridprintjob.h"
+#include "platform/windows/printing/checkedpdf.h"
+#include "platform/windows/printing/printjob.h"
 #include "platform/windows/longwork.h"
-#include "platform/windows/printoutcome.h"
+#include "platform/windows/printing/printoutcome.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "platform/windows/printpaper.h"
+#include "platform/windows/printing/printpaper.h"
 
-#include "platform/windows/gridprintjob.h"
+#include "platform/windows/printing/printjob.h"
 #include "platform/windows/longwork.h"
 
 #include <condition_variable>

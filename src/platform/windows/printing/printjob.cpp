@@ -3,7 +3,7 @@
 // waits there on connections of its own), the job on our own connection,
 // so that the hand-over runs beside the progress window, gives up on 取消 or
 // a silent service, and tells why a queue refused.
-#include "platform/windows/gridprintjob.h"
+#include "platform/windows/printing/printjob.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/windows/printoutcome.h"
+#include "platform/windows/printing/printoutcome.h"
 
 #include "platform/temporaries.h"
 

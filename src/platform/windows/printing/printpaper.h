@@ -3,7 +3,7 @@
 // thread that makes it: a service that runs but does not answer would hold
 // the window for minutes. The printer is made on a worker beside the
 // progress window, with 取消 and the print service's time limit.
-#include "platform/windows/printoutcome.h"
+#include "platform/windows/printing/printoutcome.h"
 
 #include <QPrinter>
 

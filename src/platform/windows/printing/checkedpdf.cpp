@@ -1,10 +1,9 @@
 // PDF output: a temporary of our own under Qt's PDF engine, which does not
 // report a write that failed while it ends the file (fonts, cross-reference
 // table, trailer): the file is checked before anything relies on it.
-#include "platform/windows/gridpdf.h"
+#include "platform/windows/printing/checkedpdf.h"
 
 #include "platform/temporaries.h"
-#include "platform/windows/gridpagesetup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,18 +59,6 @@ protected:
         return n;
     }
 };
-
-void setUpGridPaper(QPrinter &printer, const QString &title)
-{
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(gridMarginMm, gridMarginMm, gridMarginMm, gridMarginMm), QPageLayout::Millimeter);
-    printer.setDocName(title);
-}
-
-QPageLayout::Orientation pageLayoutOrientation(PageOrientation orientation)
-{
-    return orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
 
 CheckedPdf::CheckedPdf() = default;
 

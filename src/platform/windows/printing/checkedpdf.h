@@ -3,9 +3,7 @@
 // write seen, checked whole before it replaces the clerk's file or goes to
 // a printer's queue. A failure leaves the older file as it was and nothing
 // beside it.
-#include "platform/gridpageplan.h"
-#include "platform/windows/gridpagesetup.h"
-#include "platform/windows/printoutcome.h"
+#include "platform/windows/printing/printoutcome.h"
 
 #include <QPageLayout>
 #include <QString>
@@ -16,15 +14,14 @@
 class QPdfWriter;
 class QPrinter;
 
-// A4, our margins, the document's name.
-void setUpGridPaper(QPrinter &printer, const QString &title);
-QPageLayout::Orientation pageLayoutOrientation(PageOrientation orientation);
+// A printer's high resolution: the pages of a PDF are drawn at it.
+inline constexpr int printDpi = 1200;
 
 // The paper a PDF's pages are drawn on.
 struct PdfPaper
 {
     QPageLayout layout;
-    int resolution = gridPrintDpi;
+    int resolution = printDpi;
     QString title;
 };
 

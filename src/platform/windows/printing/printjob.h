@@ -2,7 +2,7 @@
 // A finished print file handed to a printer's queue, with the options the
 // print dialog chose. Nothing goes to a queue before every page is drawn and
 // the file is checked whole.
-#include "platform/windows/printoutcome.h"
+#include "platform/windows/printing/printoutcome.h"
 
 #include <QByteArray>
 #include <QList>
