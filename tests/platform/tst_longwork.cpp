@@ -1,10 +1,15 @@
 #include "platform/rowsource.h"
+#include "platform/windows/datagrid.h"
 #include "platform/windows/gridmodel.h"
+#include "platform/windows/gridpass.h"
 #include "platform/windows/longwork.h"
 #include "support/gatedcount.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QMutex>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QThread>
@@ -15,6 +20,7 @@
 #include <atomic>
 
 #ifdef Q_OS_LINUX
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -39,6 +45,7 @@ private slots:
     void anyReadingOfRows_data();
     void anyReadingOfRows();
     void workersYieldTheCore();
+    void measuringPassYieldsTheCore();
     void wholeCountShows();
     void cancelDuringTheFinish_data();
     void cancelDuringTheFinish();
@@ -448,6 +455,54 @@ void tst_LongWork::workersYieldTheCore()
     // The window's own stays.
     QCOMPARE(niceOfThisThread(), window);
     QCOMPARE(sched_getscheduler(0), windowPolicy);
+#else
+    QSKIP("thread priorities are told apart here only under Linux");
+#endif
+}
+
+// The measuring pass takes the rows on a thread of its own beside the read:
+// it gives the window's thread the core first too, as every thread the
+// pass starts does.
+void tst_LongWork::measuringPassYieldsTheCore()
+{
+#ifdef Q_OS_LINUX
+    const auto threads = [] {
+        QSet<QString> out;
+        for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            out << tid;
+        return out;
+    };
+    DataGrid grid;
+    grid.setColumns({[] {
+        GridColumn c;
+        c.field = QStringLiteral("name");
+        c.title = QStringLiteral("名称");
+        c.width = 120;
+        return c;
+    }()});
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < 300000; ++i)
+        rows.append({QStringLiteral("商品%1").arg(i)});
+    grid.setRows({QStringLiteral("name")}, rows);
+    QTemporaryDir folder;
+    QPdfWriter paper(folder.filePath(QStringLiteral("measuring.pdf")));
+    GridPassSetup setup;
+    setup.grid = &grid;
+    setup.columns = {0};
+    const QSet<QString> before = threads();
+    QStringList started, unyielded;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        QTimer::singleShot(0, dialog, [&] {
+            for (const QString &tid : threads() - before) {
+                started << tid;
+                if (sched_getscheduler(pid_t(tid.toInt())) != SCHED_BATCH)
+                    unyielded << tid;
+            }
+        });
+    });
+    QVERIFY(measureGridPass(setup, &paper, nullptr));
+    QVERIFY(!started.isEmpty()); // seen while the pass ran
+    QCOMPARE(unyielded, QStringList{});
 #else
     QSKIP("thread priorities are told apart here only under Linux");
 #endif
