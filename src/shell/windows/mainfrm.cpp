@@ -13,10 +13,10 @@
 #include "shell/rights.h"
 #include "shell/settings.h"
 #include "shell/systemservices.h"
-#include "shell/windows/dialogprompter.h"
 #include "shell/upgrade.h"
 #include "shell/windows/basewindows.h"
 #include "shell/windows/dhfrm.h"
+#include "shell/windows/dialogprompter.h"
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/oth_aboutfrm.h"
 #include "shell/windows/oth_remindfrm.h"
@@ -93,6 +93,7 @@ QPixmap stretchedBackground(const QSize &size, qreal ratio)
     p.drawText(QRect(QPoint(0, 0), size).adjusted(0, 0, -40, -30), Qt::AlignRight | Qt::AlignBottom, mainCaption);
     return pm;
 }
+
 // A program that ends under long work closes the modal windows the work ran
 // in one by one; past this many (a window that opens another as it goes),
 // it ends with the rest still up.
