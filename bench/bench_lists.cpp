@@ -9,6 +9,7 @@
 // OLMET_SCREENSHOTS=<folder> also saves the customer list sorted by name,
 // scrolled to its last row and back.
 
+#include "benchgrid.h"
 #include "benchsupport.h"
 
 #include "masterdata/quickfind.h"
@@ -126,6 +127,7 @@ int main(int argc, char **argv)
         const int name = grid->columnOf(QStringLiteral("khname"));
         CycleTitleSort(grid, name); // descending
         CycleTitleSort(grid, name); // ascending
+        bench::settleGrid(grid);    // the order in whole: its last row is the last name
         grid->setCurrentRowIndex(grid->rowCount() - 1);
         grid->scrollToBottom();
         bench::settle();

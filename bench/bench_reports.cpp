@@ -213,7 +213,8 @@ void bareSortedToEnd(const ReportStatement &st, const QString &field, bool desce
 }
 
 // Every row of the grid read in turn, each column of each row taken, as the
-// export builds its sheet.
+// export builds its sheet. The caller settles the grid first (settleGrid):
+// the timed read is the read alone.
 void readInTurn(DataGrid *grid)
 {
     const GridModel *model = grid->gridModel();
@@ -222,7 +223,6 @@ void readInTurn(DataGrid *grid)
         if (!grid->column(c).field.isEmpty())
             fields << model->fieldOfColumn(c);
     QVariant sink;
-    (void)grid->rowCount();
     model->forEachRow([&](int, const QVector<QVariant> &values) {
         for (int f : std::as_const(fields))
             sink = f < 0 ? QVariant() : values.at(f);
@@ -255,7 +255,7 @@ Figure timeWindow(TReportfrm *w, DataGrid *grid)
     });
     f.untilReady = bench::timed([&] {
         w->FormShow();
-        (void)grid->rowCount();
+        grid->gridModel()->settleCount();
         readFooters(grid);
     });
     return f;
@@ -345,7 +345,7 @@ int main(int argc, char **argv)
             for (int run = 0; run < o.runs; ++run) {
                 shown.push_back(bench::timed([&] { w->FormShow(); }));
                 counted.push_back(bench::timed([&] {
-                    (void)grid->rowCount();
+                    grid->gridModel()->settleCount();
                     readFooters(grid);
                 }));
                 countAlone.push_back(bench::timed([&] {
@@ -405,18 +405,19 @@ int main(int argc, char **argv)
         DataGrid *grid = w->DBGridEh1;
         std::vector<double> toEnd, counted, blocked;
         for (int run = 0; run < o.runs; ++run) {
+            bench::settleGrid(grid); // from a window at rest: the last run's sums in
             const EndFigure f = openToLastRow(w, grid, rows);
             toEnd.push_back(f.untilEnd);
             blocked.push_back(f.longestBlock);
             counted.push_back(bench::timed([&] { bareCount(st); }));
         }
         for (int run = 0; run < o.runs; ++run) {
+            bench::settleGrid(grid);
             startShown.push_back(bench::timed([&] {
                 w->FormShow();
                 grid->viewport()->repaint();
             }));
-            (void)grid->rowCount();
-            bench::settle();
+            bench::settleGrid(grid);
             endShown.push_back(bench::timed([&] {
                 grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
                 grid->viewport()->repaint();
@@ -437,7 +438,7 @@ int main(int argc, char **argv)
             const QVariant line = grid->value(shown * 2 / 3, QStringLiteral("Autoid"));
             sorted.push_back(bench::timed([&] {
                 grid->gridModel()->sort(customer, Qt::DescendingOrder);
-                (void)grid->rowCount(); // the new order in whole, the line on its record
+                grid->gridModel()->settleSort(); // the new order in whole, the line on its record
                 grid->viewport()->repaint();
             }));
             if (grid->value(grid->currentRowIndex(), QStringLiteral("Autoid")) != line)
@@ -447,7 +448,7 @@ int main(int argc, char **argv)
                 grid->viewport()->repaint();
             }));
             grid->gridModel()->sort(-1, Qt::AscendingOrder);
-            (void)grid->rowCount();
+            bench::settleGrid(grid);
         }
         // A click on the 商品编码 title with the current line two thirds down,
         // against the same first rows read bare.
@@ -466,10 +467,9 @@ int main(int argc, char **argv)
             bareFirst.push_back(bench::timed([&] { bareSorted(st, QStringLiteral("Goodsnum"), true); }));
             // Ascending, then the statement's order again: the next run starts unsorted.
             CycleTitleSort(grid, goods);
-            (void)grid->rowCount();
+            bench::settleGrid(grid);
             CycleTitleSort(grid, goods);
-            (void)grid->rowCount();
-            bench::settle();
+            bench::settleGrid(grid);
         }
         // Sorted by 商品编码 and read in turn to its end, as export reads it;
         // apart from the grid, the same read of the row source alone after
@@ -477,7 +477,7 @@ int main(int argc, char **argv)
         // statement's order against that statement read bare.
         std::vector<double> inTurn, bareInTurn, sourceInTurn, ownOrderInTurn, bareOwnOrder;
         for (int run = 0; run < std::min(o.runs, 2); ++run) {
-            bench::settle();
+            bench::settleGrid(grid); // the statement's order in, untimed
             ownOrderInTurn.push_back(bench::timed([&] { readInTurn(grid); }));
             bareOwnOrder.push_back(bench::timed([&] { qtRead(st); }));
             {
@@ -499,13 +499,13 @@ int main(int argc, char **argv)
                 }));
             }
             (void)clickTitle(grid, goods);
+            bench::settleGrid(grid);
             inTurn.push_back(bench::timed([&] { readInTurn(grid); }));
             bareInTurn.push_back(bench::timed([&] { bareSortedToEnd(st, QStringLiteral("Goodsnum"), true); }));
             CycleTitleSort(grid, goods);
-            (void)grid->rowCount();
+            bench::settleGrid(grid);
             CycleTitleSort(grid, goods);
-            (void)grid->rowCount();
-            bench::settle();
+            bench::settleGrid(grid);
         }
         w->BcloseClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

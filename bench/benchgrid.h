@@ -3,14 +3,34 @@
 // texts: the baseline a report window's first paint is measured against.
 #include "benchsupport.h"
 #include "platform/windows/datagrid.h"
+#include "platform/windows/gridmodel.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
 
 namespace bench {
+
+// Everything the grid still reads beside the window waited for, asked for by
+// name: a new order, the count, the footers' sums. (rowCount() answers from
+// the rows shown while a new order is read apart, and waits for no sums.)
+inline void settleGrid(DataGrid *grid)
+{
+    GridModel *m = grid->gridModel();
+    m->settleCount(); // a new order first, then the count
+    QElapsedTimer waited;
+    waited.start();
+    while (m->isSortingApart() || m->isCountingApart() || m->areSumsPending()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (waited.elapsed() > 300000)
+            qFatal("the grid did not settle");
+    }
+    settle();
+}
 
 // The first screen of a grid as texts: what a plain view would hold.
 struct Screen

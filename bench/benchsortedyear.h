@@ -2,6 +2,7 @@
 // The year's 销售出库明细表 in a main window of its own, sorted by 金额 as a
 // clerk sorts it: a click on its title (falling first), then the new order,
 // its count and its sums in.
+#include "benchgrid.h"
 #include "benchsupport.h"
 
 #include "platform/windows/datagrid.h"
@@ -36,15 +37,12 @@ struct SortedYear
         window = ShowReport(SalesReport::OutDetail, QStringLiteral("mainfrm"), year);
         settle();
         grid = window->DBGridEh1;
-        (void)grid->rowCount();
+        settleGrid(grid);
         const int amount = grid->columnOf(QStringLiteral("Unitsum"));
         if (amount < 0)
             qFatal("no 金额 column");
         CycleTitleSort(grid, amount);
-        (void)grid->rowCount();
-        while (grid->gridModel()->isSortingApart() || grid->gridModel()->areSumsPending())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        settle();
+        settleGrid(grid);
     }
 };
 

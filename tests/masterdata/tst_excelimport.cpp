@@ -6,6 +6,8 @@
 #include "platform/xlsxread.h"
 #include "shell/dataaccess.h"
 #include "shell/systemservices.h"
+#include "shell/windows/dialogprompter.h"
+#include "shell/windows/mainfrm.h"
 #include "support/fixture.h"
 #include "support/guitest.h"
 #include "support/masterdatatest.h"
@@ -48,6 +50,7 @@ private slots:
     void numberCellsReadOrRefuseTheSheet_data();
     void numberCellsReadOrRefuseTheSheet();
     void dialogImportsWorkbook();
+    void closeDuringImportEndsTheProgram();
     void fileQuestionStartsInAFolderThatExists_data();
     void fileQuestionStartsInAFolderThatExists();
 
@@ -766,6 +769,73 @@ void tst_ExcelImport::dialogImportsWorkbook()
     // Closing clears the working tables.
     QCOMPARE(count("select * from Oth_Tempindata"), 0);
     QCOMPARE(count("select * from Oth_indata where indata<>'' or indatanum<>''"), 0);
+}
+
+// The main window closed during a goods import (the window manager's close
+// reaches it under the import window and its progress window), and the
+// clerk answers 停止并退出: the import stops as 取消 stops it, the goods as
+// they were, the import window closes and the program ends.
+void tst_ExcelImport::closeDuringImportEndsTheProgram()
+{
+    QVERIFY(f->exec("insert into T_Goods (Goodsnum,Goodsname,candi) values ('GS0001','可乐','广东')"));
+    const int n = 20000;
+    QList<QVariantList> rows{{"名称", "规格"}};
+    for (int i = 1; i <= n; ++i)
+        rows.append({QStringLiteral("商品%1").arg(i), "500ml"});
+    const QString path = makeWorkbook(m_dir.filePath("close.xlsx"), {{"Sheet1", rows}});
+    setExcelImportPathAsker([&](const QString &) { return path; });
+    ScriptedPrompter p;
+    Tmainfrm w;
+    QVERIFY(w.FormShow());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    setLongWorkShowAfterMs(0);
+    int writtenAtClose = -1;
+    bool progressShown = false;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        // At the first turn of the event loop, rows written already.
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            writtenAtClose = count("select * from T_Goods") - 1;
+            progressShown = dialog->isVisible();
+            w.answerCloseDuringLongWork(); // as the close hook hands it on
+        });
+    });
+    QPointer<TOth_inExcelfrm> importWindow;
+    whenModal<TOth_inExcelfrm>([&](TOth_inExcelfrm *d) {
+        importWindow = d;
+        d->IsAutonum->setChecked(true);
+        d->openfile->click();
+        d->readcol->click();
+        DataGrid *grid = d->DBGridEh1;
+        grid->setValue(grid->gridModel()->locate("colname", QStringLiteral("商品名称")), "indata", QStringLiteral("名称"));
+        p.clear();
+        p.answer(1); // 停止并退出
+        d->Btadd->click();
+    });
+    bool imported = true;
+    QTimer::singleShot(0, &w, [&] { imported = ImportFromExcel("商品资料", "goods", nullptr); });
+    // A program that goes on running is ended here, and the test fails.
+    QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(99); });
+    const int code = QCoreApplication::exec();
+    const bool importWindowLeft = importWindow && importWindow->isVisible();
+    if (importWindowLeft)
+        importWindow->reject();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(code, 0);
+    QVERIFY(!importWindowLeft);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!imported);
+    QVERIFY(progressShown);
+    QVERIFY2(writtenAtClose > 0 && writtenAtClose < n, qPrintable(QString::number(writtenAtClose)));
+    QCOMPARE(p.texts(), QStringList{"正在进行的工作没有完成，要停止它并退出吗？"});
+    QCOMPARE(p.last().icon, AskStopOrGoOn);
+    QVERIFY(!connection().isOpen());
+    QVERIFY(f->open());
+    QCOMPARE(count("select * from T_Goods"), 1);
+    QCOMPARE(count("select * from Oth_indata where indata<>'' or indatanum<>''"), 0);
+    QCOMPARE(count("select * from Syslogs where Modname='退出系统'"), 1);
 }
 
 void tst_ExcelImport::fileQuestionStartsInAFolderThatExists_data()

@@ -1,10 +1,15 @@
 #include "platform/rowsource.h"
+#include "platform/windows/datagrid.h"
 #include "platform/windows/gridmodel.h"
+#include "platform/windows/gridpass.h"
 #include "platform/windows/longwork.h"
 #include "support/gatedcount.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QMutex>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QThread>
@@ -15,6 +20,7 @@
 #include <atomic>
 
 #ifdef Q_OS_LINUX
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -39,9 +45,14 @@ private slots:
     void anyReadingOfRows_data();
     void anyReadingOfRows();
     void workersYieldTheCore();
+    void measuringPassYieldsTheCore();
     void wholeCountShows();
     void cancelDuringTheFinish_data();
     void cancelDuringTheFinish();
+    void taskBesideTheWindow_data();
+    void taskBesideTheWindow();
+    void countedStepsHere_data();
+    void countedStepsHere();
 };
 
 namespace {
@@ -449,6 +460,54 @@ void tst_LongWork::workersYieldTheCore()
 #endif
 }
 
+// The measuring pass takes the rows on a thread of its own beside the read:
+// it gives the window's thread the core first too, as every thread the
+// pass starts does.
+void tst_LongWork::measuringPassYieldsTheCore()
+{
+#ifdef Q_OS_LINUX
+    const auto threads = [] {
+        QSet<QString> out;
+        for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            out << tid;
+        return out;
+    };
+    DataGrid grid;
+    grid.setColumns({[] {
+        GridColumn c;
+        c.field = QStringLiteral("name");
+        c.title = QStringLiteral("名称");
+        c.width = 120;
+        return c;
+    }()});
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < 300000; ++i)
+        rows.append({QStringLiteral("商品%1").arg(i)});
+    grid.setRows({QStringLiteral("name")}, rows);
+    QTemporaryDir folder;
+    QPdfWriter paper(folder.filePath(QStringLiteral("measuring.pdf")));
+    GridPassSetup setup;
+    setup.grid = &grid;
+    setup.columns = {0};
+    const QSet<QString> before = threads();
+    QStringList started, unyielded;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        QTimer::singleShot(0, dialog, [&] {
+            for (const QString &tid : threads() - before) {
+                started << tid;
+                if (sched_getscheduler(pid_t(tid.toInt())) != SCHED_BATCH)
+                    unyielded << tid;
+            }
+        });
+    });
+    QVERIFY(measureGridPass(setup, &paper, nullptr));
+    QVERIFY(!started.isEmpty()); // seen while the pass ran
+    QCOMPARE(unyielded, QStringList{});
+#else
+    QSKIP("thread priorities are told apart here only under Linux");
+#endif
+}
+
 // The progress window shows its whole bar and both counts of a long result.
 void tst_LongWork::wholeCountShows()
 {
@@ -484,8 +543,11 @@ void tst_LongWork::wholeCountShows()
 void tst_LongWork::cancelDuringTheFinish_data()
 {
     QTest::addColumn<bool>("alone");
-    QTest::newRow("a finish that stops when told") << false;
-    QTest::newRow("a finish that cannot be stopped, left to end alone") << true;
+    QTest::addColumn<bool>("task"); // work without rows (runWithProgress)
+    QTest::newRow("a finish that stops when told") << false << false;
+    QTest::newRow("a finish that cannot be stopped, left to end alone") << true << false;
+    QTest::newRow("a task that stops when told") << false << true;
+    QTest::newRow("a task that cannot be stopped, left to end alone") << true << true;
 }
 
 // 取消 while the step after the rows runs. A finish that can be
@@ -495,6 +557,7 @@ void tst_LongWork::cancelDuringTheFinish_data()
 void tst_LongWork::cancelDuringTheFinish()
 {
     QFETCH(bool, alone);
+    QFETCH(bool, task);
     GridModel m;
     fill(m, 2, 100);
     const auto release = std::make_shared<Gate>(); // what holds the finish until the test lets it end
@@ -527,7 +590,8 @@ void tst_LongWork::cancelDuringTheFinish()
         openGate(*release);
     };
     const LongWorkEnd end =
-        readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [](int, const QVector<QVariant> &) { return true; }, steps);
+        task ? runWithProgress(nullptr, QStringLiteral("正在连接打印服务......"), steps)
+             : readRowsWithProgress(nullptr, QStringLiteral("正在导出"), m, [](int, const QVector<QVariant> &) { return true; }, steps);
     const qint64 took = sinceCancel.elapsed();
     QCOMPARE(end, LongWorkEnd::Cancelled);
     QCOMPARE(stopAsked, !alone);
@@ -544,6 +608,118 @@ void tst_LongWork::cancelDuringTheFinish()
     QVERIFY(waitForWorkEndingAlone(10000));
     QCOMPARE(workEndingAlone(), 0);
     QVERIFY(heldSeen.expired());
+}
+
+void tst_LongWork::taskBesideTheWindow_data()
+{
+    QTest::addColumn<int>("takesMs");
+    QTest::addColumn<bool>("answer");  // what the task answers
+    QTest::addColumn<int>("limitMs");  // finishLimitMs
+    QTest::addColumn<int>("end");      // LongWorkEnd
+    QTest::newRow("done") << 150 << true << 0 << int(LongWorkEnd::Done);
+    QTest::newRow("failed") << 150 << false << 0 << int(LongWorkEnd::Failed);
+    QTest::newRow("over its time limit") << 5000 << true << 200 << int(LongWorkEnd::Failed);
+}
+
+// Work that has no rows runs on a worker thread behind a busy bar, the
+// window's events flowing, its answer or its time limit deciding the end;
+// no total is asked for.
+void tst_LongWork::taskBesideTheWindow()
+{
+    QFETCH(int, takesMs);
+    QFETCH(bool, answer);
+    QFETCH(int, limitMs);
+    QFETCH(int, end);
+    int maximum = -1;
+    QString label;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        QTimer::singleShot(50, dialog, [&, dialog] {
+            maximum = dialog->maximum();
+            label = dialog->labelText();
+        });
+    });
+    QThread *ranOn = nullptr;
+    std::atomic<bool> stop{false};
+    bool asked = false;
+    LongWorkSteps steps;
+    steps.acceptTotal = [&](int) { return asked = true; };
+    steps.finish = [&] {
+        ranOn = QThread::currentThread();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < takesMs && !stop)
+            QThread::msleep(1);
+        return answer;
+    };
+    steps.stopFinish = [&] { stop = true; };
+    steps.finishLimitMs = limitMs;
+    int turns = 0;
+    QTimer turn;
+    connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    turn.start(10);
+    QElapsedTimer took;
+    took.start();
+    QCOMPARE(int(runWithProgress(nullptr, QStringLiteral("正在连接打印服务......"), steps)), end);
+    QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
+    QVERIFY(ranOn && ranOn != QThread::currentThread());
+    QVERIFY(!asked);
+    QCOMPARE(maximum, 0); // busy: nothing to count
+    QCOMPARE(label, QStringLiteral("正在连接打印服务......"));
+    QVERIFY2(turns >= 5, qPrintable(QString::number(turns))); // the window's events went on meanwhile
+}
+
+void tst_LongWork::countedStepsHere_data()
+{
+    QTest::addColumn<int>("stopAt");  // the step that answers false; -1 none
+    QTest::addColumn<bool>("cancel"); // 取消 at the first turn of the event loop
+    QTest::addColumn<int>("end");
+    QTest::newRow("every step") << -1 << false << int(LongWorkEnd::Done);
+    QTest::newRow("a step stops them") << 15000 << false << int(LongWorkEnd::Done);
+    QTest::newRow("取消") << -1 << true << int(LongWorkEnd::Cancelled);
+}
+
+// Counted steps only this thread can take (a sheet's rows under the
+// window's transaction) run here in turn, the bar counting them, the events
+// handled between them; the finish follows once they are done.
+void tst_LongWork::countedStepsHere()
+{
+    QFETCH(int, stopAt);
+    QFETCH(bool, cancel);
+    QFETCH(int, end);
+    const int count = 20000;
+    int shownMaximum = -1, shownDone = -1, doneAtTurn = -1;
+    QList<int> taken;
+    setLongWorkWatcher([&](QProgressDialog *dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            shownMaximum = dialog->maximum();
+            shownDone = dialog->value();
+            doneAtTurn = int(taken.size());
+            if (cancel)
+                dialog->cancel();
+        });
+    });
+    bool inOrderHere = true;
+    bool finished = false;
+    LongWorkSteps steps;
+    steps.finish = [&] { return finished = true; };
+    const LongWorkEnd ended = runWithProgress(nullptr, QStringLiteral("正在导入数据，请稍后..."), count, [&](int i) {
+        inOrderHere = inOrderHere && i == taken.size() && QThread::currentThread() == qApp->thread();
+        taken << i;
+        QThread::usleep(10);
+        return i != stopAt;
+    }, steps);
+    QCOMPARE(int(ended), end);
+    QVERIFY(inOrderHere);
+    QCOMPARE(shownMaximum, count);
+    QVERIFY(doneAtTurn > 0);
+    QCOMPARE(shownDone, doneAtTurn); // the steps done as the window turned
+    if (cancel) {
+        QVERIFY(taken.size() < count);
+        QVERIFY(!finished);
+    } else {
+        QCOMPARE(taken.size(), stopAt < 0 ? count : stopAt + 1);
+        QVERIFY(finished);
+    }
 }
 
 QTEST_MAIN(tst_LongWork)

@@ -23,6 +23,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
@@ -46,6 +50,8 @@ private slots:
     void closeStopsLongWorkFirst();
     void windowManagerCloseUnderProgress_data();
     void windowManagerCloseUnderProgress();
+    void closeUnderModalWindowsEndsTheProgram_data();
+    void closeUnderModalWindowsEndsTheProgram();
     void openRepairsStartedStateText_data();
     void openRepairsStartedStateText();
     void f10OpensTheMenu_data();
@@ -255,8 +261,9 @@ bool sendWindowManagerClose(QWidget *window)
 
 // The child's side of windowManagerCloseUnderProgress, on a real X server:
 // the main window closed by the window manager while an export's progress
-// window is up over it; `answer` to the question whether to stop.
-int closeUnderProgress(int answer)
+// window is up over it, or over a modal window of its own that the export
+// runs in (as the import's); `answer` to the question whether to stop.
+int closeUnderProgress(int answer, bool underDialog)
 {
     Fixture f;
     if (!f.open())
@@ -271,18 +278,38 @@ int closeUnderProgress(int answer)
     setLongWorkShowAfterMs(0);
     bool sent = false;
     int last = -1;
+    LongWorkEnd end = LongWorkEnd::Done;
     const std::unique_ptr<RowReading> rows = numberedRowsHere(answer == 1 ? 100000000 : 20000);
-    const LongWorkEnd end = readRowsWithProgress(&w, QStringLiteral("正在导出…"), *rows, [&](int row, const QVector<QVariant> &) {
-        last = row;
-        QWidget *progress = QApplication::activeModalWidget();
-        if (!sent && progress && progress->isVisible() && row > 100)
-            sent = sendWindowManagerClose(&w);
-        QThread::usleep(50);
-        return true;
-    });
-    QTest::qWait(200);
-    std::printf("sent=%d end=%d all=%d asked=%s open=%d\n", int(sent), int(end), int(last == rows->total() - 1),
+    const auto work = [&](QWidget *over) {
+        end = readRowsWithProgress(over, QStringLiteral("正在导出…"), *rows, [&](int row, const QVector<QVariant> &) {
+            last = row;
+            QWidget *progress = QApplication::activeModalWidget();
+            if (!sent && qobject_cast<QProgressDialog *>(progress) && progress->isVisible() && row > 100)
+                sent = sendWindowManagerClose(&w);
+            QThread::usleep(50);
+            return true;
+        });
+    };
+    QPointer<QDialog> dialog;
+    int ended = -1;
+    if (underDialog) {
+        QTimer::singleShot(0, &w, [&] {
+            dialog = new QDialog; // a window of its own
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(0, dialog, [&] { work(dialog); });
+            dialog->exec();
+        });
+        QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(99); }); // still running
+        ended = QCoreApplication::exec();
+    } else {
+        work(&w);
+        QTest::qWait(200);
+    }
+    std::printf("sent=%d end=%d all=%d asked=%s open=%d", int(sent), int(end), int(last == rows->total() - 1),
                 p.texts().join(QLatin1Char('|')).toUtf8().constData(), int(w.isVisible()));
+    if (underDialog)
+        std::printf(" dialog=%d ended=%d", int(dialog && dialog->isVisible()), ended);
+    std::printf("\n");
     std::fflush(stdout);
     return 0;
 }
@@ -292,12 +319,16 @@ int closeUnderProgress(int answer)
 void tst_MainFrm::windowManagerCloseUnderProgress_data()
 {
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("underDialog");
     QTest::addColumn<QString>("seen");
     const QString asked = QStringLiteral("正在进行的工作没有完成，要停止它并退出吗？");
     // Stopped, as 取消 would, and the program closes without asking again.
-    QTest::newRow("stop it and quit") << 1 << QStringLiteral("sent=1 end=%1 all=0 asked=%2 open=0").arg(int(LongWorkEnd::Cancelled)).arg(asked);
+    QTest::newRow("stop it and quit") << 1 << false << QStringLiteral("sent=1 end=%1 all=0 asked=%2 open=0").arg(int(LongWorkEnd::Cancelled)).arg(asked);
     // The work goes on to its end, and so does the program.
-    QTest::newRow("go on working") << 0 << QStringLiteral("sent=1 end=%1 all=1 asked=%2 open=1").arg(int(LongWorkEnd::Done)).arg(asked);
+    QTest::newRow("go on working") << 0 << false << QStringLiteral("sent=1 end=%1 all=1 asked=%2 open=1").arg(int(LongWorkEnd::Done)).arg(asked);
+    // The window the work ran in closes too, and the program's event loop ends.
+    QTest::newRow("stop it and quit, under a window of its own")
+        << 1 << true << QStringLiteral("sent=1 end=%1 all=0 asked=%2 open=0 dialog=0 ended=0").arg(int(LongWorkEnd::Cancelled)).arg(asked);
 }
 
 void tst_MainFrm::windowManagerCloseUnderProgress()
@@ -306,6 +337,7 @@ void tst_MainFrm::windowManagerCloseUnderProgress()
     // blocks; the close of the main window under long work's progress window
     // is answered all the same. Run against a real X server (Xvfb).
     QFETCH(int, answer);
+    QFETCH(bool, underDialog);
     QFETCH(QString, seen);
     const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (server.isEmpty())
@@ -326,6 +358,7 @@ void tst_MainFrm::windowManagerCloseUnderProgress()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
     env.insert(QStringLiteral("CLOSE_UNDER_PROGRESS"), QString::number(answer));
+    env.insert(QStringLiteral("CLOSE_UNDER_DIALOG"), QString::number(int(underDialog)));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     const bool ended = child.waitForFinished(120000);
@@ -335,6 +368,98 @@ void tst_MainFrm::windowManagerCloseUnderProgress()
     QCOMPARE(child.exitCode(), 0);
     const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
     QCOMPARE(out.section(QLatin1Char('\n'), -1), seen);
+}
+
+void tst_MainFrm::closeUnderModalWindowsEndsTheProgram_data()
+{
+    QTest::addColumn<QStringList>("windows"); // the modal windows opened in turn, the work in the last
+    QTest::newRow("a dialog over the main window") << QStringList{"dialog"};
+    QTest::newRow("a window of its own") << QStringList{"alone"};
+    QTest::newRow("a print preview") << QStringList{"preview"};
+    QTest::newRow("a print dialog over a preview") << QStringList{"preview", "print dialog"};
+    QTest::newRow("a dialog over a window of its own") << QStringList{"alone", "dialog"};
+}
+
+// The main window closed while long work runs in a modal window (a print
+// preview's 打印, a print dialog's print): once the work has stopped as 取消
+// stops it, every modal window over the main window closes in turn and the
+// program ends, however the windows were opened.
+void tst_MainFrm::closeUnderModalWindowsEndsTheProgram()
+{
+    QFETCH(QStringList, windows);
+    Fixture f;
+    QVERIFY(f.open());
+    ScriptedPrompter p({1});
+    Tmainfrm w;
+    QVERIFY(w.FormShow());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    setLongWorkShowAfterMs(0);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QList<QPointer<QDialog>> opened;
+    LongWorkEnd end = LongWorkEnd::Done;
+    int last = -1;
+    const std::unique_ptr<RowReading> rows = numberedRowsHere(100000000);
+    std::function<void()> openNext = [&] {
+        QWidget *over = opened.isEmpty() ? static_cast<QWidget *>(&w) : opened.last().data();
+        const QString kind = windows.at(opened.size());
+        QDialog *dialog = kind == "alone"          ? new QDialog
+                          : kind == "preview"      ? new QPrintPreviewDialog(&printer, over)
+                          : kind == "print dialog" ? new QPrintDialog(&printer, over)
+                                                   : new QDialog(over);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        opened << dialog;
+        QTimer::singleShot(0, dialog, [&] {
+            if (opened.size() < windows.size()) {
+                openNext();
+                return;
+            }
+            bool sent = false;
+            end = readRowsWithProgress(opened.last(), QStringLiteral("正在打印..."), *rows,
+                                       [&](int row, const QVector<QVariant> &) {
+                                           last = row;
+                                           QWidget *progress = QApplication::activeModalWidget();
+                                           if (!sent && qobject_cast<QProgressDialog *>(progress)
+                                               && progress->isVisible() && row > 100) {
+                                               // As the window manager's close reaches it under a modal window.
+                                               sent = true;
+                                               QMetaObject::invokeMethod(&w, [&w] { w.answerCloseDuringLongWork(); },
+                                                                         Qt::QueuedConnection);
+                                           }
+                                           QThread::usleep(50);
+                                           return true;
+                                       });
+        });
+        dialog->exec();
+    };
+    QTimer::singleShot(0, &w, openNext);
+    // A program that goes on running is ended here, and the test fails.
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(99); });
+    const int code = QCoreApplication::exec();
+    setLongWorkShowAfterMs(50);
+    const auto stillOpen = [&] {
+        QStringList out;
+        for (const QPointer<QDialog> &d : std::as_const(opened))
+            if (d && d->isVisible())
+                out << d->metaObject()->className();
+        return out;
+    };
+    const QStringList left = stillOpen();
+    for (const QPointer<QDialog> &d : std::as_const(opened))
+        delete d.data();
+    QCOMPARE(code, 0);
+    QCOMPARE(opened.size(), windows.size());
+    QCOMPARE(end, LongWorkEnd::Cancelled);
+    QVERIFY(last < rows->total() - 1);
+    QCOMPARE(left, QStringList{});
+    QVERIFY(!w.isVisible());
+    QCOMPARE(p.texts(), QStringList{"正在进行的工作没有完成，要停止它并退出吗？"});
+    QCOMPARE(p.last().function, QStringLiteral("AskUser"));
+    QCOMPARE(p.last().icon, AskStopOrGoOn);
+    QVERIFY(!connection().isOpen());
+    QVERIFY(f.open());
+    QCOMPARE(f.scalar("select count(*) from Syslogs where Modname='退出系统'").toInt(), 1);
 }
 
 void tst_MainFrm::openRepairsStartedStateText_data()
@@ -631,7 +756,8 @@ int main(int argc, char **argv)
     // A child copy of the test: a window manager's close under long work.
     if (qEnvironmentVariableIsSet("CLOSE_UNDER_PROGRESS")) {
         QApplication app(argc, argv);
-        return closeUnderProgress(qEnvironmentVariableIntValue("CLOSE_UNDER_PROGRESS"));
+        return closeUnderProgress(qEnvironmentVariableIntValue("CLOSE_UNDER_PROGRESS"),
+                                  qEnvironmentVariableIntValue("CLOSE_UNDER_DIALOG") != 0);
     }
     QApplication app(argc, argv);
     tst_MainFrm test;

@@ -140,6 +140,8 @@ private slots:
     void askUserUnknownKindShowsNothing();
     void warningBoxEnterCancels();
     void warningYesNoEnterSaysNo();
+    void stopOrGoOnSaysWhatEachButtonDoes_data();
+    void stopOrGoOnSaysWhatEachButtonDoes();
     void boxesCentredOnActiveWindow_data();
     void boxesCentredOnActiveWindow();
 
@@ -427,6 +429,48 @@ void tst_Prompts::warningYesNoEnterSaysNo()
     QCOMPARE(prompter.askUser(AskWarningYesNo, QStringLiteral("账套即将恢复"), QStringLiteral("警告")), 0);
     QVERIFY(next.seen);
     QVERIFY(noIsDefault);
+}
+
+void tst_Prompts::stopOrGoOnSaysWhatEachButtonDoes_data()
+{
+    QTest::addColumn<QString>("press"); // a button's words, or a key
+    QTest::addColumn<int>("expected");
+    QTest::newRow("停止并退出") << "停止并退出" << 1;
+    QTest::newRow("继续工作") << "继续工作" << 0;
+    QTest::newRow("Enter goes on working") << "Enter" << 0;
+    QTest::newRow("Escape goes on working") << "Escape" << 0;
+}
+
+// The close under long work: each button says what it does, and a key
+// pressed without reading keeps the work going.
+void tst_Prompts::stopOrGoOnSaysWhatEachButtonDoes()
+{
+    QFETCH(QString, press);
+    QFETCH(int, expected);
+    QStringList words;
+    NextBox next([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return;
+        for (QAbstractButton *b : box->buttons())
+            words << b->text();
+        if (press == "Enter")
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (press == "Escape")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == press)
+                    b->click();
+    });
+    DialogPrompter prompter;
+    QCOMPARE(prompter.askUser(AskStopOrGoOn, QStringLiteral("正在进行的工作没有完成，要停止它并退出吗？"),
+                              QStringLiteral("提示信息")),
+             expected);
+    QVERIFY(next.seen);
+    QVERIFY(next.closedByAction);
+    words.sort();
+    QCOMPARE(words, (QStringList{"停止并退出", "继续工作"}));
 }
 
 void tst_Prompts::boxesCentredOnActiveWindow_data()

@@ -360,8 +360,7 @@ ImportRowsRunner importRowsWithProgress(QWidget *parent)
     return [parent](const QString &label, int rows, const std::function<bool(int)> &step) {
         // Only here, where the import's transaction is, a few rows at a time
         // between turns of the event loop.
-        const std::unique_ptr<RowReading> reading = numberedRowsHere(rows);
-        switch (readRowsWithProgress(parent, label, *reading, [&step](int i, const QVector<QVariant> &) { return step(i); })) {
+        switch (runWithProgress(parent, label, rows, step)) {
         case LongWorkEnd::Done:
             return ImportRowsEnd::Done;
         case LongWorkEnd::Cancelled:

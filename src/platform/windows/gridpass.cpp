@@ -2,6 +2,7 @@
 // finds the widest text of every printed column and keeps the last rows.
 #include "platform/windows/gridpass.h"
 
+#include "platform/threadpriority.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/gridcells.h"
 #include "platform/windows/handoff.h"
@@ -259,6 +260,7 @@ private:
 
     void run()
     {
+        yieldCoreToWindow(); // the measuring beside the read, as the read and the drawing
         if (m_begin)
             m_begin();
         while (std::optional<Batch> batch = m_handOff.take()) {

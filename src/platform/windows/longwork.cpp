@@ -391,6 +391,20 @@ LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, RowReadi
     return finishBeside(*dialog, steps);
 }
 
+LongWorkEnd runWithProgress(QWidget *parent, const QString &label, const LongWorkSteps &steps)
+{
+    auto dialog = progressWindow(parent, label, -1);
+    RunningWork running(dialog.get());
+    return finishBeside(*dialog, steps);
+}
+
+LongWorkEnd runWithProgress(QWidget *parent, const QString &label, int count, const std::function<bool(int step)> &step,
+                            const LongWorkSteps &steps)
+{
+    NumberedRowsHere numbered(count);
+    return readRowsHere(parent, label, numbered, [&step](int i, const QVector<QVariant> &) { return step(i); }, steps);
+}
+
 int workEndingAlone()
 {
     forgetEndedAlone();

@@ -88,6 +88,18 @@ LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, RowReadi
 LongWorkEnd readRowsWithProgress(QWidget *parent, const QString &label, const GridModel &model,
                                  const RowHandler &each, const LongWorkSteps &steps = {});
 
+// Work that has no rows (a printer made, a file handed over): `steps.finish`
+// beside the window, in the same progress window with 取消 and the time
+// limit as the finish after the rows, the bar busy. acceptTotal is not asked.
+LongWorkEnd runWithProgress(QWidget *parent, const QString &label, const LongWorkSteps &steps);
+// Counted steps that only this thread can take (a sheet's rows under the
+// window's own transaction): step(0) to step(count - 1) in turn, here
+// between turns of the event loop, the bar showing the steps done of
+// `count`. A step answering false stops there (Done); then `steps.finish`
+// runs beside the window as above (acceptTotal is told `count`).
+LongWorkEnd runWithProgress(QWidget *parent, const QString &label, int count, const std::function<bool(int step)> &step,
+                            const LongWorkSteps &steps = {});
+
 // Whether long work runs now.
 bool isLongWorkRunning();
 // Stops the long work under way as 取消 would (a closing program); `then`

@@ -1,5 +1,6 @@
 #include "shell/windows/dialogprompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -8,6 +9,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+
+#include <utility>
 
 #include "shell/windows/oth_showmsgfrm.h"
 #include "shell/windows/oth_waitfrm.h"
@@ -121,15 +124,23 @@ QString displayText(QString text)
 
 // Runs a system box modally and frees it; NoButton when it was closed some
 // other way or destroyed with its parent meanwhile.
+// `names` gives buttons words of their own.
 QMessageBox::StandardButton runSystemBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
                                          QMessageBox::StandardButtons buttons,
-                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                         const QList<std::pair<QMessageBox::StandardButton, QString>> &names = {})
 {
     QPointer<QMessageBox> box = new CentredMessageBox(icon, caption, displayText(text), buttons, promptParent());
     fitSystemIcon(box, icon);
     box->setTextFormat(Qt::PlainText);
-    if (defaultButton != QMessageBox::NoButton)
+    for (const auto &[button, name] : names)
+        if (QAbstractButton *b = box->button(button))
+            b->setText(name);
+    if (defaultButton != QMessageBox::NoButton) {
         box->setDefaultButton(defaultButton);
+        if (!names.isEmpty())
+            box->setEscapeButton(defaultButton);
+    }
     box->exec();
     if (!box)
         return QMessageBox::NoButton;
@@ -171,6 +182,7 @@ int DialogPrompter::askUser(int kind, const QString &text, const QString &captio
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QList<std::pair<QMessageBox::StandardButton, QString>> names;
     switch (kind) {
     case 1:
         icon = QMessageBox::Information;
@@ -202,12 +214,18 @@ int DialogPrompter::askUser(int kind, const QString &text, const QString &captio
         buttons = QMessageBox::Yes | QMessageBox::No;
         defaultButton = QMessageBox::No;
         break;
+    case AskStopOrGoOn:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        defaultButton = QMessageBox::No;
+        names = {{QMessageBox::Yes, QStringLiteral("停止并退出")}, {QMessageBox::No, QStringLiteral("继续工作")}};
+        break;
     default:
         return 0;
     }
-    if (kind == 3 || kind == 4 || kind == AskWarningYesNo)
+    if (kind == 3 || kind == 4 || kind == AskWarningYesNo || kind == AskStopOrGoOn)
         QApplication::beep();
-    switch (runSystemBox(icon, caption, text, buttons, defaultButton)) {
+    switch (runSystemBox(icon, caption, text, buttons, defaultButton, names)) {
     case QMessageBox::Ok:
         return kind == 2 || kind == AskWarningOkCancel ? 1 : 0;
     case QMessageBox::Yes:

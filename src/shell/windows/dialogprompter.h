@@ -6,6 +6,10 @@
 constexpr int AskWarningOkCancel = 6;
 // Warning icon, 是 and 否 with 否 the default; 1 on 是, else 0.
 constexpr int AskWarningYesNo = 7;
+// Question icon, 停止并退出 and 继续工作 with 继续工作 the default (and
+// Escape's); 1 on 停止并退出, else 0. Asked when the clerk closes the
+// program under long work: each button says what it does.
+constexpr int AskStopOrGoOn = 8;
 
 // The prompter the program installs: every prompt is a real window.
 class DialogPrompter : public Prompter

@@ -16,6 +16,7 @@
 #include "shell/upgrade.h"
 #include "shell/windows/basewindows.h"
 #include "shell/windows/dhfrm.h"
+#include "shell/windows/dialogprompter.h"
 #include "shell/windows/loginfrm.h"
 #include "shell/windows/oth_aboutfrm.h"
 #include "shell/windows/oth_remindfrm.h"
@@ -41,6 +42,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -91,6 +93,23 @@ QPixmap stretchedBackground(const QSize &size, qreal ratio)
     p.drawText(QRect(QPoint(0, 0), size).adjusted(0, 0, -40, -30), Qt::AlignRight | Qt::AlignBottom, mainCaption);
     return pm;
 }
+
+// A program that ends under long work closes the modal windows the work ran
+// in one by one; past this many (a window that opens another as it goes),
+// it ends with the rest still up.
+constexpr int mostModalWindowsClosed = 20;
+
+// A modal window over the main one closes as the clerk's own close closes it
+// (a dialog's 取消, which ends its event loop); one that refuses is put away
+// all the same.
+void closeModalWindow(QWidget *window)
+{
+    const QPointer<QWidget> guard(window);
+    window->close();
+    if (guard && guard->isVisible())
+        guard->hide();
+}
+
 #ifdef Q_OS_LINUX
 // The atom a window manager's close comes with, from the X11 connection the
 // program already has; 0 where there is none.
@@ -455,34 +474,64 @@ void Tmainfrm::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    // Long work under way (an export, a print) stops first, as 取消 would:
-    // it leaves nothing, and the close is asked again once it has ended.
-    if (isLongWorkRunning()) {
+    // Long work under way (an export, a print, an import) stops first, as
+    // 取消 would: it leaves nothing. Once it has ended, the modal windows it
+    // ran in close in turn, and then this one.
+    if (isLongWorkRunning()
+        || (m_endingAfterWork && m_modalsClosed < mostModalWindowsClosed && QApplication::activeModalWidget())) {
         event->ignore();
+        m_endingAfterWork = true;
         stopLongWork([self = QPointer<Tmainfrm>(this)] {
             if (self)
-                self->close();
+                self->endAfterLongWork();
         });
         return;
     }
+    const bool endingAfterWork = std::exchange(m_endingAfterWork, false);
+    m_modalsClosed = 0;
     if (!FormClose()) {
         event->ignore();
         return;
     }
     m_closing = true;
     event->accept();
+    // The books are closed and nothing is left to work in: every event loop
+    // ends, a modal window's still up included, and with it the program.
+    if (endingAfterWork && QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void Tmainfrm::endAfterLongWork()
+{
+    if (m_closing || !m_endingAfterWork)
+        return;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!isLongWorkRunning() && modal && m_modalsClosed < mostModalWindowsClosed) {
+        ++m_modalsClosed;
+        closeModalWindow(modal);
+        // Its caller goes on as after the clerk's own close, then the next.
+        QTimer::singleShot(0, this, [this] { endAfterLongWork(); });
+        return;
+    }
+    close();
 }
 
 void Tmainfrm::answerCloseDuringLongWork()
 {
-    if (m_closing)
+    if (m_closing || m_askingToStop)
         return;
     if (isLongWorkRunning()) {
-        if (ShowMsg(1, 2, QStringLiteral("正在进行的工作没有完成，要停止它并退出吗？")) != 1)
+        m_askingToStop = true;
+        const int answer = AskUser(AskStopOrGoOn, QStringLiteral("正在进行的工作没有完成，要停止它并退出吗？"),
+                                   QStringLiteral("提示信息"));
+        m_askingToStop = false;
+        if (answer != 1)
             return; // the work goes on, and so does the program
         m_exitConfirmed = true;
     }
-    // The close stops long work first, as 取消 would, and goes on once it has ended.
+    // The work stops first, as 取消 would; then every modal window it ran in
+    // closes, and the program ends.
+    m_endingAfterWork = true;
     close();
 }
 

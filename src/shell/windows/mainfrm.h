@@ -48,8 +48,9 @@ public:
     // Brings the navigation page back after it was closed, once the start has run.
     void reopenNavigationPage();
     // The clerk closed the main window while long work runs behind its
-    // progress window: asks whether to stop the work, then stops it and
-    // closes; closes at once when the work has ended meanwhile.
+    // progress window, whatever modal window it runs in: asks whether to stop
+    // the work (停止并退出 / 继续工作); stopped, the modal windows close in
+    // turn and the program ends. Ends at once when the work has ended meanwhile.
     void answerCloseDuringLongWork();
 
 protected:
@@ -67,6 +68,10 @@ private:
     void registerOwnCommands();
     void openMenuFromKeyboard(); // F10: the first menu of the menu bar, open
     bool FormClose(); // the exit questions; false when cancelled
+    // Once long work has stopped for a close: the top modal window closes,
+    // and this runs again from the event loop, until none is left; then the
+    // main window closes.
+    void endAfterLongWork();
     void fitBackground();
 
     QMdiArea *m_area = nullptr;
@@ -78,6 +83,9 @@ private:
     bool m_loaded = false;       // FormShow has run at least once
     bool m_closing = false;
     bool m_exitConfirmed = false; // the clerk has just said to stop the work and quit
+    bool m_endingAfterWork = false; // a close waits for long work to stop and its modal windows to go
+    int m_modalsClosed = 0;         // modal windows that close has closed so far
+    bool m_askingToStop = false;    // the stop question is up
     std::unique_ptr<QAbstractNativeEventFilter> m_closeCatcher;
     QSize m_backgroundSize;
     qreal m_backgroundRatio = 0;
