@@ -236,7 +236,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     const bool pending = w->DBGridEh1->gridModel()->isCountPending();
     clicked(pending ? "while the window counts:" : "(counted already):", bench::clickToShownWindow([&] { w->BprintClick(); }));
-    (void)w->DBGridEh1->rowCount();
+    bench::settleGrid(w->DBGridEh1);
 
     w->BcloseClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

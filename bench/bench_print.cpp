@@ -91,11 +91,9 @@ int main(int argc, char **argv)
     printClick(pending ? "while the window counts:" : "(counted already):",
                bench::clickToShownWindow([&] { counting->BprintClick(); }));
     grid = counting->DBGridEh1;
-    (void)grid->rowCount();
+    bench::settleGrid(grid);
     CycleTitleSort(grid, amount);
-    (void)grid->rowCount();
-    while (grid->gridModel()->isSortingApart() || grid->gridModel()->areSumsPending())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    bench::settleGrid(grid);
     bench::settle();
 
     // (b), (c) Ranges of pages near the start and near the end, to PDF.

@@ -71,8 +71,7 @@ std::unique_ptr<QPrinter> makePrinterBeside(QWidget *parent, PrintOutcome &outco
         };
     }
     steps.finishLimitMs = printServiceTimeLimitMs();
-    const LongWorkEnd end = readRowsWithProgress(parent, printServiceLabel(), *numberedRowsHere(0),
-                                                 [](int, const QVector<QVariant> &) { return true; }, steps);
+    const LongWorkEnd end = runWithProgress(parent, printServiceLabel(), steps);
     std::unique_ptr<QPrinter> printer;
     {
         std::lock_guard lock(making->mutex);

@@ -39,9 +39,10 @@ PrintOutcome printCheckedPages(const PrintOrder &order, PageProducer &pages, QWi
     };
     const RowHandler take = [&pages](int row, const QVector<QVariant> &values) { return pages.take(row, values); };
     RowReading *rows = pages.rows();
-    // Pages of no rows to read: long work of its finish alone.
-    const std::unique_ptr<RowReading> none = rows ? nullptr : numberedRowsHere(0);
-    const LongWorkEnd end = readRowsWithProgress(parent, QStringLiteral("正在打印..."), rows ? *rows : *none, take, steps);
+    const QString label = QStringLiteral("正在打印...");
+    // Pages of no rows to read are a task, not a read.
+    const LongWorkEnd end = rows ? readRowsWithProgress(parent, label, *rows, take, steps)
+                                 : runWithProgress(parent, label, steps);
     pages.stop(); // ended already unless the read ended first; before the PDF goes
     // 取消 that lands as the file is placed or the queue keeps the job is
     // too late: the finish's own answer says what happened, not the window.
