@@ -120,13 +120,12 @@ bool copyWhole(const QString &from, const QString &to)
     return QFile::rename(part, to);
 }
 
-// What the old folder's books are, relative to it, with the name each gets
-// in the books folder; Configs.qdb comes last.
+// What the old folder's books are but the list of sets, relative to it, with
+// the name each gets in the books folder.
 QList<QPair<QString, QString>> oldBooksFiles(const QString &old)
 {
     QList<QPair<QString, QString>> files;
     const QStringList top = QDir(old).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QString config;
     for (const QString &name : top) {
         const QString path = old + name;
         if (sameName(name, QStringLiteral("data")) && QFileInfo(path).isDir()) {
@@ -142,14 +141,10 @@ QList<QPair<QString, QString>> oldBooksFiles(const QString &old)
                     files.append({name + '/' + f, QStringLiteral("Report/") + f});
         } else if (sameName(name, LoginIni)) {
             files.append({name, LoginIni});
-        } else if (sameName(name, ConfigFile)) {
-            config = name;
         } else if (sameName(name, ConfigFile + QStringLiteral("-journal"))) {
             files.append({name, ConfigFile + QStringLiteral("-journal")});
         }
     }
-    if (!config.isEmpty())
-        files.append({config, ConfigFile});
     return files;
 }
 
@@ -286,17 +281,20 @@ BooksStart prepareBooksFolder(const QString &oldBooks)
     BooksStart result = BooksStart::Ready;
     if (!QFileInfo::exists(resolveIn(books, ConfigFile))) {
         const QString old = oldBooks.isEmpty() ? QString() : withSlash(oldBooks);
+        QString list = resolveIn(ProgramFolder(), ConfigFile);
+        result = BooksStart::Made;
         if (!old.isEmpty() && !samePath(old, books) && holdsBooks(old)) {
             for (const auto &[from, to] : oldBooksFiles(old))
                 if (!copyWhole(old + from, books + to))
                     return BooksStart::Failed;
             moveBackupPath(old, books);
+            if (QFileInfo(resolveIn(old, ConfigFile)).isFile())
+                list = resolveIn(old, ConfigFile);
             result = BooksStart::CarriedOver;
-        } else {
-            if (!copyWhole(resolveIn(ProgramFolder(), ConfigFile), books + ConfigFile))
-                return BooksStart::Failed;
-            result = BooksStart::Made;
         }
+        // The list of sets lands last: until then the next start begins again.
+        if (!copyWhole(list, books + ConfigFile))
+            return BooksStart::Failed;
     }
     // The clerk's side expects these folders even when they are empty.
     for (const char *sub : {"data", "Backup", "Report"})

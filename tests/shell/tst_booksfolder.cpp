@@ -17,6 +17,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,6 +117,8 @@ private slots:
     void resolvesInItsFolder();
     void setOutlivesTheProgramFolder();
     void carryOverCopiesWholeOnce();
+    void holdsBooks_data();
+    void holdsBooks();
     void freshProgramFolderCarriesNothing();
     void booksFolderThatCannotBeMadeSaysSo();
     void namedBooksFolder();
@@ -272,6 +276,48 @@ void tst_BooksFolder::carryOverCopiesWholeOnce()
     checkSetOpens(QStringLiteral("T9"));
 }
 
+void tst_BooksFolder::holdsBooks_data()
+{
+    QTest::addColumn<QString>("added"); // a file added to a fresh program folder
+    QTest::addColumn<bool>("books");
+    QTest::newRow("as built") << QString() << false;
+    QTest::newRow("an empty backup folder") << "Backup/" << false;
+    QTest::newRow("a set's folder") << "data/T9/QXTStandData.qdb" << true;
+    QTest::newRow("login memory") << "LogStp.ini" << true;
+    QTest::newRow("a backup") << "backup/二号店20240501.bak" << true;
+    QTest::newRow("a clerk's format") << "Report/T9Goodsout1.rmf" << true;
+    QTest::newRow("a listed set") << "Dbset" << true;
+}
+
+void tst_BooksFolder::holdsBooks()
+{
+    QFETCH(QString, added);
+    QFETCH(bool, books);
+    QTemporaryDir dir;
+    const QString program = dir.path() + u'/';
+    makeProgramFolder(program);
+    if (added == QLatin1String("Dbset")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("list"));
+        db.setDatabaseName(program + "Configs.qdb");
+        QVERIFY(db.open());
+        {
+            QSqlQuery q(db);
+            QVERIFY(q.prepare(QStringLiteral("insert into Dbset(dbnum, dbname, dbpath) values(?, ?, ?)")));
+            for (const char *v : {"T9", "x", "data/T9/QXTStandData.qdb"})
+                q.addBindValue(QString::fromLatin1(v));
+            QVERIFY(q.exec());
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("list"));
+    } else if (added.endsWith(u'/')) {
+        QVERIFY(QDir().mkpath(program + added));
+    } else if (!added.isEmpty()) {
+        copyInto(Templates + "Configs.qdb", program + added);
+    }
+    QCOMPARE(::holdsBooks(program), books);
+}
+
 // A program folder as the build makes it holds no books: the first start
 // gets the empty list of sets and no words.
 void tst_BooksFolder::freshProgramFolderCarriesNothing()
@@ -284,7 +330,6 @@ void tst_BooksFolder::freshProgramFolderCarriesNothing()
     const QString books = dir.path() + "/books/";
     makeProgramFolder(program);
     QVERIFY(QDir().mkpath(program + "Backup")); // an older build made it empty
-    QVERIFY(!holdsBooks(program));
     QVERIFY(OpenBooksFolder({program, books, program}));
     QVERIFY(prompter.calls().isEmpty());
     QCOMPARE(bytes(books + "Configs.qdb"), bytes(program + "Configs.qdb"));
