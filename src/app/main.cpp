@@ -4,6 +4,7 @@
 #include "platform/temporaries.h"
 #include "platform/windows/longwork.h"
 #include "platform/windows/printing/printoutcome.h"
+#include "shell/booksfolder.h"
 #include "shell/commands.h"
 #include "shell/connectcleanups.h"
 #include "shell/dataaccess.h"
@@ -100,6 +101,9 @@ int main(int argc, char *argv[])
     // rather than ending the program with every window in it.
     ignoreFileSizeSignal();
     ChineseSystemDates systemDates;
+    // Names the books folder in the user's data folder, whatever the
+    // executable is called: ~/.local/share/olmetqxt on Linux.
+    QCoreApplication::setApplicationName(QStringLiteral("olmetqxt"));
     QApplication app(argc, argv);
     systemDates.restore();
     FileDialogColumns fileDialogColumns;
@@ -111,13 +115,15 @@ int main(int argc, char *argv[])
     installPrompter(&prompter);
     // A print that failed says why in the program's own message box.
     setPrintFailureShower([](const QString &words) { ShowInfo(words); });
-    setProgramFolder(detectProgramFolder());
 
     SingleInstanceLock lock;
     if (!lock.tryAcquire()) {
         ShowInfo(QStringLiteral("程序已运行，禁止二次运行！"));
         return 0;
     }
+    // Only one copy of the program fills or carries over the books folder.
+    if (!OpenBooksFolder(detectProgramFolders()))
+        return 1;
 
     // A carry-over killed half-way left a copy of the books that no set names.
     RemoveCarryOverLeftovers();

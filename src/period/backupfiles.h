@@ -12,7 +12,7 @@
 // first); false when one stays open. The windows layer supplies it.
 using CloseChildWindows = std::function<bool()>;
 
-// The current set's data file: ProgramFolder + AccountSetPath.
+// The current set's data file: BooksFolder + AccountSetPath.
 QString currentDataFile();
 
 // What the tag check reads from a data file of this program.
@@ -75,7 +75,7 @@ bool RunCompactRepair(const CloseChildWindows &closeWindows);
 
 // ---------------------------------------------------------------- exit backup
 
-// Backup/ + set name + yyyymmdd + ".bak" in the program folder.
+// Backup/ + set name + yyyymmdd + ".bak" in the books folder.
 QString proposedExitBackupFile(const QString &setName, const QDate &today);
 enum class ExitBackupResult { KeepPromptOpen, Closed };
 // The copy of the exit prompt: the replace question, then the live file

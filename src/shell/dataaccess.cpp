@@ -536,7 +536,7 @@ int statementCount() { return g_statementCount; }
 QString JetConnectionText(const QString &relativePath, const QString &password)
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Jet OLEDB:Database Password=") + password
-           + ';' + QStringLiteral("Data Source=") + ProgramFolder() + relativePath + ';'
+           + ';' + QStringLiteral("Data Source=") + resolveProgramPath(relativePath) + ';'
            + QStringLiteral("Persist Security Info=True");
 }
 
@@ -625,7 +625,7 @@ bool ConnectAccountSet()
     const QString lastBackupFolder = ini.value(QStringLiteral("Backuppath"), QStringLiteral("Path")).trimmed();
     if (!lastBackupFolder.isEmpty())
         RemoveLeftoverTempFiles(resolveProgramPath(lastBackupFolder));
-    // The backup offered on exit always goes to the program's own folder.
+    // The backup offered on exit always goes to the books folder's own Backup.
     RemoveLeftoverTempFiles(resolveProgramPath(QStringLiteral("Backup")));
     for (const auto &cleanup : connectCleanups())
         cleanup();

@@ -187,7 +187,7 @@ int statementCount();
 QString JetConnectionText(const QString &relativePath, const QString &password);
 
 // Opens (or reopens) the named connection on a data file relative to the
-// program folder. The file must exist: a missing file shows the open-failure
+// books folder. The file must exist: a missing file shows the open-failure
 // message and creates nothing.
 bool OpenJetConnection(const QString &connectionName, const QString &relativePath, const QString &password);
 // Opens a data file by absolute path, without any message; readOnly for

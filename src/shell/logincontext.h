@@ -8,7 +8,7 @@ struct LoginContext
     QString CurrentUserGroup; // "管理员" or "操作员"
     QString AccountSetNum;
     QString AccountSetName;
-    QString AccountSetPath;   // data file relative to the program folder
+    QString AccountSetPath;   // data file relative to the books folder
     int QtyDecimals = 2;
     int PriceDecimals = 2;
     int AmountDecimals = 2;

@@ -6,7 +6,7 @@
 #include "shell/logincontext.h"
 #include "shell/password.h"
 
-QString loginIniPath() { return ProgramFolder() + QStringLiteral("LogStp.ini"); }
+QString loginIniPath() { return resolveProgramPath(QStringLiteral("LogStp.ini")); }
 
 LoginIniValues readLoginIni(bool *created)
 {
@@ -19,7 +19,7 @@ LoginIniValues readLoginIni(bool *created)
         ini.setValue(QStringLiteral("DB"), QStringLiteral("DBnum"), QString());
         ini.setValue(QStringLiteral("DB"), QStringLiteral("DBname"), QString());
         ini.setValue(QStringLiteral("DB"), QStringLiteral("DBPath"), QString());
-        ini.setValue(QStringLiteral("Backuppath"), QStringLiteral("Path"), ProgramFolder() + QStringLiteral("Backup"));
+        ini.setValue(QStringLiteral("Backuppath"), QStringLiteral("Path"), resolveProgramPath(QStringLiteral("Backup")));
         ini.save();
         if (created)
             *created = true;

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-// What LogStp.ini in the program folder remembers.
+// What LogStp.ini in the books folder remembers.
 struct LoginIniValues
 {
     QString userName;
@@ -12,7 +12,7 @@ struct LoginIniValues
 
 QString loginIniPath();
 // Reads the file; when it does not exist, creates it with its first values
-// ([User] Username=Admin, empty [DB] values, [Backuppath] Path=<program folder>Backup).
+// ([User] Username=Admin, empty [DB] values, [Backuppath] Path=<books folder>Backup).
 LoginIniValues readLoginIni(bool *created = nullptr);
 bool writeLoginIni(const LoginIniValues &values);
 

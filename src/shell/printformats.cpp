@@ -2,7 +2,9 @@
 
 #include "platform/programfolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QString printFormatStem(const QString &accountSetNum, const QString &key, int number)
 {
@@ -11,6 +13,8 @@ QString printFormatStem(const QString &accountSetNum, const QString &key, int nu
 
 QString reportFilePath(const QString &stem)
 {
+    // The clerk's own format from the books folder, else the base one from the
+    // program folder; a new one goes into the books folder.
     return resolveProgramPath(QStringLiteral("Report/") + stem.trimmed() + QStringLiteral(".rmf"));
 }
 
@@ -64,7 +68,7 @@ AddedPrintFormat addPrintFormat(const QString &accountSetNum, const QString &tit
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(target);
     }
-    if (!QFile::copy(base, target)) {
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(base, target)) {
         out.status = AddPrintFormatStatus::CopyFailed;
         return out;
     }

@@ -7,14 +7,14 @@
 #include <optional>
 
 // The print formats of an account set (table SysPrint) and their template
-// files, all in the program folder's Report/: the base template of a title
-// is <key>.rmf, a format's template <set number><key><Prtnum>.rmf. The set
+// files in Report/: the base template of a title is <key>.rmf in the program
+// folder, a format's template <set number><key><Prtnum>.rmf in the books folder. The set
 // manager adds the standard formats of a new set with the same rule the
 // print-format window's 新增格式 uses, so both live here.
 
 // The file stem of a format: set number + key + number.
 QString printFormatStem(const QString &accountSetNum, const QString &key, int number);
-// Report/<stem>.rmf inside the program folder.
+// Report/<stem>.rmf: the books folder's, else the program folder's.
 QString reportFilePath(const QString &stem);
 // The number of a new format of the title: the last Prtnum + 1, or 1;
 // nothing when the list cannot be read.

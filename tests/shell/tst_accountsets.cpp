@@ -106,13 +106,20 @@ QByteArray bytes(const QString &file)
 }
 
 // The installed base templates of the print formats, in the fixture's Report/.
+// A base template is named after its title's key; a format ending in its
+// number is a clerk's, which an older version wrote beside them.
 void copyBaseTemplates(const Fixture &f)
 {
     const QDir from(QStringLiteral(OLMET_TEMPLATE_FOLDER "/Report"));
     QVERIFY(QDir().mkpath(f.folder() + "Report"));
-    for (const QString &name : from.entryList({QStringLiteral("*.rmf")}, QDir::Files))
+    int copied = 0;
+    for (const QString &name : from.entryList({QStringLiteral("*.rmf")}, QDir::Files)) {
+        if (name.chopped(4).back().isDigit())
+            continue;
         QVERIFY(QFile::copy(from.filePath(name), f.folder() + "Report/" + name));
-    QVERIFY(!from.entryList({QStringLiteral("*.rmf")}, QDir::Files).isEmpty());
+        ++copied;
+    }
+    QVERIFY(copied > 0);
 }
 
 QStringList setFormatFiles(const Fixture &f, const QString &code)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -23,14 +24,18 @@ private slots:
     void menuPathsExist();
     void viewerGoesBackAndForthAndClosesOnEsc();
     void missingTopicShowsTheHelpError();
+
+private:
+    QTemporaryDir m_books;
 };
 
 namespace {
 const QString programFolder = QStringLiteral(OLMET_TEMPLATE_FOLDER) + u'/';
 }
 
-// The help window only reads the built program folder.
-void tst_HelpTopics::initTestCase() { setProgramFolder(programFolder); }
+// The help window only reads the built program folder; books, if anything
+// wrote them, would go to a folder of the test's own.
+void tst_HelpTopics::initTestCase() { setProgramFolders(programFolder, m_books.path()); }
 
 void tst_HelpTopics::everyTopicIsShipped_data()
 {

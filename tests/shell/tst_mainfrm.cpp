@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -677,7 +678,8 @@ void tst_MainFrm::helpOpensCentredOverItsOwner()
 {
     QFETCH(bool, ownerGiven);
     QFETCH(bool, modal);
-    setProgramFolder(QStringLiteral(OLMET_TEMPLATE_FOLDER) + u'/');
+    QTemporaryDir books;
+    setProgramFolders(QStringLiteral(OLMET_TEMPLATE_FOLDER) + u'/', books.path());
     QDialog owner;
     owner.setWindowTitle(QStringLiteral("owner"));
     owner.setModal(modal);

@@ -16,7 +16,7 @@ public:
     QPushButton *btok = nullptr;
     QPushButton *btclose = nullptr;
 
-    QString DataPath; // data file of the set, relative to the program folder
+    QString DataPath; // data file of the set, relative to the books folder
 
 public slots:
     void btokClick();
