@@ -287,7 +287,7 @@ void measure(bench::Shop &shop, const bench::Options &o, int customers, const ch
     DeleteFolderTree(f.folder + "data/" + newCode);
     for (const QString &file : {f.built, f.builtConfigs, f.live, f.configs})
         QFile::remove(file);
-    QFile::copy(bench::templateFolder() + "Configs.qdb", f.configs);
+    QFile::copy(bench::templateFolder() + "template/Configs.qdb", f.configs);
     QFile::copy(bench::templateFolder() + "data/QXTStandData.qdb", f.live);
     for (const QString &file : {f.live, f.configs})
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

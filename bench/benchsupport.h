@@ -95,7 +95,7 @@ public:
         const QString to = m_dir.path() + '/';
         QDir().mkpath(to + "data");
         QDir().mkpath(to + "other");
-        QFile::copy(from + "Configs.qdb", to + "Configs.qdb");
+        QFile::copy(from + "template/Configs.qdb", to + "Configs.qdb");
         QFile::copy(from + "data/QXTStandData.qdb", to + "data/QXTStandData.qdb");
         QFile(to + "data/QXTStandData.qdb").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         for (const QString &f : QDir(from + "other").entryList(QDir::Files))

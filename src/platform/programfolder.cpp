@@ -17,6 +17,8 @@ QString g_programFolder;
 QString g_booksFolder;
 
 const QString ConfigFile = QStringLiteral("Configs.qdb");
+// The program folder's empty list of sets (data/CMakeLists.txt).
+const QString ConfigTemplate = QStringLiteral("template/Configs.qdb");
 const QString LoginIni = QStringLiteral("LogStp.ini");
 
 QString withSlash(QString f)
@@ -195,11 +197,11 @@ ProgramFolders detectProgramFolders()
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                         : QDir::currentPath();
     const QString installed = QDir::cleanPath(exeDir + "/../share/olmetqxt");
-    if (QFileInfo::exists(exeDir + '/' + ConfigFile)) {
+    if (QFileInfo::exists(exeDir + '/' + ConfigTemplate)) {
         f.program = withSlash(exeDir);
         // The program as built used to keep the books beside itself.
         f.oldBooks = f.program;
-    } else if (QFileInfo::exists(installed + '/' + ConfigFile)) {
+    } else if (QFileInfo::exists(installed + '/' + ConfigTemplate)) {
         f.program = withSlash(installed);
     } else {
         f.program = withSlash(exeDir);
@@ -219,7 +221,8 @@ PathHome pathHome(const QString &relativePath)
 {
     const QString rel = QDir::cleanPath(normalizeStoredPath(relativePath));
     const QString first = rel.section('/', 0, 0);
-    if (sameName(first, QStringLiteral("help")) || sameName(first, QStringLiteral("other")) || isTemplate(rel))
+    if (sameName(first, QStringLiteral("help")) || sameName(first, QStringLiteral("other"))
+        || sameName(first, QStringLiteral("template")) || isTemplate(rel))
         return PathHome::Program;
     if (sameName(first, QStringLiteral("Report")) && rel.contains('/'))
         return PathHome::BooksThenProgram;
@@ -281,7 +284,7 @@ BooksStart prepareBooksFolder(const QString &oldBooks)
     BooksStart result = BooksStart::Ready;
     if (!QFileInfo::exists(resolveIn(books, ConfigFile))) {
         const QString old = oldBooks.isEmpty() ? QString() : withSlash(oldBooks);
-        QString list = resolveIn(ProgramFolder(), ConfigFile);
+        QString list = resolveIn(ProgramFolder(), ConfigTemplate);
         result = BooksStart::Made;
         if (!old.isEmpty() && !samePath(old, books) && holdsBooks(old)) {
             for (const auto &[from, to] : oldBooksFiles(old))

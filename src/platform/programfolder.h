@@ -5,7 +5,7 @@
 // which of them a path belongs to.
 //
 // The program folder holds what the build or the install makes: the empty
-// Configs.qdb, the account-set templates data/QXTStandData*.qdb, help/,
+// list of sets template/Configs.qdb, the account-set templates data/QXTStandData*.qdb, help/,
 // other/ and the base print formats Report/<key>.rmf. It is only read, so an
 // update brings new templates, help and formats.
 //
@@ -29,7 +29,7 @@ struct ProgramFolders
     // there is no such folder.
     QString oldBooks;
 };
-// The program folder is the executable's own when it holds Configs.qdb (the
+// The program folder is the executable's own when it holds template/Configs.qdb (the
 // program as built), else ../share/olmetqxt (installed into a prefix). The
 // books folder is OLMET_BOOKS_FOLDER when set, else the user's data folder.
 ProgramFolders detectProgramFolders();
@@ -62,7 +62,7 @@ enum class BooksStart {
 // Configs.qdb yet, the books of `oldBooks` (the list of sets, data/, Backup/,
 // LogStp.ini, the clerk's print formats) are copied over whole and nothing
 // in the old folder is touched; without old books the program folder's empty
-// Configs.qdb is copied. Templates and help are never copied: they are read
+// template/Configs.qdb is copied. Templates and help are never copied: they are read
 // in place. A copy killed half-way is done again at the next start, since
 // Configs.qdb is put in place last.
 BooksStart prepareBooksFolder(const QString &oldBooks);

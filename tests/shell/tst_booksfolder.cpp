@@ -37,7 +37,7 @@ void copyInto(const QString &from, const QString &to)
 // What the build puts in a program folder, from the project's own build.
 void makeProgramFolder(const QString &folder)
 {
-    for (const char *file : {"Configs.qdb", "data/QXTStandData.qdb", "data/QXTStandData_Lz.qdb"})
+    for (const char *file : {"template/Configs.qdb", "data/QXTStandData.qdb", "data/QXTStandData_Lz.qdb"})
         copyInto(Templates + file, folder + file);
     const QDir report(Templates + "Report");
     for (const QString &name : report.entryList({QStringLiteral("*.rmf")}, QDir::Files))
@@ -135,6 +135,7 @@ void tst_BooksFolder::pathHome_data()
     QTest::newRow("the sets' folder") << "data" << PathHome::Books;
     QTest::newRow("backups") << "Backup" << PathHome::Books;
     QTest::newRow("a backup, other case") << "backup/一号店20240501.bak" << PathHome::Books;
+    QTest::newRow("empty list of sets") << "template/Configs.qdb" << PathHome::Program;
     QTest::newRow("empty template") << "data/QXTStandData.qdb" << PathHome::Program;
     QTest::newRow("example template, other case") << "Data/qxtstanddata_lz.qdb" << PathHome::Program;
     QTest::newRow("help topic") << "help/index.htm" << PathHome::Program;
@@ -181,9 +182,9 @@ void tst_BooksFolder::resolvesInItsFolder()
     QTemporaryDir dir;
     const QString root = dir.path() + u'/';
     for (const QString &f : inProgram)
-        copyInto(Templates + "Configs.qdb", root + "program/" + f);
+        copyInto(Templates + "template/Configs.qdb", root + "program/" + f);
     for (const QString &f : inBooks)
-        copyInto(Templates + "Configs.qdb", root + "books/" + f);
+        copyInto(Templates + "template/Configs.qdb", root + "books/" + f);
     setProgramFolders(root + "program", root + "books");
     QCOMPARE(resolveProgramPath(path), root + expected);
 }
@@ -213,10 +214,10 @@ void tst_BooksFolder::setOutlivesTheProgramFolder()
     QVERIFY(!QFileInfo::exists(books + "data/QXTStandData.qdb")); // templates are read in place
     QCOMPARE(listing(program), before);
 
-    // The build makes the data files again: an empty Configs.qdb.
+    // The build makes the data files again: an empty list of sets.
     QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), program});
-    QVERIFY(QFile::remove(program + "Configs.qdb"));
-    copyInto(Templates + "Configs.qdb", program + "Configs.qdb");
+    QVERIFY(QFile::remove(program + "template/Configs.qdb"));
+    copyInto(Templates + "template/Configs.qdb", program + "template/Configs.qdb");
     QVERIFY(OpenBooksFolder({program, books, QString()}));
     checkSetOpens(QStringLiteral("T9"));
 
@@ -240,7 +241,8 @@ void tst_BooksFolder::carryOverCopiesWholeOnce()
     const QString old = dir.path() + "/build/program/";
     const QString books = dir.path() + "/books/";
     makeProgramFolder(old);
-    // The older version: one folder held both.
+    // The older version: one folder held both, its list of sets beside the program.
+    copyInto(Templates + "template/Configs.qdb", old + "Configs.qdb");
     setProgramFolder(old);
     QVERIFY(createTfdmlog().connected);
     makeSet(QStringLiteral("T9"));
@@ -297,6 +299,8 @@ void tst_BooksFolder::holdsBooks()
     const QString program = dir.path() + u'/';
     makeProgramFolder(program);
     if (added == QLatin1String("Dbset")) {
+        // An older program's list of sets beside it.
+        copyInto(Templates + "template/Configs.qdb", program + "Configs.qdb");
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("list"));
         db.setDatabaseName(program + "Configs.qdb");
         QVERIFY(db.open());
@@ -313,7 +317,7 @@ void tst_BooksFolder::holdsBooks()
     } else if (added.endsWith(u'/')) {
         QVERIFY(QDir().mkpath(program + added));
     } else if (!added.isEmpty()) {
-        copyInto(Templates + "Configs.qdb", program + added);
+        copyInto(Templates + "template/Configs.qdb", program + added);
     }
     QCOMPARE(::holdsBooks(program), books);
 }
@@ -332,7 +336,7 @@ void tst_BooksFolder::freshProgramFolderCarriesNothing()
     QVERIFY(QDir().mkpath(program + "Backup")); // an older build made it empty
     QVERIFY(OpenBooksFolder({program, books, program}));
     QVERIFY(prompter.calls().isEmpty());
-    QCOMPARE(bytes(books + "Configs.qdb"), bytes(program + "Configs.qdb"));
+    QCOMPARE(bytes(books + "Configs.qdb"), bytes(program + "template/Configs.qdb"));
     QCOMPARE(QDir(books).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({"Backup", "Configs.qdb", "data", "Report"}));
 }

@@ -14,7 +14,7 @@ namespace {
 
 const QString emptyTemplate = QStringLiteral("data/QXTStandData.qdb");
 const QString exampleTemplate = QStringLiteral("data/QXTStandData_Lz.qdb");
-const QString configFile = QStringLiteral("Configs.qdb");
+const QString configFile = QStringLiteral("template/Configs.qdb");
 
 // One read-only connection per shipped file, named after the file.
 QSqlDatabase shippedFile(const QString &relativePath)

@@ -28,7 +28,7 @@ Fixture::Fixture()
 {
     const QString templates = QStringLiteral(OLMET_TEMPLATE_FOLDER) + '/';
     const QString f = m_dir.path() + '/';
-    copyFile(templates + "Configs.qdb", f + "Configs.qdb");
+    copyFile(templates + "template/Configs.qdb", f + "Configs.qdb");
     copyFile(templates + "data/QXTStandData.qdb", f + "data/QXTStandData.qdb");
     copyFile(templates + "data/QXTStandData_Lz.qdb", f + "data/QXTStandData_Lz.qdb");
     QDir().mkpath(f + "other");
