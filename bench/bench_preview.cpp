@@ -23,10 +23,10 @@
 // With OLMET_BENCH_CACHE set to a folder the built set is kept there and
 // used again by later runs of the same size (shared with bench_reports).
 
-#include "benchshownclick.h"
 #include "benchwatch.h"
 #include "benchbareread.h"
 #include "benchbusy.h"
+#include "benchclick.h"
 #include "benchreports.h"
 #include "benchsales.h"
 #include "benchsortedyear.h"

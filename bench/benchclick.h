@@ -1,14 +1,19 @@
 #pragma once
-// A click on long work (打印, 导出) in any state of its window: how long
-// until its progress window exists and until it is on screen, and the
-// longest the GUI thread did not answer meanwhile. The work is cancelled as
-// soon as its window is on screen; a window the work opens when it ended
-// first (a short result's preview) is closed.
+// A click on long work (打印, 导出) in any state of its window, the work
+// perhaps made of several steps each with a progress window of its own (a
+// printer made beside the window, then the pass over the rows): how long
+// until the first of them exists, and until the first of them is on screen
+// (the window the clerk sees, whichever step it belongs to: a step that ends
+// before its window shows deletes it unshown), and the longest the GUI
+// thread did not answer meanwhile. The work is cancelled as soon as a window
+// is on screen; a window the work opens when it ended first (a short
+// result's preview) is closed.
 #include "benchwatch.h"
 
 #include "platform/windows/longwork.h"
 
 #include <QApplication>
+#include <QList>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
@@ -24,17 +29,18 @@ struct ClickFigure
     double longest = 0;  // the GUI thread's longest gap until then
 };
 
-inline ClickFigure clickToProgress(const std::function<void()> &click)
+inline ClickFigure clickToShownWindow(const std::function<void()> &click)
 {
     ClickFigure f;
     GapWatch clock(5);
-    QPointer<QProgressDialog> window;
+    QList<QPointer<QProgressDialog>> windows;
     setLongWorkWatcher([&](QProgressDialog *dialog) {
-        if (!window && f.exists < 0) {
-            clock.note();
+        if (f.shown >= 0)
+            return;
+        clock.note();
+        if (f.exists < 0)
             f.exists = clock.ms();
-            window = dialog;
-        }
+        windows.append(dialog);
     });
     QTimer poll;
     poll.setInterval(1);
@@ -46,11 +52,14 @@ inline ClickFigure clickToProgress(const std::function<void()> &click)
                 f.longest = clock.longest();
             modal->close();
         }
-        if (window && window->isVisible() && f.shown < 0) {
-            f.shown = clock.ms();
-            f.longest = clock.longest();
-            poll.stop();
-            window->cancel();
+        for (const QPointer<QProgressDialog> &window : std::as_const(windows)) {
+            if (window && window->isVisible() && f.shown < 0) {
+                f.shown = clock.ms();
+                f.longest = clock.longest();
+                poll.stop();
+                window->cancel();
+                break;
+            }
         }
     });
     poll.start();
