@@ -136,7 +136,10 @@ bool printFormat(const QString &route, const PrintTemplate &t, const PrintContex
     whenModal<QPrintPreviewDialog>([&closedByPrint](QPrintPreviewDialog *d) {
         QAction *print = d->findChild<QAction *>(QStringLiteral("print"));
         QVERIFY(print);
-        print->trigger();
+        // By the keyboard: the toolbar takes no focus.
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QTest::keySequence(d, QKeySequence::Print);
         closedByPrint = !d->isVisible() && d->result() == QDialog::Accepted;
         if (d->isVisible())
             d->reject();

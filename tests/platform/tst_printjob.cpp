@@ -192,11 +192,15 @@ void tst_PrintJob::onePrinterMadeAtATime()
         }
     }
     QCOMPARE(workEndingAlone(), 1);
-    // None for each press after the first.
-    QVERIFY2(entriesIn(QStringLiteral("/proc/self/task")) <= threadsBefore + 1,
-             qPrintable(QStringLiteral("%1 → %2").arg(threadsBefore).arg(entriesIn(QStringLiteral("/proc/self/task")))));
-    QVERIFY2(entriesIn(QStringLiteral("/proc/self/fd")) <= descriptorsBefore + 1,
-             qPrintable(QStringLiteral("%1 → %2").arg(descriptorsBefore).arg(entriesIn(QStringLiteral("/proc/self/fd")))));
+    // None for each press after the first. A worker that has just ended
+    // leaves the thread list a moment later; one still waiting on the silent
+    // service never does.
+    QTRY_VERIFY2_WITH_TIMEOUT(entriesIn(QStringLiteral("/proc/self/task")) <= threadsBefore + 1,
+                              qPrintable(QStringLiteral("%1 → %2").arg(threadsBefore).arg(entriesIn(QStringLiteral("/proc/self/task")))),
+                              3000);
+    QTRY_VERIFY2_WITH_TIMEOUT(entriesIn(QStringLiteral("/proc/self/fd")) <= descriptorsBefore + 1,
+                              qPrintable(QStringLiteral("%1 → %2").arg(descriptorsBefore).arg(entriesIn(QStringLiteral("/proc/self/fd")))),
+                              3000);
 
     answerOnLast = true;
     PrintOutcome outcome;

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -247,6 +248,8 @@ QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t,
             QObject::disconnect(print, nullptr, dlg, nullptr);
             print->setObjectName(QStringLiteral("print"));
             print->setText(QStringLiteral("打印"));
+            print->setShortcut(QKeySequence::Print); // the toolbar takes no focus: the keyboard's way in
+            print->setToolTip(QStringLiteral("打印 (Ctrl+P)"));
             QObject::connect(print, &QAction::triggered, dlg, [dlg, printer, t, context] {
                 if (printFormatWithDialog(dlg, *printer, t, context))
                     dlg->accept(); // printed; a failure or 取消 keeps the preview
@@ -254,6 +257,8 @@ QPrintPreviewDialog *createPrintPreview(QWidget *parent, const PrintTemplate &t,
         }
         QAction *pdf = bar->addAction(QStringLiteral("导出PDF"));
         pdf->setObjectName(QStringLiteral("exportPdf"));
+        pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        pdf->setToolTip(QStringLiteral("导出PDF (Ctrl+E)"));
         QObject::connect(pdf, &QAction::triggered, dlg, [dlg, printer, t, context] {
             const QString path = pdfChooser() ? pdfChooser()(dlg)
                                               : QFileDialog::getSaveFileName(dlg, QStringLiteral("导出PDF"), suggestedPdfName(t, context),
