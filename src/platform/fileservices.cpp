@@ -358,26 +358,7 @@ QString resolveSpelling(const QString &path)
 {
     QString p = normalizeStoredPath(path);
     p = QDir::isAbsolutePath(p) ? QDir::cleanPath(p) : resolveProgramPath(p);
-    const QStringList parts = QDir::cleanPath(p).split('/', Qt::SkipEmptyParts);
-    QString current;
-    for (const QString &part : parts) {
-        const QString exact = current + '/' + part;
-        if (QFileInfo::exists(exact)) {
-            current = exact;
-            continue;
-        }
-        QString found;
-        const QStringList entries = QDir(current.isEmpty() ? QStringLiteral("/") : current)
-                                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        for (const QString &e : entries) {
-            if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                found = e;
-                break;
-            }
-        }
-        current += '/' + (found.isEmpty() ? part : found);
-    }
-    return current.isEmpty() ? QStringLiteral("/") : current;
+    return spellAsOnDisk(QStringLiteral("/"), QDir::cleanPath(p));
 }
 
 } // namespace

@@ -31,32 +31,6 @@ QString withSlash(QString f)
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// The path under `folder` (with "/"), each name spelled as on disk when an
-// entry matches without regard to case.
-QString resolveIn(const QString &folder, const QString &relativePath)
-{
-    QString current = folder;
-    current.chop(1);
-    const QStringList parts = relativePath.split('/', Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        const QString exact = current + '/' + part;
-        if (QFileInfo::exists(exact)) {
-            current = exact;
-            continue;
-        }
-        QString found;
-        const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        for (const QString &e : entries) {
-            if (sameName(e, part)) {
-                found = e;
-                break;
-            }
-        }
-        current += '/' + (found.isEmpty() ? part : found);
-    }
-    return current;
-}
-
 // A base print format is named after its title's key; the clerk's own ones
 // end in their number.
 bool isClerksFormat(const QFileInfo &file)
@@ -167,6 +141,31 @@ void moveBackupPath(const QString &old, const QString &books)
 }
 } // namespace
 
+QString spellAsOnDisk(const QString &folder, const QString &relativePath)
+{
+    QString current = folder;
+    current.chop(1);
+    const QStringList parts = relativePath.split('/', Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QString exact = current + '/' + part;
+        if (QFileInfo::exists(exact)) {
+            current = exact;
+            continue;
+        }
+        QString found;
+        const QStringList entries = QDir(current.isEmpty() ? QStringLiteral("/") : current)
+                                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QString &e : entries) {
+            if (sameName(e, part)) {
+                found = e;
+                break;
+            }
+        }
+        current += '/' + (found.isEmpty() ? part : found);
+    }
+    return current.isEmpty() ? QStringLiteral("/") : current;
+}
+
 QString ProgramFolder()
 {
     if (g_programFolder.isEmpty()) {
@@ -243,35 +242,35 @@ QString resolveProgramPath(const QString &relativePath)
         return rel;
     switch (pathHome(rel)) {
     case PathHome::Program:
-        return resolveIn(ProgramFolder(), rel);
+        return spellAsOnDisk(ProgramFolder(), rel);
     case PathHome::Books:
-        return resolveIn(BooksFolder(), rel);
+        return spellAsOnDisk(BooksFolder(), rel);
     case PathHome::BooksThenProgram:
         break;
     }
-    const QString own = resolveIn(BooksFolder(), rel);
+    const QString own = spellAsOnDisk(BooksFolder(), rel);
     if (QFileInfo::exists(own))
         return own;
-    const QString base = resolveIn(ProgramFolder(), rel);
+    const QString base = spellAsOnDisk(ProgramFolder(), rel);
     return QFileInfo::exists(base) ? base : own;
 }
 
 bool holdsBooks(const QString &folder)
 {
     const QString f = withSlash(folder);
-    const QString config = resolveIn(f, ConfigFile);
+    const QString config = spellAsOnDisk(f, ConfigFile);
     if (QFileInfo(config).isFile() && listedSets(config) > 0)
         return true;
-    if (QFileInfo::exists(resolveIn(f, LoginIni)))
+    if (QFileInfo::exists(spellAsOnDisk(f, LoginIni)))
         return true;
-    const QString data = resolveIn(f, QStringLiteral("data"));
+    const QString data = spellAsOnDisk(f, QStringLiteral("data"));
     if (!QDir(data).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
         return true;
     const QStringList top = QDir(f).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : top)
         if (sameName(name, QStringLiteral("backup")) && !filesUnder(f + name, [](const QString &) { return true; }).isEmpty())
             return true;
-    const QString report = resolveIn(f, QStringLiteral("Report"));
+    const QString report = spellAsOnDisk(f, QStringLiteral("Report"));
     const QFileInfoList formats = QDir(report).entryInfoList(QDir::Files);
     return std::any_of(formats.begin(), formats.end(), isClerksFormat);
 }
@@ -282,17 +281,17 @@ BooksStart prepareBooksFolder(const QString &oldBooks)
     if (!QDir().mkpath(books))
         return BooksStart::Failed;
     BooksStart result = BooksStart::Ready;
-    if (!QFileInfo::exists(resolveIn(books, ConfigFile))) {
+    if (!QFileInfo::exists(spellAsOnDisk(books, ConfigFile))) {
         const QString old = oldBooks.isEmpty() ? QString() : withSlash(oldBooks);
-        QString list = resolveIn(ProgramFolder(), ConfigTemplate);
+        QString list = spellAsOnDisk(ProgramFolder(), ConfigTemplate);
         result = BooksStart::Made;
         if (!old.isEmpty() && !samePath(old, books) && holdsBooks(old)) {
             for (const auto &[from, to] : oldBooksFiles(old))
                 if (!copyWhole(old + from, books + to))
                     return BooksStart::Failed;
             moveBackupPath(old, books);
-            if (QFileInfo(resolveIn(old, ConfigFile)).isFile())
-                list = resolveIn(old, ConfigFile);
+            if (QFileInfo(spellAsOnDisk(old, ConfigFile)).isFile())
+                list = spellAsOnDisk(old, ConfigFile);
             result = BooksStart::CarriedOver;
         }
         // The list of sets lands last: until then the next start begins again.
@@ -301,7 +300,7 @@ BooksStart prepareBooksFolder(const QString &oldBooks)
     }
     // The clerk's side expects these folders even when they are empty.
     for (const char *sub : {"data", "Backup", "Report"})
-        if (!QFileInfo(resolveIn(books, QString::fromLatin1(sub))).isDir() && !QDir().mkpath(books + sub))
+        if (!QFileInfo(spellAsOnDisk(books, QString::fromLatin1(sub))).isDir() && !QDir().mkpath(books + sub))
             return BooksStart::Failed;
     return result;
 }

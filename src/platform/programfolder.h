@@ -49,6 +49,9 @@ PathHome pathHome(const QString &relativePath);
 // existing entry, or the best guess when nothing matches. An absolute path
 // comes back as it is.
 QString resolveProgramPath(const QString &relativePath);
+// `relativePath` under `folder` (ending with "/"; "/" for the root), each
+// name spelled as on disk where an entry matches it without regard to case.
+QString spellAsOnDisk(const QString &folder, const QString &relativePath);
 // "\" becomes "/".
 QString normalizeStoredPath(const QString &path);
 
