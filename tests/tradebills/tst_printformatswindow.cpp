@@ -531,7 +531,8 @@ void TestPrintFormatsWindow::printDialogUsesTheFormat()
         QCOMPARE(d->printer()->pageLayout().pageSize().id(), QPageSize::A4);
         d->reject();
     });
-    w.BtPrint->click();
+    w.show();
+    QTest::mouseClick(w.BtPrint, Qt::LeftButton);
     QVERIFY(held);
     QVERIFY(!IsFileInUse(path));
 }
@@ -553,7 +554,8 @@ void TestPrintFormatsWindow::printRefusedByTheQueueSaysSo()
         setPrintFailureShower({});
     });
     whenModal<QPrintDialog>([](QPrintDialog *d) { d->done(QDialog::Accepted); }); // its printer: the queue
-    w.BtPrint->click();
+    w.show();
+    QTest::mouseClick(w.BtPrint, Qt::LeftButton);
     QCOMPARE(m_p->messages(), QStringList{printQueueRefusedWords(printer, QStringLiteral("The printer or class is not shared"))});
     QVERIFY(!IsFileInUse(reportFolder() + QStringLiteral("T1Goodsothpd1.rmf")));
 }
