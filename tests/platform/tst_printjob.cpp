@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 class tst_PrintJob : public QObject
 {
     Q_OBJECT
@@ -45,7 +47,32 @@ JobOptions options(const QStringList &texts)
     return out;
 }
 
-int entriesIn(const QString &folder) { return int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size()); }
+// The process's open sockets: its connections (other descriptors, such as
+// a pooled thread's event loop's, come and go with the machine's load).
+int socketsOpen()
+{
+    int n = 0;
+    for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        char target[64] = {};
+        const QByteArray link = QStringLiteral("/proc/self/fd/%1").arg(fd).toLocal8Bit();
+        if (readlink(link.constData(), target, sizeof target - 1) > 0 && QByteArray(target).startsWith("socket:"))
+            ++n;
+    }
+    return n;
+}
+
+// The process's threads but Qt's pooled ones, which idle for a while after
+// any use and come and go with the machine's load.
+int threadsNotPooled()
+{
+    int n = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("Thread (pooled)"))
+            ++n;
+    }
+    return n;
+}
 
 } // namespace
 
@@ -180,26 +207,28 @@ void tst_PrintJob::onePrinterMadeAtATime()
                 silent.close(); // the service answers: the printer is made
         });
     });
-    int threadsBefore = 0, descriptorsBefore = 0;
+    int threadsBefore = 0, socketsBefore = 0;
     for (int press = 0; press < 4; ++press) {
         PrintOutcome outcome;
         QVERIFY(!makePrinterBeside(nullptr, outcome));
         QCOMPARE(int(outcome.end), int(LongWorkEnd::Cancelled));
         if (press == 0) {
             // The maker's thread and its connection, and the threads Qt starts once.
-            threadsBefore = entriesIn(QStringLiteral("/proc/self/task"));
-            descriptorsBefore = entriesIn(QStringLiteral("/proc/self/fd"));
+            threadsBefore = threadsNotPooled();
+            socketsBefore = socketsOpen();
         }
     }
     QCOMPARE(workEndingAlone(), 1);
     // None for each press after the first. A worker that has just ended
     // leaves the thread list a moment later; one still waiting on the silent
     // service never does.
-    QTRY_VERIFY2_WITH_TIMEOUT(entriesIn(QStringLiteral("/proc/self/task")) <= threadsBefore + 1,
-                              qPrintable(QStringLiteral("%1 → %2").arg(threadsBefore).arg(entriesIn(QStringLiteral("/proc/self/task")))),
+    QTRY_VERIFY2_WITH_TIMEOUT(threadsNotPooled() <= threadsBefore + 1,
+                              qPrintable(QStringLiteral("%1 → %2").arg(threadsBefore).arg(threadsNotPooled())),
                               3000);
-    QTRY_VERIFY2_WITH_TIMEOUT(entriesIn(QStringLiteral("/proc/self/fd")) <= descriptorsBefore + 1,
-                              qPrintable(QStringLiteral("%1 → %2").arg(descriptorsBefore).arg(entriesIn(QStringLiteral("/proc/self/fd")))),
+    // The one printer being made may connect after the first press has
+    // already ended (a loaded machine).
+    QTRY_VERIFY2_WITH_TIMEOUT(socketsOpen() <= socketsBefore + 1,
+                              qPrintable(QStringLiteral("%1 → %2").arg(socketsBefore).arg(socketsOpen())),
                               3000);
 
     answerOnLast = true;

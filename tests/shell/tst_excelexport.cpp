@@ -1,6 +1,7 @@
 #include "platform/programsettings.h"
 #include "platform/temporaries.h"
 #include "platform/windows/printing/checkedpdf.h"
+#include "platform/windows/printpreview.h"
 #include "platform/windows/datagrid.h"
 #include "platform/windows/longwork.h"
 #include "platform/xlsxread.h"
@@ -1661,16 +1662,12 @@ void tst_ExcelExport::linkAtTheName()
 
 namespace {
 
-// A one-page PDF, or a two-row export, to `path`: false with the words when refused.
+// A PDF, or a two-row export, to `path`: false with the words when refused.
 bool writeTo(const QString &path, bool pdf, QStringList &words)
 {
     if (pdf) {
-        const PdfPaper paper{QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300, QStringLiteral("页")};
-        const PrintOutcome done = writeCheckedPdf(path, paper, [](QPdfWriter &writer) {
-            QPainter painter(&writer);
-            painter.drawText(100, 100, QStringLiteral("第一页"));
-            return painter.end();
-        });
+        // A print format's PDF of no pages: the same checked path as every print.
+        const PrintOutcome done = exportPreparedPdf(path, PrintPageSetup{}, {}, nullptr);
         if (!done)
             words << done.words;
         return bool(done);

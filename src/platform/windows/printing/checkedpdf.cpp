@@ -123,17 +123,3 @@ PrintOutcome CheckedPdf::place()
 }
 
 QString CheckedPdf::fileName() const { return m_file ? m_file->fileName() : QString(); }
-
-PrintOutcome writeCheckedPdf(const QString &path, const PdfPaper &paper,
-                             const std::function<bool(QPdfWriter &writer)> &draw)
-{
-    CheckedPdf pdf;
-    if (PrintOutcome opened = pdf.open(path, paper); !opened)
-        return opened;
-    // A page that failed is a write that failed: the file is not whole.
-    if (!draw(*pdf.writer()))
-        return PrintOutcome::failed(printCutWords(false));
-    if (PrintOutcome checked = pdf.check(); !checked)
-        return checked;
-    return pdf.place();
-}

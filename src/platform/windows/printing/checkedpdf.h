@@ -8,7 +8,6 @@
 #include <QPageLayout>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QPdfWriter;
@@ -60,8 +59,3 @@ private:
     std::unique_ptr<QPdfWriter> m_writer;
     bool m_checked = false;
 };
-
-// Writes a PDF through CheckedPdf: `draw` paints the pages on the writer
-// (false when a page failed); the file replaces `path` only when whole.
-PrintOutcome writeCheckedPdf(const QString &path, const PdfPaper &paper,
-                             const std::function<bool(QPdfWriter &writer)> &draw);
