@@ -9,6 +9,7 @@
 #include "platform/windows/printing/printjob.h"
 #include "platform/windows/longwork.h"
 #include "platform/windows/printing/printpaper.h"
+#include "support/printseams.h"
 #include "support/gatedcount.h"
 #include "support/guitest.h"
 #include "support/silentprintservice.h"
@@ -159,12 +160,8 @@ void tst_GridPrint::initTestCase()
 
 void tst_GridPrint::cleanup()
 {
-    setPrintServiceTimeLimitMs(30000);
-    setPrintFailureShower({});
+    restorePrintSeams();
     setWholeReadLimit(0);
-    setLongWorkWatcher({});
-    setLongWorkShowAfterMs(400);
-    setPrintJobSubmitter({});
 }
 
 void tst_GridPrint::startsWhileCounting_data()

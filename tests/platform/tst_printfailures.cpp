@@ -9,6 +9,7 @@
 #include "platform/windows/printing/printjob.h"
 #include "platform/windows/longwork.h"
 #include "platform/windows/printdocname.h"
+#include "support/printseams.h"
 #include "support/guitest.h"
 
 #include <QApplication>
@@ -122,11 +123,7 @@ void tst_PrintFailures::initTestCase()
 
 void tst_PrintFailures::cleanup()
 {
-    setLongWorkWatcher({});
-    setLongWorkShowAfterMs(400);
-    setPrintJobSubmitter({});
-    setPrintServiceTimeLimitMs(30000);
-    setPrintFailureShower({});
+    restorePrintSeams();
 }
 
 void tst_PrintFailures::cutPdfKeepsTheOlderFile_data()

@@ -7,6 +7,7 @@
 #include "platform/windows/printing/printjob.h"
 #include "platform/windows/longwork.h"
 #include "platform/windows/printpreview.h"
+#include "support/printseams.h"
 #include "support/guitest.h"
 
 #include <QAction>
@@ -199,11 +200,7 @@ void tst_PrintFormatPrint::initTestCase()
 
 void tst_PrintFormatPrint::cleanup()
 {
-    setLongWorkWatcher({});
-    setLongWorkShowAfterMs(400);
-    setPrintJobSubmitter({});
-    setPrintServiceTimeLimitMs(30000);
-    setPrintFailureShower({});
+    restorePrintSeams();
 }
 
 void tst_PrintFormatPrint::cutFileKeepsTheOlderFile_data()

@@ -6,6 +6,7 @@
 #include "platform/windows/printing/printjob.h"
 #include "platform/windows/longwork.h"
 #include "platform/windows/printing/printpaper.h"
+#include "support/printseams.h"
 #include "support/silentprintservice.h"
 
 #include <QDir>
@@ -84,11 +85,7 @@ void tst_PrintJob::initTestCase()
 
 void tst_PrintJob::cleanup()
 {
-    setPrintJobSubmitter({});
-    setPrintServiceTimeLimitMs(30000);
-    setLongWorkWatcher({});
-    setLongWorkShowAfterMs(400);
-    setPrintFailureShower({});
+    restorePrintSeams();
 }
 
 void tst_PrintJob::splitQueueName_data()
